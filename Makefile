@@ -1,0 +1,54 @@
+# The README's commands. Plain `make` builds the release configuration into build/.
+JOBS ?= $(shell nproc)
+SOURCES = $(shell find src tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
+
+.PHONY: all deps release run test format check-format lint bench fuzz clean
+
+all: release
+
+deps:
+	@scripts/install-deps
+
+build/build.ninja:
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKD_TESTS=OFF -DKD_BENCH=ON
+
+release: deps build/build.ninja
+	cmake --build build -j $(JOBS)
+
+run: release
+	@scripts/run build/bin/kaleidrop
+
+build-test/build.ninja:
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKD_SANITIZE=ON -DKD_WERROR=ON
+
+# The tests build with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps check-format build-test/build.ninja
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+format:
+	clang-format -i $(SOURCES)
+
+check-format:
+	@clang-format --dry-run --Werror $(SOURCES) || { echo "Unformatted code: run 'make format'." >&2; exit 1; }
+
+lint: build-test/build.ninja
+	cmake --build build-test -j $(JOBS)
+	clang-tidy -p build-test --quiet $(filter %.cpp,$(SOURCES))
+
+bench: release
+	@for b in build/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+FUZZ_SECONDS ?= 600
+build-fuzz/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_FUZZ=ON -DKD_TESTS=OFF
+
+# Runs each fuzz target for FUZZ_SECONDS seconds.
+fuzz: deps build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/fuzz/*; do [ -x "$$f" ] || continue; mkdir -p build-fuzz/corpus/$$(basename $$f); \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/$$(basename $$f) fuzz/corpus || exit 1; done
+
+clean:
+	rm -rf build build-test build-fuzz

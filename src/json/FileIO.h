@@ -1,0 +1,18 @@
+// Whole-file reads and atomic writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+// The file's bytes. Throws FileError.
+std::string readFileBytes(const std::string& path);
+
+// Replaces the file with `bytes` atomically: a temporary file in the same folder is
+// written, flushed to disk and renamed over the target, so a reader sees either the
+// old or the new content, never a torn one. A symbolic link at `path` is replaced,
+// not followed. Throws FileError; the old file is then untouched.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace kd

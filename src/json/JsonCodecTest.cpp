@@ -1,0 +1,111 @@
+#include "json/JsonCodec.h"
+
+#include "json/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kd {
+namespace {
+
+enum class Shade { light, extraDark };
+constexpr EnumCase<Shade> kShadeCases[] = {{Shade::light, "Light"}, {Shade::extraDark, "Extra dark"}};
+constexpr std::span<const EnumCase<Shade>> enumCases(Shade) { return kShadeCases; }
+
+struct Inner {
+  double size = 0;
+  std::optional<Shade> shade;
+  bool operator==(const Inner&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(Inner, (), (size, shade))
+
+struct Outer {
+  std::string name;
+  std::optional<Inner> inner;
+  std::vector<Inner> list;
+  std::optional<QByteArray> data;
+  std::optional<QUuid> id;
+  bool operator==(const Outer&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(Outer, (), (name, inner, list, data, id))
+
+void encodeJson(JsonWriter& w, const Inner& v) { encodeFields(w, v); }
+void decodeJson(const JsonValue& j, Inner& v, DecodeContext& c) { decodeFields(j, v, c); }
+void encodeJson(JsonWriter& w, const Outer& v) { encodeFields(w, v); }
+void decodeJson(const JsonValue& j, Outer& v, DecodeContext& c) { decodeFields(j, v, c); }
+
+TEST(JsonCodec, FieldsAreWrittenInDeclaredOrderAndUnsetOptionalsLeftOut) {
+  Outer v{.name = "a", .inner = Inner{2.5, Shade::extraDark}, .list = {Inner{1, {}}}};
+  v.data = QByteArray("xyz");
+  v.id = QUuid::fromString(QStringLiteral("6f1c0e5a-3b2d-4c1e-9f00-aabbccddeeff"));
+  const std::string text = encodeJsonText(v);
+  EXPECT_EQ(text, R"({"name":"a","inner":{"size":2.5,"shade":"Extra dark"},"list":[{"size":1}],"data":"eHl6",)"
+                  R"("id":"6F1C0E5A-3B2D-4C1E-9F00-AABBCCDDEEFF"})");
+  EXPECT_EQ(decodeJsonText<Outer>(text), v);
+}
+
+TEST(JsonCodec, NullReadsAsUnsetAndUnknownKeysAreIgnored) {
+  const Outer v = decodeJsonText<Outer>(R"({"extra":[1,2],"name":"n","inner":null,"list":[],"id":null})");
+  EXPECT_EQ(v, Outer{.name = "n"});
+}
+
+TEST(JsonCodec, FailuresNameTheKeyPath) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {R"({"list":[]})", "name: missing"},
+      {R"({"name":null,"list":[]})", "name: expected a string"},
+      {R"({"name":"n","list":[{"size":1},{"size":"big"}]})", "list[1].size: expected a number"},
+      {R"({"name":"n","list":[],"inner":{"size":1,"shade":"light"}})", "inner.shade: unknown value \"light\""},
+      {R"({"name":"n","list":{}})", "list: expected an array"},
+      {R"({"name":"n","list":[],"data":"no base64!"})", "data: invalid Base64 data"},
+      {R"({"name":"n","list":[],"id":"{6f1c0e5a-3b2d-4c1e-9f00-aabbccddeeff}"})",
+       "id: invalid UUID \"{6f1c0e5a-3b2d-4c1e-9f00-aabbccddeeff}\""},
+      {R"([])", "expected an object"},
+  };
+  for (const auto& c : cases) {
+    try {
+      decodeJsonText<Outer>(c.text);
+      ADD_FAILURE() << "decoded " << c.text;
+    } catch (const JsonError& e) {
+      EXPECT_STREQ(e.what(), c.error) << c.text;
+    }
+  }
+  EXPECT_THROW(decodeJsonText<Outer>("{\"name\":"), JsonError);
+}
+
+TEST(JsonCodec, ArrayPathsAtTheTopLevel) {
+  try {
+    decodeJsonText<std::vector<Inner>>(R"([{"size":1},{}])");
+    ADD_FAILURE();
+  } catch (const JsonError& e) {
+    EXPECT_STREQ(e.what(), "[1].size: missing");
+  }
+}
+
+TEST(JsonCodec, NonFiniteNumberFailsTheEncodingWithItsPath) {
+  const Outer v{.name = "n", .list = {Inner{1, {}}, Inner{std::nan(""), {}}}};
+  try {
+    encodeJsonText(v);
+    ADD_FAILURE();
+  } catch (const JsonError& e) {
+    EXPECT_STREQ(e.what(), "list[1].size: not a finite number");
+  }
+}
+
+TEST(JsonCodec, IntegersAcceptWholeNumbersOnly) {
+  DecodeContext context;
+  int v = 0;
+  decodeJson(parseJson("3.0"), v, context);
+  EXPECT_EQ(v, 3);
+  EXPECT_THROW(decodeJson(parseJson("3.5"), v, context), JsonError);
+  EXPECT_THROW(decodeJson(parseJson("4294967296"), v, context), JsonError);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,51 @@
+// Decoding and encoding whole JSON documents and files through the records' own
+// encodeJson/decodeJson functions.
+#pragma once
+
+#include "json/FileIO.h"
+#include "json/JsonCodec.h"
+
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+// Parses a JSON document. Throws JsonError for text that is not JSON.
+JsonValue parseJson(std::string_view text);
+
+template <class T>
+T decodeJsonText(std::string_view text, DecodeContext& context) {
+  const JsonValue document = parseJson(text);
+  T value{};
+  decodeJson(document, value, context);
+  return value;
+}
+
+template <class T>
+T decodeJsonText(std::string_view text) {
+  DecodeContext context;
+  return decodeJsonText<T>(text, context);
+}
+
+template <class T>
+std::string encodeJsonText(const T& value, std::size_t sizeHint = 0) {
+  JsonWriter writer;
+  writer.reserve(sizeHint);
+  encodeJson(writer, value);
+  return writer.take();
+}
+
+// Reads and decodes a file. Throws FileError or JsonError.
+template <class T>
+T readJsonFile(const std::string& path, DecodeContext& context) {
+  const std::string text = readFileBytes(path);
+  return decodeJsonText<T>(text, context);
+}
+
+// Encodes and writes a file atomically. Throws JsonError (nothing written) or FileError.
+template <class T>
+void writeJsonFile(const std::string& path, const T& value, std::size_t sizeHint = 0) {
+  writeFileAtomically(path, encodeJsonText(value, sizeHint));
+}
+
+}  // namespace kd
