@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 #include <filesystem>
 
 namespace kd {
@@ -45,14 +44,19 @@ TEST(FileIO, FailuresReportTheFileByName) {
 }
 
 TEST(FileIO, AFailedWriteKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   testing::TestFolder folder;
-  const std::string path = folder.file("list.json");
-  writeFileAtomically(path, "old");
-  ::chmod(folder.path().c_str(), 0500);
+  // A name at the length limit leaves no room for the temporary file's name, so the
+  // write fails even for root, who ignores folder permissions.
+  const std::string path = folder.file(std::string(250, 'a'));
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("old", f);
+    std::fclose(f);
+  }
   EXPECT_THROW(writeFileAtomically(path, "new"), FileError);
-  ::chmod(folder.path().c_str(), 0700);
   EXPECT_EQ(readFileBytes(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -7,6 +7,42 @@ namespace kd {
 
 const JsonValue* findKey(const JsonObject& object, std::string_view key) { return object.if_contains(key); }
 
+void writeJsonValue(JsonWriter& w, const JsonValue& v) {
+  switch (v.kind()) {
+    case boost::json::kind::null:
+      w.null();
+      break;
+    case boost::json::kind::bool_:
+      w.boolean(v.get_bool());
+      break;
+    case boost::json::kind::int64:
+      w.integer(v.get_int64());
+      break;
+    case boost::json::kind::uint64:
+      w.number(static_cast<double>(v.get_uint64()));
+      break;
+    case boost::json::kind::double_:
+      w.number(v.get_double());
+      break;
+    case boost::json::kind::string:
+      w.string(v.get_string());
+      break;
+    case boost::json::kind::array:
+      w.beginArray();
+      for (const auto& element : v.get_array()) writeJsonValue(w, element);
+      w.endArray();
+      break;
+    case boost::json::kind::object:
+      w.beginObject();
+      for (const auto& member : v.get_object()) {
+        w.key(member.key());
+        writeJsonValue(w, member.value());
+      }
+      w.endObject();
+      break;
+  }
+}
+
 std::string_view jsonString(const JsonValue& j) {
   const auto* s = j.if_string();
   if (!s) throw JsonError("expected a string");

@@ -47,6 +47,9 @@ inline void encodeJson(JsonWriter& w, const QUuid& v) {
   w.string(v.toString(QUuid::WithoutBraces).toUpper().toStdString());
 }
 
+// Writes a parsed JSON value as it stands (numbers in the writer's own form).
+void writeJsonValue(JsonWriter& w, const JsonValue& v);
+
 template <RawEnum E>
 void encodeJson(JsonWriter& w, E v) {
   w.string(rawValue(v));

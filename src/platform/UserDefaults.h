@@ -1,0 +1,61 @@
+// The program's preferences: one JSON object in the user defaults file, keys spelled
+// exactly as the program names them (dots and slashes included), values keeping
+// their JSON type. Each key is declared once with its type and registered default:
+//
+//   inline constexpr DefaultsKey<bool> kHideDockIcon{"hideKaleidropDockIcon", false};
+//   defaults.get(kHideDockIcon);
+//
+// Registered defaults live only in memory; the file holds what the user changed.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd {
+
+template <class T>
+struct DefaultsKey {
+  std::string_view name;
+  T registered{};
+};
+
+class UserDefaults : public QObject {
+  Q_OBJECT
+ public:
+  // Reads `path`; a missing file holds nothing, and so does an unreadable one, which
+  // is then left alone until the first change is written.
+  explicit UserDefaults(std::string path, QObject* parent = nullptr);
+  ~UserDefaults() override;
+
+  // Supported types: bool, double, std::int64_t, std::string, QByteArray (stored as
+  // Base64 text) and std::vector<std::string>. A stored value of another JSON type
+  // reads as the registered default.
+  template <class T>
+  T get(const DefaultsKey<T>& key) const;
+  // Stores the value and writes the file atomically; storing the current value does
+  // nothing.
+  template <class T>
+  void set(const DefaultsKey<T>& key, const T& value);
+
+  // True when the user has a stored value for the key.
+  bool contains(std::string_view name) const;
+  void remove(std::string_view name);
+
+ signals:
+  void changed(const QString& name);
+
+ private:
+  struct Store;
+  void save();
+
+  std::string path_;
+  std::unique_ptr<Store> store_;
+};
+
+}  // namespace kd
