@@ -1,0 +1,23 @@
+// The reader of every data-folder file that can hold shader choices.
+#pragma once
+
+#include "json/JsonFile.h"
+
+#include <string>
+
+namespace kd {
+
+// Reads and decodes the file at `path`. When a retired shader finish was dropped
+// while decoding, the value is encoded again and the file rewritten atomically
+// before the value is returned, so the finish is gone for good. Throws FileError or
+// JsonError: for a failed read or decode the file is untouched; for a failed rewrite
+// no value is returned, as if the file were unreadable.
+template <class T>
+T readAppearanceFile(const std::string& path) {
+  DecodeContext context;
+  T value = readJsonFile<T>(path, context);
+  if (context.retiredShaderDropped) writeJsonFile(path, value);
+  return value;
+}
+
+}  // namespace kd
