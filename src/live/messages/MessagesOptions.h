@@ -1,0 +1,31 @@
+// The options of the Messages live icon: one or two bubbles, the plate and bubble
+// colours, gloss, glow and which signals it follows.
+#pragma once
+
+#include "artwork/Paints.h"
+#include "json/JsonFwd.h"
+#include "live/messages/MessagesPalette.h"
+
+namespace kd {
+
+struct MessagesOptions {
+  // Two bubbles instead of one; stored under the key "double".
+  bool doubleBubble = false;
+  GradientStop background = messagesPalette().plate;
+  GradientStop bubble = messagesPalette().ink;
+  double gloss = 0;
+  double glow = 0;
+  // Show typing dots (and poll the typing signal).
+  bool typing = true;
+  // Hop when a message arrives (and poll the unread count).
+  bool arrivals = true;
+
+  bool operator==(const MessagesOptions&) const = default;
+};
+
+// All seven keys are written and required. A record holding the green plate and white
+// bubble of older files reads with the installed icon's colours instead.
+void encodeJson(JsonWriter& w, const MessagesOptions& v);
+void decodeJson(const JsonValue& j, MessagesOptions& v, DecodeContext& context);
+
+}  // namespace kd
