@@ -115,4 +115,13 @@ void decodeJson(const JsonValue& j, QUuid& v, DecodeContext&) {
   v = uuid;
 }
 
+void encodeJson(JsonWriter& w, const QUrl& v) { w.string(v.toString(QUrl::FullyEncoded).toStdString()); }
+
+void decodeJson(const JsonValue& j, QUrl& v, DecodeContext&) {
+  const std::string_view text = jsonString(j);
+  const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
+  if (text.empty() || !url.isValid()) throw JsonError("invalid URL \"" + std::string(text) + "\"");
+  v = url;
+}
+
 }  // namespace kd

@@ -17,6 +17,7 @@
 #include "json/JsonFwd.h"
 #include "json/JsonWriter.h"
 
+#include <QUrl>
 #include <QUuid>
 #include <boost/describe.hpp>
 #include <boost/json/value.hpp>
@@ -46,6 +47,8 @@ inline void encodeJson(JsonWriter& w, const QByteArray& v) { w.base64(v); }
 inline void encodeJson(JsonWriter& w, const QUuid& v) {
   w.string(v.toString(QUuid::WithoutBraces).toUpper().toStdString());
 }
+// A URL as its absolute, fully encoded string.
+void encodeJson(JsonWriter& w, const QUrl& v);
 
 // Writes a parsed JSON value as it stands (numbers in the writer's own form).
 void writeJsonValue(JsonWriter& w, const JsonValue& v);
@@ -76,6 +79,7 @@ void decodeJson(const JsonValue& j, bool& v, DecodeContext&);
 void decodeJson(const JsonValue& j, std::string& v, DecodeContext&);
 void decodeJson(const JsonValue& j, QByteArray& v, DecodeContext&);
 void decodeJson(const JsonValue& j, QUuid& v, DecodeContext&);
+void decodeJson(const JsonValue& j, QUrl& v, DecodeContext&);
 
 // The JSON string of `j`, or JsonError("expected a string").
 std::string_view jsonString(const JsonValue& j);
@@ -146,11 +150,18 @@ void decodeMember(const JsonObject& object, std::string_view key, T& member, Dec
 
 // ---- described records
 
+// The key of a described member: its name, less the trailing underscore of a member
+// named after a C++ keyword (`template_` is stored as "template").
+constexpr std::string_view memberKey(std::string_view name) {
+  if (name.ends_with('_')) name.remove_suffix(1);
+  return name;
+}
+
 template <class T>
 void encodeFields(JsonWriter& w, const T& v) {
   w.beginObject();
   boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>(
-      [&](auto member) { encodeMember(w, member.name, v.*member.pointer); });
+      [&](auto member) { encodeMember(w, memberKey(member.name), v.*member.pointer); });
   w.endObject();
 }
 
@@ -158,7 +169,7 @@ template <class T>
 void decodeFields(const JsonValue& j, T& v, DecodeContext& context) {
   const JsonObject& object = jsonObject(j);
   boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>(
-      [&](auto member) { decodeMember(object, member.name, v.*member.pointer, context); });
+      [&](auto member) { decodeMember(object, memberKey(member.name), v.*member.pointer, context); });
 }
 
 template <class T>

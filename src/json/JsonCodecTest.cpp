@@ -48,6 +48,40 @@ TEST(JsonCodec, FieldsAreWrittenInDeclaredOrderAndUnsetOptionalsLeftOut) {
   EXPECT_EQ(decodeJsonText<Outer>(text), v);
 }
 
+struct Keyworded {
+  bool double_ = false;
+  bool operator==(const Keyworded&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(Keyworded, (), (double_))
+void encodeJson(JsonWriter& w, const Keyworded& v) { encodeFields(w, v); }
+void decodeJson(const JsonValue& j, Keyworded& v, DecodeContext& c) { decodeFields(j, v, c); }
+
+TEST(JsonCodec, AMemberNamedAfterAKeywordIsStoredWithoutItsUnderscore) {
+  EXPECT_EQ(encodeJsonText(Keyworded{true}), R"({"double":true})");
+  EXPECT_EQ(decodeJsonText<Keyworded>(R"({"double":true})"), Keyworded{true});
+  EXPECT_THROW(decodeJsonText<Keyworded>(R"({"double_":true})"), JsonError);
+}
+
+TEST(JsonCodec, UrlsRoundTripAsEncodedStrings) {
+  const struct {
+    QUrl url;
+    const char* text;
+  } cases[] = {
+      {QUrl::fromLocalFile("/Applications/Safari.app/"), R"("file:///Applications/Safari.app/")"},
+      {QUrl::fromLocalFile("/Applications/My App ü.app"), R"("file:///Applications/My%20App%20%C3%BC.app")"},
+      {QUrl("https://example.com/a?b=c"), R"("https://example.com/a?b=c")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(encodeJsonText(c.url), c.text);
+    EXPECT_EQ(decodeJsonText<QUrl>(c.text), c.url) << c.text;
+  }
+  // A trailing slash makes another URL.
+  EXPECT_NE(decodeJsonText<QUrl>(R"("file:///A.app/")"), decodeJsonText<QUrl>(R"("file:///A.app")"));
+  for (const char* text : {R"("")", R"("file:///a b")", R"("file:///a%zz")", R"("http://[::1")", "3"}) {
+    EXPECT_THROW(decodeJsonText<QUrl>(text), JsonError) << text;
+  }
+}
+
 TEST(JsonCodec, NullReadsAsUnsetAndUnknownKeysAreIgnored) {
   const Outer v = decodeJsonText<Outer>(R"({"extra":[1,2],"name":"n","inner":null,"list":[],"id":null})");
   EXPECT_EQ(v, Outer{.name = "n"});

@@ -9,8 +9,8 @@
 namespace kd {
 
 struct MessagesOptions {
-  // Two bubbles instead of one; stored under the key "double".
-  bool doubleBubble = false;
+  // Two bubbles instead of one.
+  bool double_ = false;
   GradientStop background = messagesPalette().plate;
   GradientStop bubble = messagesPalette().ink;
   double gloss = 0;

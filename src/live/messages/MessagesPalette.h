@@ -8,6 +8,7 @@
 
 namespace kd {
 
+// Default-made: the unmeasured palette.
 struct MessagesPalette {
   GradientStop plate{0.22, 0.84, 0.30};
   GradientStop ink{1, 1, 1};
