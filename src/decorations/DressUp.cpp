@@ -146,20 +146,20 @@ double WireKnot::weight(double x) const {
   return e * e * (3 - 2 * e);
 }
 
-bool DressUp::hasMotion() const {
-  return lights || eyes || snowCap.value_or(false) || snow.value_or(false) || construction.value_or(false) ||
-         confetti.value_or(false);
+// Eyes, snow cap, snow globe, barricade or confetti: the decorations that move whatever
+// the lights' pattern.
+static bool ornamentsOn(const DressUp& d) {
+  return d.eyes || d.snowCap.value_or(false) || d.snow.value_or(false) || d.construction.value_or(false) ||
+         d.confetti.value_or(false);
 }
+
+bool DressUp::hasMotion() const { return lights || ornamentsOn(*this); }
 
 bool DressUp::active() const { return hasMotion() || (foliage && !foliage->empty()); }
 
 bool DressUp::canAnimate() const {
   if (motion == ShaderMotion::still) return false;
-  if (eyes || snowCap.value_or(false) || snow.value_or(false) || construction.value_or(false) ||
-      confetti.value_or(false)) {
-    return true;
-  }
-  return lights && lightPattern != LightPattern::steady;
+  return ornamentsOn(*this) || (lights && lightPattern != LightPattern::steady);
 }
 
 std::string DressUp::label() const {
