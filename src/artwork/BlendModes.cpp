@@ -1,0 +1,111 @@
+#include "artwork/BlendModes.h"
+
+#include "artwork/PixelRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kd {
+
+namespace {
+
+double multiply(double b, double s) { return b * s; }
+double screen(double b, double s) { return b + s - b * s; }
+double hardLight(double b, double s) { return s <= 0.5 ? multiply(b, 2 * s) : screen(b, 2 * s - 1); }
+
+double softLight(double b, double s) {
+  if (s <= 0.5) return b - (1 - 2 * s) * b * (1 - b);
+  const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+  return b + (2 * s - 1) * (d - b);
+}
+
+double luminosity(const std::array<double, 3>& c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+
+std::array<double, 3> clipColor(std::array<double, 3> c) {
+  const double l = luminosity(c);
+  const double n = std::min({c[0], c[1], c[2]});
+  const double x = std::max({c[0], c[1], c[2]});
+  for (double& v : c) {
+    if (n < 0) v = l + (v - l) * l / (l - n);
+    if (x > 1) v = l + (v - l) * (1 - l) / (x - l);
+  }
+  return c;
+}
+
+}  // namespace
+
+double blendComponent(ArtworkBlend blend, double b, double s) {
+  switch (blend) {
+    case ArtworkBlend::normal:
+    case ArtworkBlend::color:
+      return s;
+    case ArtworkBlend::overlay:
+      return hardLight(s, b);
+    case ArtworkBlend::softLight:
+      return softLight(b, s);
+    case ArtworkBlend::multiply:
+      return multiply(b, s);
+    case ArtworkBlend::screen:
+      return screen(b, s);
+    case ArtworkBlend::linearBurn:
+    case ArtworkBlend::plusDarker:
+      return std::max(0.0, b + s - 1);
+    case ArtworkBlend::hardLight:
+      return hardLight(b, s);
+    case ArtworkBlend::difference:
+      return std::abs(b - s);
+  }
+  return s;
+}
+
+std::array<double, 3> blendColor(const std::array<double, 3>& backdrop, const std::array<double, 3>& source) {
+  const double shift = luminosity(backdrop) - luminosity(source);
+  return clipColor({source[0] + shift, source[1] + shift, source[2] + shift});
+}
+
+PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdrop, const PremultipliedRgba& source) {
+  const double ab = backdrop[3];
+  const double as = source[3];
+  if (blend == ArtworkBlend::plusDarker) {
+    const double ao = std::min(1.0, as + ab);
+    PremultipliedRgba out{0, 0, 0, ao};
+    for (int i = 0; i < 3; ++i) out[i] = std::max(0.0, ao - (as - source[i]) - (ab - backdrop[i]));
+    return out;
+  }
+  // Un-premultiplied colours for the blend function; transparent pixels read as black.
+  std::array<double, 3> cb{}, cs{};
+  for (int i = 0; i < 3; ++i) {
+    cb[i] = ab > 0 ? backdrop[i] / ab : 0;
+    cs[i] = as > 0 ? source[i] / as : 0;
+  }
+  std::array<double, 3> mixed{};
+  if (blend == ArtworkBlend::color) {
+    mixed = blendColor(cb, cs);
+  } else {
+    for (int i = 0; i < 3; ++i) mixed[i] = blendComponent(blend, cb[i], cs[i]);
+  }
+  PremultipliedRgba out{0, 0, 0, as + ab - as * ab};
+  for (int i = 0; i < 3; ++i) out[i] = source[i] * (1 - ab) + backdrop[i] * (1 - as) + as * ab * mixed[i];
+  return out;
+}
+
+void blendOnto(QImage& backdrop, const QImage& source, ArtworkBlend blend) {
+  Q_ASSERT(isPremultipliedArgb(backdrop) && isPremultipliedArgb(source) && backdrop.size() == source.size());
+  const auto unpack = [](std::uint32_t p) {
+    return PremultipliedRgba{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0,
+                             (p >> 24) / 255.0};
+  };
+  for (int y = 0; y < backdrop.height(); ++y) {
+    std::uint32_t* row = argbRow(backdrop, y);
+    const std::uint32_t* in = argbRow(source, y);
+    for (int x = 0; x < backdrop.width(); ++x) {
+      if ((in[x] >> 24) == 0) continue;  // a transparent source leaves the backdrop as it is
+      const PremultipliedRgba o = blendPixel(blend, unpack(row[x]), unpack(in[x]));
+      const std::uint8_t alpha = unitToByte(o[3]);
+      const auto channel = [&](double v) { return std::min<std::uint32_t>(unitToByte(v), alpha); };
+      row[x] = packArgb(alpha, channel(o[0]), channel(o[1]), channel(o[2]));
+    }
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,46 @@
+#include "artwork/CompositeKernels.h"
+
+#include "artwork/TestPixels.h"
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using testing::argbPixels;
+using testing::argbRowImage;
+
+TEST(CompositeKernels, SourceInScalesEveryChannelByTheMaskAlpha) {
+  QImage image = argbRowImage({0xffff8000, 0xffff8000, 0xffff8000, 0x80402000, 0x00000000});
+  const QImage mask = argbRowImage({0xff000000, 0x00000000, 0x80ffffff, 0x80000000, 0xff000000});
+  sourceIn(image, mask);
+  EXPECT_EQ(argbPixels(image), (std::vector<QRgb>{0xffff8000, 0x00000000, 0x80804000, 0x40201000, 0x00000000}));
+}
+
+TEST(CompositeKernels, PlusLighterAddsAndSaturates) {
+  const struct {
+    QRgb target, layer;
+    double opacity;
+    QRgb expected;
+  } cases[] = {
+      {0x00000000, 0xff102030, 1, 0xff102030}, {0x80400000, 0x80004000, 1, 0xff404000},
+      {0xffff8000, 0xffff8000, 1, 0xffffff00}, {0x00000000, 0xff804020, 0.5, 0x80402010},
+      {0xff000000, 0xffffffff, 0, 0xff000000},
+  };
+  for (const auto& c : cases) {
+    QImage target = argbRowImage({c.target});
+    plusLighter(target, argbRowImage({c.layer}), c.opacity);
+    EXPECT_EQ(argbPixels(target)[0], c.expected) << std::hex << c.target << " + " << c.layer;
+  }
+}
+
+TEST(CompositeKernels, MaskMixKeepsTheDrawingUnderWhiteAndTheOldPixelsUnderBlack) {
+  const QImage before = argbRowImage({0xff000000, 0xff000000, 0x00000000, 0xffffffff});
+  QImage after = argbRowImage({0xffffffff, 0xffffffff, 0xff804020, 0xff000000});
+  const QImage mask = testing::greyImage({{255, 0, 128, 51}});
+  mixThroughMask(after, before, mask);
+  EXPECT_EQ(argbPixels(after), (std::vector<QRgb>{0xffffffff, 0xff000000, 0x80402010, 0xffcccccc}));
+}
+
+}  // namespace
+}  // namespace kd

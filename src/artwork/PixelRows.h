@@ -1,0 +1,30 @@
+// Raw row access and 8-bit conversions shared by the pixel kernels, so that hot loops
+// read and write whole rows instead of calling QImage::pixel per pixel.
+#pragma once
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kd {
+
+inline bool isPremultipliedArgb(const QImage& image) { return image.format() == QImage::Format_ARGB32_Premultiplied; }
+
+inline bool isGrey(const QImage& image) { return image.format() == QImage::Format_Grayscale8; }
+
+inline std::uint32_t* argbRow(QImage& image, int y) { return reinterpret_cast<std::uint32_t*>(image.scanLine(y)); }
+inline const std::uint32_t* argbRow(const QImage& image, int y) {
+  return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+}
+
+// A unit value as a byte: clamped to 0…1, then rounded with halves away from zero.
+inline std::uint8_t unitToByte(double value) {
+  return static_cast<std::uint8_t>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5);
+}
+
+inline std::uint32_t packArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace kd
