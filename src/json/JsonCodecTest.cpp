@@ -82,6 +82,13 @@ TEST(JsonCodec, UrlsRoundTripAsEncodedStrings) {
   }
 }
 
+TEST(JsonCodec, SortedTextOrdersKeysAtEveryDepth) {
+  EXPECT_EQ(sortedJsonText(R"({"b":[{"z":1,"a":null}],"a":{"é":true,"e":"x","B":2.5}})"),
+            R"({"a":{"B":2.5,"e":"x","é":true},"b":[{"a":null,"z":1}]})");
+  Outer v{.name = "a", .inner = Inner{2, Shade::light}};
+  EXPECT_EQ(encodeSortedJsonText(v), R"({"inner":{"shade":"Light","size":2},"list":[],"name":"a"})");
+}
+
 TEST(JsonCodec, NullReadsAsUnsetAndUnknownKeysAreIgnored) {
   const Outer v = decodeJsonText<Outer>(R"({"extra":[1,2],"name":"n","inner":null,"list":[],"id":null})");
   EXPECT_EQ(v, Outer{.name = "n"});

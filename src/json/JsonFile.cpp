@@ -3,6 +3,9 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace kd {
 
 JsonValue parseJson(std::string_view text) {
@@ -15,6 +18,38 @@ JsonValue parseJson(std::string_view text) {
       boost::json::parse(boost::json::string_view(text.data(), text.size()), error, std::move(arena), options);
   if (error) throw JsonError("not valid JSON (" + error.message() + ")");
   return document;
+}
+
+namespace {
+
+void writeSorted(JsonWriter& w, const JsonValue& v) {
+  if (const auto* object = v.if_object()) {
+    std::vector<const boost::json::key_value_pair*> members;
+    members.reserve(object->size());
+    for (const auto& member : *object) members.push_back(&member);
+    std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
+    w.beginObject();
+    for (const auto* member : members) {
+      w.key(member->key());
+      writeSorted(w, member->value());
+    }
+    w.endObject();
+  } else if (const auto* array = v.if_array()) {
+    w.beginArray();
+    for (const auto& element : *array) writeSorted(w, element);
+    w.endArray();
+  } else {
+    writeJsonValue(w, v);
+  }
+}
+
+}  // namespace
+
+std::string sortedJsonText(std::string_view text) {
+  JsonWriter writer;
+  writer.reserve(text.size());
+  writeSorted(writer, parseJson(text));
+  return writer.take();
 }
 
 }  // namespace kd

@@ -35,6 +35,16 @@ std::string encodeJsonText(const T& value, std::size_t sizeHint = 0) {
   return writer.take();
 }
 
+// The same JSON text with every object's keys in code-point order: one text for equal
+// values whatever order their keys were written in. Throws JsonError for text that is
+// not JSON.
+std::string sortedJsonText(std::string_view text);
+
+template <class T>
+std::string encodeSortedJsonText(const T& value) {
+  return sortedJsonText(encodeJsonText(value));
+}
+
 // Reads and decodes a file. Throws FileError or JsonError.
 template <class T>
 T readJsonFile(const std::string& path, DecodeContext& context) {
