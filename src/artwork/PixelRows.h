@@ -18,9 +18,11 @@ inline const std::uint32_t* argbRow(const QImage& image, int y) {
   return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
 }
 
-// A unit value as a byte: clamped to 0…1, then rounded with halves away from zero.
-inline std::uint8_t unitToByte(double value) {
-  return static_cast<std::uint8_t>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5);
+// A unit value clamped to 0…1 and scaled to 0…`scale`, as a byte rounded with halves away
+// from zero; NaN counts as 0, so no non-finite value reaches the integer conversion.
+inline std::uint8_t unitToByte(double value, int scale = 255) {
+  if (!(value > 0)) return 0;
+  return static_cast<std::uint8_t>(std::min(value, 1.0) * scale + 0.5);
 }
 
 inline std::uint32_t packArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
