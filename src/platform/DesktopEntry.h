@@ -1,0 +1,34 @@
+// The [Desktop Entry] group of a Linux desktop entry file (".desktop"), as the
+// freedesktop.org desktop entry specification writes it.
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kd::platform {
+
+struct DesktopEntry {
+  std::string type;
+  // Name, localised for the locale given to the parser when the entry has a match.
+  std::string name;
+  std::string icon;
+  std::string exec;
+  bool hidden = false;
+  bool noDisplay = false;
+
+  bool operator==(const DesktopEntry&) const = default;
+};
+
+// The entry's group, with escapes (\s \n \t \r \\) undone; none when the text has
+// no [Desktop Entry] group. `locale` is "lang_COUNTRY@MODIFIER" with each part but
+// the language optional; Name[..] is taken by the specification's order of matches
+// (lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang), else plain Name.
+std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::string_view locale);
+
+// The program an Exec value starts: its first word, its quoting undone.
+std::string execProgram(std::string_view exec);
+
+}  // namespace kd::platform

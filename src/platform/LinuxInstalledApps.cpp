@@ -1,0 +1,136 @@
+#include "platform/LinuxInstalledApps.h"
+
+#include "platform/AppBundle.h"
+#include "platform/DesktopEntry.h"
+#include "platform/ReadIconImage.h"
+#include "platform/ReadRegularFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <set>
+
+namespace kd::platform {
+namespace {
+
+// Desktop entries larger than this are refused.
+constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
+constexpr std::string_view kDesktopSuffix = ".desktop";
+
+bool isDesktopFile(std::string_view path) { return path.ends_with(kDesktopSuffix); }
+
+std::optional<DesktopEntry> readDesktopEntry(const std::string& path, std::string_view locale) {
+  const auto bytes = readRegularFile(path, kMaxDesktopEntryBytes);
+  if (!bytes) return std::nullopt;
+  return parseDesktopEntry(*bytes, locale);
+}
+
+bool launchable(const DesktopEntry& entry) {
+  return entry.type == "Application" && !entry.hidden && !entry.name.empty() && !execProgram(entry.exec).empty();
+}
+
+std::optional<InstalledApp> desktopApp(const std::string& path, std::string id, const DesktopEntry& entry) {
+  if (!launchable(entry)) return std::nullopt;
+  InstalledApp app;
+  app.path = path;
+  app.identifier = std::move(id);
+  app.executable = execProgram(entry.exec);
+  app.displayName = entry.name;
+  return app;
+}
+
+// The names in `folder` that match `pattern`, sorted, so listings are stable.
+QStringList entries(const std::string& folder, const QString& pattern, QDir::Filters filters) {
+  return QDir(QString::fromStdString(folder)).entryList({pattern}, filters, QDir::Name);
+}
+
+}  // namespace
+
+LinuxInstalledApps::LinuxInstalledApps(SystemPlaces places) : places_(std::move(places)) {}
+
+std::optional<InstalledApp> LinuxInstalledApps::application(const std::string& path) const {
+  if (!isDesktopFile(path)) return readAppBundle(path);
+  const auto entry = readDesktopEntry(path, places_.locale);
+  return entry ? desktopApp(path, desktopId(path), *entry) : std::nullopt;
+}
+
+std::optional<std::string> LinuxInstalledApps::applicationPath(std::string_view identifier) const {
+  if (identifier.empty()) return std::nullopt;
+  for (const std::string& folder : bundleFolders()) {
+    for (const QString& name : entries(folder, "*.app", QDir::Dirs)) {
+      const std::string path = folder + "/" + name.toStdString();
+      const auto bundle = readAppBundle(path);
+      if (bundle && bundle->identifier == identifier) return path;
+    }
+  }
+  if (identifier.find('/') != std::string_view::npos) return std::nullopt;
+  for (const std::string& folder : places_.applicationFolders) {
+    const std::string path = folder + "/" + std::string(identifier) + std::string(kDesktopSuffix);
+    if (!QFileInfo::exists(QString::fromStdString(path))) continue;
+    // The first file with the id decides, even when it hides or breaks the entry.
+    if (application(path)) return path;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<InstalledApp> LinuxInstalledApps::applications() const {
+  std::vector<InstalledApp> apps;
+  for (const std::string& folder : bundleFolders()) {
+    for (const QString& name : entries(folder, "*.app", QDir::Dirs)) {
+      if (auto bundle = readAppBundle(folder + "/" + name.toStdString())) apps.push_back(std::move(*bundle));
+    }
+  }
+  std::set<QString> seen;
+  for (const std::string& folder : places_.applicationFolders) {
+    for (const QString& name : entries(folder, "*.desktop", QDir::Files)) {
+      if (!seen.insert(name).second) continue;
+      const std::string path = folder + "/" + name.toStdString();
+      const auto entry = readDesktopEntry(path, places_.locale);
+      if (!entry || entry->noDisplay) continue;
+      if (auto app = desktopApp(path, desktopId(path), *entry)) apps.push_back(std::move(*app));
+    }
+  }
+  return apps;
+}
+
+QImage LinuxInstalledApps::icon(const std::string& path, int side) const {
+  if (!isDesktopFile(path)) {
+    const auto bundle = readAppBundle(path);
+    const auto file = bundle ? bundleIconFile(*bundle) : std::nullopt;
+    return file ? readIconImage(*file, side) : QImage();
+  }
+  const auto entry = readDesktopEntry(path, places_.locale);
+  if (!entry || !launchable(*entry) || entry->icon.empty()) return {};
+  if (entry->icon.front() == '/') return readIconImage(entry->icon, side);
+  const QIcon themed = QIcon::fromTheme(QString::fromStdString(entry->icon));
+  if (themed.isNull()) return {};
+  return squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
+}
+
+std::optional<std::string> LinuxInstalledApps::resourcePath(const std::string& bundlePath, std::string_view name,
+                                                            std::string_view extension) const {
+  return bundleResource(bundlePath, name, extension);
+}
+
+std::vector<std::string> LinuxInstalledApps::bundleFolders() const {
+  return {places_.fixedPath("/Applications"), places_.home + "/Applications", places_.fixedPath("/System/Applications"),
+          places_.fixedPath("/System/Library/CoreServices")};
+}
+
+std::string LinuxInstalledApps::desktopId(const std::string& path) const {
+  const QString file = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+  QString id = QFileInfo(file).fileName();
+  for (const std::string& folder : places_.applicationFolders) {
+    const QString prefix = QDir::cleanPath(QString::fromStdString(folder)) + "/";
+    if (file.startsWith(prefix)) {
+      id = file.mid(prefix.size()).replace('/', '-');
+      break;
+    }
+  }
+  id.chop(static_cast<qsizetype>(kDesktopSuffix.size()));
+  return id.toStdString();
+}
+
+}  // namespace kd::platform

@@ -1,0 +1,33 @@
+// Where the system layer finds the machine's applications: the root under which the
+// fixed macOS paths live ("/" in the program, a temporary folder in tests), the
+// user's home folder and the XDG application folders.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd::platform {
+
+struct SystemPlaces {
+  std::string root = "/";
+  std::string home;
+  // The folders of desktop entries, the one that wins first:
+  // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications.
+  std::vector<std::string> applicationFolders;
+  // The user's message locale ("de_CH@euro", "fr"), which picks localised names of
+  // desktop entries; empty for none.
+  std::string locale;
+
+  // A fixed absolute path such as "/Applications/Safari.app", under the root.
+  std::string fixedPath(std::string_view path) const;
+
+  // The places of the running program, from the environment.
+  static SystemPlaces fromEnvironment();
+  // Places wholly inside `folder`, for tests: the root is the folder itself, the home
+  // folder is "home" inside it, and the application folders are
+  // "home/.local/share/applications" and "usr/share/applications" inside it.
+  static SystemPlaces inside(const std::string& folder);
+};
+
+}  // namespace kd::platform
