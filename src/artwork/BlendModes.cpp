@@ -63,20 +63,16 @@ std::array<double, 3> blendColor(const std::array<double, 3>& backdrop, const st
   return clipColor({source[0] + shift, source[1] + shift, source[2] + shift});
 }
 
-PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdrop, const PremultipliedRgba& source) {
-  const double ab = backdrop[3];
-  const double as = source[3];
+namespace {
+
+// The compositing rule on un-premultiplied colours with their alphas; the result is premultiplied.
+PremultipliedRgba composite(ArtworkBlend blend, const std::array<double, 3>& cb, double ab,
+                            const std::array<double, 3>& cs, double as) {
   if (blend == ArtworkBlend::plusDarker) {
     const double ao = std::min(1.0, as + ab);
     PremultipliedRgba out{0, 0, 0, ao};
-    for (int i = 0; i < 3; ++i) out[i] = std::max(0.0, ao - (as - source[i]) - (ab - backdrop[i]));
+    for (int i = 0; i < 3; ++i) out[i] = std::max(0.0, ao - as * (1 - cs[i]) - ab * (1 - cb[i]));
     return out;
-  }
-  // Un-premultiplied colours for the blend function; transparent pixels read as black.
-  std::array<double, 3> cb{}, cs{};
-  for (int i = 0; i < 3; ++i) {
-    cb[i] = ab > 0 ? backdrop[i] / ab : 0;
-    cs[i] = as > 0 ? source[i] / as : 0;
   }
   std::array<double, 3> mixed{};
   if (blend == ArtworkBlend::color) {
@@ -85,22 +81,49 @@ PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdr
     for (int i = 0; i < 3; ++i) mixed[i] = blendComponent(blend, cb[i], cs[i]);
   }
   PremultipliedRgba out{0, 0, 0, as + ab - as * ab};
-  for (int i = 0; i < 3; ++i) out[i] = source[i] * (1 - ab) + backdrop[i] * (1 - as) + as * ab * mixed[i];
+  for (int i = 0; i < 3; ++i) out[i] = as * cs[i] * (1 - ab) + ab * cb[i] * (1 - as) + as * ab * mixed[i];
   return out;
 }
 
-void blendOnto(QImage& backdrop, const QImage& source, ArtworkBlend blend) {
-  Q_ASSERT(isPremultipliedArgb(backdrop) && isPremultipliedArgb(source) && backdrop.size() == source.size());
-  const auto unpack = [](std::uint32_t p) {
-    return PremultipliedRgba{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0,
-                             (p >> 24) / 255.0};
+// 1 / (255 × alpha byte): turns a premultiplied byte into its un-premultiplied colour.
+const std::array<double, 256>& unpremultiplyFactors() {
+  static const std::array<double, 256> factors = [] {
+    std::array<double, 256> f{};
+    for (int a = 1; a < 256; ++a) f[static_cast<std::size_t>(a)] = 1.0 / a;
+    return f;
+  }();
+  return factors;
+}
+
+}  // namespace
+
+PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdrop, const PremultipliedRgba& source) {
+  // Un-premultiplied colours for the blend function; transparent pixels read as black.
+  std::array<double, 3> cb{}, cs{};
+  for (int i = 0; i < 3; ++i) {
+    cb[i] = backdrop[3] > 0 ? backdrop[i] / backdrop[3] : 0;
+    cs[i] = source[3] > 0 ? source[i] / source[3] : 0;
+  }
+  return composite(blend, cb, backdrop[3], cs, source[3]);
+}
+
+void blendOnto(QImage& backdrop, const QImage& source, ArtworkBlend blend, QPoint at) {
+  Q_ASSERT(isPremultipliedArgb(backdrop) && isPremultipliedArgb(source));
+  Q_ASSERT(backdrop.rect().contains(QRect(at, source.size())));
+  const std::array<double, 256>& inverse = unpremultiplyFactors();
+  const auto colour = [&inverse](std::uint32_t p) {
+    const double f = inverse[p >> 24];
+    return std::array<double, 3>{((p >> 16) & 0xff) * f, ((p >> 8) & 0xff) * f, (p & 0xff) * f};
   };
-  for (int y = 0; y < backdrop.height(); ++y) {
-    std::uint32_t* row = argbRow(backdrop, y);
+  constexpr double kByte = 1.0 / 255;
+  for (int y = 0; y < source.height(); ++y) {
+    std::uint32_t* row = argbRow(backdrop, y + at.y()) + at.x();
     const std::uint32_t* in = argbRow(source, y);
-    for (int x = 0; x < backdrop.width(); ++x) {
-      if ((in[x] >> 24) == 0) continue;  // a transparent source leaves the backdrop as it is
-      const PremultipliedRgba o = blendPixel(blend, unpack(row[x]), unpack(in[x]));
+    for (int x = 0; x < source.width(); ++x) {
+      const std::uint32_t s = in[x];
+      if ((s >> 24) == 0) continue;  // a transparent source leaves the backdrop as it is
+      const std::uint32_t b = row[x];
+      const PremultipliedRgba o = composite(blend, colour(b), (b >> 24) * kByte, colour(s), (s >> 24) * kByte);
       const std::uint8_t alpha = unitToByte(o[3]);
       const auto channel = [&](double v) { return std::min<std::uint32_t>(unitToByte(v), alpha); };
       row[x] = packArgb(alpha, channel(o[0]), channel(o[1]), channel(o[2]));

@@ -27,8 +27,8 @@ std::array<double, 3> blendColor(const std::array<double, 3>& backdrop, const st
 // with αo = min(1, αs + αb).
 PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdrop, const PremultipliedRgba& source);
 
-// Lays `source` over `backdrop` in place with blendPixel.
-// Requires: both premultiplied ARGB32, same size.
-void blendOnto(QImage& backdrop, const QImage& source, ArtworkBlend blend);
+// Lays `source` over `backdrop` in place with blendPixel, its top-left pixel at `at`.
+// Requires: both premultiplied ARGB32; `source` placed at `at` lies inside `backdrop`.
+void blendOnto(QImage& backdrop, const QImage& source, ArtworkBlend blend, QPoint at = {});
 
 }  // namespace kd
