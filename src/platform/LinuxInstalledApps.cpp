@@ -57,7 +57,7 @@ std::optional<InstalledApp> LinuxInstalledApps::application(const std::string& p
 
 std::optional<std::string> LinuxInstalledApps::applicationPath(std::string_view identifier) const {
   if (identifier.empty()) return std::nullopt;
-  for (const std::string& folder : bundleFolders()) {
+  for (const std::string& folder : places_.bundleFolders()) {
     for (const QString& name : entries(folder, "*.app", QDir::Dirs)) {
       const std::string path = folder + "/" + name.toStdString();
       const auto bundle = readAppBundle(path);
@@ -77,7 +77,7 @@ std::optional<std::string> LinuxInstalledApps::applicationPath(std::string_view 
 
 std::vector<InstalledApp> LinuxInstalledApps::applications() const {
   std::vector<InstalledApp> apps;
-  for (const std::string& folder : bundleFolders()) {
+  for (const std::string& folder : places_.bundleFolders()) {
     for (const QString& name : entries(folder, "*.app", QDir::Dirs)) {
       if (auto bundle = readAppBundle(folder + "/" + name.toStdString())) apps.push_back(std::move(*bundle));
     }
@@ -112,11 +112,6 @@ QImage LinuxInstalledApps::icon(const std::string& path, int side) const {
 std::optional<std::string> LinuxInstalledApps::resourcePath(const std::string& bundlePath, std::string_view name,
                                                             std::string_view extension) const {
   return bundleResource(bundlePath, name, extension);
-}
-
-std::vector<std::string> LinuxInstalledApps::bundleFolders() const {
-  return {places_.fixedPath("/Applications"), places_.home + "/Applications", places_.fixedPath("/System/Applications"),
-          places_.fixedPath("/System/Library/CoreServices")};
 }
 
 std::string LinuxInstalledApps::desktopId(const std::string& path) const {

@@ -18,12 +18,11 @@ class LinuxInstalledApps final : public InstalledApps {
   // inside the application folder that holds it with "/" turned into "-", else the
   // file name, without ".desktop".
   std::optional<InstalledApp> application(const std::string& path) const override;
-  // The first bundle with the identifier directly inside "/Applications", the home
-  // folder's "Applications", "/System/Applications" or "/System/Library/CoreServices";
-  // else "<identifier>.desktop" in the first application folder that has it (a Hidden
+  // The first bundle with the identifier directly inside the bundle folders of the
+  // places, in their order; else "<identifier>.desktop" in the first application folder that has it (a Hidden
   // entry there hides the ones below it).
   std::optional<std::string> applicationPath(std::string_view identifier) const override;
-  // The bundles of those folders, then the desktop entries directly inside the
+  // The bundles of the bundle folders, then the desktop entries directly inside the
   // application folders: one per desktop file id (the first folder's wins), leaving
   // out Hidden and NoDisplay entries.
   std::vector<InstalledApp> applications() const override;
@@ -34,7 +33,6 @@ class LinuxInstalledApps final : public InstalledApps {
                                           std::string_view extension) const override;
 
  private:
-  std::vector<std::string> bundleFolders() const;
   std::string desktopId(const std::string& path) const;
 
   SystemPlaces places_;

@@ -32,6 +32,11 @@ std::string SystemPlaces::fixedPath(std::string_view path) const {
   return root + std::string(path);
 }
 
+std::vector<std::string> SystemPlaces::bundleFolders() const {
+  return {fixedPath("/Applications"), home + "/Applications", fixedPath("/System/Applications"),
+          fixedPath("/System/Library/CoreServices")};
+}
+
 SystemPlaces SystemPlaces::fromEnvironment() {
   SystemPlaces places;
   places.home = QDir::homePath().toStdString();

@@ -21,6 +21,9 @@ struct SystemPlaces {
 
   // A fixed absolute path such as "/Applications/Safari.app", under the root.
   std::string fixedPath(std::string_view path) const;
+  // The folders that hold application bundles: "/Applications", the home folder's
+  // "Applications", "/System/Applications" and "/System/Library/CoreServices".
+  std::vector<std::string> bundleFolders() const;
 
   // The places of the running program, from the environment.
   static SystemPlaces fromEnvironment();

@@ -1,0 +1,30 @@
+// The System of the running program: the machine's installed applications, the
+// desktop portal's appearance, logind's wake signal and Qt's file dialogs.
+#pragma once
+
+#include "platform/LinuxInstalledApps.h"
+#include "platform/LogindWakeNotifier.h"
+#include "platform/PortalAppearance.h"
+#include "platform/QtFilePanels.h"
+#include "platform/System.h"
+
+namespace kd::platform {
+
+class LinuxSystem {
+ public:
+  // Needs the application object; the D-Bus services are asked without waiting.
+  explicit LinuxSystem(const SystemPlaces& places = SystemPlaces::fromEnvironment());
+  LinuxSystem(const LinuxSystem&) = delete;
+  LinuxSystem& operator=(const LinuxSystem&) = delete;
+
+  System& system() { return system_; }
+
+ private:
+  LinuxInstalledApps installedApps_;
+  PortalAppearance appearance_;
+  LogindWakeNotifier wake_;
+  QtFilePanels filePanels_;
+  System system_;
+};
+
+}  // namespace kd::platform

@@ -1,0 +1,63 @@
+#include "platform/PortalAppearance.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace kd::platform {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString kKey = QStringLiteral("color-scheme");
+
+// Read wraps the value in two variants, ReadOne and SettingChanged in one; a few more
+// levels are undone in case a portal nests deeper, but never without bound.
+constexpr int kMaxWrappings = 4;
+
+}  // namespace
+
+Appearance appearanceFromPortalValue(const QVariant& value) {
+  QVariant inner = value;
+  for (int i = 0; i < kMaxWrappings && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++i) {
+    inner = inner.value<QDBusVariant>().variant();
+  }
+  return inner.metaType() == QMetaType::fromType<uint>() && inner.toUInt() == 1 ? Appearance::dark : Appearance::light;
+}
+
+PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent) : SystemAppearance(parent), bus_(bus) {
+  if (!bus_.isConnected()) return;
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+               SLOT(settingChanged(QString, QString, QDBusVariant)));
+  read(QStringLiteral("ReadOne"));
+}
+
+void PortalAppearance::settingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
+  if (space == kNamespace && key == kKey) update(appearanceFromPortalValue(value.variant()));
+}
+
+// ReadOne first; portals older than version 2 know only Read.
+void PortalAppearance::read(const QString& method) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+  call << kNamespace << kKey;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* finished) {
+    finished->deleteLater();
+    const QDBusPendingReply<QVariant> reply = *finished;
+    if (!reply.isError()) {
+      update(appearanceFromPortalValue(reply.value()));
+    } else if (method == QStringLiteral("ReadOne") && reply.error().type() == QDBusError::UnknownMethod) {
+      read(QStringLiteral("Read"));
+    }
+  });
+}
+
+void PortalAppearance::update(Appearance appearance) {
+  if (appearance == current_) return;
+  current_ = appearance;
+  emit changed();
+}
+
+}  // namespace kd::platform

@@ -1,0 +1,22 @@
+// The open and save panels of the running program: Qt's file dialogs.
+#pragma once
+
+#include "platform/FilePanels.h"
+
+namespace kd::platform {
+
+class QtFilePanels final : public FilePanels {
+ public:
+  // `applicationFolders`: where applications live on this machine. Panels that offer
+  // applications list them in their sidebar, and start in the first that exists when
+  // the folder asked for does not (no "/Applications" on most Linux machines).
+  explicit QtFilePanels(std::vector<std::string> applicationFolders);
+
+  std::vector<std::string> chooseFiles(const OpenPanelRequest& request) override;
+  std::optional<std::string> chooseSaveFile(const SavePanelRequest& request) override;
+
+ private:
+  std::vector<std::string> applicationFolders_;
+};
+
+}  // namespace kd::platform

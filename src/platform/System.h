@@ -1,0 +1,22 @@
+// The services of the machine the program runs on, handed to the objects that need
+// them. Made in main from the Linux forms (LinuxSystem) or by a test from stand-ins
+// (StandInSystem); it owns none of them.
+#pragma once
+
+#include "platform/FilePanels.h"
+#include "platform/InstalledApps.h"
+#include "platform/SystemAppearance.h"
+#include "platform/SystemPlaces.h"
+#include "platform/WakeNotifier.h"
+
+namespace kd::platform {
+
+struct System {
+  SystemPlaces places;
+  InstalledApps& installedApps;
+  SystemAppearance& appearance;
+  WakeNotifier& wake;
+  FilePanels& filePanels;
+};
+
+}  // namespace kd::platform
