@@ -3,10 +3,43 @@
 #include "json/Base64.h"
 #include "json/JsonError.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace kd {
+namespace {
+
+// Writing into fresh memory faults in one small page at a time, which for a list of
+// large icons costs more than encoding it. Large outputs ask for huge pages instead;
+// this is advice, and where the system declines it nothing changes.
+constexpr std::size_t kHugePagesFrom = std::size_t{8} << 20;
+
+void adviseHugePages(std::string& buffer) {
+  if (buffer.capacity() < kHugePagesFrom) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t last = (start + buffer.capacity()) / page * page;
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void JsonWriter::reserve(std::size_t bytes) {
+  if (bytes <= out_.capacity()) return;
+  // A new buffer is advised before the old text is copied in, so no page of it is
+  // touched first.
+  std::string grown;
+  grown.reserve(bytes);
+  adviseHugePages(grown);
+  grown.append(out_);
+  out_ = std::move(grown);
+}
 
 void JsonWriter::beforeValue() {
   if (needsComma_) out_ += ',';
@@ -111,8 +144,10 @@ void JsonWriter::string(std::string_view text) {
 void JsonWriter::base64(const QByteArray& bytes) {
   beforeValue();
   out_ += '"';
-  const std::size_t start = out_.size();
   const auto size = static_cast<std::size_t>(bytes.size());
+  const std::size_t needed = out_.size() + base64Length(size) + 1;
+  if (needed > out_.capacity()) reserve(std::max(needed, 2 * out_.capacity()));
+  const std::size_t start = out_.size();
   out_.resize(start + base64Length(size));
   encodeBase64(reinterpret_cast<const unsigned char*>(bytes.constData()), size, out_.data() + start);
   out_ += '"';

@@ -31,7 +31,7 @@ class JsonWriter {
   void null();
 
   // Reserves room for output of about `bytes` bytes.
-  void reserve(std::size_t bytes) { out_.reserve(bytes); }
+  void reserve(std::size_t bytes);
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }
 

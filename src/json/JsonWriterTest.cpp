@@ -54,5 +54,20 @@ TEST(JsonWriter, CommasSeparateMembersAndElements) {
   EXPECT_EQ(w.text(), R"({"a":[1,true,{},null],"b":"aGkhPw=="})");
 }
 
+TEST(JsonWriter, LargeDataKeepsWhatWasWrittenBeforeIt) {
+  // Past 8 MB the output moves to a buffer advised for huge pages.
+  QByteArray big(9 << 20, Qt::Uninitialized);
+  char* bytes = big.data();
+  for (qsizetype i = 0; i < big.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  JsonWriter w;
+  w.beginArray();
+  w.string("before");
+  w.base64(big);
+  w.base64(big);
+  w.endArray();
+  const std::string encoded = big.toBase64().toStdString();
+  EXPECT_TRUE(w.text() == "[\"before\",\"" + encoded + "\",\"" + encoded + "\"]");
+}
+
 }  // namespace
 }  // namespace kd

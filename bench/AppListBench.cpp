@@ -1,0 +1,167 @@
+// Reading and writing "local-apps.json" through the records, against Python's json
+// module reading and writing the same file in the same run. The app list holds 60
+// apps whose own icon is a 1024-pixel PNG and whose styles carry custom icons, so the
+// Base64 of the icons dominates the file. The last line gives the two ratios.
+#include "json/JsonFile.h"
+#include "model/LocalApp.h"
+
+#include <benchmark/benchmark.h>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kd {
+namespace {
+
+constexpr int kApps = 60;
+constexpr qsizetype kOriginalBytes = 600 * 1024;  // a 1024-pixel icon as PNG
+constexpr qsizetype kCustomIconBytes = 100 * 1024;
+constexpr int kRepetitions = 5;
+
+QByteArray randomBytes(std::mt19937& random, qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::vector<LocalApp> appList() {
+  // A fixed seed keeps the file the same from run to run; random bytes stand in for
+  // PNG data, which is compressed and so looks random too.
+  std::mt19937 random(20240611);
+  std::vector<LocalApp> apps(kApps);
+  for (int i = 0; i < kApps; ++i) {
+    LocalApp& app = apps[static_cast<std::size_t>(i)];
+    const std::string name = "App " + std::to_string(i);
+    app.id = QUuid::createUuidV5(QUuid(), QString::fromStdString(name));
+    app.url = QUrl::fromLocalFile(QString::fromStdString("/Applications/" + name + ".app/"));
+    app.bundleID = "com.example.app" + std::to_string(i);
+    app.original = randomBytes(random, kOriginalBytes);
+    app.badgeOptions = BadgeOptions{BadgeEffect::fire, 3};
+    app.style.artworkSource = ArtworkSource::custom;
+    app.style.customIcon = randomBytes(random, kCustomIconBytes);
+    app.style.customIconName = name + ".png";
+    app.style.iconShader = IconShader{};
+    app.style.hue = 30;
+  }
+  return apps;
+}
+
+std::string listPath;
+std::string savePath;
+
+void BM_LoadAppList(benchmark::State& state) {
+  for (auto _ : state) {
+    DecodeContext context;
+    std::vector<LocalApp> apps = readJsonFile<std::vector<LocalApp>>(listPath, context);
+    benchmark::DoNotOptimize(apps.data());
+  }
+}
+
+void BM_SaveAppList(benchmark::State& state) {
+  DecodeContext context;
+  const std::vector<LocalApp> apps = readJsonFile<std::vector<LocalApp>>(listPath, context);
+  for (auto _ : state) writeJsonFile(savePath, apps);
+}
+
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+BENCHMARK(BM_LoadAppList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveAppList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+
+// Python reads and parses the file, and encodes compactly and writes atomically as the
+// records do (temporary file, fsync, rename, fsync of the folder); fastest of five.
+constexpr const char* kPythonScript = R"(
+import json, os, sys, time
+path, out = sys.argv[1], sys.argv[2]
+def fastest(step):
+    times = []
+    for _ in range(5):
+        start = time.perf_counter()
+        step()
+        times.append(time.perf_counter() - start)
+    return min(times)
+def load():
+    with open(path, encoding="utf-8") as f:
+        return json.loads(f.read())
+apps = load()
+def save():
+    text = json.dumps(apps, separators=(",", ":"))
+    temporary = out + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as f:
+        f.write(text)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temporary, out)
+    folder = os.open(os.path.dirname(out), os.O_RDONLY)
+    os.fsync(folder)
+    os.close(folder)
+print(fastest(load), fastest(save))
+)";
+
+// Seconds for Python's load and save, or nothing when python3 cannot run.
+std::optional<std::pair<double, double>> pythonSeconds(const std::string& folder) {
+  QProcess python;
+  python.start("python3", {"-c", kPythonScript, QString::fromStdString(listPath),
+                           QString::fromStdString(folder + "/python-apps.json")});
+  if (!python.waitForFinished(600'000) || python.exitCode() != 0) return std::nullopt;
+  const QStringList times = QString::fromUtf8(python.readAllStandardOutput()).split(' ');
+  if (times.size() != 2) return std::nullopt;
+  return std::pair{times[0].toDouble(), times[1].toDouble()};
+}
+
+// Passes every run on to the console and keeps the fastest time of each benchmark.
+class FastestReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name == "min") {
+        seconds[run.run_name.function_name] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+}  // namespace kd
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const QTemporaryDir folder;
+  kd::listPath = folder.filePath("local-apps.json").toStdString();
+  kd::savePath = folder.filePath("saved-apps.json").toStdString();
+  kd::writeJsonFile(kd::listPath, kd::appList());
+  std::printf("local-apps.json: %.1f MB\n", static_cast<double>(kd::readFileBytes(kd::listPath).size()) / 1e6);
+
+  const auto python = kd::pythonSeconds(folder.path().toStdString());
+  kd::FastestReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (!python) {
+    std::printf("applist: python3 did not run\n");
+    return 1;
+  }
+  std::printf("python: load %.1f ms, save %.1f ms\n", python->first * 1e3, python->second * 1e3);
+  std::printf("applist: load %.2fx python, save %.2fx python\n", reporter.seconds["BM_LoadAppList"] / python->first,
+              reporter.seconds["BM_SaveAppList"] / python->second);
+  return 0;
+}
