@@ -29,6 +29,9 @@ Appearance appearanceFromPortalValue(const QVariant& value) {
 
 PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent) : SystemAppearance(parent), bus_(bus) {
   if (!bus_.isConnected()) return;
+  // Qt D-Bus matches the slot's argument types by name, which needs the variant type
+  // registered first; without it the connection silently fails.
+  qRegisterMetaType<QDBusVariant>();
   bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                SLOT(settingChanged(QString, QString, QDBusVariant)));
   read(QStringLiteral("ReadOne"));

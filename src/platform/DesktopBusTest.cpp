@@ -1,0 +1,114 @@
+// The D-Bus forms against a private bus of their own, with this test playing the
+// desktop portal and logind. Skipped where dbus-daemon is not installed.
+#include "platform/LogindWakeNotifier.h"
+#include "platform/PortalAppearance.h"
+
+#include <gtest/gtest.h>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+namespace kd::platform {
+namespace {
+
+// Generous: only a failing test waits this long.
+constexpr int kPatienceMs = 5000;
+
+// A portal older than version 2, which knows only Read (its answer wrapped twice).
+class OldPortal : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+ public slots:
+  Q_SCRIPTABLE QDBusVariant Read(const QString& space, const QString& key) {
+    return QDBusVariant(QVariant::fromValue(QDBusVariant(answer(space, key))));
+  }
+
+ protected:
+  static uint answer(const QString& space, const QString& key) {
+    return space == "org.freedesktop.appearance" && key == "color-scheme" ? 1 : 0;
+  }
+};
+
+class Portal : public OldPortal {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+ public slots:
+  Q_SCRIPTABLE QDBusVariant ReadOne(const QString& space, const QString& key) {
+    return QDBusVariant(answer(space, key));
+  }
+};
+
+class DesktopBusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    daemon_.start(daemon, {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon_.waitForReadyRead(kPatienceMs));
+    const QString address = QString::fromUtf8(daemon_.readLine().trimmed());
+    service_ = QDBusConnection::connectToBus(address, "kd-test-service");
+    program_ = QDBusConnection::connectToBus(address, "kd-test-program");
+    ASSERT_TRUE(service_.isConnected() && program_.isConnected());
+  }
+
+  void TearDown() override {
+    QDBusConnection::disconnectFromBus("kd-test-service");
+    QDBusConnection::disconnectFromBus("kd-test-program");
+    daemon_.kill();
+    daemon_.waitForFinished();
+  }
+
+  void servePortal(QObject* portal) {
+    ASSERT_TRUE(service_.registerService("org.freedesktop.portal.Desktop"));
+    ASSERT_TRUE(
+        service_.registerObject("/org/freedesktop/portal/desktop", portal, QDBusConnection::ExportScriptableSlots));
+  }
+
+  void send(const QString& path, const QString& interface, const QString& name, const QVariantList& arguments) {
+    QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+    signal.setArguments(arguments);
+    ASSERT_TRUE(service_.send(signal));
+  }
+
+  QProcess daemon_;
+  QDBusConnection service_{QString()};
+  QDBusConnection program_{QString()};
+};
+
+TEST_F(DesktopBusTest, AppearanceFollowsThePortal) {
+  Portal portal;
+  servePortal(&portal);
+  PortalAppearance appearance(program_);
+  QSignalSpy changed(&appearance, &SystemAppearance::changed);
+  ASSERT_TRUE(changed.wait(kPatienceMs));
+  EXPECT_EQ(appearance.current(), Appearance::dark);
+
+  send("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+       {"org.freedesktop.appearance", "color-scheme", QVariant::fromValue(QDBusVariant(uint(2)))});
+  ASSERT_TRUE(changed.wait(kPatienceMs));
+  EXPECT_EQ(appearance.current(), Appearance::light);
+}
+
+TEST_F(DesktopBusTest, AppearanceAsksAnOlderPortalWithRead) {
+  OldPortal portal;
+  servePortal(&portal);
+  PortalAppearance appearance(program_);
+  QSignalSpy changed(&appearance, &SystemAppearance::changed);
+  ASSERT_TRUE(changed.wait(kPatienceMs));
+  EXPECT_EQ(appearance.current(), Appearance::dark);
+}
+
+TEST_F(DesktopBusTest, WakeFollowsLogindsSleepSignal) {
+  ASSERT_TRUE(service_.registerService("org.freedesktop.login1"));
+  LogindWakeNotifier notifier(program_);
+  QSignalSpy woke(&notifier, &WakeNotifier::woke);
+  send("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {false});
+  EXPECT_TRUE(woke.wait(kPatienceMs));
+}
+
+}  // namespace
+}  // namespace kd::platform
+
+#include "DesktopBusTest.moc"
