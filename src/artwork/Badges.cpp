@@ -1,0 +1,40 @@
+#include "artwork/Badges.h"
+
+#include "artwork/BadgeLayout.h"
+#include "artwork/MaskClip.h"
+#include "artwork/PaintDrawing.h"
+#include "artwork/PercentageText.h"
+
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kd {
+
+void drawBadges(IconCanvas& canvas, const Style& style, std::optional<double> percent, const WeeklyCountdown* countdown,
+                const QImage* mask, PreviewTargets* targets) {
+  const std::optional<BadgeText> text =
+      percent && style.showsUsage() && style.hidePercentage != true ? percentageText(style, *percent) : std::nullopt;
+  if (!text) {
+    if (countdown) countdown->draw(&canvas, style, mask, nullptr, targets, false);
+    return;
+  }
+  if (countdown && countdown->draw(&canvas, style, mask, &*text, targets, false)) return;
+
+  const PercentagePlate layout = percentagePlate(QSizeF(text->width(), text->height()), style.size, style.corner);
+  if (targets) targets->add("Percentage", layout.plate);
+  QPainter& painter = canvas.painter();
+  {
+    MaskClip clip(canvas, mask);
+    QPainterPath plate;
+    plate.addRoundedRect(layout.plate, 8, 8);
+    fill(style.percentageBackground.value_or(BadgeBackground::percentage), painter, plate);
+  }
+  painter.save();
+  painter.translate(layout.textOrigin);
+  painter.scale(layout.scale, layout.scale);
+  text->draw(painter);
+  painter.restore();
+}
+
+}  // namespace kd

@@ -1,0 +1,23 @@
+// Clips whatever is drawn on a canvas while a MaskClip lives to a soft grey mask: white
+// keeps the drawing, black keeps what was there before, grey mixes the two.
+#pragma once
+
+#include "artwork/IconCanvas.h"
+
+namespace kd {
+
+class MaskClip {
+ public:
+  // Without a mask nothing is clipped. Requires: the mask is Grayscale8 of the canvas's side.
+  MaskClip(IconCanvas& canvas, const QImage* mask);
+  ~MaskClip();
+  MaskClip(const MaskClip&) = delete;
+  MaskClip& operator=(const MaskClip&) = delete;
+
+ private:
+  IconCanvas& canvas_;
+  const QImage* mask_;
+  QImage before_;
+};
+
+}  // namespace kd
