@@ -18,6 +18,7 @@ class Descriptor {
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
@@ -41,25 +42,48 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string readFileBytes(const std::string& path) {
+namespace {
+
+// Opens a file for reading; its size, for callers that reserve room.
+Descriptor openForReading(const std::string& path, std::size_t& size) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw FileError(path, errno, false);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) throw FileError(path, errno, false);
   if (S_ISDIR(info.st_mode)) throw FileError(path, EISDIR, false);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
+  size = static_cast<std::size_t>(info.st_size);
+  return fd;
+}
+
+void readChunks(const std::string& path, int fd, const std::function<void(std::string_view)>& consume) {
+  // One buffer, reused: it stays in the cache however large the file is.
+  std::string buffer(std::size_t{1} << 18, '\0');
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw FileError(path, errno, false);
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) return;
+    consume(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
+}
+
+}  // namespace
+
+std::string readFileBytes(const std::string& path) {
+  std::size_t size = 0;
+  const Descriptor fd = openForReading(path, size);
+  std::string bytes;
+  bytes.reserve(size);
+  readChunks(path, fd.get(), [&](std::string_view chunk) { bytes.append(chunk); });
   return bytes;
+}
+
+void readFileChunks(const std::string& path, const std::function<void(std::string_view)>& consume) {
+  std::size_t size = 0;
+  const Descriptor fd = openForReading(path, size);
+  readChunks(path, fd.get(), consume);
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {

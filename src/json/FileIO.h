@@ -1,6 +1,7 @@
 // Whole-file reads and atomic writes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@ namespace kd {
 
 // The file's bytes. Throws FileError.
 std::string readFileBytes(const std::string& path);
+
+// Hands the file's bytes to `consume` in order, a piece at a time, without holding the
+// whole file in memory. Throws FileError, or what `consume` throws.
+void readFileChunks(const std::string& path, const std::function<void(std::string_view)>& consume);
 
 // Replaces the file with `bytes` atomically: a temporary file in the same folder is
 // written, flushed to disk and renamed over the target, so a reader sees either the

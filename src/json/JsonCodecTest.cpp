@@ -1,6 +1,8 @@
 #include "json/JsonCodec.h"
 
+#include "json/FileError.h"
 #include "json/JsonFile.h"
+#include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,23 @@ TEST(JsonCodec, SortedTextOrdersKeysAtEveryDepth) {
             R"({"a":{"B":2.5,"e":"x","é":true},"b":[{"a":null,"z":1}]})");
   Outer v{.name = "a", .inner = Inner{2, Shade::light}};
   EXPECT_EQ(encodeSortedJsonText(v), R"({"inner":{"shade":"Light","size":2},"list":[],"name":"a"})");
+}
+
+// Files are parsed as they are read, so values cross the boundaries of the read pieces.
+TEST(JsonCodec, FilesLargerThanOneReadDecodeWhole) {
+  testing::TestFolder folder;
+  const std::string path = folder.file("list.json");
+  Outer large{.name = std::string(700'000, 'n'), .list = std::vector<Inner>(20'000, Inner{1.5, Shade::light})};
+  large.data = QByteArray(300'000, 'd');
+  writeFileAtomically(path, encodeJsonText(large));
+  DecodeContext context;
+  EXPECT_EQ(readJsonFile<Outer>(path, context), large);
+
+  writeFileAtomically(path, encodeJsonText(large) + ",");
+  EXPECT_THROW(readJsonFile<Outer>(path, context), JsonError);
+  writeFileAtomically(path, "");
+  EXPECT_THROW(readJsonFile<Outer>(path, context), JsonError);
+  EXPECT_THROW(readJsonFile<Outer>(folder.file("missing.json"), context), FileError);
 }
 
 TEST(JsonCodec, NullReadsAsUnsetAndUnknownKeysAreIgnored) {

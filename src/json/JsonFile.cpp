@@ -1,23 +1,61 @@
 #include "json/JsonFile.h"
 
 #include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
+#include <boost/json/stream_parser.hpp>
 
 #include <algorithm>
 #include <vector>
 
 namespace kd {
 
+namespace {
+
+// Parses one document from text handed in pieces, into an arena of its own so that
+// the parsed tree is freed in one step.
+class DocumentParser {
+ public:
+  DocumentParser() : parser_({}, options()) {
+    parser_.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>());
+  }
+
+  void write(std::string_view text) {
+    boost::system::error_code error;
+    parser_.write(text.data(), text.size(), error);
+    if (error) fail(error);
+  }
+
+  JsonValue finish() {
+    boost::system::error_code error;
+    parser_.finish(error);
+    if (error) fail(error);
+    return parser_.release();
+  }
+
+ private:
+  static boost::json::parse_options options() {
+    boost::json::parse_options options;
+    options.max_depth = 64;
+    return options;
+  }
+  [[noreturn]] static void fail(const boost::system::error_code& error) {
+    throw JsonError("not valid JSON (" + error.message() + ")");
+  }
+
+  boost::json::stream_parser parser_;
+};
+
+}  // namespace
+
 JsonValue parseJson(std::string_view text) {
-  // One arena per document: the parsed tree is freed in one step.
-  boost::json::storage_ptr arena = boost::json::make_shared_resource<boost::json::monotonic_resource>();
-  boost::system::error_code error;
-  boost::json::parse_options options;
-  options.max_depth = 64;
-  JsonValue document =
-      boost::json::parse(boost::json::string_view(text.data(), text.size()), error, std::move(arena), options);
-  if (error) throw JsonError("not valid JSON (" + error.message() + ")");
-  return document;
+  DocumentParser parser;
+  parser.write(text);
+  return parser.finish();
+}
+
+JsonValue readJsonDocument(const std::string& path) {
+  DocumentParser parser;
+  readFileChunks(path, [&](std::string_view chunk) { parser.write(chunk); });
+  return parser.finish();
 }
 
 namespace {

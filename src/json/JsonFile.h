@@ -45,11 +45,17 @@ std::string encodeSortedJsonText(const T& value) {
   return sortedJsonText(encodeJsonText(value));
 }
 
+// Reads and parses a JSON file as it is read, without holding its text. Throws
+// FileError, or JsonError for content that is not JSON.
+JsonValue readJsonDocument(const std::string& path);
+
 // Reads and decodes a file. Throws FileError or JsonError.
 template <class T>
 T readJsonFile(const std::string& path, DecodeContext& context) {
-  const std::string text = readFileBytes(path);
-  return decodeJsonText<T>(text, context);
+  const JsonValue document = readJsonDocument(path);
+  T value{};
+  decodeJson(document, value, context);
+  return value;
 }
 
 // Encodes and writes a file atomically. Throws JsonError (nothing written) or FileError.
