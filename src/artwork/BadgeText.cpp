@@ -27,6 +27,14 @@ BadgeText::BadgeText(QString text, const QFont& font, QColor color)
 
 void BadgeText::draw(QPainter& painter) const { draw(painter, color_); }
 
+void BadgeText::draw(QPainter& painter, QPointF origin, double scale) const {
+  painter.save();
+  painter.translate(origin);
+  painter.scale(scale, scale);
+  draw(painter);
+  painter.restore();
+}
+
 void BadgeText::draw(QPainter& painter, QColor pen) const {
   painter.save();
   painter.scale(scale_, -scale_);  // y down again, for glyphs

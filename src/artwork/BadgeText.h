@@ -25,6 +25,8 @@ class BadgeText {
   void draw(QPainter& painter) const;
   // The same with `pen` in place of the text's colour (a layer that a gradient colours later).
   void draw(QPainter& painter, QColor pen) const;
+  // Draws the text scaled by `scale` with its line box's bottom-left corner at `origin`.
+  void draw(QPainter& painter, QPointF origin, double scale) const;
 
  private:
   QString text_;

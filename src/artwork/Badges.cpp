@@ -30,11 +30,7 @@ void drawBadges(IconCanvas& canvas, const Style& style, std::optional<double> pe
     plate.addRoundedRect(layout.plate, 8, 8);
     fill(style.percentageBackground.value_or(BadgeBackground::percentage), painter, plate);
   }
-  painter.save();
-  painter.translate(layout.textOrigin);
-  painter.scale(layout.scale, layout.scale);
-  text->draw(painter);
-  painter.restore();
+  text->draw(painter, layout.textOrigin, layout.scale);
 }
 
 }  // namespace kd

@@ -138,11 +138,7 @@ bool WeeklyCountdown::draw(IconCanvas* canvas, const Style& style, const QImage*
     QPainterPath band;
     band.addRect(layout.rect);
     fill(style.sharedBackground.value_or(BadgeBackground::banner), painter, band);
-    painter.save();
-    painter.translate(layout.percentOrigin);
-    painter.scale(layout.percentScale, layout.percentScale);
-    percentage->draw(painter);
-    painter.restore();
+    percentage->draw(painter, layout.percentOrigin, layout.percentScale);
     if (targets) {
       const bool percentLeft = std::string_view(style.corner).ends_with("left");
       targets->add(percentLeft ? "Percentage" : "Weekly reset",
