@@ -4,6 +4,10 @@
 #include "artwork/ArtworkTreatment.h"
 #include "artwork/Paints.h"
 #include "json/JsonFile.h"
+#include "live/ai/LiveProfile.h"
+#include "live/finder/FinderCharacter.h"
+#include "looks/LookBatch.h"
+#include "model/LocalApp.h"
 #include "model/Style.h"
 #include "shaders/IconShader.h"
 
@@ -37,8 +41,17 @@ void roundTrip(std::string_view bytes) {
 // One row per file reader; add new record types here.
 using Reader = void (*)(std::string_view);
 constexpr Reader kReaders[] = {
-    roundTrip<std::vector<Style>>, roundTrip<Style>,           roundTrip<IconShader>,
-    roundTrip<ArtworkTreatment>,   roundTrip<BadgeBackground>, roundTrip<AnimationTint>,
+    roundTrip<std::vector<Style>>,
+    roundTrip<Style>,
+    roundTrip<IconShader>,
+    roundTrip<ArtworkTreatment>,
+    roundTrip<BadgeBackground>,
+    roundTrip<AnimationTint>,
+    roundTrip<std::vector<LocalApp>>,
+    roundTrip<std::vector<LiveProfile>>,
+    roundTrip<std::vector<FinderCharacter>>,
+    roundTrip<std::vector<SavedLook>>,
+    roundTrip<LookBatch>,
 };
 
 }  // namespace

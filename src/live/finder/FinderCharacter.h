@@ -27,6 +27,8 @@ struct FinderCharacter {
   std::optional<BadgeOptions> badges;
   // TIFF of the app's icon at 128 by 128 pixels when the character was saved.
   std::optional<QByteArray> thumbnail;
+
+  bool operator==(const FinderCharacter&) const = default;
 };
 
 void encodeJson(JsonWriter& w, const FinderCharacter& v);
