@@ -31,6 +31,7 @@ void applyColorMatrix(QImage& image, const ColorMatrix& m) {
 
 void rotateHue(QImage& image, double radians) {
   Q_ASSERT(isPremultipliedArgb(image));
+  if (!std::isfinite(radians)) return;
   // Rodrigues' rotation about the unit grey axis (1, 1, 1) / √3.
   const double cosA = std::cos(radians);
   const double sinA = std::sin(radians);

@@ -22,7 +22,8 @@ struct ColorMatrix {
 void applyColorMatrix(QImage& image, const ColorMatrix& matrix);
 
 // Rotates every colour about the grey axis by `radians` (positive turns red towards green),
-// keeping greys and alpha; components that leave the cube are clamped.
+// keeping greys and alpha; components that leave the cube are clamped. An angle that is not
+// finite changes nothing.
 // Requires: premultiplied ARGB32.
 void rotateHue(QImage& image, double radians);
 
