@@ -2,8 +2,6 @@
 
 #include "artwork/TestPixels.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,20 +10,13 @@ namespace kd {
 namespace {
 
 using testing::argbAt;
+using testing::pngData;
 
 const QImage kOpaque = testing::filledImage(256, 256, 0xffffffff);
 
 // A canvas point (x, y up) of a 256-pixel frame.
 QRgb at(const QImage& frame, double x, double y) {
   return argbAt(frame, static_cast<int>(x), static_cast<int>(256 - y));
-}
-
-QByteArray png(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return data;
 }
 
 QImage frame(const Style& style, std::optional<double> used, ArtworkOptions options = {},
@@ -113,7 +104,7 @@ TEST(Compositor, TheFillEdgeGlowsOnDrawnPixelsBelowAFullFill) {
 
 TEST(Compositor, LayersChooseWhatIsDrawn) {
   Style style;
-  style.emblem = png(testing::filledImage(8, 8, 0xff00ff00));
+  style.emblem = pngData(testing::filledImage(8, 8, 0xff00ff00));
   PreviewTargets background, foreground;
   const QImage back = frame(style, 50, {.layer = ArtworkLayer::background, .targets = &background});
   const QImage front = frame(style, 50, {.layer = ArtworkLayer::foreground, .targets = &foreground});
@@ -167,7 +158,7 @@ TEST(Compositor, TheEmblemIsDrawnWithItsShadowAndRegion) {
   const QImage red = testing::filledImage(65, 65, 0xffff0000);
   const QImage transparent = testing::filledImage(256, 256, 0);
   Style style;
-  style.emblem = png(red);
+  style.emblem = pngData(red);
   PreviewTargets targets;
   const QImage plain = frame(style, std::nullopt, {.targets = &targets}, transparent);
   EXPECT_EQ(targets.rect("Emblem"), QRectF(154, 37, 65, 65));

@@ -3,7 +3,6 @@
 #include "artwork/Compositor.h"
 #include "artwork/TestPixels.h"
 
-#include <QBuffer>
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -14,17 +13,10 @@ namespace kd {
 namespace {
 
 using testing::argbAt;
+using testing::pngData;
 
-QByteArray png(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return data;
-}
-
-const QByteArray kWhite = png(testing::filledImage(16, 16, 0xffffffff));
-const QByteArray kRed = png(testing::filledImage(16, 16, 0xffff0000));
+const QByteArray kWhite = pngData(testing::filledImage(16, 16, 0xffffffff));
+const QByteArray kRed = pngData(testing::filledImage(16, 16, 0xffff0000));
 
 QRgb centre(const QImage& image) {
   const QImage p = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -52,7 +44,7 @@ TEST(StyleArtwork, PlainStylesReturnTheStartingImage) {
 
 TEST(StyleArtwork, CustomArtworkIsSquaredOrUsedAsItIs) {
   Style wide;
-  wide.customIcon = png(testing::filledImage(512, 256, 0xff00ff00));
+  wide.customIcon = pngData(testing::filledImage(512, 256, 0xff00ff00));
   const QImage squared = sourceImage(wide, std::nullopt, kRed);
   EXPECT_EQ(squared.deviceIndependentSize(), QSizeF(256, 256));
   const QImage pixels = squared.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -63,7 +55,7 @@ TEST(StyleArtwork, CustomArtworkIsSquaredOrUsedAsItIs) {
   EXPECT_EQ(argbAt(pixels, pixels.width() / 2, pixels.height() * 7 / 8), 0u);
 
   Style square;
-  square.customIcon = png(testing::filledImage(1024, 1024, 0xff00ff00));
+  square.customIcon = pngData(testing::filledImage(1024, 1024, 0xff00ff00));
   EXPECT_EQ(sourceImage(square, std::nullopt, kRed).size(), QSize(1024, 1024));
 
   // Custom chosen but missing or unreadable: the original artwork.
@@ -82,7 +74,7 @@ TEST(StyleArtwork, CustomArtworkIsSquaredOrUsedAsItIs) {
 TEST(StyleArtwork, AHueAloneShiftsHuesOrTintsChatsOwnArtwork) {
   Style hue;
   hue.hue = 30;
-  const QImage rotated = base(hue, Product::claude, png(testing::filledImage(8, 8, qRgb(204, 102, 102))));
+  const QImage rotated = base(hue, Product::claude, pngData(testing::filledImage(8, 8, qRgb(204, 102, 102))));
   EXPECT_NEAR(QColor(centre(rotated)).hsvHueF() * 360, 30, 10);
 
   // Chat's own artwork: channels multiplied by white blended 0.47 of the way towards the
@@ -96,7 +88,7 @@ TEST(StyleArtwork, AHueAloneShiftsHuesOrTintsChatsOwnArtwork) {
 
   // Chat with custom artwork rotates hues like any other product.
   Style custom = hue;
-  custom.customIcon = png(testing::filledImage(8, 8, qRgb(204, 102, 102)));
+  custom.customIcon = pngData(testing::filledImage(8, 8, qRgb(204, 102, 102)));
   EXPECT_NEAR(QColor(centre(base(custom, Product::chat, kWhite))).hsvHueF() * 360, 30, 10);
 }
 
@@ -114,7 +106,7 @@ TEST(StyleArtwork, TintsBlendTheSelectedTintAtOpacity065) {
 TEST(StyleArtwork, TwoInksTurnBlackArtworkIntoTheDarkInkEverywhere) {
   Style style;
   style.treatment = ArtworkTreatment{ArtworkColorMode::inks};
-  const QImage treated = base(style, std::nullopt, png(testing::filledImage(1024, 1024, 0xff000000)));
+  const QImage treated = base(style, std::nullopt, pngData(testing::filledImage(1024, 1024, 0xff000000)));
   EXPECT_EQ(treated.size(), QSize(1024, 1024));
   const QImage exported = artwork(treated, style, std::nullopt, {.rasterSide = 1024});
   for (QRgb p : testing::argbPixels(exported)) ASSERT_EQ(p, qRgba(19, 31, 56, 255));
@@ -129,7 +121,7 @@ TEST(StyleArtwork, RenderedBasesAreCachedByTheirInputs) {
   Style hueOutsideTint = style;
   hueOutsideTint.hue = 45;
   EXPECT_EQ(base(hueOutsideTint, std::nullopt, kRed).cacheKey(), first.cacheKey());
-  EXPECT_NE(base(style, std::nullopt, png(testing::filledImage(16, 16, 0xfffe0000))).cacheKey(), first.cacheKey());
+  EXPECT_NE(base(style, std::nullopt, pngData(testing::filledImage(16, 16, 0xfffe0000))).cacheKey(), first.cacheKey());
   Style wider = style;
   wider.treatment->replacements[0].range = 0.9;
   EXPECT_NE(base(wider, std::nullopt, kRed).cacheKey(), first.cacheKey());

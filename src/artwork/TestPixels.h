@@ -2,6 +2,8 @@
 // and read its pixels back.
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
 #include <initializer_list>
@@ -51,6 +53,15 @@ inline QImage greyImage(std::initializer_list<std::initializer_list<uchar>> rows
     ++y;
   }
   return image;
+}
+
+// The image as PNG data.
+inline QByteArray pngData(const QImage& image) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return data;
 }
 
 }  // namespace kd::testing
