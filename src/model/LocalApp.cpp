@@ -48,6 +48,10 @@ bool LocalApp::hasArtworkEdits() const {
 
 bool LocalApp::hasEdits() const { return activeDressUp() || style.iconShader || hasArtworkEdits(); }
 
+bool LocalApp::hasLiveFinish() const {
+  return style.iconShader || activeDressUp() || (hasSpecializedArtwork() && hasArtworkEdits());
+}
+
 void LocalApp::setStyle(const Style& value, IconAppearance appearance) {
   if (usesAppearanceVariants() && appearance == IconAppearance::dark) {
     darkStyle = value;

@@ -77,6 +77,9 @@ struct LocalApp {
   // Custom artwork, a tint or rendered colour treatment, or an emblem.
   bool hasArtworkEdits() const;
   bool hasEdits() const;
+  // Whether live frames must pass through the live finish: a shader, active
+  // decorations, or edited artwork on a live icon that supplies its own.
+  bool hasLiveFinish() const;
 
   // Stores the style for an appearance: into darkStyle only for dark while the record
   // uses appearance variants.

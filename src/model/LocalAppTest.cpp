@@ -161,6 +161,29 @@ TEST(LocalApp, EditsCountArtworkShaderAndActiveDecorations) {
             std::pair(true, true));
 }
 
+// Artwork edits need the finish only on a live icon that supplies its own artwork;
+// a shader or active decorations need it on any record.
+TEST(LocalApp, TheLiveFinishIsNeededForShadersDecorationsAndEditedLiveArtwork) {
+  const auto needs = [](auto change) {
+    LocalApp record = app("com.example.Editor", "/Applications/Editor.app");
+    change(record);
+    return record.hasLiveFinish();
+  };
+  EXPECT_FALSE(needs([](LocalApp&) {}));
+  EXPECT_FALSE(needs([](LocalApp& r) { r.style.hue = 30; }));
+  EXPECT_FALSE(needs([](LocalApp& r) { r.messages = MessagesOptions{}; }));
+  EXPECT_TRUE(needs([](LocalApp& r) { r.style.iconShader = IconShader{}; }));
+  EXPECT_TRUE(needs([](LocalApp& r) { r.style.dressUp = DressUp{.lights = true}; }));
+  EXPECT_TRUE(needs([](LocalApp& r) {
+    r.messages = MessagesOptions{};
+    r.style.hue = 30;
+  }));
+  EXPECT_TRUE(needs([](LocalApp& r) {
+    r.safariCompass = SafariCompass{};
+    r.style.emblem = QByteArray("png");
+  }));
+}
+
 TEST(LocalApp, TheAppListFixtureRoundTrips) {
   const auto apps = testing::expectFixtureRoundTrips<std::vector<LocalApp>>(KD_MODEL_TESTDATA "/local-apps.json");
   ASSERT_EQ(apps.size(), 8u);

@@ -1,0 +1,9 @@
+#include "live/mail/MailURL.h"
+
+namespace kd {
+
+QUrl mailURL(const platform::SystemPlaces& places) {
+  return QUrl::fromLocalFile(QString::fromStdString(places.fixedPath("/System/Applications/Mail.app")));
+}
+
+}  // namespace kd

@@ -1,0 +1,33 @@
+#include "model/CaptureLocalApp.h"
+
+#include "model/LocalAppError.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kd {
+
+LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps) {
+  const std::string path = url.toLocalFile().toStdString();
+  const auto app = apps.application(path);
+  if (!app) throw LocalAppError("Choose a macOS application.");
+
+  const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+  const QImage icon = apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), 1024);
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (icon.isNull() || !buffer.open(QIODevice::WriteOnly) || !icon.save(&buffer, "PNG")) {
+    throw LocalAppError("Couldn’t read the app icon.");
+  }
+
+  std::error_code error;
+  const bool customIcon =
+      std::filesystem::exists(std::filesystem::path(path) / std::string(platform::kCustomIconFile), error);
+  return LocalApp{
+      .id = QUuid::createUuid(), .url = url, .bundleID = app->identifier, .original = png, .hadCustomIcon = customIcon};
+}
+
+}  // namespace kd

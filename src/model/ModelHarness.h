@@ -1,0 +1,108 @@
+// The fixture of the store's tests: a temporary folder that holds the data folder,
+// the user defaults and the system's applications, stand-ins for the rest of the
+// system, and presenters that record what the store tells them. Pauses last a tenth
+// of their nominal time.
+#pragma once
+
+#include "json/JsonFile.h"
+#include "model/Model.h"
+#include "model/RecordingPresenters.h"
+#include "platform/StandInSystem.h"
+#include "platform/UserDefaults.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace kd {
+
+class ModelHarness : public ::testing::Test {
+ protected:
+  ModelHarness() : standIn(folder.path()), defaults(folder.file("defaults.json")), ownIcon(presenters.log) {}
+
+  std::unique_ptr<Model> makeModel() {
+    return std::make_unique<Model>(ModelServices{.dataFolder = folder.file("Metrigon"),
+                                                 .defaults = defaults,
+                                                 .system = standIn.system,
+                                                 .presenters = presenters,
+                                                 .rewards = rewards,
+                                                 .ownIcon = ownIcon,
+                                                 .ownBundlePath = ownBundlePath,
+                                                 .pauseScale = 0.1});
+  }
+
+  // A file of the data folder.
+  std::string data(const std::string& name) const { return folder.file("Metrigon/" + name); }
+
+  // Writes a file inside the test folder, making its folders; returns its path.
+  std::string write(const std::string& relative, const QByteArray& bytes) const {
+    const std::string path = folder.file(relative);
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  std::string read(const std::string& path) const { return readFileBytes(path); }
+
+  // A list file decoded.
+  template <class T>
+  static std::vector<T> readList(const std::string& path) {
+    DecodeContext context;
+    return readJsonFile<std::vector<T>>(path, context);
+  }
+
+  // An application bundle under the system's root with an executable and, unless
+  // `icon` is false, a readable icon.
+  std::string bundle(const std::string& relative, const std::string& identifier, bool icon = true) const {
+    write(relative + "/Contents/MacOS/run", "#!/bin/sh\n");
+    write(relative + "/Contents/Info.plist",
+          QByteArray::fromStdString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                    "<key>CFBundleIdentifier</key><string>" +
+                                    identifier +
+                                    "</string><key>CFBundleExecutable</key><string>run</string>"
+                                    "<key>CFBundleIconFile</key><string>AppIcon.png</string></dict></plist>"));
+    if (icon) {
+      QImage image(32, 32, QImage::Format_ARGB32);
+      image.fill(Qt::red);
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+      write(relative + "/Contents/Resources/AppIcon.png", png);
+    }
+    return folder.file(relative);
+  }
+
+  static QUrl url(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+  // The names in the data folder, sorted.
+  QStringList dataFiles() const {
+    return QDir(QString::fromStdString(folder.file("Metrigon")))
+        .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
+  // Runs the event loop until `done` holds; false after a generous bound.
+  template <class F>
+  static bool waitFor(F done) {
+    return QTest::qWaitFor(done, 5000);
+  }
+
+  testing::TestFolder folder;
+  platform::StandInSystem standIn;
+  UserDefaults defaults;
+  RecordingPresenters presenters;
+  RecordingPresenters::Rewards rewards;
+  RecordingPresenters::OwnIcon ownIcon;
+  std::string ownBundlePath;
+};
+
+}  // namespace kd

@@ -1,0 +1,34 @@
+// What the Model is given when it is made: where its files live, the system it runs
+// on and the objects of other rooms it reports to. Made in main, or by a test over a
+// temporary folder and stand-ins.
+#pragma once
+
+#include <string>
+
+namespace kd {
+
+class AppIconRewards;
+class ModelPresenters;
+class UserDefaults;
+class VelmoraIcon;
+namespace platform {
+struct System;
+}
+
+struct ModelServices {
+  // The data folder "Metrigon"; made at start-up when missing.
+  std::string dataFolder;
+  UserDefaults& defaults;
+  platform::System& system;
+  ModelPresenters& presenters;
+  AppIconRewards& rewards;
+  VelmoraIcon& ownIcon;
+  // The program's own application, whose custom artwork stops its own Dock
+  // animation; empty when the program runs from no application bundle.
+  std::string ownBundlePath;
+  // Every pause (the delayed saves) lasts its nominal time multiplied by this; tests
+  // shorten them.
+  double pauseScale = 1;
+};
+
+}  // namespace kd

@@ -1,0 +1,224 @@
+// Start-up of the store over a real data folder: first start, migration of older
+// files, the clean-ups, failures and the first selection; and the flush at quit.
+#include "json/JsonFile.h"
+#include "model/ModelHarness.h"
+#include "shaders/FavoriteShaders.h"
+
+#include <QRegularExpression>
+
+namespace kd {
+namespace {
+
+using ModelStartup = ModelHarness;
+
+LiveProfile liveProfile(Product product, const std::string& name) {
+  LiveProfile profile;
+  profile.id = QUuid::createUuid();
+  profile.product = product;
+  profile.name = name;
+  profile.style = Style::initial(product);
+  return profile;
+}
+
+LocalApp localRecord(const std::string& path, const std::string& bundleID) {
+  return LocalApp{.id = QUuid::createUuid(),
+                  .url = QUrl::fromLocalFile(QString::fromStdString(path)),
+                  .bundleID = bundleID,
+                  .original = QByteArray("png")};
+}
+
+TEST_F(ModelStartup, AFirstStartWritesOnlyAnEmptyProfileList) {
+  const auto model = makeModel();
+  EXPECT_EQ(dataFiles(), QStringList{"live-icons.json"});
+  EXPECT_EQ(read(data("live-icons.json")), "[]");
+  EXPECT_EQ(model->selectedProfile(), std::nullopt);
+  EXPECT_EQ(model->note(), "");
+  EXPECT_EQ(model->dir(), folder.file("Metrigon"));
+  // The presenters are made in their order before anything is configured.
+  EXPECT_EQ(
+      presenters.log.size() > 5 ? std::vector(presenters.log.begin(), presenters.log.begin() + 5) : presenters.log,
+      (RecordingPresenters::Log{"make custom", "make mail", "make safari", "make messages", "make finder"}));
+}
+
+TEST_F(ModelStartup, TheRetiredShaderLeavesTheFavourites) {
+  const struct {
+    const char* stored;
+    const char* expected;
+  } cases[] = {
+      {"Gloss|Rubber Stamp|Chrome|Rubber Stamp", "Gloss|Chrome"},
+      {"Gloss|Chrome", "Gloss|Chrome"},
+      {"Rubber Stamp", ""},
+  };
+  for (const auto& c : cases) {
+    defaults.set(kFavoriteShaders, std::string(c.stored));
+    makeModel();
+    EXPECT_EQ(defaults.get(kFavoriteShaders), c.expected) << c.stored;
+  }
+  defaults.remove(kFavoriteShaders.name);
+  makeModel();
+  EXPECT_FALSE(defaults.contains(kFavoriteShaders.name));
+}
+
+// Older versions kept any number of profiles per product in "profiles.json" and the
+// stock styles apart; one profile per product is kept, in product order.
+TEST_F(ModelStartup, OlderProfilesAreMigratedOncePerProduct) {
+  const struct {
+    std::vector<std::string> chatNames;
+    std::size_t kept;
+  } cases[] = {
+      {{"Work", "ChatGPT"}, 1},
+      {{"Work", "Home"}, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<LiveProfile> older{liveProfile(Product::cursor, "Cursor")};
+    for (const std::string& name : c.chatNames) older.push_back(liveProfile(Product::chat, name));
+    older.push_back(liveProfile(Product::claude, "Claude"));
+    QFile::remove(QString::fromStdString(data("live-icons.json")));
+    write("Metrigon/profiles.json", QByteArray::fromStdString(encodeJsonText(older)));
+    Style chatStyle = Style::initial(Product::chat);
+    chatStyle.hue = 120;
+    write("Metrigon/chatgpt-tile-style.json", QByteArray::fromStdString(encodeJsonText(chatStyle)));
+
+    const auto model = makeModel();
+    ASSERT_EQ(model->profiles().size(), 3u);
+    const LiveProfile& chat = model->profiles()[0];
+    EXPECT_EQ(chat.id, older[1 + c.kept].id);
+    EXPECT_EQ(chat.name, "ChatGPT");  // the product's name, as it is not installed
+    EXPECT_EQ(chat.style, chatStyle);
+    EXPECT_EQ(model->profiles()[1].product, Product::claude);
+    EXPECT_EQ(model->profiles()[1].style, older.back().style);  // no older Claude style file
+    EXPECT_EQ(model->profiles()[2].id, older[0].id);
+    EXPECT_EQ(readList<LiveProfile>(data("live-icons.json")), model->profiles());
+    // The first profile is selected and its tile runs.
+    EXPECT_EQ(model->selectedProfile(), chat.id);
+    EXPECT_EQ(model->product(), Product::chat);
+    EXPECT_EQ(presenters.entries("make tile").size(), 3u);
+    presenters.log.clear();
+  }
+}
+
+TEST_F(ModelStartup, AnExistingProfileListWinsOverTheOlderFile) {
+  const LiveProfile current = liveProfile(Product::claude, "Claude");
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{current})));
+  write("Metrigon/profiles.json",
+        QByteArray::fromStdString(encodeJsonText(std::vector{liveProfile(Product::chat, "ChatGPT")})));
+  const auto model = makeModel();
+  EXPECT_EQ(model->profiles(), std::vector{current});
+}
+
+TEST_F(ModelStartup, ARetiredShaderIsDroppedAndTheFileRewritten) {
+  LocalApp app = localRecord(folder.file("Applications/Editor.app"), "com.example.Editor");
+  app.style.iconShader = IconShader{};
+  std::string text = encodeJsonText(std::vector{app});
+  text.replace(text.find("\"Gloss\""), 7, "\"Rubber Stamp\"");
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(text));
+
+  const auto model = makeModel();
+  ASSERT_EQ(model->localApps().size(), 1u);
+  EXPECT_EQ(model->localApps()[0].style.iconShader, std::nullopt);
+  EXPECT_EQ(read(data("local-apps.json")).find("Rubber Stamp"), std::string::npos);
+  EXPECT_EQ(model->selectedProfile(), app.id);
+}
+
+TEST_F(ModelStartup, OlderFinderFinishesMoveIntoTheStyle) {
+  LocalApp finder = localRecord(folder.file("System/Library/CoreServices/Finder.app"), "com.apple.finder");
+  finder.finderFace = FinderFace::original;
+  finder.finderFace->finish = IconShader{.effect = ShaderEffect::gloss};
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{finder})));
+  const auto model = makeModel();
+  EXPECT_EQ(model->localApps()[0].style.iconShader, IconShader{.effect = ShaderEffect::gloss});
+  EXPECT_EQ(model->localApps()[0].finderFace->finish, std::nullopt);
+}
+
+TEST_F(ModelStartup, ACorruptProfileListShowsItsErrorAndStopsBeforeThePresenters) {
+  const LocalApp app = localRecord(folder.file("Applications/Editor.app"), "com.example.Editor");
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{app})));
+  const std::string corrupt = R"([{"id":"not a uuid"}])";
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(corrupt));
+  std::string expected;
+  try {
+    decodeJsonText<std::vector<LiveProfile>>(corrupt);
+  } catch (const JsonError& error) {
+    expected = error.what();
+  }
+  ASSERT_FALSE(expected.empty());
+
+  const auto model = makeModel();
+  EXPECT_EQ(model->note(), expected);
+  EXPECT_EQ(model->localApps(), std::vector{app});
+  EXPECT_EQ(model->selectedProfile(), std::nullopt);
+  EXPECT_TRUE(presenters.entries("custom.configure").empty());
+  EXPECT_EQ(rewards.startups, 0);
+}
+
+TEST_F(ModelStartup, WithoutProfilesTheFirstAppIsSelected) {
+  const LocalApp first = localRecord(folder.file("Applications/One.app"), "com.example.One");
+  const LocalApp second = localRecord(folder.file("Applications/Two.app"), "com.example.Two");
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{first, second})));
+  const auto model = makeModel();
+  EXPECT_EQ(model->selectedProfile(), first.id);
+  EXPECT_EQ(rewards.startups, 1);
+  EXPECT_EQ(presenters.entries("custom.configure"), RecordingPresenters::Log{"custom.configure One,Two"});
+}
+
+// An unreadable list is never overwritten: the first save moves it aside, keeping
+// its bytes, and says where it went.
+TEST_F(ModelStartup, AnUnreadableAppListIsSetAsideBeforeTheFirstSave) {
+  const QByteArray corrupt = R"([{"id":"broken"}])";
+  write("Metrigon/local-apps.json", corrupt);
+  const auto model = makeModel();
+  EXPECT_FALSE(model->note().empty());
+  EXPECT_TRUE(model->localApps().empty());
+  EXPECT_EQ(read(data("local-apps.json")), corrupt.toStdString());
+
+  const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
+  model->addLocalApp(url(editor), false);
+
+  const QStringList aside = dataFiles().filter(QRegularExpression(R"(^local-apps\.json\.unreadable-\d{8}T\d{6}Z$)"));
+  ASSERT_EQ(aside.size(), 1) << dataFiles().join(' ').toStdString();
+  EXPECT_EQ(read(data(aside[0].toStdString())), corrupt.toStdString());
+  EXPECT_EQ(model->note(), "The app list that couldn’t be read was kept as " + data(aside[0].toStdString()) + ".");
+  const auto saved = readList<LocalApp>(data("local-apps.json"));
+  EXPECT_EQ(saved, model->localApps());
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(ModelStartup, QuittingWritesOnlyAWaitingOrFailedSave) {
+  const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
+  {
+    const auto model = makeModel();
+    model->addLocalApp(url(editor), false);
+    const std::string written = read(data("local-apps.json"));
+    const int saves = rewards.saves;
+    model->flushForTermination();
+    EXPECT_EQ(rewards.saves, saves);  // nothing waited
+
+    Style style = model->style();
+    style.hue = 90;
+    model->setStyle(style);
+    EXPECT_TRUE(model->savePending(model->localApps()[0].id));
+    model->flushForTermination();
+    EXPECT_EQ(readList<LocalApp>(data("local-apps.json"))[0].style.hue, 90);
+    // The waiting save died with the flush and never writes again.
+    EXPECT_FALSE(model->savePending(model->localApps()[0].id));
+  }
+
+  // A delayed save that failed is written at quit once the file can be written.
+  const auto model = makeModel();
+  const QString listFile = QString::fromStdString(data("local-apps.json"));
+  ASSERT_TRUE(QFile::remove(listFile));
+  ASSERT_TRUE(QDir().mkpath(listFile));  // a folder in the way of the atomic rename
+  Style style = model->style();
+  style.hue = 200;
+  model->setStyle(style);
+  const QUuid id = model->localApps()[0].id;
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(id); }));
+  EXPECT_FALSE(model->note().empty());
+  EXPECT_EQ(model->localErrors().at(id), model->note());
+  ASSERT_TRUE(QDir(listFile).removeRecursively());
+  model->flushForTermination();
+  EXPECT_EQ(readList<LocalApp>(data("local-apps.json"))[0].style.hue, 200);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,108 @@
+// Style editing and presenter synchronisation: the style of the selected item, the
+// list the presenters show, and handing it to every presenter.
+#include "dock/CustomTiles.h"
+#include "live/ai/AssistantTile.h"
+#include "live/browsers/SafariTiles.h"
+#include "live/finder/FinderTiles.h"
+#include "live/messages/MessagesSignal.h"
+#include "live/messages/MessagesTiles.h"
+#include "model/Model.h"
+#include "model/StandardPath.h"
+#include "platform/System.h"
+#include "settings/VelmoraIcon.h"
+
+namespace kd {
+
+Style Model::style() const {
+  if (const auto app = localApp()) return app->style;
+  if (const auto live = profile()) return live->style;
+  return Style::initial(product_);
+}
+
+void Model::setStyle(const Style& value) {
+  if (!selectedProfile_) return;
+  if (const auto index = localIndex(*selectedProfile_)) {
+    editLocal(*index, value);
+    return;
+  }
+  const auto found = std::ranges::find(profiles_, *selectedProfile_, &LiveProfile::id);
+  if (found == profiles_.end() || found->style == value) return;
+  const Style former = found->style;
+  found->style = value;
+  emit profilesChanged();
+  try {
+    saveProfiles();
+  } catch (const std::exception& error) {
+    report(error);
+    // A style that can never be written goes back; any other failure keeps the edit
+    // for the next save.
+    if (dynamic_cast<const JsonError*>(&error)) {
+      std::ranges::find(profiles_, *selectedProfile_, &LiveProfile::id)->style = former;
+      emit profilesChanged();
+    }
+  }
+}
+
+std::vector<LocalApp> Model::appliedLocalApps() const {
+  std::vector<LocalApp> applied = displayedLocalApps();
+  std::erase_if(applied, [](const LocalApp& app) { return app.showsOriginal == true; });
+  return applied;
+}
+
+std::optional<LocalApp> Model::appliedAt(const std::vector<LocalApp>& applied, const QUrl& url) const {
+  const QString path = standardPath(url);
+  const auto found = std::ranges::find_if(applied, [&](const LocalApp& app) { return standardPath(app.url) == path; });
+  if (found == applied.end()) return std::nullopt;
+  return *found;
+}
+
+bool Model::isOwnApp(const LocalApp& app) const {
+  return !services_.ownBundlePath.empty() &&
+         standardPath(app.url) == QDir::cleanPath(QString::fromStdString(services_.ownBundlePath));
+}
+
+void Model::syncLocalTiles() {
+  const std::vector<LocalApp> applied = appliedLocalApps();
+  const auto firstWith = [&](auto&& test) -> std::optional<LocalApp> {
+    const auto found = std::ranges::find_if(applied, test);
+    if (found == applied.end()) return std::nullopt;
+    return *found;
+  };
+  const platform::SystemPlaces& places = services_.system.places;
+
+  messagesTiles_->setFinishApp(firstWith([](const LocalApp& app) { return app.messages && app.hasLiveFinish(); }));
+  const auto messagesApp = appliedAt(applied, MessagesSignal::url(places));
+  messagesTiles_->configure(messagesApp ? messagesApp->messages : std::nullopt);
+
+  safariTiles_->setFinishApp(firstWith([](const LocalApp& app) { return app.safariCompass && app.hasLiveFinish(); }));
+  const auto safariApp =
+      firstWith([](const LocalApp& app) { return app.bundleID == "com.apple.Safari" && app.safariCompass; });
+  safariTiles_->configure(safariApp ? safariApp->safariCompass : std::nullopt);
+
+  const QString finderPath = standardPath(FinderTiles::url(places));
+  finderTiles_->configure(
+      firstWith([&](const LocalApp& app) { return standardPath(app.url) == finderPath && app.finderFace; }));
+
+  VelmoraIcon& ownIcon = services_.ownIcon;
+  ownIcon.setHasCustomArtwork(
+      firstWith([&](const LocalApp& app) { return isOwnApp(app) && app.hasEdits(); }).has_value());
+  ownIcon.refreshDockAnimation();
+  customTiles_->configure(applied);
+  if (!ownIcon.hasCustomArtwork()) ownIcon.refreshDockAnimation();
+
+  syncChromeLiveIcon(false);
+  syncBadgeActivity();
+}
+
+std::optional<Reading> Model::reading() const {
+  if (!selectedProfile_) return std::nullopt;
+  const auto found = nativeRows_.find(*selectedProfile_);
+  if (found == nativeRows_.end()) return std::nullopt;
+  return found->second;
+}
+
+void Model::refresh() {
+  for (const auto& [id, tile] : aiTiles_) tile->refreshUsage();
+}
+
+}  // namespace kd

@@ -1,0 +1,196 @@
+// Presenters for the store's tests: each records what the store tells it, in one
+// shared log, in the order the store tells it.
+#pragma once
+
+#include "dock/CustomTiles.h"
+#include "live/ai/AssistantTile.h"
+#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/SafariTiles.h"
+#include "live/finder/FinderTiles.h"
+#include "live/mail/MailActivityTiles.h"
+#include "live/messages/MessagesTiles.h"
+#include "model/ModelPresenters.h"
+#include "settings/AppIconRewards.h"
+#include "settings/VelmoraIcon.h"
+
+#include <string>
+#include <vector>
+
+namespace kd {
+
+class RecordingPresenters : public ModelPresenters {
+ public:
+  using Log = std::vector<std::string>;
+
+  // An app as the log names it: its name and, when it has one, its style's hue.
+  static std::string describe(const LocalApp& app) {
+    return app.name() + (app.style.hue ? "@" + std::to_string(static_cast<int>(*app.style.hue)) : "");
+  }
+  static std::string describe(const std::optional<LocalApp>& app) { return app ? describe(*app) : "none"; }
+  template <class T>
+  static std::string describeSet(const std::optional<T>& value) {
+    return value ? "set" : "none";
+  }
+
+  class Custom : public CustomTiles {
+   public:
+    explicit Custom(Log& log) : log_(log) {}
+    void configure(const std::vector<LocalApp>& apps) override {
+      std::string names;
+      for (const LocalApp& app : apps) names += (names.empty() ? "" : ",") + describe(app);
+      log_.push_back("custom.configure " + names);
+    }
+    void refreshPlacement(const LocalApp& app) override { log_.push_back("custom.refreshPlacement " + describe(app)); }
+
+   private:
+    Log& log_;
+  };
+
+  class Mail : public MailActivityTiles {
+   public:
+    explicit Mail(Log& log) : log_(log) {}
+    void configure(const std::vector<Target>& targets) override {
+      log_.push_back("mail.configure " + std::to_string(targets.size()));
+      last = targets;
+    }
+    std::vector<Target> last;
+
+   private:
+    Log& log_;
+  };
+
+  class Safari : public SafariTiles {
+   public:
+    explicit Safari(Log& log) : log_(log) {}
+    void setFinishApp(const std::optional<LocalApp>& app) override {
+      SafariTiles::setFinishApp(app);
+      log_.push_back("safari.finishApp " + describe(app));
+    }
+    void configure(const std::optional<SafariCompass>& compass) override {
+      log_.push_back("safari.configure " + describeSet(compass));
+    }
+
+   private:
+    Log& log_;
+  };
+
+  class Messages : public MessagesTiles {
+   public:
+    explicit Messages(Log& log) : log_(log) {}
+    void setFinishApp(const std::optional<LocalApp>& app) override {
+      MessagesTiles::setFinishApp(app);
+      log_.push_back("messages.finishApp " + describe(app));
+    }
+    void configure(const std::optional<MessagesOptions>& options) override {
+      log_.push_back("messages.configure " + describeSet(options));
+    }
+
+   private:
+    Log& log_;
+  };
+
+  class Finder : public FinderTiles {
+   public:
+    explicit Finder(Log& log) : log_(log) {}
+    void configure(const std::optional<LocalApp>& app) override { log_.push_back("finder.configure " + describe(app)); }
+
+   private:
+    Log& log_;
+  };
+
+  class Chrome : public ChromeLiveIcon {
+   public:
+    Chrome(Log& log, const QUrl& url, std::optional<bool> spin)
+        : ChromeLiveIcon(url, false, spin, QImage(), std::nullopt), log_(log) {}
+    void configure(std::optional<bool> spin, const QImage&, const std::optional<LocalApp>&) override {
+      log_.push_back(std::string("chrome.configure ") + (spin == true ? "spin" : "still"));
+    }
+    void stop() override { log_.push_back("chrome.stop"); }
+
+   private:
+    Log& log_;
+  };
+
+  class Tile : public AssistantTile {
+   public:
+    Tile(Log& log, const LiveProfile& profile) : AssistantTile(profile), log_(log) {}
+    void refreshUsage() override { log_.push_back("tile.refreshUsage " + profile().name); }
+
+   private:
+    Log& log_;
+  };
+
+  class OwnIcon : public VelmoraIcon {
+   public:
+    explicit OwnIcon(Log& log) : log_(log) {}
+    void setHasCustomArtwork(bool value) override {
+      VelmoraIcon::setHasCustomArtwork(value);
+      log_.push_back(std::string("own.hasCustomArtwork ") + (value ? "true" : "false"));
+    }
+    void refreshDockAnimation() override { log_.push_back("own.refresh"); }
+
+   private:
+    Log& log_;
+  };
+
+  // Counts the recorded progress: one per successful save of a list file.
+  class Rewards : public AppIconRewards {
+   public:
+    void record(const AppIconFacts& facts, bool announce) override {
+      (announce ? saves : startups) += 1;
+      last = facts;
+    }
+    void recordContributions(const std::vector<std::string>& ids, bool) override { contributions = ids; }
+
+    int saves = 0;
+    int startups = 0;
+    AppIconFacts last;
+    std::vector<std::string> contributions;
+  };
+
+  std::unique_ptr<CustomTiles> makeCustomTiles() override {
+    log.push_back("make custom");
+    return std::make_unique<Custom>(log);
+  }
+  std::unique_ptr<MailActivityTiles> makeMailActivityTiles() override {
+    log.push_back("make mail");
+    auto made = std::make_unique<Mail>(log);
+    mail = made.get();
+    return made;
+  }
+  std::unique_ptr<SafariTiles> makeSafariTiles() override {
+    log.push_back("make safari");
+    return std::make_unique<Safari>(log);
+  }
+  std::unique_ptr<MessagesTiles> makeMessagesTiles() override {
+    log.push_back("make messages");
+    return std::make_unique<Messages>(log);
+  }
+  std::unique_ptr<FinderTiles> makeFinderTiles() override {
+    log.push_back("make finder");
+    return std::make_unique<Finder>(log);
+  }
+  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) override {
+    log.push_back("make tile " + profile.name);
+    return std::make_unique<Tile>(log, profile);
+  }
+  std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool, std::optional<bool> spin, const QImage&,
+                                                     const std::optional<LocalApp>&) override {
+    log.push_back(std::string("make chrome ") + (spin == true ? "spin" : "still"));
+    return std::make_unique<Chrome>(log, url, spin);
+  }
+
+  // The entries that start with `prefix`, in order.
+  Log entries(const std::string& prefix) const {
+    Log found;
+    for (const std::string& entry : log) {
+      if (entry.starts_with(prefix)) found.push_back(entry);
+    }
+    return found;
+  }
+
+  Log log;
+  Mail* mail = nullptr;
+};
+
+}  // namespace kd

@@ -1,0 +1,12 @@
+// The shader picker's favourites: the names of the favourite shaders joined by "|".
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <string>
+
+namespace kd {
+
+inline constexpr DefaultsKey<std::string> kFavoriteShaders{"favoriteShaders", ""};
+
+}  // namespace kd
