@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -156,6 +157,22 @@ TEST(JsonCodec, NonFiniteNumberFailsTheEncodingWithItsPath) {
   } catch (const JsonError& e) {
     EXPECT_STREQ(e.what(), "list[1].size: not a finite number");
   }
+}
+
+TEST(JsonCodec, NumbersReadBackAsWritten) {
+  // Values that a parser without correct rounding reads a unit in the last place off.
+  const double values[] = {-9.146229953197121,    104.47399113092115,     0.9303381542885225,
+                           7.777777777777777e+54, 1.2345678901234567e+23, 0.30000000000000004};
+  testing::TestFolder folder;
+  for (double value : values) {
+    const std::string text = encodeJsonText(value);
+    EXPECT_EQ(decodeJsonText<double>(text), value) << text;
+    // The same number split between two pieces of a file read in chunks.
+    const std::string path = folder.file("number.json");
+    writeFileAtomically(path, std::string((std::size_t{1} << 18) - 3, ' ') + text);
+    EXPECT_EQ(readJsonDocument(path).as_double(), value) << text;
+  }
+  EXPECT_EQ(decodeJsonText<double>("1e400"), std::numeric_limits<double>::infinity());
 }
 
 TEST(JsonCodec, IntegersAcceptWholeNumbersOnly) {
