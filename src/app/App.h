@@ -1,0 +1,45 @@
+// The program's root: it owns the presence, the windows and the menu-bar item, works
+// on the one store handed to it, and runs the launch and quit paths.
+#pragma once
+
+#include "app/AppPresence.h"
+#include "app/MenuBarItem.h"
+#include "app/ShellModel.h"
+#include "app/WindowScenes.h"
+#include "platform/PlistValue.h"
+
+#include <QObject>
+
+namespace kd {
+
+class App : public QObject {
+  Q_OBJECT
+ public:
+  // `info`: the bundle's information dictionary (BundleInfo.h).
+  App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, QObject* parent = nullptr);
+
+  // Applies the stored presence, then opens the editor window; the menu-bar item is
+  // in place while the presence says so.
+  void launch();
+  // The one way out, for the Quit commands and the termination signals: the event
+  // loop ends, and the store writes what waits to be saved.
+  void quit();
+  // Opens (or brings forward) the editor window and activates the program.
+  void openEditor();
+  // Opens (or brings forward) the settings on the page named.
+  void openSettings(const QString& page);
+
+  AppPresence& presence() { return presence_; }
+  WindowScenes& scenes() { return scenes_; }
+  MenuBarItem& menuBarItem() { return menuBarItem_; }
+
+ private:
+  ShellModel& model_;
+  platform::PlistDictionary info_;
+  WindowScenes scenes_;
+  AppPresence presence_;
+  MenuBarItem menuBarItem_;
+  QString settingsPage_ = "General";
+};
+
+}  // namespace kd

@@ -1,0 +1,20 @@
+#include "app/AppCommands.h"
+
+namespace kd {
+
+AppCommands::AppCommands(const std::string& bundleIdentifier, QWidget* parent) : QMenuBar(parent) {
+  QMenu* application = addMenu("Kaleidrop");
+  application->addAction("About Kaleidrop", this, &AppCommands::aboutRequested);
+  application->addSeparator();
+  application->addAction("Quit Kaleidrop", QKeySequence::Quit, this, &AppCommands::quitRequested);
+
+  QMenu* file = addMenu("File");
+  if (bundleIdentifier == kIconPreviewIdentifier) {
+    file->addAction("Preview Icon Unlock…", this, &AppCommands::previewUnlockRequested);
+    file->addSeparator();
+  }
+  file->addAction("Vitrinelle…", this, &AppCommands::galleryRequested);
+  file->addAction("Share Icon Card…", this, &AppCommands::shareCardRequested);
+}
+
+}  // namespace kd

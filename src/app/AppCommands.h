@@ -1,0 +1,28 @@
+// The application's commands, carried by the editor window's menu bar: the
+// application menu ("About Kaleidrop", Quit) and the File menu's windows.
+#pragma once
+
+#include <QMenuBar>
+
+#include <string>
+
+namespace kd {
+
+class AppCommands : public QMenuBar {
+  Q_OBJECT
+ public:
+  // The bundle identifier of the icon-preview build, which offers a preview of the
+  // app-icon unlock celebration.
+  static constexpr const char* kIconPreviewIdentifier = "co.pellwick.Metrigon.IconPreview";
+
+  explicit AppCommands(const std::string& bundleIdentifier, QWidget* parent = nullptr);
+
+ signals:
+  void aboutRequested();
+  void quitRequested();
+  void previewUnlockRequested();
+  void galleryRequested();
+  void shareCardRequested();
+};
+
+}  // namespace kd

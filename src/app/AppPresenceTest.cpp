@@ -1,0 +1,125 @@
+#include "app/AppPresence.h"
+
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+#include <optional>
+#include <vector>
+
+namespace kd {
+namespace {
+
+using Policies = std::vector<ActivationPolicy>;
+constexpr auto regular = ActivationPolicy::regular;
+constexpr auto accessory = ActivationPolicy::accessory;
+
+enum class Step { none, launch, hideDock, showDock, showItem, removeItem };
+
+struct Case {
+  const char* name;
+  std::optional<bool> storedDock, storedMenu;  // none: key absent
+  Step step;
+  bool accepts;
+  Policies calls;
+  bool dockHidden, menuBarVisible;
+  std::optional<bool> dockAfter, menuAfter;  // read back from the file
+};
+
+const Case kCases[] = {
+    {"first launch", {}, {}, Step::launch, true, {regular}, false, true, {}, {}},
+    {"hidden dock forces the item on", true, false, Step::none, true, {}, true, true, true, true},
+    {"launch hidden", true, true, Step::launch, true, {accessory}, true, true, true, true},
+    {"launch hidden refused clears the choice", true, true, Step::launch, false, {accessory}, false, true, false, true},
+    {"launch shown refused changes nothing", {}, {}, Step::launch, false, {regular}, false, true, {}, {}},
+    {"hide with item off turns it on", {}, false, Step::hideDock, true, {accessory}, true, true, true, true},
+    {"refused hide keeps the item on", {}, false, Step::hideDock, false, {accessory}, false, true, {}, true},
+    {"show the dock", true, true, Step::showDock, true, {regular}, false, true, false, true},
+    {"refused show keeps it hidden", true, true, Step::showDock, false, {regular}, true, true, true, true},
+    {"remove item while hidden shows the dock",
+     true,
+     true,
+     Step::removeItem,
+     true,
+     {regular},
+     false,
+     false,
+     false,
+     false},
+    {"refused show keeps the item", true, true, Step::removeItem, false, {regular}, true, true, true, true},
+    {"remove item while shown", {}, {}, Step::removeItem, true, {}, false, false, {}, false},
+    {"insert item never touches the dock", {}, false, Step::showItem, false, {}, false, true, {}, true},
+    {"show dock when shown writes nothing", {}, {}, Step::showDock, true, {}, false, true, {}, {}},
+    {"insert item when inserted writes nothing", {}, {}, Step::showItem, true, {}, false, true, {}, {}},
+};
+
+std::optional<bool> stored(const std::string& path, const DefaultsKey<bool>& key) {
+  UserDefaults reread(path);
+  if (!reread.contains(key.name)) return std::nullopt;
+  return reread.get(key);
+}
+
+TEST(AppPresence, FollowsTheRulesOfTheTwoPresences) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::TestFolder folder;
+    const std::string path = folder.file("defaults.json");
+    {
+      UserDefaults seed(path);
+      if (c.storedDock) seed.set(AppPresence::dockKey, *c.storedDock);
+      if (c.storedMenu) seed.set(AppPresence::menuKey, *c.storedMenu);
+    }
+    UserDefaults defaults(path);
+    Policies calls;
+    AppPresence presence(defaults, [&](ActivationPolicy p) {
+      calls.push_back(p);
+      return c.accepts;
+    });
+    switch (c.step) {
+      case Step::none:
+        break;
+      case Step::launch:
+        presence.applyLaunchPolicy();
+        break;
+      case Step::hideDock:
+        presence.setDockHidden(true);
+        break;
+      case Step::showDock:
+        presence.setDockHidden(false);
+        break;
+      case Step::showItem:
+        presence.setMenuBarVisible(true);
+        break;
+      case Step::removeItem:
+        presence.setMenuBarVisible(false);
+        break;
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(presence.dockHidden(), c.dockHidden);
+    EXPECT_EQ(presence.menuBarVisible(), c.menuBarVisible);
+    EXPECT_EQ(stored(path, AppPresence::dockKey), c.dockAfter);
+    EXPECT_EQ(stored(path, AppPresence::menuKey), c.menuAfter);
+  }
+}
+
+TEST(AppPresence, TheNameSwitchIsWrittenOnEveryAssignment) {
+  testing::TestFolder folder;
+  const std::string path = folder.file("defaults.json");
+  UserDefaults defaults(path);
+  AppPresence presence(defaults, [](ActivationPolicy) { return true; });
+  QSignalSpy changes(&presence, &AppPresence::menuBarNameChanged);
+  EXPECT_TRUE(presence.menuBarName());
+
+  presence.setMenuBarName(true);
+  EXPECT_EQ(stored(path, AppPresence::nameKey), true);
+  EXPECT_EQ(changes.count(), 0);
+
+  presence.setMenuBarName(false);
+  EXPECT_EQ(stored(path, AppPresence::nameKey), false);
+  EXPECT_FALSE(presence.menuBarName());
+  EXPECT_EQ(changes.count(), 1);
+}
+
+}  // namespace
+}  // namespace kd

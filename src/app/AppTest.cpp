@@ -1,0 +1,89 @@
+#include "app/App.h"
+
+#include "app/BundleInfo.h"
+#include "app/EditorWindow.h"
+#include "app/FakeShellModel.h"
+#include "app/PlaceholderScene.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace kd {
+namespace {
+
+class AppTest : public ::testing::Test {
+ protected:
+  QAction* menuBarItem(const QString& title) {
+    for (QAction* action : app_.menuBarItem().menu().actions()) {
+      if (action->text() == title) return action;
+    }
+    return nullptr;
+  }
+
+  testing::TestFolder folder_;
+  UserDefaults defaults_{folder_.file("defaults.json")};
+  testing::FakeShellModel model_;
+  App app_{model_, defaults_, readBundleInfo()};
+};
+
+TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
+  model_.noteText = "The app list could not be read.";
+  app_.launch();
+  auto* editor = qobject_cast<EditorWindow*>(app_.scenes().window("editor"));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->windowTitle(), "Kaleidrop");
+  EXPECT_EQ(editor->size(), QSize(1060, 700));
+  EXPECT_EQ(editor->statusLine(), "The app list could not be read.");
+  model_.setNote("");
+  EXPECT_EQ(editor->statusLine(), "");
+  EXPECT_NE(editor->menuBar(), nullptr);
+}
+
+TEST_F(AppTest, ClosedWindowsOpenAgainFromTheMenuBarMenu) {
+  app_.launch();
+  app_.scenes().window("editor")->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(app_.scenes().window("editor"), nullptr);
+  EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+  menuBarItem("Open Kaleidrop")->trigger();
+  ASSERT_NE(app_.scenes().window("editor"), nullptr);
+  EXPECT_TRUE(app_.scenes().window("editor")->isVisible());
+}
+
+TEST_F(AppTest, SettingsOpenOnTheirLastPageAndAboutOpensTheAboutPage) {
+  menuBarItem("Settings…")->trigger();
+  auto* settings = qobject_cast<PlaceholderScene*>(app_.scenes().window("settings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->text().startsWith("General"));
+
+  app_.openSettings("About");
+  menuBarItem("Settings…")->trigger();
+  EXPECT_EQ(app_.scenes().window("settings"), settings);
+  EXPECT_TRUE(settings->text().startsWith("About"));
+}
+
+TEST_F(AppTest, QuittingWritesWhatWaitsToBeSaved) {
+  app_.launch();
+  QTimer::singleShot(0, &app_, [this] { menuBarItem("Quit Kaleidrop")->trigger(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(model_.calls, std::vector<std::string>{"flush"});
+}
+
+// The test platform has no system tray: hiding the task-bar presence would leave no
+// way back, so it is refused and the choice stays as it was.
+TEST_F(AppTest, WithoutATrayTheProgramStaysInTheTaskBar) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  app_.launch();
+  menuBarItem("Hide Kaleidrop from the Dock")->trigger();
+  EXPECT_FALSE(app_.presence().dockHidden());
+  EXPECT_FALSE(defaults_.contains(AppPresence::dockKey.name));
+  EXPECT_EQ(app_.scenes().window("editor")->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,22 @@
+// The information dictionary of the program's own bundle: "Info.plist", compiled into
+// the program as the resource ":/app/Info.plist". It holds the bundle identifier, the
+// version keys, `KaleidropChannel`, `VelmoraReleaseName` and the address of the
+// gallery service.
+#pragma once
+
+#include "platform/PlistValue.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace kd {
+
+inline constexpr std::string_view kBundleIdentifierKey = "CFBundleIdentifier";
+inline constexpr std::string_view kGalleryServiceKey = "KaleidropGalleryService";
+
+// The dictionary in the property list at `path`; empty when it is missing or is not a
+// property list holding a dictionary.
+platform::PlistDictionary readBundleInfo(const QString& path = ":/app/Info.plist");
+
+}  // namespace kd

@@ -1,0 +1,218 @@
+// The gallery window in a real web view, against a loopback https server.
+#include "app/DockGallery.h"
+
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTest>
+
+#include <map>
+
+#include <unistd.h>
+
+namespace kd {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Serves fixed answers by path over TLS with a certificate made for the test run; a
+// path without an answer is never answered.
+class LoopbackServer {
+ public:
+  struct Answer {
+    int status;
+    QByteArray body;
+  };
+
+  explicit LoopbackServer(const QSslConfiguration& tls) {
+    server_.setSslConfiguration(tls);
+    QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+      }
+    });
+    server_.listen(QHostAddress::LocalHost);
+  }
+
+  QString origin() const { return QString("https://127.0.0.1:%1").arg(server_.serverPort()); }
+  void route(const QByteArray& path, Answer answer) { routes_[path] = std::move(answer); }
+  // The path is no longer answered.
+  void silence(const QByteArray& path) { routes_.erase(path); }
+  bool requested(const QByteArray& path) const { return requested_.contains(path); }
+
+ private:
+  void answer(QTcpSocket* socket) {
+    const QByteArray path = socket->readAll().split(' ').value(1);
+    requested_.insert(path);
+    const auto route = routes_.find(path);
+    if (route == routes_.end()) return;
+    const auto& [status, body] = route->second;
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: text/html\r\n" +
+                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+  }
+
+  QSslServer server_;
+  std::map<QByteArray, Answer> routes_;
+  QSet<QByteArray> requested_;
+};
+
+class DockGalleryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The web engine's sandbox refuses to run as root, and the test certificate is
+    // not trusted; both only for this test program.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
+  }
+
+  void SetUp() override {
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                   "-subj", "/CN=127.0.0.1", "-keyout", QString::fromStdString(folder_.file("key.pem")), "-out",
+                   QString::fromStdString(folder_.file("cert.pem"))});
+    if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0) GTEST_SKIP() << "openssl cannot make a certificate";
+    QFile key(QString::fromStdString(folder_.file("key.pem")));
+    QFile cert(QString::fromStdString(folder_.file("cert.pem")));
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly) && cert.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+    tls.setLocalCertificate(QSslCertificate(cert.readAll()));
+    server_ = std::make_unique<LoopbackServer>(tls);
+  }
+
+  std::unique_ptr<DockGallery> open(std::chrono::milliseconds timeout = DockGallery::kLoadTimeout) {
+    auto gallery = std::make_unique<DockGallery>(
+        QUrl(server_->origin() + "/gallery/"), [this](const QUrl& url) { opened_.push_back(url); }, timeout);
+    gallery->resize(900, 680);
+    gallery->show();
+    return gallery;
+  }
+
+  static bool waitForLoad(GalleryPage* page) {
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+    return finished.wait(20000) && finished.last().at(0).toBool();
+  }
+
+  static bool panelShown(const DockGallery& gallery) {
+    for (const QLabel* label : gallery.findChildren<QLabel*>()) {
+      if (label->text() == "Vitrinelle couldn’t load.") return label->isVisible();
+    }
+    return false;
+  }
+
+  testing::TestFolder folder_;
+  std::unique_ptr<LoopbackServer> server_;
+  std::vector<QUrl> opened_;
+};
+
+const QByteArray kGalleryPage =
+    "<html><body style='margin:0'>"
+    "<a href='/gallery/item/7' style='display:block;height:100px'>item</a>"
+    "<a href='mailto:hello@vitrinelle.test' style='display:block;height:100px'>mail</a>"
+    "<iframe src='/gallery/?frame' onload='document.title=\"framed\"'></iframe>"
+    "</body></html>";
+
+TEST_F(DockGalleryTest, ShowsTheGalleryWhateverItsFramesAnswer) {
+  server_->route("/gallery/", {200, kGalleryPage});
+  server_->route("/gallery/?frame", {404, "gone"});
+  auto gallery = open();
+  ASSERT_TRUE(waitForLoad(gallery->page()));
+  // The frame's page has failed once the frame reports its load.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->page()->title() == "framed"; }, 20000));
+  EXPECT_FALSE(gallery->failed());
+  EXPECT_FALSE(panelShown(*gallery));
+}
+
+TEST_F(DockGalleryTest, LinksTheUserFollowsGoToTheSystemAndScriptsGoNowhere) {
+  server_->route("/gallery/", {200, kGalleryPage});
+  server_->route("/gallery/?frame", {200, "frame"});
+  auto gallery = open();
+  GalleryPage* page = gallery->page();
+  ASSERT_TRUE(waitForLoad(page));
+
+  QSignalSpy refused(page, &QWebEnginePage::loadFinished);
+  page->runJavaScript("location.href = '" + server_->origin() + "/gallery/item/8'");
+  ASSERT_TRUE(refused.wait(20000));
+  EXPECT_TRUE(opened_.empty());
+
+  QWidget* surface = gallery->view()->focusProxy();
+  ASSERT_NE(surface, nullptr);
+  for (const auto& [y, url] :
+       {std::pair{50, server_->origin() + "/gallery/item/7"}, {150, "mailto:hello@vitrinelle.test"}}) {
+    const std::size_t before = opened_.size();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() > before; }, 20000));
+    EXPECT_EQ(opened_.back(), QUrl(url));
+  }
+  EXPECT_EQ(page->url(), QUrl(server_->origin() + "/gallery/"));
+  EXPECT_FALSE(gallery->failed());
+}
+
+TEST_F(DockGalleryTest, AFailedPageShowsThePanelAndTryAgainLoadsANewView) {
+  server_->route("/gallery/", {404, "not here"});
+  auto gallery = open();
+  QSignalSpy failed(gallery.get(), &DockGallery::failedChanged);
+  ASSERT_TRUE(failed.wait(20000));
+  EXPECT_TRUE(gallery->failed());
+  EXPECT_TRUE(panelShown(*gallery));
+
+  server_->route("/gallery/", {200, "<html><body>gallery</body></html>"});
+  const QWebEngineView* firstView = gallery->view();
+  gallery->findChild<QPushButton*>()->click();
+  EXPECT_FALSE(gallery->failed());
+  EXPECT_FALSE(panelShown(*gallery));
+  EXPECT_EQ(gallery->attempt(), 1);
+  EXPECT_NE(gallery->view(), firstView);
+  ASSERT_TRUE(waitForLoad(gallery->page()));
+  EXPECT_FALSE(gallery->failed());
+}
+
+TEST_F(DockGalleryTest, TheTimeoutCoversTheDocumentAndNotWhatItLoadsLater) {
+  server_->route("/gallery/", {200, "<html><body><img src='/never'></body></html>"});
+  auto slowImage = open();
+  EXPECT_TRUE(slowImage->page()->timingLoad());
+  // The image is asked for once the document is there; from then on nothing is timed.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->requested("/never") && !slowImage->page()->timingLoad(); }, 20000));
+
+  server_->silence("/gallery/");
+  auto neverAnswered = open(200ms);
+  QSignalSpy failed(neverAnswered.get(), &DockGallery::failedChanged);
+  ASSERT_TRUE(failed.wait(20000));
+  EXPECT_TRUE(panelShown(*neverAnswered));
+}
+
+TEST(DockGallery, WithoutAGalleryAddressThePanelShowsAtOnce) {
+  DockGallery gallery(std::nullopt, [](const QUrl&) {});
+  gallery.show();
+  EXPECT_TRUE(gallery.failed());
+  EXPECT_EQ(gallery.page(), nullptr);
+  gallery.tryAgain();
+  EXPECT_TRUE(gallery.failed());
+}
+
+TEST(DockGallery, AsRootTheEngineStartsOnlyWithoutItsSandbox) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not running as root";
+  const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  // The engine would end this process; the window shows its panel instead.
+  DockGallery gallery(QUrl("https://127.0.0.1:9/gallery/"), [](const QUrl&) {});
+  EXPECT_TRUE(gallery.failed());
+  EXPECT_EQ(gallery.view(), nullptr);
+  if (!sandbox.isNull()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+  if (!flags.isNull()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+}  // namespace
+}  // namespace kd

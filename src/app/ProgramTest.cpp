@@ -1,0 +1,210 @@
+// The built program, run as a user runs it: its own process, a home and runtime
+// folder of its own, the offscreen platform or a virtual X display.
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace kd {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"home", "config", "data", "cache", "runtime"}) {
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_.file(name))));
+    }
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(folder_.file("runtime")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+
+  QProcessEnvironment environment(const QString& platform = "offscreen") const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto place = [this](const char* name) { return QString::fromStdString(folder_.file(name)); };
+    env.insert("HOME", place("home"));
+    env.insert("XDG_CONFIG_HOME", place("config"));
+    env.insert("XDG_DATA_HOME", place("data"));
+    env.insert("XDG_CACHE_HOME", place("cache"));
+    env.insert("XDG_RUNTIME_DIR", place("runtime"));
+    env.insert("QT_QPA_PLATFORM", platform);
+    return env;
+  }
+
+  // Starts the program and waits until it answers on its instance socket, which it
+  // opens once its quit path is in place.
+  std::unique_ptr<QProcess> start(const QProcessEnvironment& env) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(KD_PROGRAM, {});
+    const QString socket = QString::fromStdString(folder_.file("runtime/kaleidrop.socket"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFile::exists(socket) || process->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(process->state(), QProcess::Running);
+    return process;
+  }
+
+  static void expectCleanExit(QProcess& process) {
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+  }
+
+  testing::TestFolder folder_;
+};
+
+TEST_F(ProgramTest, TermAndInterruptQuitWithStatusZero) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    auto program = start(environment());
+    ASSERT_EQ(program->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program->processId()), signal);
+    expectCleanExit(*program);
+  }
+}
+
+TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstAndExits) {
+  auto first = start(environment());
+  ASSERT_EQ(first->state(), QProcess::Running);
+  QProcess second;
+  second.setProcessEnvironment(environment());
+  second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  second.start(KD_PROGRAM, {});
+  expectCleanExit(second);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+  expectCleanExit(*first);
+}
+
+// A virtual X display and a connection to it, for looking at the program's windows.
+class VirtualDisplay {
+ public:
+  // Empty name: Xvfb could not be started.
+  VirtualDisplay() {
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    if (!xvfb_.waitForStarted(10000)) return;
+    if (!QTest::qWaitFor([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 20000)) return;
+    const QByteArray number = xvfb_.readLine().trimmed();
+    if (number.isEmpty()) return;
+    name_ = ":" + number;
+    connection_ = xcb_connect(name_.constData(), nullptr);
+  }
+
+  ~VirtualDisplay() {
+    if (connection_) xcb_disconnect(connection_);
+    xvfb_.terminate();
+    xvfb_.waitForFinished(10000);
+  }
+
+  QByteArray name() const { return connection_ && !xcb_connection_has_error(connection_) ? name_ : QByteArray(); }
+
+  // The viewable top-level window with this title, or 0.
+  xcb_window_t findWindow(const QByteArray& title) const {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
+    if (!tree) return 0;
+    xcb_window_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+      xcb_get_window_attributes_reply_t* attributes =
+          xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+      const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (!viewable) continue;
+      xcb_get_property_reply_t* name = xcb_get_property_reply(
+          connection_, xcb_get_property(connection_, 0, children[i], netName, utf8, 0, 256), nullptr);
+      if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                             xcb_get_property_value_length(name)) == title) {
+        found = children[i];
+      }
+      std::free(name);
+    }
+    std::free(tree);
+    return found;
+  }
+
+  // The window's pixels as they are on the screen.
+  QImage grab(xcb_window_t window) const {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    if (!geometry) return {};
+    const int width = geometry->width;
+    const int height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+    if (!image) return {};
+    // A 24-bit screen keeps 32-bit pixels, blue first: what RGB32 reads.
+    QImage result = QImage(xcb_get_image_data(image), width, height, QImage::Format_RGB32).copy();
+    std::free(image);
+    return result;
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) const {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return result;
+  }
+
+  QProcess xvfb_;
+  QByteArray name_;
+  xcb_connection_t* connection_ = nullptr;
+};
+
+bool uniform(const QImage& image) {
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != first) return false;
+    }
+  }
+  return true;
+}
+
+// The picture is kept in the build tree for a person to look at; it is not compared.
+TEST_F(ProgramTest, TheEditorWindowAppearsOnAnXDisplay) {
+  VirtualDisplay display;
+  if (display.name().isEmpty()) GTEST_SKIP() << "Xvfb is not available";
+  QProcessEnvironment env = environment("xcb");
+  env.insert("DISPLAY", display.name());
+  auto program = start(env);
+  ASSERT_EQ(program->state(), QProcess::Running);
+
+  xcb_window_t editor = 0;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = display.findWindow("Kaleidrop")) != 0; }, 20000));
+  QImage shot;
+  // The window is mapped a moment before its first paint.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        shot = display.grab(editor);
+        return !shot.isNull() && !uniform(shot);
+      },
+      20000));
+  EXPECT_EQ(shot.size(), QSize(1060, 700));
+  ASSERT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
+  EXPECT_TRUE(shot.save(QString(KD_TEST_ARTIFACTS) + "/editor-window.png"));
+
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  expectCleanExit(*program);
+}
+
+}  // namespace
+}  // namespace kd
