@@ -1,0 +1,303 @@
+// The app-list operations: adding, selecting, editing with the delayed save, the
+// separate dark style, removing and following the system's appearance.
+#include "live/music/PlayerOptionsEditor.h"
+#include "model/ModelHarness.h"
+
+#include <QElapsedTimer>
+
+namespace kd {
+namespace {
+
+class ModelLocalApps : public ModelHarness {
+ protected:
+  // A store whose list holds the given bundles, added in order; the last is selected.
+  std::unique_ptr<Model> storeWith(const std::vector<std::string>& bundles) {
+    auto model = makeModel();
+    for (const std::string& path : bundles) model->addLocalApp(url(path), false);
+    return model;
+  }
+
+  void edit(Model& model, double hue) {
+    Style style = model.style();
+    style.hue = hue;
+    model.setStyle(style);
+  }
+
+  std::vector<LocalApp> saved() const { return readList<LocalApp>(data("local-apps.json")); }
+};
+
+TEST_F(ModelLocalApps, AddingABundleSavesSelectsAndSynchronises) {
+  const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
+  write("Applications/Editor.app/Icon\r", "");
+  const auto model = makeModel();
+  presenters.log.clear();
+  model->addLocalApp(url(editor), false);
+
+  ASSERT_EQ(model->localApps().size(), 1u);
+  const LocalApp& app = model->localApps()[0];
+  EXPECT_EQ(app.bundleID, "com.example.Editor");
+  EXPECT_EQ(app.url, url(editor));
+  EXPECT_TRUE(app.hadCustomIcon);
+  EXPECT_EQ(QImage::fromData(app.original).size(), QSize(1024, 1024));
+  EXPECT_EQ(app.style, Style{});
+  EXPECT_EQ(saved(), model->localApps());
+  EXPECT_EQ(model->selectedProfile(), app.id);
+  EXPECT_EQ(presenters.entries("custom.configure"), RecordingPresenters::Log{"custom.configure Editor"});
+}
+
+TEST_F(ModelLocalApps, AnotherPathToAListedBundleSelectsItsRecord) {
+  const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
+  const std::string other = bundle("Applications/Other.app", "com.example.Other");
+  ASSERT_TRUE(QFile::link(QString::fromStdString(editor), QString::fromStdString(folder.file("Editor link.app"))));
+  const auto model = storeWith({editor, other});
+  const int saves = rewards.saves;
+
+  model->addLocalApp(url(folder.file("Editor link.app")), false);
+  EXPECT_EQ(model->localApps().size(), 2u);
+  EXPECT_EQ(model->selectedProfile(), model->localApps()[0].id);
+  EXPECT_EQ(rewards.saves, saves);
+}
+
+TEST_F(ModelLocalApps, TheApplicationOfALiveProfileSelectsTheProfile) {
+  const std::string claudeApp = bundle("Applications/Claude.app", "com.anthropic.claudefordesktop");
+  const LiveProfile claude{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"};
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
+  const auto model = makeModel();
+  model->newProfile();
+  model->addLocalApp(url(claudeApp), false);
+  EXPECT_EQ(model->selectedProfile(), claude.id);
+  EXPECT_TRUE(model->localApps().empty());
+}
+
+// Through the open panel, a failed capture leaves the list as it was and shows why.
+TEST_F(ModelLocalApps, PickingShowsWhyAnApplicationCannotBeAdded) {
+  write("Applications/Folder/readme.txt", "text");
+  const std::string noIcon = bundle("Applications/Blank.app", "com.example.Blank", false);
+  const struct {
+    std::string chosen;
+    std::string note;
+  } cases[] = {
+      {folder.file("Applications/Folder"), "Choose a macOS application."},
+      {folder.file("Applications/Folder/readme.txt"), "Choose a macOS application."},
+      {noIcon, "Couldn’t read the app icon."},
+  };
+  const auto model = makeModel();
+  for (const auto& c : cases) {
+    standIn.filePanels.answer({c.chosen});
+    model->pickLocalApp();
+    EXPECT_EQ(model->note(), c.note) << c.chosen;
+    EXPECT_TRUE(model->localApps().empty());
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(data("local-apps.json"))));
+  const platform::OpenPanelRequest asked = standIn.filePanels.openRequests.at(0);
+  EXPECT_EQ(asked.allowedTypes, std::vector{platform::FileType::applicationBundle});
+  EXPECT_EQ(asked.directory, folder.file("Applications"));
+  EXPECT_EQ(asked.prompt, "Add App");
+
+  // A cancelled panel changes nothing; a chosen link is added as the bundle it names.
+  model->pickLocalApp();
+  const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
+  ASSERT_TRUE(QFile::link(QString::fromStdString(editor), QString::fromStdString(folder.file("Editor link.app"))));
+  standIn.filePanels.answer({folder.file("Editor link.app")});
+  model->pickLocalApp();
+  ASSERT_EQ(model->localApps().size(), 1u);
+  EXPECT_EQ(model->localApps()[0].url, url(editor));
+}
+
+TEST_F(ModelLocalApps, TurningOnThePlayerOfAListedMusicAppHappensOnce) {
+  const std::string music = bundle("System/Applications/Music.app", "com.apple.Music");
+  const auto model = storeWith({music});
+  EXPECT_FALSE(model->localApps()[0].isLiveIcon());
+  presenters.log.clear();
+  const int saves = rewards.saves;
+
+  model->addLocalApp(url(music), true);
+  PlayerOptions expected;
+  expected.albumArtwork = false;
+  EXPECT_EQ(model->localApps()[0].playback, expected);
+  EXPECT_EQ(saved()[0].playback, expected);
+  EXPECT_EQ(rewards.saves, saves + 1);
+  EXPECT_EQ(presenters.entries("custom.configure"), RecordingPresenters::Log{"custom.configure Apple Music"});
+
+  model->addLocalApp(url(music), true);
+  EXPECT_EQ(rewards.saves, saves + 1);
+}
+
+// Edits of one app are written once, a pause after the last; an unchanged style
+// neither writes nor restarts the pause.
+TEST_F(ModelLocalApps, EditsOfOneAppAreWrittenOnceAfterThePause) {
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  const QUuid id = model->localApps()[0].id;
+  const int saves = rewards.saves;
+  QElapsedTimer clock;
+  clock.start();
+  for (int hue = 1; hue <= 5; ++hue) edit(*model, hue);
+  model->setStyle(model->style());
+  EXPECT_EQ(rewards.saves, saves);
+  EXPECT_EQ(saved()[0].style.hue, std::nullopt);  // applied in memory only
+  EXPECT_EQ(model->localApps()[0].style.hue, 5);
+
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(id); }));
+  EXPECT_GE(clock.elapsed(), 30);  // the pause, a tenth of 0.35 s
+  EXPECT_EQ(rewards.saves, saves + 1);
+  EXPECT_EQ(saved()[0].style.hue, 5);
+
+  model->setStyle(model->style());
+  EXPECT_FALSE(model->savePending(id));
+}
+
+TEST_F(ModelLocalApps, TheFirstWaitingSaveWritesTheEditsOfEveryApp) {
+  const auto model =
+      storeWith({bundle("Applications/One.app", "com.example.One"), bundle("Applications/Two.app", "com.example.Two")});
+  const QUuid one = model->localApps()[0].id;
+  const QUuid two = model->localApps()[1].id;
+  const int saves = rewards.saves;
+  model->selectLocal(model->localApps()[0]);
+  edit(*model, 10);
+  QTest::qWait(10);
+  model->selectLocal(model->localApps()[1]);
+  edit(*model, 20);
+
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(one); }));
+  EXPECT_EQ(saved()[0].style.hue, 10);
+  EXPECT_EQ(saved()[1].style.hue, 20);
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(two); }));
+  EXPECT_EQ(rewards.saves, saves + 2);
+}
+
+TEST_F(ModelLocalApps, DraggingDecorationsMovesTheShownOverlayAtOnce) {
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  Style style = model->style();
+  style.dressUp = DressUp{.lights = true};
+  model->setStyle(style);
+  presenters.log.clear();
+  style.dressUp->removedPoints = std::set<int>{2};
+  model->setStyle(style);
+  EXPECT_EQ(presenters.entries("custom.refreshPlacement"), RecordingPresenters::Log{"custom.refreshPlacement Editor"});
+}
+
+TEST_F(ModelLocalApps, ADragOnAStyleNotOnDisplayMovesNothing) {
+  standIn.appearance.set(platform::Appearance::dark);
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  Style lights;
+  lights.dressUp = DressUp{.lights = true};
+  model->setStyle(lights);
+  model->setSeparateDarkAppearance(true);
+  ASSERT_EQ(model->editingAppearance(), IconAppearance::dark);
+  standIn.appearance.set(platform::Appearance::light);
+  ASSERT_TRUE(waitFor([&] { return model->systemIconAppearance() == IconAppearance::light; }));
+  presenters.log.clear();
+
+  lights.dressUp->removedPoints = std::set<int>{1};
+  model->setStyle(lights);
+  EXPECT_TRUE(presenters.entries("custom.refreshPlacement").empty());
+  EXPECT_EQ(model->localApps()[0].darkStyle, lights);
+}
+
+TEST_F(ModelLocalApps, RemovingAnAppDropsItsWaitingSaveAndTheSelection) {
+  const auto model =
+      storeWith({bundle("Applications/One.app", "com.example.One"), bundle("Applications/Two.app", "com.example.Two")});
+  const LocalApp two = model->localApps()[1];
+  model->playerEditor(two);
+  edit(*model, 50);
+  model->removeLocal(two);
+  EXPECT_FALSE(model->savePending(two.id));
+  EXPECT_EQ(model->selectedProfile(), std::nullopt);
+  ASSERT_EQ(saved().size(), 1u);
+  EXPECT_EQ(saved()[0].name(), "One");
+  QTest::qWait(60);
+  EXPECT_EQ(saved().size(), 1u);
+}
+
+TEST_F(ModelLocalApps, TheSeparateDarkStyleStartsAsTheLightOneAndIsKept) {
+  standIn.appearance.set(platform::Appearance::dark);
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  edit(*model, 10);
+  model->setSeparateDarkAppearance(true);
+  EXPECT_EQ(model->editingAppearance(), IconAppearance::dark);
+  EXPECT_EQ(model->localApps()[0].darkStyle->hue, 10);
+  edit(*model, 70);  // the dark style
+  EXPECT_EQ(model->localApps()[0].style.hue, 10);
+  model->setSeparateDarkAppearance(false);
+  EXPECT_EQ(model->editingAppearance(), IconAppearance::light);
+  EXPECT_EQ(model->style().hue, 10);
+  model->setSeparateDarkAppearance(true);
+  EXPECT_EQ(model->style().hue, 70);
+  EXPECT_EQ(saved()[0].separateDarkAppearance, true);
+  EXPECT_EQ(saved()[0].darkStyle->hue, 70);
+}
+
+TEST_F(ModelLocalApps, ALiveIconKeepsOneStyle) {
+  const std::string safari = bundle("Applications/Safari.app", "com.apple.Safari");
+  LocalApp record{.id = QUuid::createUuid(), .url = url(safari), .bundleID = "com.apple.Safari"};
+  record.safariCompass = SafariCompass{};
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{record})));
+  const auto model = makeModel();
+  const int saves = rewards.saves;
+  model->setSeparateDarkAppearance(true);
+  EXPECT_EQ(model->localApps()[0], record);
+  EXPECT_EQ(rewards.saves, saves);
+}
+
+TEST_F(ModelLocalApps, TheCustomTilesFollowTheSystemAppearanceOncePerChange) {
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  edit(*model, 10);
+  model->setSeparateDarkAppearance(true);
+  edit(*model, 20);  // the light style; the dark one keeps 10
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(model->localApps()[0].id); }));
+  presenters.log.clear();
+
+  standIn.appearance.set(platform::Appearance::dark);
+  ASSERT_TRUE(waitFor([&] { return model->systemIconAppearance() == IconAppearance::dark; }));
+  standIn.wake.wake();  // the same appearance again
+  EXPECT_EQ(presenters.log,
+            (RecordingPresenters::Log{"custom.configure Editor@10", "own.hasCustomArtwork false", "own.refresh"}));
+  EXPECT_EQ(model->editingAppearance(), IconAppearance::light);
+}
+
+// A failed delayed save is shown whenever its app is selected, until a save of that
+// app succeeds.
+TEST_F(ModelLocalApps, AFailedSaveStaysWithItsApp) {
+  const auto model =
+      storeWith({bundle("Applications/One.app", "com.example.One"), bundle("Applications/Two.app", "com.example.Two")});
+  const LocalApp one = model->localApps()[0];
+  const LocalApp two = model->localApps()[1];
+  const QString listFile = QString::fromStdString(data("local-apps.json"));
+  ASSERT_TRUE(QFile::remove(listFile));
+  ASSERT_TRUE(QDir().mkpath(listFile));
+  edit(*model, 30);
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(two.id); }));
+  const std::string failure = model->note();
+  EXPECT_FALSE(failure.empty());
+  EXPECT_EQ(model->localApps()[1].style.hue, 30);  // kept for the next save
+
+  model->selectLocal(one);
+  EXPECT_EQ(model->note(), "");
+  model->selectLocal(two);
+  EXPECT_EQ(model->note(), failure);
+
+  ASSERT_TRUE(QDir(listFile).removeRecursively());
+  edit(*model, 31);
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(two.id); }));
+  EXPECT_TRUE(model->localErrors().empty());
+  model->selectLocal(two);
+  EXPECT_EQ(model->note(), "");
+}
+
+TEST_F(ModelLocalApps, DismissingASuggestionIsSavedOrUndone) {
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  const LocalApp app = model->localApps()[0];
+  const QString listFile = QString::fromStdString(data("local-apps.json"));
+  ASSERT_TRUE(QFile::remove(listFile));
+  ASSERT_TRUE(QDir().mkpath(listFile));
+  model->dismissLiveSuggestion(app);
+  EXPECT_EQ(model->localApps()[0].liveSuggestionDismissed, std::nullopt);
+  EXPECT_FALSE(model->note().empty());
+
+  ASSERT_TRUE(QDir(listFile).removeRecursively());
+  model->dismissLiveSuggestion(app);
+  EXPECT_EQ(saved()[0].liveSuggestionDismissed, true);
+}
+
+}  // namespace
+}  // namespace kd
