@@ -119,7 +119,7 @@ void encodeJson(JsonWriter& w, const QUrl& v) { w.string(v.toString(QUrl::FullyE
 
 void decodeJson(const JsonValue& j, QUrl& v, DecodeContext&) {
   const std::string_view text = jsonString(j);
-  const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
+  const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::TolerantMode);
   if (text.empty() || !url.isValid()) throw JsonError("invalid URL \"" + std::string(text) + "\"");
   v = url;
 }

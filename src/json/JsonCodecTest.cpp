@@ -80,7 +80,9 @@ TEST(JsonCodec, UrlsRoundTripAsEncodedStrings) {
   }
   // A trailing slash makes another URL.
   EXPECT_NE(decodeJsonText<QUrl>(R"("file:///A.app/")"), decodeJsonText<QUrl>(R"("file:///A.app")"));
-  for (const char* text : {R"("")", R"("file:///a b")", R"("file:///a%zz")", R"("http://[::1")", "3"}) {
+  // Characters a URL cannot hold are percent-encoded, as the system's own URL parser does.
+  EXPECT_EQ(encodeJsonText(decodeJsonText<QUrl>(R"("file:///My App.app/")")), R"("file:///My%20App.app/")");
+  for (const char* text : {R"("")", R"("http://[::1")", R"("http://host:99999/")", "3"}) {
     EXPECT_THROW(decodeJsonText<QUrl>(text), JsonError) << text;
   }
 }

@@ -44,7 +44,7 @@ TEST(LocalApp, DecodingRequiresTheFixedFieldsAndStyle) {
     const char* key;
     const char* value;
   } wrong[] = {
-      {"id", R"("not-a-uuid")"},          {"url", R"("file:///a b")"},
+      {"id", R"("not-a-uuid")"},          {"url", R"("http://[::1")"},
       {"original", R"("iVBORw=")"},       {"hadCustomIcon", "0"},
       {"chromeSpin", R"("yes")"},         {"editingCharacterID", "1"},
       {"safariCompass", R"({"pips":8})"}, {"mailActivity", R"({"theme":"classic"})"},

@@ -44,7 +44,7 @@ TEST(LiveProfile, ReadingAcceptsNullsAndLowerCaseIdsButNotOtherProducts) {
            std::string(R"({"id":"5D1C2B3A-4F5E-4D6C-8B7A-9E8D7C6B5A41","product":"Claude","name":"Claude"})"),
            R"({"id":"5D1C2B3A","product":"Claude","name":"Claude","style":)" + kStyle + "}",
            head + R"(,"product":"Claude","claudeProfile":{"app":"file:///A.app/"}})",
-           head + R"(,"product":"Claude","claudeProfile":{"app":"file:///A b.app/","bundleID":"x"}})",
+           head + R"(,"product":"Claude","claudeProfile":{"app":"http://[::1","bundleID":"x"}})",
            head + R"(,"product":"Claude","claudeProfile":{"app":"file:///A.app/","bundleID":"x","dataDirectory":7}})",
        }) {
     EXPECT_THROW(decodeJsonText<LiveProfile>(text), JsonError) << text;
