@@ -31,7 +31,6 @@ App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary in
       menuBarItem_(model, presence_) {
   // Closing the last window leaves the program running in the menu bar.
   QApplication::setQuitOnLastWindowClosed(false);
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { model_.flushForTermination(); });
 
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(model_);

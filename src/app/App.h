@@ -22,7 +22,8 @@ class App : public QObject {
   // in place while the presence says so.
   void launch();
   // The one way out, for the Quit commands and the termination signals: the event
-  // loop ends, and the store writes what waits to be saved.
+  // loop ends normally, so the store, which watches for the application's end,
+  // writes what waits to be saved.
   void quit();
   // Opens (or brings forward) the editor window and activates the program.
   void openEditor();

@@ -17,7 +17,7 @@ class FakeShellModel : public ShellModel {
   std::map<QUuid, Reading> readings;
   std::set<QUuid> signIn;
   // What the shell asked for, in order: "selectLocal <name>", "selectProfile <name>",
-  // "refresh", "flush".
+  // "refresh".
   std::vector<std::string> calls;
 
   void setNote(std::string note) {
@@ -36,7 +36,6 @@ class FakeShellModel : public ShellModel {
   void selectLocal(const LocalApp& app) override { calls.push_back("selectLocal " + app.name()); }
   void selectProfile(const LiveProfile& profile) override { calls.push_back("selectProfile " + profile.name); }
   void refresh() override { calls.push_back("refresh"); }
-  void flushForTermination() override { calls.push_back("flush"); }
 };
 
 }  // namespace kd::testing

@@ -19,7 +19,6 @@ class PlaceholderModel : public ShellModel {
   void selectLocal(const LocalApp&) override {}
   void selectProfile(const LiveProfile&) override {}
   void refresh() override {}
-  void flushForTermination() override {}
 };
 
 }  // namespace kd

@@ -1,7 +1,8 @@
 // What the application shell needs of the program's one store: the status line, the
-// lists and readings that the menu-bar menu shows, the selections and the usage
-// refresh that its items start, and the flush when the program quits. The store is
-// handed to the shell through this interface.
+// lists and readings that the menu-bar menu shows, and the selections and the usage
+// refresh that its items start. The store writes what waits to be saved when the
+// application is about to quit (QCoreApplication::aboutToQuit), which every quit path
+// of the shell reaches.
 #pragma once
 
 #include "live/ai/LiveProfile.h"
@@ -37,8 +38,6 @@ class ShellModel : public QObject {
   virtual void selectProfile(const LiveProfile& profile) = 0;
   // Every running AI tile starts a usage fetch; returns at once.
   virtual void refresh() = 0;
-  // Writes what waits to be saved; called once, when the program quits.
-  virtual void flushForTermination() = 0;
 
  signals:
   void noteChanged();
