@@ -118,6 +118,15 @@ class Model : public QObject {
   // Every running AI tile starts a usage fetch; returns at once.
   void refresh();
 
+  // ---- AI usage connections
+  // Opens the chat product's application; for the others shows the sign-in of the
+  // profile's usage page and marks it connected with the first reading.
+  void connectUsage(const LiveProfile& profile);
+  // Opens the profile's application.
+  void openAccount(const LiveProfile& profile);
+  // Ends the profile's web usage connection; returns at once.
+  void disconnectUsage(const LiveProfile& profile);
+
   // ---- App list
   // The selected app with its style for the edited appearance.
   std::optional<LocalApp> localApp() const;
@@ -167,7 +176,6 @@ class Model : public QObject {
   void addLive(Product product);
   void addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target);
   void connectClaudeProfile(const LocalApp& app);
-  void connectUsage(const LiveProfile& profile);
 
   // ---- Music player live icon (src/live/music)
   // The app's player-options editor, made on first use.

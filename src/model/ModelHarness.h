@@ -34,6 +34,8 @@ class ModelHarness : public ::testing::Test {
                                                  .presenters = presenters,
                                                  .rewards = rewards,
                                                  .ownIcon = ownIcon,
+                                                 .dashboards = dashboards,
+                                                 .launcher = launcher,
                                                  .ownBundlePath = ownBundlePath,
                                                  .pauseScale = 0.1});
   }
@@ -102,6 +104,8 @@ class ModelHarness : public ::testing::Test {
   RecordingPresenters presenters;
   RecordingPresenters::Rewards rewards;
   RecordingPresenters::OwnIcon ownIcon;
+  RecordingPresenters::Dashboards dashboards;
+  RecordingPresenters::Launcher launcher;
   std::string ownBundlePath;
 };
 

@@ -9,11 +9,13 @@ namespace kd {
 
 class AppIconRewards;
 class ModelPresenters;
+class UsageDashboards;
 class UserDefaults;
 class VelmoraIcon;
 namespace platform {
+class AppLauncher;
 struct System;
-}
+}  // namespace platform
 
 struct ModelServices {
   // The data folder "Metrigon"; made at start-up when missing.
@@ -23,6 +25,9 @@ struct ModelServices {
   ModelPresenters& presenters;
   AppIconRewards& rewards;
   VelmoraIcon& ownIcon;
+  // The AI profiles' web usage sessions.
+  UsageDashboards& dashboards;
+  platform::AppLauncher& launcher;
   // The program's own application, whose custom artwork stops its own Dock
   // animation; empty when the program runs from no application bundle.
   std::string ownBundlePath;

@@ -4,12 +4,14 @@
 
 #include "dock/CustomTiles.h"
 #include "live/ai/AssistantTile.h"
+#include "live/ai/UsageDashboards.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/finder/FinderTiles.h"
 #include "live/mail/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/ModelPresenters.h"
+#include "platform/AppLauncher.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
 
@@ -146,6 +148,38 @@ class RecordingPresenters : public ModelPresenters {
     int startups = 0;
     AppIconFacts last;
     std::vector<std::string> contributions;
+  };
+
+  // Usage sessions whose sign-ins and sign-outs finish when the test says so.
+  class Dashboards : public UsageDashboards {
+    class Session : public UsageDashboard {
+     public:
+      explicit Session(Dashboards& owner) : owner_(owner) {}
+      void connect(const std::string& name, const QUrl&, std::function<void(const Reading&)> completed) override {
+        owner_.signIns.push_back(name);
+        owner_.completions.push_back(std::move(completed));
+      }
+
+     private:
+      Dashboards& owner_;
+    };
+
+   public:
+    UsageDashboard& session(const QUuid&, Product) override { return session_; }
+    void disconnect(const QUuid&, Product, std::function<void()> done) override { signOuts.push_back(std::move(done)); }
+
+    std::vector<std::string> signIns;
+    std::vector<std::function<void(const Reading&)>> completions;
+    std::vector<std::function<void()>> signOuts;
+
+   private:
+    Session session_{*this};
+  };
+
+  class Launcher : public platform::AppLauncher {
+   public:
+    void open(const std::string& path) override { opened.push_back(path); }
+    std::vector<std::string> opened;
   };
 
   std::unique_ptr<CustomTiles> makeCustomTiles() override {

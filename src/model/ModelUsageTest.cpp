@@ -1,0 +1,64 @@
+// Connecting AI profiles to their usage pages and disconnecting them.
+#include "model/ModelHarness.h"
+
+namespace kd {
+namespace {
+
+class ModelUsage : public ModelHarness {
+ protected:
+  ModelUsage() {
+    write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{chat, claude})));
+  }
+
+  const LiveProfile chat{.id = QUuid::createUuid(), .product = Product::chat, .name = "ChatGPT"};
+  const LiveProfile claude{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"};
+};
+
+TEST_F(ModelUsage, ConnectingTheChatProductOpensItsApplication) {
+  const auto model = makeModel();
+  model->connectUsage(chat);
+  model->openAccount(claude);
+  EXPECT_EQ(launcher.opened, (std::vector<std::string>{folder.file("Applications/ChatGPT.app"),
+                                                       folder.file("Applications/Claude.app")}));
+  EXPECT_TRUE(dashboards.signIns.empty());
+  EXPECT_TRUE(model->nativeStatus().empty());
+}
+
+TEST_F(ModelUsage, AProfileIsConnectedByItsFirstReadingAndDisconnectedAgain) {
+  const auto model = makeModel();
+  model->disconnectUsage(claude);  // never connected
+  ASSERT_EQ(dashboards.signOuts.size(), 1u);
+  EXPECT_TRUE(model->needsNativeSignIn().empty());  // not before the web data is gone
+  dashboards.signOuts[0]();
+  EXPECT_TRUE(model->needsNativeSignIn().contains(claude.id));
+  EXPECT_EQ(model->nativeStatus().at(claude.id), "Connect usage to update this icon.");
+
+  model->connectUsage(claude);
+  EXPECT_EQ(dashboards.signIns, std::vector<std::string>{"Claude"});
+  presenters.log.clear();
+  const Reading reading{.id = claude.id.toString(QUuid::WithoutBraces).toUpper().toStdString(), .percent = 40};
+  dashboards.completions.at(0)(reading);
+  EXPECT_EQ(model->nativeRows().at(claude.id).percent, 40);
+  EXPECT_FALSE(model->needsNativeSignIn().contains(claude.id));
+  EXPECT_EQ(model->nativeStatus().at(claude.id), "Connected");
+  EXPECT_EQ(presenters.log, RecordingPresenters::Log{"tile.refreshUsage Claude"});
+  model->selectProfile(claude);
+  EXPECT_EQ(model->reading()->percent, 40);
+
+  model->disconnectUsage(claude);
+  dashboards.signOuts.at(1)();
+  EXPECT_FALSE(model->nativeRows().contains(claude.id));
+  EXPECT_EQ(model->reading(), std::nullopt);
+}
+
+TEST_F(ModelUsage, AReadingForAStoreThatIsGoneIsDropped) {
+  auto model = makeModel();
+  model->connectUsage(claude);
+  model->disconnectUsage(claude);
+  model.reset();
+  dashboards.completions.at(0)(Reading{});
+  dashboards.signOuts.at(0)();
+}
+
+}  // namespace
+}  // namespace kd
