@@ -25,7 +25,7 @@ void drawBadges(IconCanvas& canvas, const Style& style, std::optional<double> pe
   if (targets) targets->add("Percentage", layout.plate);
   QPainter& painter = canvas.painter();
   {
-    MaskClip clip(canvas, mask);
+    MaskClip clip(canvas, mask, layout.plate);
     QPainterPath plate;
     plate.addRoundedRect(layout.plate, 8, 8);
     fill(style.percentageBackground.value_or(BadgeBackground::percentage), painter, plate);

@@ -85,16 +85,6 @@ PremultipliedRgba composite(ArtworkBlend blend, const std::array<double, 3>& cb,
   return out;
 }
 
-// 1 / (255 × alpha byte): turns a premultiplied byte into its un-premultiplied colour.
-const std::array<double, 256>& unpremultiplyFactors() {
-  static const std::array<double, 256> factors = [] {
-    std::array<double, 256> f{};
-    for (int a = 1; a < 256; ++a) f[static_cast<std::size_t>(a)] = 1.0 / a;
-    return f;
-  }();
-  return factors;
-}
-
 }  // namespace
 
 PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdrop, const PremultipliedRgba& source) {
@@ -110,16 +100,16 @@ PremultipliedRgba blendPixel(ArtworkBlend blend, const PremultipliedRgba& backdr
 void blendOnto(QImage& backdrop, const QImage& source, ArtworkBlend blend, QPoint at) {
   Q_ASSERT(isPremultipliedArgb(backdrop) && isPremultipliedArgb(source));
   Q_ASSERT(backdrop.rect().contains(QRect(at, source.size())));
-  const std::array<double, 256>& inverse = unpremultiplyFactors();
+  const std::array<double, 256>& inverse = inverseAlphas();
   const auto colour = [&inverse](std::uint32_t p) {
     const double f = inverse[p >> 24];
     return std::array<double, 3>{((p >> 16) & 0xff) * f, ((p >> 8) & 0xff) * f, (p & 0xff) * f};
   };
   constexpr double kByte = 1.0 / 255;
-  for (int y = 0; y < source.height(); ++y) {
+  for (int y = 0, rows = source.height(); y < rows; ++y) {
     std::uint32_t* row = argbRow(backdrop, y + at.y()) + at.x();
     const std::uint32_t* in = argbRow(source, y);
-    for (int x = 0; x < source.width(); ++x) {
+    for (int x = 0, columns = source.width(); x < columns; ++x) {
       const std::uint32_t s = in[x];
       if ((s >> 24) == 0) continue;  // a transparent source leaves the backdrop as it is
       const std::uint32_t b = row[x];

@@ -11,9 +11,9 @@ void applyColorMatrix(QImage& image, const ColorMatrix& m) {
   const auto dot = [](const std::array<double, 4>& row, const double c[4]) {
     return row[0] * c[0] + row[1] * c[1] + row[2] * c[2] + row[3] * c[3];
   };
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0, rows = image.height(); y < rows; ++y) {
     std::uint32_t* row = argbRow(image, y);
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, columns = image.width(); x < columns; ++x) {
       const std::uint32_t p = row[x];
       const double alpha = (p >> 24) / 255.0;
       // Un-premultiplied components; a transparent pixel reads as transparent black.
@@ -41,9 +41,9 @@ void rotateHue(QImage& image, double radians) {
   const double plus = t + s;
   const double minus = t - s;
   // Rows of the matrix: out.r = d·r + minus·g + plus·b, and cyclically for g and b.
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0, rows = image.height(); y < rows; ++y) {
     std::uint32_t* row = argbRow(image, y);
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, columns = image.width(); x < columns; ++x) {
       const std::uint32_t p = row[x];
       const std::uint32_t a = p >> 24;
       if (a == 0) continue;
@@ -62,10 +62,10 @@ void rotateHue(QImage& image, double radians) {
 std::array<double, 4> areaAverage(const QImage& image) {
   Q_ASSERT(isPremultipliedArgb(image) && !image.isNull());
   std::array<double, 4> sum{};
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0, rows = image.height(); y < rows; ++y) {
     const std::uint32_t* row = argbRow(image, y);
     std::uint64_t r = 0, g = 0, b = 0, a = 0;
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, columns = image.width(); x < columns; ++x) {
       const std::uint32_t p = row[x];
       r += (p >> 16) & 0xff;
       g += (p >> 8) & 0xff;

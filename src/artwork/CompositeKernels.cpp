@@ -18,10 +18,10 @@ inline std::uint32_t multiplyBytes(std::uint32_t x, std::uint32_t m) {
 
 void sourceIn(QImage& image, const QImage& mask) {
   Q_ASSERT(isPremultipliedArgb(image) && isPremultipliedArgb(mask) && image.size() == mask.size());
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0, rows = image.height(); y < rows; ++y) {
     std::uint32_t* row = argbRow(image, y);
     const std::uint32_t* m = argbRow(mask, y);
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, columns = image.width(); x < columns; ++x) {
       const std::uint32_t alpha = m[x] >> 24;
       const std::uint32_t p = row[x];
       row[x] = packArgb(multiplyBytes(p >> 24, alpha), multiplyBytes((p >> 16) & 0xff, alpha),
@@ -33,10 +33,10 @@ void sourceIn(QImage& image, const QImage& mask) {
 void plusLighter(QImage& target, const QImage& layer, double opacity) {
   Q_ASSERT(isPremultipliedArgb(target) && isPremultipliedArgb(layer) && target.size() == layer.size());
   const auto o = static_cast<std::uint32_t>(std::clamp(opacity, 0.0, 1.0) * 255.0 + 0.5);
-  for (int y = 0; y < target.height(); ++y) {
+  for (int y = 0, rows = target.height(); y < rows; ++y) {
     std::uint32_t* row = argbRow(target, y);
     const std::uint32_t* l = argbRow(layer, y);
-    for (int x = 0; x < target.width(); ++x) {
+    for (int x = 0, columns = target.width(); x < columns; ++x) {
       std::uint32_t out = 0;
       for (int shift = 0; shift < 32; shift += 8) {
         const std::uint32_t sum = ((row[x] >> shift) & 0xff) + multiplyBytes((l[x] >> shift) & 0xff, o);
@@ -47,14 +47,14 @@ void plusLighter(QImage& target, const QImage& layer, double opacity) {
   }
 }
 
-void mixThroughMask(QImage& after, const QImage& before, const QImage& mask) {
+void mixThroughMask(QImage& after, const QImage& before, const QImage& mask, QPoint at) {
   Q_ASSERT(isPremultipliedArgb(after) && isPremultipliedArgb(before) && isGrey(mask));
-  Q_ASSERT(after.size() == before.size() && after.size() == mask.size());
-  for (int y = 0; y < after.height(); ++y) {
-    std::uint32_t* row = argbRow(after, y);
+  Q_ASSERT(before.size() == mask.size() && after.rect().contains(QRect(at, before.size())));
+  for (int y = 0, rows = before.height(); y < rows; ++y) {
+    std::uint32_t* row = argbRow(after, y + at.y()) + at.x();
     const std::uint32_t* old = argbRow(before, y);
     const uchar* m = mask.constScanLine(y);
-    for (int x = 0; x < after.width(); ++x) {
+    for (int x = 0, columns = before.width(); x < columns; ++x) {
       const std::uint32_t keep = m[x];
       if (keep == 255 || row[x] == old[x]) continue;
       std::uint32_t out = 0;

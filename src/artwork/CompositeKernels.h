@@ -16,7 +16,9 @@ void plusLighter(QImage& target, const QImage& layer, double opacity);
 
 // Clips what was drawn onto `after` since `before` to a soft grey mask: each pixel becomes
 // before + (after − before) × mask, so white keeps the drawing and black undoes it.
-// Requires: `after` and `before` premultiplied ARGB32, `mask` Grayscale8, all the same size.
-void mixThroughMask(QImage& after, const QImage& before, const QImage& mask);
+// `before` and `mask` cover the area of `after` whose top-left pixel is `at`.
+// Requires: `after` and `before` premultiplied ARGB32, `mask` Grayscale8 of the size of
+// `before`, the area inside `after`.
+void mixThroughMask(QImage& after, const QImage& before, const QImage& mask, QPoint at = {});
 
 }  // namespace kd

@@ -40,6 +40,11 @@ TEST(CompositeKernels, MaskMixKeepsTheDrawingUnderWhiteAndTheOldPixelsUnderBlack
   const QImage mask = testing::greyImage({{255, 0, 128, 51}});
   mixThroughMask(after, before, mask);
   EXPECT_EQ(argbPixels(after), (std::vector<QRgb>{0xffffffff, 0xff000000, 0x80402010, 0xffcccccc}));
+
+  // An area of a larger image: only the pixels from `at` on are mixed.
+  QImage wide = argbRowImage({0xffffffff, 0xffffffff, 0xffffffff});
+  mixThroughMask(wide, argbRowImage({0xff000000}), testing::greyImage({{0}}), QPoint(1, 0));
+  EXPECT_EQ(argbPixels(wide), (std::vector<QRgb>{0xffffffff, 0xff000000, 0xffffffff}));
 }
 
 }  // namespace

@@ -133,12 +133,17 @@ QImage insetTileMask(const QImage& base, int side) {
 void drawEdgeGlow(IconCanvas& canvas, const QRectF& tile, double y, double phase, QColor tint, double motionLight) {
   const double w = tile.width();
   const double m = motionLight;
-  // The glow lands only on drawn pixels: it is clipped to the alpha already on the canvas.
-  const QImage before = canvas.image().copy();
+  // The glow lands only on drawn pixels: it is clipped to the alpha already on the canvas,
+  // in the band it covers.
+  const QRectF band = QRectF(tile.left(), y - 0.009 * w, w, 0.018 * w) & tile;
+  const QRect area =
+      canvas.canvasTransform().mapRect(band).toAlignedRect().adjusted(-1, -1, 1, 1) & canvas.image().rect();
+  if (area.isEmpty()) return;
+  const QImage before = canvas.image().copy(area);
   QPainter& painter = canvas.painter();
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_Overlay);
-  painter.setClipRect(tile, Qt::IntersectClip);
+  painter.setClipRect(band, Qt::IntersectClip);
 
   const QColor srgb = tint.toRgb();
   const double f = 0.48 + 0.32 * m;
@@ -172,7 +177,7 @@ void drawEdgeGlow(IconCanvas& canvas, const QRectF& tile, double y, double phase
     painter.restore();
   }
   painter.restore();
-  mixThroughMask(canvas.image(), before, alphaToGrey(before));
+  mixThroughMask(canvas.image(), before, alphaToGrey(before), area.topLeft());
 }
 
 QImage artwork(const QImage& base, const Style& style, std::optional<double> used, const ArtworkOptions& options) {

@@ -11,30 +11,34 @@ namespace kd {
 
 std::optional<IconPixels> IconPixels::make(const QImage& image, int side) {
   if (image.isNull() || side < 1) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side) * side * 4, 0);
+  if (image.size() == QSize(side, side)) {
+    // At its own size the image is only converted, as drawing it would do.
+    return IconPixels(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+  }
+  QImage raster(side, side, QImage::Format_RGBA8888_Premultiplied);
+  raster.fill(Qt::transparent);
   {
-    QImage target(bytes.data(), side, side, side * 4, QImage::Format_RGBA8888_Premultiplied);
-    QPainter painter(&target);
+    QPainter painter(&raster);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, side, side), image);
   }
-  return IconPixels(side, std::move(bytes));
+  return IconPixels(std::move(raster));
 }
 
 std::optional<InkColor> IconPixels::sample(std::size_t offset) const {
-  Q_ASSERT(offset + 3 < bytes_.size());
-  const double alpha = bytes_[offset + 3];
+  const std::span<const std::uint8_t> b = bytes();
+  Q_ASSERT(offset + 3 < b.size());
+  const double alpha = b[offset + 3];
   if (alpha == 0) return std::nullopt;
-  return InkColor{bytes_[offset] / alpha, bytes_[offset + 1] / alpha, bytes_[offset + 2] / alpha};
+  return InkColor{b[offset] / alpha, b[offset + 1] / alpha, b[offset + 2] / alpha};
 }
 
-QImage IconPixels::image(QSizeF size) const {
+QImage IconPixels::image(QSizeF size) const& { return IconPixels(*this).image(size); }
+
+QImage IconPixels::image(QSizeF size) && {
   if (size.isEmpty()) return {};
-  QImage out(side_, side_, QImage::Format_RGBA8888_Premultiplied);
-  for (int y = 0; y < side_; ++y) {
-    std::copy_n(&bytes_[static_cast<std::size_t>(y) * side_ * 4], side_ * 4, out.scanLine(y));
-  }
-  out.setDevicePixelRatio(side_ / size.width());
+  QImage out = std::move(raster_);
+  out.setDevicePixelRatio(out.width() / size.width());
   return out;
 }
 
@@ -43,11 +47,12 @@ std::vector<InkColor> IconPixels::palette() const {
   constexpr int kBins = 512;
   std::array<std::array<double, 3>, kBins> sums{};
   std::array<int, kBins> counts{};
-  for (std::size_t i = 0; i + 3 < bytes_.size(); i += 4) {
-    const int alpha = bytes_[i + 3];
+  const std::span<const std::uint8_t> b = bytes();
+  for (std::size_t i = 0; i + 3 < b.size(); i += 4) {
+    const int alpha = b[i + 3];
     if (alpha <= 210) continue;
-    const double c[3] = {static_cast<double>(bytes_[i]) / alpha, static_cast<double>(bytes_[i + 1]) / alpha,
-                         static_cast<double>(bytes_[i + 2]) / alpha};
+    const double c[3] = {static_cast<double>(b[i]) / alpha, static_cast<double>(b[i + 1]) / alpha,
+                         static_cast<double>(b[i + 2]) / alpha};
     const auto level = [](double v) { return static_cast<int>(v * 7.99); };
     const int key = level(c[0]) * 64 + level(c[1]) * 8 + level(c[2]);
     for (int k = 0; k < 3; ++k) sums[static_cast<std::size_t>(key)][static_cast<std::size_t>(k)] += c[k];
@@ -56,8 +61,8 @@ std::vector<InkColor> IconPixels::palette() const {
   std::vector<int> keys(kBins);
   std::iota(keys.begin(), keys.end(), 0);
   // Keys start in ascending order, so the stable sort leaves equal counts by ascending key.
-  std::stable_sort(keys.begin(), keys.end(), [&](int a, int b) {
-    return counts[static_cast<std::size_t>(a)] > counts[static_cast<std::size_t>(b)];
+  std::stable_sort(keys.begin(), keys.end(), [&](int first, int second) {
+    return counts[static_cast<std::size_t>(first)] > counts[static_cast<std::size_t>(second)];
   });
   std::vector<InkColor> accepted;
   for (int key : keys) {

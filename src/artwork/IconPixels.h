@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kd {
@@ -24,28 +25,32 @@ class IconPixels {
   static std::optional<IconPixels> make(const QImage& image, int side);
 
   // Pixels per edge; fixed once made.
-  int side() const { return side_; }
+  int side() const { return raster_.width(); }
   // side × side × 4 bytes; the pixel x from the left, y from the top starts at (y × side + x) × 4.
-  std::span<std::uint8_t> bytes() { return bytes_; }
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  std::span<std::uint8_t> bytes() { return {raster_.bits(), static_cast<std::size_t>(raster_.sizeInBytes())}; }
+  std::span<const std::uint8_t> bytes() const {
+    return {raster_.constBits(), static_cast<std::size_t>(raster_.sizeInBytes())};
+  }
 
   // The un-premultiplied colour of the pixel whose red byte is at `offset`; nothing for a
   // fully transparent pixel. Requires: offset + 3 inside the raster.
   std::optional<InkColor> sample(std::size_t offset) const;
 
   // An image of the raster (RGBA8888 premultiplied) measuring `size` in device-independent
-  // units; null when the size is empty.
-  QImage image(QSizeF size) const;
+  // units; null when the size is empty. The image keeps its pixels when the raster changes
+  // later; a raster that is no longer needed hands its pixels over without a copy.
+  QImage image(QSizeF size) const&;
+  QImage image(QSizeF size) &&;
 
   // Up to six dominant colours of the pixels above alpha 210, most frequent first, no two
   // closer than 0.37 in RGB.
   std::vector<InkColor> palette() const;
 
  private:
-  IconPixels(int side, std::vector<std::uint8_t> bytes) : side_(side), bytes_(std::move(bytes)) {}
+  explicit IconPixels(QImage raster) : raster_(std::move(raster)) {}
 
-  int side_;
-  std::vector<std::uint8_t> bytes_;
+  // Format_RGBA8888_Premultiplied, square; its rows are packed since each is side × 4 bytes.
+  QImage raster_;
 };
 
 }  // namespace kd

@@ -4,14 +4,16 @@
 
 namespace kd {
 
-MaskClip::MaskClip(IconCanvas& canvas, const QImage* mask) : canvas_(canvas), mask_(mask) {
+MaskClip::MaskClip(IconCanvas& canvas, const QImage* mask, const QRectF& bounds) : canvas_(canvas), mask_(mask) {
   if (!mask_) return;
   Q_ASSERT(mask_->size() == canvas.image().size());
-  before_ = canvas.image().copy();
+  // A pixel of margin for the antialiased edges.
+  area_ = canvas.canvasTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & canvas.image().rect();
+  before_ = canvas.image().copy(area_);
 }
 
 MaskClip::~MaskClip() {
-  if (mask_) mixThroughMask(canvas_.image(), before_, *mask_);
+  if (mask_ && !area_.isEmpty()) mixThroughMask(canvas_.image(), before_, mask_->copy(area_), area_.topLeft());
 }
 
 }  // namespace kd

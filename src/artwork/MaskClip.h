@@ -8,8 +8,9 @@ namespace kd {
 
 class MaskClip {
  public:
-  // Without a mask nothing is clipped. Requires: the mask is Grayscale8 of the canvas's side.
-  MaskClip(IconCanvas& canvas, const QImage* mask);
+  // Clips drawing inside `bounds` (canvas units); without a mask nothing is clipped.
+  // Requires: the mask is Grayscale8 of the canvas's side; nothing is drawn outside `bounds`.
+  MaskClip(IconCanvas& canvas, const QImage* mask, const QRectF& bounds);
   ~MaskClip();
   MaskClip(const MaskClip&) = delete;
   MaskClip& operator=(const MaskClip&) = delete;
@@ -17,6 +18,7 @@ class MaskClip {
  private:
   IconCanvas& canvas_;
   const QImage* mask_;
+  QRect area_;  // pixels
   QImage before_;
 };
 

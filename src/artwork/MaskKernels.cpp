@@ -62,19 +62,19 @@ std::vector<float> gaussianWeights(double sigma) {
 QImage alphaToGrey(const QImage& image) {
   Q_ASSERT(isPremultipliedArgb(image));
   QImage out(image.size(), QImage::Format_Grayscale8);
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = 0, rows = image.height(); y < rows; ++y) {
     const std::uint32_t* in = argbRow(image, y);
     uchar* row = out.scanLine(y);
-    for (int x = 0; x < image.width(); ++x) row[x] = static_cast<uchar>(in[x] >> 24);
+    for (int x = 0, columns = image.width(); x < columns; ++x) row[x] = static_cast<uchar>(in[x] >> 24);
   }
   return out;
 }
 
 void threshold(QImage& mask, double level) {
   Q_ASSERT(isGrey(mask));
-  for (int y = 0; y < mask.height(); ++y) {
+  for (int y = 0, rows = mask.height(); y < rows; ++y) {
     uchar* row = mask.scanLine(y);
-    for (int x = 0; x < mask.width(); ++x) row[x] = row[x] / 255.0 > level ? 255 : 0;
+    for (int x = 0, columns = mask.width(); x < columns; ++x) row[x] = row[x] / 255.0 > level ? 255 : 0;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace kd {
@@ -27,6 +28,17 @@ inline std::uint8_t unitToByte(double value, int scale = 255) {
 
 inline std::uint32_t packArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// 1 / a for every alpha byte a (0 for 0): multiplying a premultiplied colour byte by it
+// gives the un-premultiplied colour in 0…1 without a division per pixel.
+inline const std::array<double, 256>& inverseAlphas() {
+  static const std::array<double, 256> inverses = [] {
+    std::array<double, 256> f{};
+    for (int a = 1; a < 256; ++a) f[static_cast<std::size_t>(a)] = 1.0 / a;
+    return f;
+  }();
+  return inverses;
 }
 
 }  // namespace kd

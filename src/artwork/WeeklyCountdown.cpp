@@ -130,11 +130,11 @@ bool WeeklyCountdown::draw(IconCanvas* canvas, const Style& style, const QImage*
   const bool shared = percentage && sharesBanner(box, position, style.corner, percentage->width(), style.size, banner);
   if (layoutOnly) return shared;
 
-  MaskClip clip(*canvas, mask);
   QPainter& painter = canvas->painter();
   if (shared) {
     const SharedBanner layout = sharedBanner(box, position, style.corner, percentage->width(), style.size,
                                              percentage->capHeight(), percentage->descender());
+    MaskClip clip(*canvas, mask, layout.rect);
     QPainterPath band;
     band.addRect(layout.rect);
     fill(style.sharedBackground.value_or(BadgeBackground::banner), painter, band);
@@ -150,6 +150,7 @@ bool WeeklyCountdown::draw(IconCanvas* canvas, const Style& style, const QImage*
     return true;
   }
   if (targets) targets->add("Weekly reset", box.plate);
+  MaskClip clip(*canvas, mask, box.plate);
   QPainterPath plate;
   if (banner) {
     plate.addRect(box.plate);
