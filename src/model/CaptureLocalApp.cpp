@@ -1,8 +1,8 @@
 #include "model/CaptureLocalApp.h"
 
 #include "model/LocalAppError.h"
+#include "model/PngData.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -16,12 +16,8 @@ LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps) {
   if (!app) throw LocalAppError("Choose a macOS application.");
 
   const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-  const QImage icon = apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), 1024);
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (icon.isNull() || !buffer.open(QIODevice::WriteOnly) || !icon.save(&buffer, "PNG")) {
-    throw LocalAppError("Couldn’t read the app icon.");
-  }
+  const QByteArray png = pngData(apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), 1024));
+  if (png.isEmpty()) throw LocalAppError("Couldn’t read the app icon.");
 
   std::error_code error;
   const bool customIcon =

@@ -6,13 +6,13 @@
 
 #include "json/JsonFile.h"
 #include "model/Model.h"
+#include "model/PngData.h"
 #include "model/RecordingPresenters.h"
 #include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,11 +75,7 @@ class ModelHarness : public ::testing::Test {
     if (icon) {
       QImage image(32, 32, QImage::Format_ARGB32);
       image.fill(Qt::red);
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      image.save(&buffer, "PNG");
-      write(relative + "/Contents/Resources/AppIcon.png", png);
+      write(relative + "/Contents/Resources/AppIcon.png", pngData(image));
     }
     return folder.file(relative);
   }

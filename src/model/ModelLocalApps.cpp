@@ -8,8 +8,10 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/CaptureLocalApp.h"
+#include "model/LocalAppArtwork.h"
 #include "model/LocalAppError.h"
 #include "model/Model.h"
+#include "model/PngData.h"
 #include "model/StandardPath.h"
 #include "platform/System.h"
 #include "settings/VelmoraIcon.h"
@@ -276,6 +278,19 @@ void Model::removeLocal(const LocalApp& app) {
   }
   syncLocalTiles();
   newProfile();
+}
+
+void Model::exportLocal(const LocalApp& app) {
+  const auto chosen = services_.system.filePanels.chooseSaveFile(
+      {.allowedTypes = {platform::FileType::png}, .suggestedName = app.name() + ".png"});
+  if (!chosen) return;
+  try {
+    const QByteArray png = pngData(LocalAppArtwork(app).icon());
+    if (png.isEmpty()) throw LocalAppError("Couldn’t render the icon.");
+    writeFileAtomically(*chosen, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  } catch (const std::exception& error) {
+    report(error);
+  }
 }
 
 }  // namespace kd

@@ -299,5 +299,39 @@ TEST_F(ModelLocalApps, DismissingASuggestionIsSavedOrUndone) {
   EXPECT_EQ(saved()[0].liveSuggestionDismissed, true);
 }
 
+TEST_F(ModelLocalApps, ExportingWritesTheStillIconAsPNG) {
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  standIn.filePanels.answer({folder.file("Exported.png")});
+  model->exportLocal(model->localApps()[0]);
+  const QImage exported(QString::fromStdString(folder.file("Exported.png")));
+  EXPECT_EQ(exported.size(), QSize(1024, 1024));
+  EXPECT_EQ(exported.pixelColor(512, 512), QColor(Qt::red));
+  EXPECT_EQ(model->note(), "");
+  const platform::SavePanelRequest asked = standIn.filePanels.saveRequests.at(0);
+  EXPECT_EQ(asked.allowedTypes, std::vector{platform::FileType::png});
+  EXPECT_EQ(asked.suggestedName, "Editor.png");
+}
+
+TEST_F(ModelLocalApps, ExportingProposesTheAppsNameAndNeedsAnIcon) {
+  const auto model = makeModel();
+  const struct {
+    std::string path;
+    std::string bundleID;
+    std::string proposed;
+  } cases[] = {
+      {"/Applications/Spotify.app", "com.spotify.client", "Spotify.png"},
+      {"/Applications/Safari.app/", "com.apple.Safari", "Safari.png"},
+  };
+  for (const auto& c : cases) {
+    // No icon can be made from these bytes.
+    const LocalApp app{.id = QUuid::createUuid(), .url = url(c.path), .bundleID = c.bundleID, .original = "none"};
+    standIn.filePanels.answer({folder.file(c.proposed)});
+    model->exportLocal(app);
+    EXPECT_EQ(standIn.filePanels.saveRequests.back().suggestedName, c.proposed);
+    EXPECT_EQ(model->note(), "Couldn’t render the icon.");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.file(c.proposed))));
+  }
+}
+
 }  // namespace
 }  // namespace kd
