@@ -46,7 +46,7 @@ build-fuzz/build.ninja:
 
 # Runs each fuzz target for FUZZ_SECONDS seconds.
 fuzz: deps build-fuzz/build.ninja
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@for f in build-fuzz/fuzz/*; do [ -x "$$f" ] || continue; mkdir -p build-fuzz/corpus/$$(basename $$f); \
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/$$(basename $$f) fuzz/corpus || exit 1; done
 
