@@ -48,7 +48,7 @@ build-fuzz/build.ninja:
 fuzz: deps build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@for f in build-fuzz/fuzz/*; do [ -x "$$f" ] || continue; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/$$(basename $$f) fuzz/corpus || exit 1; done
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/$$(basename $$f) fuzz/corpus/$$(basename $$f) || exit 1; done
 
 clean:
 	rm -rf build build-test build-fuzz
