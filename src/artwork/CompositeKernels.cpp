@@ -3,6 +3,7 @@
 #include "artwork/PixelRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kd {
 
@@ -12,6 +13,24 @@ namespace {
 inline std::uint32_t multiplyBytes(std::uint32_t x, std::uint32_t m) {
   const std::uint32_t t = x * m + 128;
   return (t + (t >> 8)) >> 8;
+}
+
+// Calls `row(y, coverage)` for each pixel row that [top, bottom) covers, with the part of the
+// row it covers as a byte.
+template <class Row>
+void coveredRows(const QImage& image, double top, double bottom, Row row) {
+  const double from = std::clamp(top, 0.0, static_cast<double>(image.height()));
+  const double to = std::clamp(bottom, 0.0, static_cast<double>(image.height()));
+  if (!(to > from)) return;
+  for (int y = static_cast<int>(from); y < to; ++y) {
+    const double covered = std::min(to, y + 1.0) - std::max(from, static_cast<double>(y));
+    const auto coverage = static_cast<std::uint32_t>(covered * 255 + 0.5);
+    if (coverage > 0) row(y, coverage);
+  }
+}
+
+inline std::uint32_t mixPixels(std::uint32_t to, std::uint32_t from, std::uint32_t coverage) {
+  return coverage == 255 ? to : interpolate255(to, coverage, from, 255 - coverage);
 }
 
 }  // namespace
@@ -55,17 +74,37 @@ void mixThroughMask(QImage& after, const QImage& before, const QImage& mask, QPo
     const std::uint32_t* old = argbRow(before, y);
     const uchar* m = mask.constScanLine(y);
     for (int x = 0, columns = before.width(); x < columns; ++x) {
-      const std::uint32_t keep = m[x];
-      if (keep == 255 || row[x] == old[x]) continue;
-      std::uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t a = (row[x] >> shift) & 0xff;
-        const std::uint32_t b = (old[x] >> shift) & 0xff;
-        out |= ((a * keep + b * (255 - keep) + 127) / 255) << shift;
-      }
-      row[x] = out;
+      if (row[x] != old[x]) row[x] = mixPixels(row[x], old[x], m[x]);
     }
   }
+}
+
+void fillRowsSourceAtop(QImage& image, double top, double bottom, QRgb colour) {
+  Q_ASSERT(isPremultipliedArgb(image));
+  const std::uint32_t rest = 255 - (colour >> 24);
+  coveredRows(image, top, bottom, [&](int y, std::uint32_t coverage) {
+    std::uint32_t* row = argbRow(image, y);
+    for (int x = 0, columns = image.width(); x < columns; ++x) {
+      // co = cs × αb + cb × (1 − αs); the alpha comes out as αb, so transparent pixels stay.
+      const std::uint32_t p = row[x];
+      if (p < 0x01000000) continue;
+      const std::uint32_t atop = interpolate255(colour, p >> 24, p, rest);
+      row[x] = coverage == 255 ? atop : mixPixels(atop, p, coverage);
+    }
+  });
+}
+
+void copyRows(QImage& image, const QImage& source, double top, double bottom) {
+  Q_ASSERT(isPremultipliedArgb(image) && isPremultipliedArgb(source) && image.size() == source.size());
+  coveredRows(image, top, bottom, [&](int y, std::uint32_t coverage) {
+    std::uint32_t* row = argbRow(image, y);
+    const std::uint32_t* in = argbRow(source, y);
+    if (coverage == 255) {
+      std::memcpy(row, in, static_cast<std::size_t>(image.width()) * 4);
+      return;
+    }
+    for (int x = 0, columns = image.width(); x < columns; ++x) row[x] = mixPixels(in[x], row[x], coverage);
+  });
 }
 
 }  // namespace kd

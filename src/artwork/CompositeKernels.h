@@ -21,4 +21,15 @@ void plusLighter(QImage& target, const QImage& layer, double opacity);
 // `before`, the area inside `after`.
 void mixThroughMask(QImage& after, const QImage& before, const QImage& mask, QPoint at = {});
 
+// Lays `colour` (premultiplied) source-atop over the rows from `top` to `bottom` (pixel rows
+// from the top, fractional at the ends, where the coverage mixes the result in), the full
+// width: colour lands only where the image has alpha, which stays as it was.
+// Requires: premultiplied ARGB32.
+void fillRowsSourceAtop(QImage& image, double top, double bottom, QRgb colour);
+
+// Copies the rows from `top` to `bottom` of `source` over `image` (the copy operation), the
+// fractional end rows mixed in by their coverage.
+// Requires: both premultiplied ARGB32, same size.
+void copyRows(QImage& image, const QImage& source, double top, double bottom);
+
 }  // namespace kd

@@ -4,6 +4,7 @@
 #include "artwork/ColorKernels.h"
 #include "artwork/CompositeKernels.h"
 #include "artwork/IconCanvas.h"
+#include "artwork/ImageMemos.h"
 #include "artwork/MaskKernels.h"
 #include "artwork/PaintDrawing.h"
 #include "artwork/PixelRows.h"
@@ -14,6 +15,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kd {
@@ -76,7 +78,7 @@ void drawEmblemShadow(IconCanvas& canvas, const QImage& emblem, const QRectF& re
 
 void drawEmblem(IconCanvas& canvas, const Style& style, PreviewTargets* targets) {
   if (!style.emblem) return;
-  const QImage emblem = QImage::fromData(*style.emblem);
+  const QImage emblem = decodedImage(*style.emblem);
   if (emblem.isNull()) return;
   const EmblemPlacement place = emblemPlacement(style, emblem.deviceIndependentSize());
   const EmblemShadow mode = style.emblemShadow.value_or(EmblemShadow::none);
@@ -185,12 +187,16 @@ QImage artwork(const QImage& base, const Style& style, std::optional<double> use
   if (style.showsUsage() && used && std::isfinite(*used)) percent = style.displayedPercent(*used);
   const int side = options.rasterSide && *options.rasterSide >= 1 ? *options.rasterSide : screenSide();
   IconCanvas canvas(side);
-  QPainter& painter = canvas.painter();
   PreviewTargets* targets = options.targets;
 
   if (options.layer != ArtworkLayer::foreground) {
     if (targets) targets->addArtwork(base);
-    drawUpright(painter, base, QRectF(0, 0, 256, 256));
+    // Drawn over a transparent canvas, the base is its scaled copy.
+    const QImage scaledBase = scaledToSquare(base, side);
+    if (!scaledBase.isNull()) {
+      QImage& pixels = canvas.image();
+      for (int y = 0; y < side; ++y) std::memcpy(pixels.scanLine(y), scaledBase.constScanLine(y), side * 4u);
+    }
     const double h = percent ? 205 * *percent / 100 : 0;
     bool filled = false;
     double fillTop = 0;
@@ -199,24 +205,19 @@ QImage artwork(const QImage& base, const Style& style, std::optional<double> use
       if (targets) targets->add("Usage", QRectF(26, 26, 205, std::max(h, 2.0)));
     } else if (h > 0) {
       fillTop = *percent >= 100 ? 256 : h + 26;
-      const QRectF fillRect(0, 0, 256, fillTop);
-      if (targets) targets->add("Usage", fillRect);
+      if (targets) targets->add("Usage", QRectF(0, 0, 256, fillTop));
+      // The fill runs from the bottom of the canvas up to fillTop: these pixel rows.
+      const double topRow = side - fillTop * side / IconCanvas::units;
       const ArtworkBlend blend = style.usageBlend.value_or(ArtworkBlend::normal);
       if (blend == ArtworkBlend::normal && !style.usageEnd) {
         QColor colour = style.color();
         colour.setAlphaF(static_cast<float>(std::clamp(style.opacity, 0.0, 1.0)));
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.fillRect(fillRect, colour);
-        painter.restore();
+        fillRowsSourceAtop(canvas.image(), topRow, side, colour.rgba64().premultiplied().toArgb32());
       } else {
         const QImage tinted = options.blendedFill.isNull() ? applying(blend, base, style.usagePaint(), style.opacity)
                                                            : options.blendedFill;
-        painter.save();
-        painter.setClipRect(fillRect, Qt::IntersectClip);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        drawUpright(painter, tinted, QRectF(0, 0, 256, 256));
-        painter.restore();
+        const QImage sized = scaledToSquare(tinted, side);
+        if (!sized.isNull()) copyRows(canvas.image(), sized, topRow, side);
       }
       filled = true;
     }

@@ -16,19 +16,22 @@ QColor withAlpha(QColor colour, double opacity) {
   return colour;
 }
 
-}  // namespace
-
-void fill(const AnimationTint& tint, QPainter& painter, const QRectF& rect, double opacity) {
-  if (!tint.end) {
-    painter.fillRect(rect, withAlpha(tint.color(), opacity));
-    return;
-  }
+// The paint as a brush over `rect`: solid, or a linear gradient along the tint's direction
+// that extends its end colours beyond the rectangle's corners.
+QBrush brush(const AnimationTint& tint, const QRectF& rect, double opacity) {
+  if (!tint.end) return withAlpha(tint.color(), opacity);
   const auto [start, end] = points(tint.direction(), rect);
   QLinearGradient gradient(start, end);
   gradient.setColorAt(0, withAlpha(tint.color(), opacity));
   gradient.setColorAt(1, withAlpha(tint.end->color(), opacity));
   gradient.setSpread(QGradient::PadSpread);
-  painter.fillRect(rect, gradient);
+  return gradient;
+}
+
+}  // namespace
+
+void fill(const AnimationTint& tint, QPainter& painter, const QRectF& rect, double opacity) {
+  painter.fillRect(rect, brush(tint, rect, opacity));
 }
 
 QImage ink(const AnimationTint& tint, QSize size, double opacity) {
@@ -70,12 +73,10 @@ ArtworkBlend mode(const BadgeBackground& plate) {
 
 void fill(const BadgeBackground& plate, QPainter& painter, const QPainterPath& path) {
   const QRectF bounds = path.boundingRect();
+  const QBrush paint = brush(plate.tint, bounds, plate.opacity);
   const ArtworkBlend blend = mode(plate);
   if (blend == ArtworkBlend::normal) {
-    painter.save();
-    painter.setClipPath(path, Qt::IntersectClip);
-    fill(plate.tint, painter, bounds, plate.opacity);
-    painter.restore();
+    painter.fillPath(path, paint);
     return;
   }
   // Blends that the painter lacks: draw the plate on its own layer and blend it on.
@@ -90,8 +91,7 @@ void fill(const BadgeBackground& plate, QPainter& painter, const QPainterPath& p
     QPainter layerPainter(&layer);
     layerPainter.setRenderHints(painter.renderHints());
     layerPainter.setWorldTransform(toPixels * QTransform::fromTranslate(-area.x(), -area.y()));
-    layerPainter.setClipPath(path);
-    fill(plate.tint, layerPainter, bounds, plate.opacity);
+    layerPainter.fillPath(path, paint);
   }
   blendOnto(*target, layer, blend, area.topLeft());
 }

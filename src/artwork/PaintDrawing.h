@@ -33,8 +33,8 @@ QImage applying(ArtworkBlend blend, const QImage& image, const AnimationTint& rg
 // The blend a plate is drawn with: its blend, linear burn drawn as plus darker, normal when unset.
 ArtworkBlend mode(const BadgeBackground& plate);
 
-// Fills the plate into the path's bounds, clipped to the path, with the plate's tint at its
-// opacity and through its blend mode. Other clipping of the painter is not applied to
+// Fills the path with the plate's tint at its opacity (a gradient runs across the path's
+// bounds) through the plate's blend mode. Other clipping of the painter is not applied to
 // blended (non-normal) plates. Requires: the painter draws on a premultiplied ARGB32 QImage.
 void fill(const BadgeBackground& plate, QPainter& painter, const QPainterPath& path);
 

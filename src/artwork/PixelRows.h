@@ -30,6 +30,17 @@ inline std::uint32_t packArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g,
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// x × a + y × b per channel of two packed pixels, divided by 255 with rounding. Two channels
+// are worked at once in the 16-bit lanes of a 32-bit word, so each channel's sum must stay
+// within 255 × 255: true when a + b ≤ 255, and for source-atop of premultiplied pixels.
+inline std::uint32_t interpolate255(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
+  std::uint32_t low = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+  low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+  std::uint32_t high = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+  high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+  return high | low;
+}
+
 // 1 / a for every alpha byte a (0 for 0): multiplying a premultiplied colour byte by it
 // gives the un-premultiplied colour in 0…1 without a division per pixel.
 inline const std::array<double, 256>& inverseAlphas() {
