@@ -225,7 +225,7 @@ TEST(Compositor, FramesHaveTheRequestedRaster) {
 }
 
 TEST(Compositor, ThumbnailsDownscaleOnlyLargerIcons) {
-  const QImage big = testing::filledImage(1024, 1024, 0xff336699);
+  const QImage big = testing::filledImage(512, 512, 0xff336699);
   const QImage thumb = thumbnailImage(big, 64, 2);
   EXPECT_EQ(thumb.size(), QSize(128, 128));
   EXPECT_EQ(thumb.deviceIndependentSize(), QSizeF(64, 64));
