@@ -1,5 +1,5 @@
 // The [Desktop Entry] group of a Linux desktop entry file (".desktop"), as the
-// freedesktop.org desktop entry specification writes it.
+// freedesktop.org desktop entry standard lays it out.
 #pragma once
 
 #include <QByteArray>
@@ -24,7 +24,7 @@ struct DesktopEntry {
 
 // The entry's group, with escapes (\s \n \t \r \\) undone; none when the text has
 // no [Desktop Entry] group. `locale` is "lang_COUNTRY@MODIFIER" with each part but
-// the language optional; Name[..] is taken by the specification's order of matches
+// the language optional; Name[..] is taken by the standard's order of matches
 // (lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang), else plain Name.
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::string_view locale);
 

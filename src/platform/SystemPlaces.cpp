@@ -8,7 +8,7 @@
 namespace kd::platform {
 namespace {
 
-// The locale that the desktop entry specification matches names against: the first
+// The locale that the desktop entry standard matches names against: the first
 // set of LC_ALL, LC_MESSAGES and LANG, without its encoding (".UTF-8").
 std::string messageLocale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
