@@ -97,6 +97,11 @@ class Model : public QObject {
   // Whether an app's delayed save is waiting.
   bool savePending(const QUuid& app) const { return pendingLocal_.contains(app); }
 
+  // The system the store runs on.
+  const platform::System& system() const { return services_.system; }
+  // Empties the status line.
+  void clearNote() { setNote({}); }
+
   // When the program quits: flushes every player-options editor, then writes the app
   // list when a save is waiting or the last one failed. Errors are dropped.
   void flushForTermination();
@@ -264,7 +269,16 @@ class Model : public QObject {
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;
   void showSetAsideNotice();
+  // Saves the list for waiting edits; false with the failure shown. Edits that no
+  // file can hold are undone.
+  bool saveWaitingEdits();
   void restoreUnwritableEdits();
+  // Changes the list, saves it at once and re-synchronises the presenters; a failed
+  // save puts the list back, is shown and gives false.
+  bool changeLocalApps(const std::function<void(std::vector<LocalApp>&)>& change);
+  // Appends a live profile and saves the list; a failed save takes it out again, is
+  // shown and gives false.
+  bool appendProfile(const LiveProfile& added);
   void writeListFile(const std::string& name, const std::string& text, bool& setAsidePending, const std::string& what);
 
   ModelServices services_;

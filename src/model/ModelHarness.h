@@ -55,6 +55,9 @@ class ModelHarness : public ::testing::Test {
 
   std::string read(const std::string& path) const { return readFileBytes(path); }
 
+  // The app list as written.
+  std::vector<LocalApp> saved() const { return readList<LocalApp>(data("local-apps.json")); }
+
   // A list file decoded.
   template <class T>
   static std::vector<T> readList(const std::string& path) {
@@ -62,16 +65,18 @@ class ModelHarness : public ::testing::Test {
     return readJsonFile<std::vector<T>>(path, context);
   }
 
-  // An application bundle under the system's root with an executable and, unless
-  // `icon` is false, a readable icon.
-  std::string bundle(const std::string& relative, const std::string& identifier, bool icon = true) const {
+  // An application bundle under the system's root with an executable, `entries`
+  // added to its Info.plist and, unless `icon` is false, a readable icon.
+  std::string bundle(const std::string& relative, const std::string& identifier, bool icon = true,
+                     const std::string& entries = "") const {
     write(relative + "/Contents/MacOS/run", "#!/bin/sh\n");
     write(relative + "/Contents/Info.plist",
           QByteArray::fromStdString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                                     "<key>CFBundleIdentifier</key><string>" +
                                     identifier +
                                     "</string><key>CFBundleExecutable</key><string>run</string>"
-                                    "<key>CFBundleIconFile</key><string>AppIcon.png</string></dict></plist>"));
+                                    "<key>CFBundleIconFile</key><string>AppIcon.png</string>" +
+                                    entries + "</dict></plist>"));
     if (icon) {
       QImage image(32, 32, QImage::Format_ARGB32);
       image.fill(Qt::red);

@@ -210,19 +210,41 @@ void Model::editLocal(std::size_t index, const Style& value) {
 }
 
 void Model::applyLocal(const QUuid& id, bool) {
-  try {
-    saveLocalApps();
-  } catch (const std::exception& error) {
-    setNote(error.what());
-    localErrors_[id] = error.what();
+  if (!saveWaitingEdits()) {
+    localErrors_[id] = note_;
     emit localErrorsChanged();
-    // A value that no file can hold (a number that is not finite) would make every
-    // later save fail: the waiting edits that carry one go back.
-    if (dynamic_cast<const JsonError*>(&error)) restoreUnwritableEdits();
     return;
   }
   syncLocalTiles();
   if (localErrors_.erase(id)) emit localErrorsChanged();
+}
+
+bool Model::saveWaitingEdits() {
+  try {
+    saveLocalApps();
+    return true;
+  } catch (const std::exception& error) {
+    report(error);
+    // A value that no file can hold (a number that is not finite) would make every
+    // later save fail: the waiting edits that carry one go back.
+    if (dynamic_cast<const JsonError*>(&error)) restoreUnwritableEdits();
+    return false;
+  }
+}
+
+bool Model::changeLocalApps(const std::function<void(std::vector<LocalApp>&)>& change) {
+  const std::vector<LocalApp> kept = localApps_;
+  change(localApps_);
+  emit localAppsChanged();
+  try {
+    saveLocalApps();
+  } catch (const std::exception& error) {
+    setLocalApps(kept);
+    report(error);
+    return false;
+  }
+  syncLocalTiles();
+  return true;
 }
 
 void Model::restoreUnwritableEdits() {
@@ -246,38 +268,21 @@ void Model::setSeparateDarkAppearance(bool enabled) {
   if (!selectedProfile_) return;
   const auto index = localIndex(*selectedProfile_);
   if (!index || !localApps_[*index].supportsAppearanceVariants()) return;
-  LocalApp& app = localApps_[*index];
-  const LocalApp kept = app;
-  if (enabled && !app.darkStyle) app.darkStyle = app.style;
-  app.separateDarkAppearance = enabled;
-  emit localAppsChanged();
-  setEditingAppearance(enabled ? systemIconAppearance_ : IconAppearance::light);
-  try {
-    saveLocalApps();
-  } catch (const std::exception& error) {
-    localApps_[*index] = kept;
-    emit localAppsChanged();
-    report(error);
-    return;
-  }
-  syncLocalTiles();
+  changeLocalApps([&](std::vector<LocalApp>& apps) {
+    LocalApp& app = apps[*index];
+    if (enabled && !app.darkStyle) app.darkStyle = app.style;
+    app.separateDarkAppearance = enabled;
+    setEditingAppearance(enabled ? systemIconAppearance_ : IconAppearance::light);
+  });
 }
 
 void Model::removeLocal(const LocalApp& app) {
   if (const auto editor = playerEditors_.extract(app.id)) editor.mapped()->flush();
   cancelLocalSave(app.id);
-  const std::vector<LocalApp> kept = localApps_;
-  std::erase_if(localApps_, [&](const LocalApp& each) { return each.id == app.id; });
-  emit localAppsChanged();
-  try {
-    saveLocalApps();
-  } catch (const std::exception& error) {
-    setLocalApps(kept);
-    report(error);
-    return;
-  }
-  syncLocalTiles();
-  newProfile();
+  const bool removed = changeLocalApps([&](std::vector<LocalApp>& apps) {
+    std::erase_if(apps, [&](const LocalApp& each) { return each.id == app.id; });
+  });
+  if (removed) newProfile();
 }
 
 void Model::exportLocal(const LocalApp& app) {

@@ -22,8 +22,6 @@ class ModelLocalApps : public ModelHarness {
     style.hue = hue;
     model.setStyle(style);
   }
-
-  std::vector<LocalApp> saved() const { return readList<LocalApp>(data("local-apps.json")); }
 };
 
 TEST_F(ModelLocalApps, AddingABundleSavesSelectsAndSynchronises) {

@@ -183,6 +183,25 @@ TEST_F(ModelStartup, AnUnreadableAppListIsSetAsideBeforeTheFirstSave) {
   EXPECT_EQ(saved.size(), 1u);
 }
 
+// The profile list of a start-up that stopped at the app list was never read; adding
+// a profile must not replace it either.
+TEST_F(ModelStartup, AProfileListLeftUnreadIsSetAsideToo) {
+  write("Metrigon/local-apps.json", "not json");
+  const std::string profiles = encodeJsonText(std::vector{liveProfile(Product::chat, "ChatGPT")});
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(profiles));
+  bundle("Applications/Claude.app", "com.anthropic.claudefordesktop");
+  const auto model = makeModel();
+  model->addLive(Product::claude);
+
+  const QStringList aside = dataFiles().filter(QRegularExpression(R"(^live-icons\.json\.unreadable-\d{8}T\d{6}Z$)"));
+  ASSERT_EQ(aside.size(), 1) << dataFiles().join(' ').toStdString();
+  EXPECT_EQ(read(data(aside[0].toStdString())), profiles);
+  EXPECT_EQ(model->note(),
+            "The live-icon list that couldn’t be read was kept as " + data(aside[0].toStdString()) + ".");
+  EXPECT_EQ(readList<LiveProfile>(data("live-icons.json")), model->profiles());
+  EXPECT_EQ(model->profiles().size(), 1u);
+}
+
 TEST_F(ModelStartup, QuittingWritesOnlyAWaitingOrFailedSave) {
   const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
   {

@@ -2,9 +2,11 @@
 // tiles and the apps they cover.
 #include "json/JsonFile.h"
 #include "live/ai/AssistantTile.h"
+#include "live/ai/ClaudeCopy.h"
 #include "live/ai/ProductInstallation.h"
 #include "model/Model.h"
 #include "model/ModelPresenters.h"
+#include "model/StandardPath.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -68,6 +70,85 @@ void Model::newProfile() {
   setSelectedProfile(std::nullopt);
   setNote({});
   setSample(false);
+}
+
+bool Model::appendProfile(const LiveProfile& added) {
+  profiles_.push_back(added);
+  emit profilesChanged();
+  try {
+    saveProfiles();
+  } catch (const std::exception& error) {
+    profiles_.pop_back();
+    emit profilesChanged();
+    report(error);
+    return false;
+  }
+  return true;
+}
+
+void Model::addLive(Product product) {
+  const auto existing = std::ranges::find_if(
+      profiles_, [&](const LiveProfile& each) { return each.product == product && !each.claudeProfile; });
+  if (existing != profiles_.end()) {
+    selectProfile(*existing);
+    return;
+  }
+  const platform::InstalledApps& apps = services_.system.installedApps;
+  const platform::SystemPlaces& places = services_.system.places;
+  const auto path = installedPath(product, apps, places);
+  if (!path) {
+    setNote("Install " + std::string(rawValue(product)) + " first.");
+    return;
+  }
+  const auto record = std::ranges::find_if(
+      localApps_, [&](const LocalApp& app) { return standardPath(app.url) == QString::fromStdString(*path); });
+  LiveProfile added{.id = QUuid::createUuid(), .product = product, .name = displayName(product, apps, places)};
+  added.style = record != localApps_.end() ? record->style : Style::initial(product);
+  added.style.hidesUsage = true;
+  if (record != localApps_.end()) added.badgeOptions = record->badgeOptions;
+  if (!appendProfile(added)) return;
+  selectProfile(added);
+  aiTiles_[added.id] = services_.presenters.makeAssistantTile(added);
+  reconcileLiveTargets();
+  syncLocalTiles();
+  showSetAsideNotice();
+}
+
+void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
+  if (!target) target = installedClaudeCopy(app.url, services_.system.installedApps);
+  if (!target) return;
+  const auto existing = std::ranges::find_if(profiles_, [&](const LiveProfile& each) {
+    return profileApp(each, services_.system.installedApps, services_.system.places) == app.url;
+  });
+  if (existing != profiles_.end()) {
+    selectProfile(*existing);
+    return;
+  }
+  // The profile takes over the record's identity, so a selection of it stays put.
+  LiveProfile added{.id = app.id, .product = Product::claude, .name = app.name()};
+  added.badgeOptions = app.badgeOptions;
+  added.style = app.style;
+  added.style.hidesUsage = false;
+  added.claudeProfile = target;
+  if (!appendProfile(added)) return;
+  reconcileLiveTargets();
+  syncLocalTiles();
+  selectProfile(added);
+  aiTiles_[added.id] = services_.presenters.makeAssistantTile(added);
+  showSetAsideNotice();
+}
+
+void Model::connectClaudeProfile(const LocalApp& app) {
+  const auto bundle = services_.system.installedApps.application(app.url.toLocalFile().toStdString());
+  if (!bundle) {
+    setNote("This app is no longer available. Add its installed copy again.");
+    return;
+  }
+  addClaudeProfile(app, ClaudeProfileTarget{.app = app.url, .bundleID = bundle->identifier});
+  if (const auto selected = profile();
+      selected && profileApp(*selected, services_.system.installedApps, services_.system.places) == app.url) {
+    connectUsage(*selected);
+  }
 }
 
 }  // namespace kd

@@ -1,6 +1,8 @@
 // The Model's operations for the Finder live face and its saved characters.
 #include "json/JsonFile.h"
+#include "live/finder/FinderTiles.h"
 #include "model/Model.h"
+#include "platform/System.h"
 #include "shaders/ReadAppearanceFile.h"
 
 #include <QFileInfo>
@@ -28,6 +30,36 @@ void Model::saveEditedCharacter() {
   writeJsonFile(dir_ + "/finder-characters.json", characters);
   finderCharacters_ = std::move(characters);
   emit finderCharactersChanged();
+}
+
+void Model::setFinder(const std::optional<FinderFace>& face, const QUuid& id) {
+  const auto found = std::ranges::find_if(
+      localApps_, [&](const LocalApp& app) { return app.id == id && app.bundleID == "com.apple.finder"; });
+  if (found == localApps_.end() || found->finderFace == face) return;
+  const bool switches = found->finderFace.has_value() != face.has_value();
+  const LocalApp before = *found;
+  found->pausedFinderFace = face ? std::nullopt : found->finderFace;
+  found->finderFace = face;
+  found->migrateFinderFinish();
+  emit localAppsChanged();
+  if (switches) {
+    applyLocal(id, true);
+    return;
+  }
+  finderTiles_->configure(found->showsOriginal == true ? std::nullopt : std::optional(*found));
+  scheduleLocalSave(id, std::chrono::milliseconds(250), before, [this] { saveWaitingEdits(); });
+}
+
+void Model::addFinder() {
+  try {
+    addLocalApp(FinderTiles::url(services_.system.places), false);
+  } catch (const std::exception& error) {
+    report(error);
+    return;
+  }
+  const auto app = localApp();
+  if (!app || app->finderFace) return;
+  setFinder(app->pausedFinderFace.value_or(FinderFace::original), app->id);
 }
 
 }  // namespace kd

@@ -1,6 +1,7 @@
 // The Model's operations for the Mail live icon and the badge effects.
 #include "live/ai/ProductInstallation.h"
 #include "live/mail/MailActivityTiles.h"
+#include "live/mail/MailURL.h"
 #include "model/Model.h"
 #include "platform/System.h"
 
@@ -21,6 +22,19 @@ void Model::syncBadgeActivity() {
                        .badge = live.badgeOptions.value_or(BadgeOptions{})});
   }
   mailActivityTiles_->configure(targets);
+}
+
+void Model::addMail() {
+  try {
+    addLocalApp(mailURL(services_.system.places), false);
+  } catch (const std::exception& error) {
+    report(error);
+    return;
+  }
+  const auto app = localApp();
+  if (!app || app->mailActivity) return;
+  const std::size_t index = *localIndex(app->id);
+  changeLocalApps([&](std::vector<LocalApp>& apps) { apps[index].mailActivity = MailOptions{}; });
 }
 
 }  // namespace kd
