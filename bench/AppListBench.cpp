@@ -2,8 +2,8 @@
 // module reading and writing the same file in the same run. The app list holds 60
 // apps whose own icon is a 1024-pixel PNG and whose styles carry custom icons, so the
 // Base64 of the icons dominates the file. The last line gives the two ratios.
+#include "AppListFixture.h"
 #include "json/JsonFile.h"
-#include "model/LocalApp.h"
 
 #include <benchmark/benchmark.h>
 #include <QProcess>
@@ -12,45 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace kd {
 namespace {
 
-constexpr int kApps = 60;
-constexpr qsizetype kOriginalBytes = 600 * 1024;  // a 1024-pixel icon as PNG
-constexpr qsizetype kCustomIconBytes = 100 * 1024;
 constexpr int kRepetitions = 5;
-
-QByteArray randomBytes(std::mt19937& random, qsizetype size) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
-
-std::vector<LocalApp> appList() {
-  // A fixed seed keeps the file the same from run to run; random bytes stand in for
-  // PNG data, which is compressed and so looks random too.
-  std::mt19937 random(20240611);
-  std::vector<LocalApp> apps(kApps);
-  for (int i = 0; i < kApps; ++i) {
-    LocalApp& app = apps[static_cast<std::size_t>(i)];
-    const std::string name = "App " + std::to_string(i);
-    app.id = QUuid::createUuidV5(QUuid(), QString::fromStdString(name));
-    app.url = QUrl::fromLocalFile(QString::fromStdString("/Applications/" + name + ".app/"));
-    app.bundleID = "com.example.app" + std::to_string(i);
-    app.original = randomBytes(random, kOriginalBytes);
-    app.badgeOptions = BadgeOptions{BadgeEffect::fire, 3};
-    app.style.artworkSource = ArtworkSource::custom;
-    app.style.customIcon = randomBytes(random, kCustomIconBytes);
-    app.style.customIconName = name + ".png";
-    app.style.iconShader = IconShader{};
-    app.style.hue = 30;
-  }
-  return apps;
-}
 
 std::string listPath;
 std::string savePath;
@@ -149,7 +117,7 @@ int main(int argc, char** argv) {
   const QTemporaryDir folder;
   kd::listPath = folder.filePath("local-apps.json").toStdString();
   kd::savePath = folder.filePath("saved-apps.json").toStdString();
-  kd::writeJsonFile(kd::listPath, kd::appList());
+  kd::writeJsonFile(kd::listPath, kd::benchAppList());
   std::printf("local-apps.json: %.1f MB\n", static_cast<double>(kd::readFileBytes(kd::listPath).size()) / 1e6);
 
   const auto python = kd::pythonSeconds(folder.path().toStdString());
