@@ -1,0 +1,34 @@
+// Reading a user-chosen image file into the PNG data a style keeps as its custom artwork:
+// PNG and ICNS images re-encoded at most 1024 pixels on their longer side, and Icon
+// Composer documents rendered by Composer. The file's content decides its type; the
+// extension only says which type it must be.
+#pragma once
+
+#include "platform/FilePanels.h"
+
+#include <QByteArray>
+#include <QImageReader>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+struct CustomIcon {
+  static constexpr std::array<std::string_view, 3> extensions = {"png", "icns", "icon"};
+  // The types offered in open panels.
+  static constexpr std::array<platform::FileType, 3> contentTypes = {platform::FileType::png, platform::FileType::icns,
+                                                                     platform::FileType::iconDocument};
+  static constexpr int maxSide = 1024;
+
+  // PNG data for the file at `path`. Throws CustomIconError, or for an Icon Composer
+  // document also the FileError and JsonError of reading its "icon.json".
+  static QByteArray load(const std::string& path);
+
+  // PNG data of the widest image `source` holds (the first of equally wide ones), scaled
+  // down to maxSide on its longer side when larger, never enlarged. Throws CustomIconError.
+  static QByteArray png(QImageReader& source);
+};
+
+}  // namespace kd
