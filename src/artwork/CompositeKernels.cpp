@@ -107,4 +107,25 @@ void copyRows(QImage& image, const QImage& source, double top, double bottom) {
   });
 }
 
+QImage activityDifference(const QImage& current, const QImage& idle, const QImage& replacement) {
+  Q_ASSERT(isPremultipliedArgb(current) && isPremultipliedArgb(idle) && isPremultipliedArgb(replacement));
+  Q_ASSERT(current.size() == idle.size() && current.size() == replacement.size());
+  QImage out(current.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0, rows = out.height(); y < rows; ++y) {
+    const std::uint32_t* c = argbRow(current, y);
+    const std::uint32_t* i = argbRow(idle, y);
+    const std::uint32_t* r = argbRow(replacement, y);
+    std::uint32_t* row = argbRow(out, y);
+    for (int x = 0, columns = out.width(); x < columns; ++x) {
+      auto channel = [&](int shift) {
+        const int sum = int((r[x] >> shift) & 0xff) + int((c[x] >> shift) & 0xff) - int((i[x] >> shift) & 0xff);
+        return std::uint32_t(std::clamp(sum, 0, 255));
+      };
+      const std::uint32_t alpha = channel(24);
+      row[x] = packArgb(alpha, std::min(channel(16), alpha), std::min(channel(8), alpha), std::min(channel(0), alpha));
+    }
+  }
+  return out;
+}
+
 }  // namespace kd

@@ -1,5 +1,6 @@
 // Porter-Duff style kernels over premultiplied ARGB32 images: the source-in step of a
-// tint, the additive plus-lighter of label layers, and clipping a drawing to a soft mask.
+// tint, the additive plus-lighter of label layers, clipping a drawing to a soft mask, and
+// moving live activity onto other artwork.
 #pragma once
 
 #include <QImage>
@@ -31,5 +32,11 @@ void fillRowsSourceAtop(QImage& image, double top, double bottom, QRgb colour);
 // fractional end rows mixed in by their coverage.
 // Requires: both premultiplied ARGB32, same size.
 void copyRows(QImage& image, const QImage& source, double top, double bottom);
+
+// Live activity laid onto other artwork: replacement + current − idle per channel, clamped
+// to 0…255; each colour is then held within its alpha, so the result stays a valid
+// premultiplied pixel that later drawing cannot overflow.
+// Requires: all three premultiplied ARGB32, same size.
+QImage activityDifference(const QImage& current, const QImage& idle, const QImage& replacement);
 
 }  // namespace kd

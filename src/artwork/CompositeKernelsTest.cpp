@@ -47,5 +47,26 @@ TEST(CompositeKernels, MaskMixKeepsTheDrawingUnderWhiteAndTheOldPixelsUnderBlack
   EXPECT_EQ(argbPixels(wide), (std::vector<QRgb>{0xffffffff, 0xff000000, 0xffffffff}));
 }
 
+TEST(CompositeKernels, ActivityDifferenceAddsWhatChangedOntoTheReplacement) {
+  const struct {
+    QRgb current, idle, replacement, expected;
+    const char* what;
+  } cases[] = {
+      {0xff804020, 0xff804020, 0xff10e030, 0xff10e030, "no activity: the replacement"},
+      {0xffa04020, 0xff804020, 0xff10e030, 0xff30e030, "a brighter red adds to the red"},
+      {0xff004020, 0xff804020, 0xff10e030, 0xff00e030, "a darker red clamps at 0"},
+      {0xffff4020, 0xff004020, 0xff80e030, 0xffffe030, "clamps at 255"},
+      {0x00000000, 0x00000000, 0x80402010, 0x80402010, "transparent live and idle"},
+      {0xff204060, 0x00000000, 0x00000000, 0xff204060, "activity where the idle frame is empty"},
+      {0x00000000, 0xff204060, 0xffffffff, 0x00000000, "the live frame cleared: nothing left"},
+      {0x40ffffff, 0x40000000, 0x40000000, 0x40404040, "colours held within their alpha"},
+  };
+  for (const auto& c : cases) {
+    const QImage out =
+        activityDifference(argbRowImage({c.current}), argbRowImage({c.idle}), argbRowImage({c.replacement}));
+    EXPECT_EQ(argbPixels(out)[0], c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kd
