@@ -1,7 +1,7 @@
 #include "artwork/PaintPicker.h"
 
 #include "artwork/ColorWell.h"
-#include "artwork/ControlScreenshot.h"
+#include "artwork/ControlTesting.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -15,6 +15,8 @@
 
 namespace kd {
 namespace {
+
+using testing::pick;
 
 // The paint the picker is bound to, and every write it received.
 struct BoundPaint {
@@ -46,13 +48,6 @@ std::vector<QString> shownFields(const PaintPicker& picker) {
     if (auto* box = qobject_cast<QComboBox*>(widget)) titles.push_back(box->accessibleName());
   }
   return titles;
-}
-
-// Opens the well's colour panel by a click and picks the colour there.
-void pick(ColorWell& well, const QColor& color) {
-  QTest::mouseClick(well.swatch(), Qt::LeftButton);
-  ASSERT_NE(well.panel(), nullptr);
-  well.panel()->setCurrentColor(color);
 }
 
 ColorWell* well(const PaintPicker& picker, const QString& title) {

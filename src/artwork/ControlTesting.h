@@ -1,9 +1,14 @@
-// Screenshots of the artwork controls as an X display shows them, kept in the build tree
-// for a person to look at. The screenshot tests run only on an X display (CTest runs them
-// under Xvfb); elsewhere they are skipped.
+// Helpers of the artwork controls' tests: picking a colour in a well the way a user does,
+// and screenshots as an X display shows the controls, kept in the build tree for a person
+// to look at. The screenshot tests run only on an X display (CTest runs them under Xvfb);
+// elsewhere they are skipped.
 #pragma once
 
+#include "artwork/ColorWell.h"
+
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QColorDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,8 +16,16 @@
 #include <QRect>
 #include <QScreen>
 #include <QString>
+#include <QTest>
 
 namespace kd::testing {
+
+// Opens the well's colour panel with a click and picks the colour there.
+inline void pick(ColorWell& well, const QColor& color) {
+  QTest::mouseClick(well.swatch(), Qt::LeftButton);
+  ASSERT_NE(well.panel(), nullptr);
+  well.panel()->setCurrentColor(color);
+}
 
 inline bool onXDisplay() { return QGuiApplication::platformName() == "xcb"; }
 
