@@ -166,8 +166,15 @@ TEST(PaintPicker, TheSwatchOpensTheFieldsInAPopover) {
   EXPECT_FALSE(picker->isOpen());
   QTest::mouseClick(swatch, Qt::LeftButton);
   EXPECT_TRUE(picker->isOpen());
+  // A colour panel opened from the popover outlives it and keeps editing the paint.
+  ColorWell* start = well(*picker, "Start");
+  pick(*start, Qt::green);
   popover->close();
   EXPECT_FALSE(picker->isOpen());
+  ASSERT_NE(start->panel(), nullptr);
+  start->panel()->setCurrentColor(Qt::white);
+  EXPECT_EQ(paint.value.red, 1);
+  EXPECT_EQ(paint.value.blue, 1);
 }
 
 TEST(PaintPickerScreenshot, InlineAndPopover) {
