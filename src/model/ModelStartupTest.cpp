@@ -1,6 +1,7 @@
 // Start-up of the store over a real data folder: first start, migration of older
 // files, the clean-ups, failures and the first selection; and the flush at quit.
 #include "json/JsonFile.h"
+#include "library/SubmissionReceipt.h"
 #include "model/ModelHarness.h"
 #include "shaders/FavoriteShaders.h"
 
@@ -159,6 +160,68 @@ TEST_F(ModelStartup, WithoutProfilesTheFirstAppIsSelected) {
   EXPECT_EQ(model->selectedProfile(), first.id);
   EXPECT_EQ(rewards.startups, 1);
   EXPECT_EQ(presenters.entries("custom.configure"), RecordingPresenters::Log{"custom.configure One,Two"});
+}
+
+TEST_F(ModelStartup, TheLibrariesAreReadAndAnUnreadableOneLeftEmpty) {
+  FinderCharacter character{.id = QUuid::createUuid(), .name = "Owl", .face = FinderFace::original};
+  write("Metrigon/finder-characters.json", QByteArray::fromStdString(encodeJsonText(std::vector{character})));
+  write("Metrigon/looks.json", "[{");
+  LookBatch batch;
+  batch.id = QUuid::createUuid();
+  write("Metrigon/overlay-look-batch.json", QByteArray::fromStdString(encodeJsonText(batch)));
+  const auto model = makeModel();
+  ASSERT_EQ(model->finderCharacters().size(), 1u);
+  EXPECT_EQ(model->finderCharacters()[0].name, "Owl");
+  EXPECT_TRUE(model->savedLooks().empty());
+  EXPECT_EQ(model->lastLookBatch(), batch);
+  EXPECT_EQ(model->note(), "");
+}
+
+// Start-up passes the stored contributions and the facts of the configuration to the
+// rewards without announcing anything.
+TEST_F(ModelStartup, TheRewardsLearnTheSavedConfiguration) {
+  defaults.set(
+      SubmissionReceipt::savedKey,
+      QByteArray(R"([{"id":"A1","receipt":"r1","status":"pending"},{"id":"B2","receipt":"r2","status":"approved"}])"));
+  LocalApp custom = localRecord(folder.file("Applications/Editor.app"), "com.example.Editor");
+  custom.style.iconShader = IconShader{.effect = ShaderEffect::gloss};
+  custom.style.customIcon = QByteArray("png");
+  custom.badgeOptions = BadgeOptions{.effect = BadgeEffect::fire};
+  LocalApp spotify = localRecord(folder.file("Applications/Spotify.app"), "com.spotify.client");
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{custom, spotify})));
+  const auto model = makeModel();
+  EXPECT_EQ(rewards.contributions, (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_EQ(rewards.startups, 1);
+  const AppIconFacts& facts = rewards.last;
+  EXPECT_EQ(facts.effects, std::vector<std::string>{"Gloss"});
+  EXPECT_EQ(facts.customApps, std::vector<std::string>{folder.file("Applications/Editor.app")});
+  EXPECT_TRUE(facts.live);
+  EXPECT_TRUE(facts.imported);
+  EXPECT_TRUE(facts.badge);
+  EXPECT_TRUE(facts.music);
+  EXPECT_FALSE(facts.decorated);
+  EXPECT_FALSE(facts.savedLook);
+}
+
+// The Finder record's edits flow back into the character it edits whenever the list
+// is saved.
+TEST_F(ModelStartup, SavingTheListUpdatesTheEditedCharacter) {
+  const FinderCharacter character{.id = QUuid::createUuid(), .name = "Owl", .face = FinderFace::original};
+  write("Metrigon/finder-characters.json", QByteArray::fromStdString(encodeJsonText(std::vector{character})));
+  LocalApp finder = localRecord(folder.file("System/Library/CoreServices/Finder.app"), "com.apple.finder");
+  finder.finderFace = FinderFace::original;
+  finder.editingCharacterID = character.id;
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{finder})));
+  const auto model = makeModel();
+  Style style = model->style();
+  style.hue = 15;
+  model->setStyle(style);
+  model->flushForTermination();
+  const auto characters = readList<FinderCharacter>(data("finder-characters.json"));
+  ASSERT_EQ(characters.size(), 1u);
+  EXPECT_EQ(characters[0].style.hue, 15);
+  EXPECT_EQ(characters[0].name, "Owl");
+  EXPECT_EQ(model->finderCharacters()[0].style.hue, 15);
 }
 
 // An unreadable list is never overwritten: the first save moves it aside, keeping
