@@ -2,7 +2,6 @@
 
 #include "artwork/TestPixels.h"
 
-
 #include <gtest/gtest.h>
 
 namespace kd {
