@@ -41,6 +41,16 @@ TEST_F(ModelStartup, AFirstStartWritesOnlyAnEmptyProfileList) {
       (RecordingPresenters::Log{"make custom", "make mail", "make safari", "make messages", "make finder"}));
 }
 
+TEST_F(ModelStartup, AFolderThatCannotBeMadeIsShownAndTheStoreStillFollowsTheSystem) {
+  write("Metrigon", "a file in the folder's place");
+  const auto model = makeModel();
+  EXPECT_NE(model->note().find("Metrigon"), std::string::npos) << model->note();
+  EXPECT_EQ(rewards.startups, 0);
+  EXPECT_TRUE(presenters.entries("custom.configure").empty());
+  standIn.appearance.set(platform::Appearance::dark);
+  EXPECT_TRUE(waitFor([&] { return model->systemIconAppearance() == IconAppearance::dark; }));
+}
+
 TEST_F(ModelStartup, TheRetiredShaderLeavesTheFavourites) {
   const struct {
     const char* stored;
