@@ -152,7 +152,6 @@ TEST_F(ModelLocalApps, TheFirstWaitingSaveWritesTheEditsOfEveryApp) {
   const int saves = rewards.saves;
   model->selectLocal(model->localApps()[0]);
   edit(*model, 10);
-  QTest::qWait(10);
   model->selectLocal(model->localApps()[1]);
   edit(*model, 20);
 
