@@ -27,8 +27,6 @@
 namespace kd {
 namespace {
 
-constexpr std::string_view kRetiredShader = "Rubber Stamp";
-
 bool fileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
@@ -55,13 +53,10 @@ std::optional<std::string> olderStyleFile(Product product) {
 // as it is.
 void dropRetiredFavourite(UserDefaults& defaults) {
   if (!defaults.contains(kFavoriteShaders.name)) return;
-  const QStringList names = QString::fromStdString(defaults.get(kFavoriteShaders)).split('|');
-  if (!names.contains(QString::fromUtf8(kRetiredShader.data(), kRetiredShader.size()))) return;
-  QStringList kept;
-  for (const QString& name : names) {
-    if (name != QString::fromUtf8(kRetiredShader.data(), kRetiredShader.size())) kept << name;
-  }
-  defaults.set(kFavoriteShaders, kept.join('|').toStdString());
+  const QString retired = QStringLiteral("Rubber Stamp");
+  QStringList names = QString::fromStdString(defaults.get(kFavoriteShaders)).split('|');
+  if (names.removeAll(retired) == 0) return;
+  defaults.set(kFavoriteShaders, names.join('|').toStdString());
 }
 
 }  // namespace
