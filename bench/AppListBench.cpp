@@ -3,6 +3,7 @@
 // apps whose own icon is a 1024-pixel PNG and whose styles carry custom icons, so the
 // Base64 of the icons dominates the file. The last line gives the two ratios.
 #include "AppListFixture.h"
+#include "FastestOfRuns.h"
 #include "json/JsonFile.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +18,6 @@
 
 namespace kd {
 namespace {
-
-constexpr int kRepetitions = 5;
 
 std::string listPath;
 std::string savePath;
@@ -37,20 +36,8 @@ void BM_SaveAppList(benchmark::State& state) {
   for (auto _ : state) writeJsonFile(savePath, apps);
 }
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-BENCHMARK(BM_LoadAppList)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveAppList)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAppList)->Apply(runOncePerRepetition);
+BENCHMARK(BM_SaveAppList)->Apply(runOncePerRepetition);
 
 // Python reads and parses the file, and encodes compactly and writes atomically as the
 // records do (temporary file, fsync, rename, fsync of the folder); fastest of five.
@@ -92,22 +79,6 @@ std::optional<std::pair<double, double>> pythonSeconds(const std::string& folder
   if (times.size() != 2) return std::nullopt;
   return std::pair{times[0].toDouble(), times[1].toDouble()};
 }
-
-// Passes every run on to the console and keeps the fastest time of each benchmark.
-class FastestReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "min") {
-        seconds[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 }  // namespace kd

@@ -2,6 +2,7 @@
 // construction to the first selection, against reading the same list plainly in the
 // same run. The last line gives the ratio.
 #include "AppListFixture.h"
+#include "FastestOfRuns.h"
 #include "json/JsonFile.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/Model.h"
@@ -24,13 +25,11 @@
 namespace kd {
 namespace {
 
-constexpr int kRepetitions = 5;
-
 std::string folder;
 
 class NoLauncher : public platform::AppLauncher {
  public:
-  void open(const std::string&) override {}
+  bool open(const std::string&) override { return false; }
 };
 
 void BM_LoadAppList(benchmark::State& state) {
@@ -61,33 +60,8 @@ void BM_ModelStartup(benchmark::State& state) {
   }
 }
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-BENCHMARK(BM_LoadAppList)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ModelStartup)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
-
-// Passes every run on to the console and keeps the fastest time of each benchmark.
-class FastestReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "min") seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  std::map<std::string, double> seconds;
-};
+BENCHMARK(BM_LoadAppList)->Apply(runOncePerRepetition);
+BENCHMARK(BM_ModelStartup)->Apply(runOncePerRepetition);
 
 }  // namespace
 }  // namespace kd
