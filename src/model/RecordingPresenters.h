@@ -178,7 +178,10 @@ class RecordingPresenters : public ModelPresenters {
 
   class Launcher : public platform::AppLauncher {
    public:
-    void open(const std::string& path) override { opened.push_back(path); }
+    bool open(const std::string& path) override {
+      opened.push_back(path);
+      return true;
+    }
     std::vector<std::string> opened;
   };
 

@@ -9,9 +9,9 @@ class AppLauncher {
  public:
   virtual ~AppLauncher() = default;
 
-  // Opens the application at `path` (a bundle folder or a desktop entry); a failure
-  // is not reported.
-  virtual void open(const std::string& path) = 0;
+  // Opens the application at `path` (a bundle folder or a desktop entry); false when
+  // nothing could be started. The user is told nothing either way.
+  virtual bool open(const std::string& path) = 0;
 };
 
 }  // namespace kd::platform

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/ReadRegularFile.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -7,6 +9,13 @@
 
 namespace kd::platform {
 namespace {
+
+// Desktop entries larger than this are refused.
+constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
+
+// The field codes of the standard, the deprecated ones included; opened with no
+// files, each is removed.
+constexpr std::string_view kFieldCodes = "fFuUdDnNickvm";
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -63,6 +72,54 @@ std::vector<std::string> localeMatches(std::string_view locale) {
   return matches;
 }
 
+// The words of an Exec value with their quoting undone: spaces, tabs and new lines
+// separate them; a double-quoted part keeps them and takes \" \` \$ \\ as escapes.
+// None for an unterminated quote.
+std::optional<std::vector<std::string>> unquotedWords(std::string_view exec) {
+  constexpr std::string_view kEscaped = "\"`$\\";
+  std::vector<std::string> words;
+  bool inWord = false;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (c == ' ' || c == '\t' || c == '\n') {
+      inWord = false;
+      continue;
+    }
+    if (!inWord) words.emplace_back();
+    inWord = true;
+    if (c != '"') {
+      words.back() += c;
+      continue;
+    }
+    for (++i;; ++i) {
+      if (i == exec.size()) return std::nullopt;
+      if (exec[i] == '"') break;
+      if (exec[i] == '\\' && i + 1 < exec.size() && kEscaped.find(exec[i + 1]) != std::string_view::npos) ++i;
+      words.back() += exec[i];
+    }
+  }
+  return words;
+}
+
+// The word with its field codes removed and "%%" read as "%"; none for a code the
+// standard does not list.
+std::optional<std::string> withoutFieldCodes(std::string_view word) {
+  std::string argument;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      argument += word[i];
+      continue;
+    }
+    if (++i == word.size()) return std::nullopt;
+    if (word[i] == '%') {
+      argument += '%';
+    } else if (kFieldCodes.find(word[i]) == std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  return argument;
+}
+
 }  // namespace
 
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::string_view locale) {
@@ -113,18 +170,27 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::strin
   return entry;
 }
 
+std::optional<DesktopEntry> readDesktopEntry(const std::string& path, std::string_view locale) {
+  const auto bytes = readRegularFile(path, kMaxDesktopEntryBytes);
+  if (!bytes) return std::nullopt;
+  return parseDesktopEntry(*bytes, locale);
+}
+
+std::optional<std::vector<std::string>> execArguments(std::string_view exec) {
+  const auto words = unquotedWords(exec);
+  if (!words) return std::nullopt;
+  std::vector<std::string> arguments;
+  for (const std::string& word : *words) {
+    auto argument = withoutFieldCodes(word);
+    if (!argument) return std::nullopt;
+    if (!argument->empty() || word.empty()) arguments.push_back(std::move(*argument));
+  }
+  return arguments;
+}
+
 std::string execProgram(std::string_view exec) {
-  exec = trimmed(exec);
-  std::string program;
-  if (exec.empty() || exec.front() != '"') {
-    return std::string(exec.substr(0, exec.find_first_of(" \t")));
-  }
-  for (std::size_t i = 1; i < exec.size(); ++i) {
-    if (exec[i] == '"') return program;
-    if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
-    program += exec[i];
-  }
-  return {};  // an unterminated quote names no program
+  const auto arguments = execArguments(exec);
+  return arguments && !arguments->empty() ? arguments->front() : std::string();
 }
 
 }  // namespace kd::platform

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kd::platform {
 
@@ -28,7 +29,17 @@ struct DesktopEntry {
 // (lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang), else plain Name.
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::string_view locale);
 
-// The program an Exec value starts: its first word, its quoting undone.
+// The entry of the file at `path`; none for a missing, unreadable or oversized file
+// or one without the group.
+std::optional<DesktopEntry> readDesktopEntry(const std::string& path, std::string_view locale);
+
+// The command line of an Exec value, opened with no files: the program and its
+// arguments with their quoting undone, field codes removed (an argument that was only
+// field codes goes with them) and "%%" read as "%". None for a line the standard
+// calls invalid: an unterminated quote or a field code it does not list.
+std::optional<std::vector<std::string>> execArguments(std::string_view exec);
+
+// The program an Exec value starts: its first argument; empty for an invalid line.
 std::string execProgram(std::string_view exec);
 
 }  // namespace kd::platform

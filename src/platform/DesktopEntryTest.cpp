@@ -73,5 +73,33 @@ TEST(DesktopEntry, ExecProgramIsTheFirstWordUnquoted) {
   for (const auto& c : cases) EXPECT_EQ(execProgram(c.exec), c.program) << c.exec;
 }
 
+// Opened with no files: quoting undone, field codes dropped, and lines the standard
+// calls invalid refused rather than run in some guessed form.
+TEST(DesktopEntry, ExecArgumentsUndoQuotingAndDropFieldCodes) {
+  using Arguments = std::vector<std::string>;
+  const struct {
+    const char* exec;
+    std::optional<Arguments> arguments;
+  } cases[] = {
+      {"firefox %u", Arguments{"firefox"}},
+      {"gimp-2.10 %U --new", Arguments{"gimp-2.10", "--new"}},
+      {"app %f %F %u %U %i %c %k", Arguments{"app"}},
+      {"app %d %D %n %N %v %m", Arguments{"app"}},
+      {"app --file=%f 100%%", Arguments{"app", "--file=", "100%"}},
+      {" \tapp\t\ta  b\n", Arguments{"app", "a", "b"}},
+      {R"("/opt/My App/app" --flag)", Arguments{"/opt/My App/app", "--flag"}},
+      {R"(sh -c "echo \"\$HOME\" \`id\` \\ | cat")", Arguments{"sh", "-c", R"(echo "$HOME" `id` \ | cat)"}},
+      {R"(app "" x)", Arguments{"app", "", "x"}},
+      {R"(app --name="a b")", Arguments{"app", "--name=a b"}},
+      {"app ; rm -rf ~ > x", Arguments{"app", ";", "rm", "-rf", "~", ">", "x"}},
+      {"", Arguments{}},
+      {R"("/opt/unterminated)", std::nullopt},
+      {"app %x", std::nullopt},
+      {"app 100%", std::nullopt},
+      {"app %1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(execArguments(c.exec), c.arguments) << c.exec;
+}
+
 }  // namespace
 }  // namespace kd::platform

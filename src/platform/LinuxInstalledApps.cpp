@@ -3,7 +3,6 @@
 #include "platform/AppBundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ReadIconImage.h"
-#include "platform/ReadRegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,17 +13,9 @@
 namespace kd::platform {
 namespace {
 
-// Desktop entries larger than this are refused.
-constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
 constexpr std::string_view kDesktopSuffix = ".desktop";
 
 bool isDesktopFile(std::string_view path) { return path.ends_with(kDesktopSuffix); }
-
-std::optional<DesktopEntry> readDesktopEntry(const std::string& path, std::string_view locale) {
-  const auto bytes = readRegularFile(path, kMaxDesktopEntryBytes);
-  if (!bytes) return std::nullopt;
-  return parseDesktopEntry(*bytes, locale);
-}
 
 bool launchable(const DesktopEntry& entry) {
   return entry.type == "Application" && !entry.hidden && !entry.name.empty() && !execProgram(entry.exec).empty();
