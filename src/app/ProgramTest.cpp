@@ -76,6 +76,21 @@ TEST_F(ProgramTest, TermAndInterruptQuitWithStatusZero) {
   }
 }
 
+// The program runs on the real store, in the data folder of the user's XDG places: a
+// first start leaves only the empty live-icon list there.
+TEST_F(ProgramTest, AFirstStartWritesOnlyTheEmptyLiveIconListIntoTheDataFolder) {
+  auto program = start(environment());
+  ASSERT_EQ(program->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  expectCleanExit(*program);
+  const QDir data(QString::fromStdString(folder_.file("data/Metrigon")));
+  EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"live-icons.json"});
+  QFile list(data.filePath("live-icons.json"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  EXPECT_EQ(list.readAll(), "[]");
+  EXPECT_TRUE(QDir(QString::fromStdString(folder_.file("home"))).isEmpty());
+}
+
 TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstAndExits) {
   auto first = start(environment());
   ASSERT_EQ(first->state(), QProcess::Running);

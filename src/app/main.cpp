@@ -1,10 +1,18 @@
 // Kaleidrop's entry point: one instance per user, one store, the shell around it.
 #include "app/App.h"
 #include "app/BundleInfo.h"
-#include "app/PlaceholderModel.h"
+#include "app/ModelShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "live/ai/UsageDashboards.h"
+#include "model/Model.h"
+#include "model/ModelPresenters.h"
+#include "platform/LinuxAppLauncher.h"
+#include "platform/LinuxSystem.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppIconRewards.h"
+#include "settings/VelmoraIcon.h"
 
 #include <QApplication>
 
@@ -28,11 +36,28 @@ int main(int argc, char** argv) {
       return 1;
     }
     kd::UserDefaults defaults(kd::platform::defaultsFile());
-    kd::PlaceholderModel model;
-    kd::App app(model, defaults, kd::readBundleInfo());
+    kd::platform::LinuxSystem system;
+    kd::ModelPresenters presenters;
+    kd::AppIconRewards rewards;
+    kd::VelmoraIcon ownIcon;
+    kd::UsageDashboards dashboards;
+    kd::platform::LinuxAppLauncher launcher;
+    // The program runs from its build folder, not from an application bundle.
+    kd::Model model(kd::ModelServices{.dataFolder = kd::platform::dataFolder(),
+                                      .defaults = defaults,
+                                      .system = system.system(),
+                                      .presenters = presenters,
+                                      .rewards = rewards,
+                                      .ownIcon = ownIcon,
+                                      .dashboards = dashboards,
+                                      .launcher = launcher,
+                                      .ownBundlePath = {}});
+    kd::ModelShell shell(model);
+    kd::App app(shell, defaults, kd::readBundleInfo());
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);
     app.launch();
+    ownIcon.refreshDockAnimation();
     return QApplication::exec();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Kaleidrop cannot start: %s\n", error.what());

@@ -1,7 +1,7 @@
 // The fixture of the store's tests: a temporary folder that holds the data folder,
 // the user defaults and the system's applications, stand-ins for the rest of the
 // system, and presenters that record what the store tells them. Pauses last a tenth
-// of their nominal time.
+// of their nominal time unless a test sets pauseScale.
 #pragma once
 
 #include "json/JsonFile.h"
@@ -37,7 +37,7 @@ class ModelHarness : public ::testing::Test {
                                                  .dashboards = dashboards,
                                                  .launcher = launcher,
                                                  .ownBundlePath = ownBundlePath,
-                                                 .pauseScale = 0.1});
+                                                 .pauseScale = pauseScale});
   }
 
   // A file of the data folder.
@@ -108,6 +108,7 @@ class ModelHarness : public ::testing::Test {
   RecordingPresenters::Dashboards dashboards;
   RecordingPresenters::Launcher launcher;
   std::string ownBundlePath;
+  double pauseScale = 0.1;
 };
 
 }  // namespace kd
