@@ -1,5 +1,6 @@
 // The app-list operations: adding, selecting, editing with the delayed save, the
 // separate dark style, removing and following the system's appearance.
+#include "artwork/TestPixels.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/ModelHarness.h"
 
@@ -307,6 +308,29 @@ TEST_F(ModelLocalApps, ExportingWritesTheStillIconAsPNG) {
   const platform::SavePanelRequest asked = standIn.filePanels.saveRequests.at(0);
   EXPECT_EQ(asked.allowedTypes, std::vector{platform::FileType::png});
   EXPECT_EQ(asked.suggestedName, "Editor.png");
+}
+
+// The whole way from a stored record through the editing route to the exported file:
+// default inks print black artwork in the dark ink everywhere.
+TEST_F(ModelLocalApps, ExportingBlackArtworkInTwoInksGivesTheDarkInkEverywhere) {
+  const LocalApp black{.id = QUuid::createUuid(),
+                       .url = url(folder.file("Applications/Black.app")),
+                       .bundleID = "com.example.Black",
+                       .original = pngData(testing::filledImage(1024, 1024, 0xff000000))};
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{black})));
+  const auto model = makeModel();
+  ASSERT_EQ(model->selectedProfile(), black.id);
+  Style style = model->style();
+  style.treatment = ArtworkTreatment{.mode = ArtworkColorMode::inks};
+  model->setStyle(style);
+
+  standIn.filePanels.answer({folder.file("Black.png")});
+  model->exportLocal(model->localApps().at(0));
+  EXPECT_EQ(model->note(), "");
+  QImage exported(QString::fromStdString(folder.file("Black.png")));
+  ASSERT_EQ(exported.size(), QSize(1024, 1024));
+  exported.convertTo(QImage::Format_ARGB32);
+  for (QRgb p : testing::argbPixels(exported)) ASSERT_EQ(p, qRgba(19, 31, 56, 255));
 }
 
 TEST_F(ModelLocalApps, ExportingProposesTheAppsNameAndNeedsAnIcon) {
