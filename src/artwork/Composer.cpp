@@ -4,6 +4,7 @@
 #include "artwork/CustomIconError.h"
 #include "artwork/IconCanvas.h"
 #include "artwork/ImportedImage.h"
+#include "artwork/PngData.h"
 #include "json/FileError.h"
 #include "json/JsonFile.h"
 #include "platform/ReadRegularFile.h"
@@ -347,7 +348,7 @@ QImage Composer::renderImage(const std::string& path) {
 }
 
 QByteArray Composer::render(const std::string& path) {
-  QByteArray data = encodedPng(renderImage(path));
+  QByteArray data = pngData(renderImage(path));
   if (data.isEmpty()) composerError();
   return data;
 }

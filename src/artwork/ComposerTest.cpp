@@ -24,8 +24,8 @@ class Package {
  public:
   Package() {
     QDir().mkpath(QString::fromStdString(path() + "/Assets"));
-    asset("full.png", testing::pngData(filledImage(1024, 1024, 0xffffffff)));
-    asset("half.png", testing::pngData(filledImage(512, 512, 0xffffffff)));
+    asset("full.png", pngData(filledImage(1024, 1024, 0xffffffff)));
+    asset("half.png", pngData(filledImage(512, 512, 0xffffffff)));
   }
 
   std::string path() const { return folder_.file("Doc.icon"); }
@@ -195,7 +195,7 @@ TEST(Composer, DocumentsThatCannotBeRenderedFailWithTheComposerMessage) {
   const Package package;
   package.asset("page.txt", "not an image");
   QDir().mkpath(QString::fromStdString(package.path() + "/Assets/sub"));
-  package.asset("sub/inner.png", testing::pngData(filledImage(4, 4, 0xffffffff)));
+  package.asset("sub/inner.png", pngData(filledImage(4, 4, 0xffffffff)));
   const char* documents[] = {
       "[]",
       "{}",
@@ -222,7 +222,7 @@ TEST(Composer, DocumentsThatCannotBeRenderedFailWithTheComposerMessage) {
 TEST(Composer, HostilePackagesAreRefused) {
   namespace fs = std::filesystem;
   const Package package;
-  testing::writeBytes(package.outside("secret.png"), testing::pngData(filledImage(8, 8, 0xffff0000)));
+  testing::writeBytes(package.outside("secret.png"), pngData(filledImage(8, 8, 0xffff0000)));
   fs::create_symlink(package.outside("secret.png"), package.path() + "/Assets/escape.png");
   expectComposerError(package, layerDocument("escape.png"), "a link out of Assets");
   // A link that stays inside Assets is fine.
@@ -247,7 +247,7 @@ TEST(Composer, HostilePackagesAreRefused) {
   // An "Assets" folder that is a link out of the package.
   const Package linked;
   fs::create_directory(linked.outside("elsewhere"));
-  testing::writeBytes(linked.outside("elsewhere/full.png"), testing::pngData(filledImage(8, 8, 0xffffffff)));
+  testing::writeBytes(linked.outside("elsewhere/full.png"), pngData(filledImage(8, 8, 0xffffffff)));
   fs::remove_all(linked.path() + "/Assets");
   fs::create_directory_symlink(linked.outside("elsewhere"), linked.path() + "/Assets");
   expectComposerError(linked, layerDocument("full.png"), "Assets as a link");

@@ -10,7 +10,6 @@ namespace kd {
 namespace {
 
 using testing::argbAt;
-using testing::pngData;
 
 const QImage kOpaque = testing::filledImage(256, 256, 0xffffffff);
 

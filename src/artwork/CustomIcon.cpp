@@ -3,6 +3,7 @@
 #include "artwork/Composer.h"
 #include "artwork/CustomIconError.h"
 #include "artwork/ImportedImage.h"
+#include "artwork/PngData.h"
 #include "artwork/ScaleKernels.h"
 
 #include <QBuffer>
@@ -67,7 +68,7 @@ QByteArray CustomIcon::png(QImageReader& source) {
     if (candidate.width() > image.width()) image = std::move(candidate);
   }
   if (image.isNull()) unreadable();
-  QByteArray data = encodedPng(fittedImage(image));
+  QByteArray data = pngData(fittedImage(image));
   if (data.isEmpty()) unreadable();
   return data;
 }

@@ -44,8 +44,7 @@ TEST(CustomIcon, PngImagesAreFittedIntoTheLargestSideNeverEnlarged) {
       {"tiny.Png", {1, 1}, {1, 1}},
   };
   for (const Case& c : cases) {
-    testing::writeBytes(folder.file(c.name),
-                        testing::pngData(filledImage(c.size.width(), c.size.height(), 0xff2040c0)));
+    testing::writeBytes(folder.file(c.name), pngData(filledImage(c.size.width(), c.size.height(), 0xff2040c0)));
     const QImage image = decoded(CustomIcon::load(folder.file(c.name)));
     EXPECT_EQ(image.size(), c.expected) << c.name;
     EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), 0xff2040c0u) << c.name;
@@ -74,11 +73,11 @@ TEST(CustomIcon, TheContentMustBeTheTypeTheExtensionNames) {
   const QImage red = filledImage(8, 8, 0xffff0000);
   testing::writeBytes(folder.file("photo.png"), testing::encoded(red, "JPEG"));
   testing::writeBytes(folder.file("icon.png"), testing::icnsFile({{"ic07", filledImage(128, 128, 0xffff0000)}}));
-  testing::writeBytes(folder.file("plain.icns"), testing::pngData(red));
+  testing::writeBytes(folder.file("plain.icns"), pngData(red));
   testing::writeBytes(folder.file("photo.jpg"), testing::encoded(red, "JPEG"));
   testing::writeBytes(folder.file("text.png"), "not an image");
   testing::writeBytes(folder.file("empty.png"), "");
-  testing::writeBytes(folder.file(".png"), testing::pngData(red));
+  testing::writeBytes(folder.file(".png"), pngData(red));
   for (const char* name : {"photo.png", "icon.png", "plain.icns", "photo.jpg", "text.png", "empty.png", ".png",
                            "missing.png", "noextension"}) {
     expectUnreadable(folder.file(name));
@@ -99,7 +98,7 @@ TEST(CustomIcon, HostileFilesAreRefusedWithoutCost) {
 TEST(CustomIcon, AnythingNamedIconGoesToTheComposerRenderer) {
   const testing::TestFolder folder;
   // A PNG named like a document is read as a document: its "icon.json" cannot be read.
-  testing::writeBytes(folder.file("picture.icon"), testing::pngData(filledImage(8, 8, 0xffff0000)));
+  testing::writeBytes(folder.file("picture.icon"), pngData(filledImage(8, 8, 0xffff0000)));
   EXPECT_THROW(CustomIcon::load(folder.file("picture.icon")), FileError);
   QDir().mkpath(QString::fromStdString(folder.file("Empty.ICON/Assets")));
   EXPECT_THROW(CustomIcon::load(folder.file("Empty.ICON")), FileError);

@@ -24,10 +24,10 @@ TEST(FinishedPreview, TheImageFillsTheLargestCentredSquare) {
 
 TEST(FinishedPreview, FramesAreFinishedAsEditorPreviewsAndDrawnCentred) {
   LocalApp app;
-  app.original = testing::pngData(filledImage(8, 8, 0xff0000ff));
+  app.original = pngData(filledImage(8, 8, 0xff0000ff));
   app.mailActivity = MailOptions{};
-  app.style.customIcon = testing::pngData(filledImage(64, 64, 0xff10e030));
-  app.style.emblem = testing::pngData(filledImage(16, 16, 0xffff0000));
+  app.style.customIcon = pngData(filledImage(64, 64, 0xff10e030));
+  app.style.emblem = pngData(filledImage(16, 16, 0xffff0000));
   FinishedPreview preview;
   preview.resize(200, 100);
   preview.setFrame(filledImage(64, 64, 0xffffffff), app);

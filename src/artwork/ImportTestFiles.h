@@ -3,6 +3,7 @@
 
 #include "artwork/TestPixels.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>

@@ -2,9 +2,6 @@
 
 #include "platform/ReadRegularFile.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
 namespace kd {
 
 std::optional<QByteArray> readImportedFile(const std::filesystem::path& path) {
@@ -25,14 +22,6 @@ QImage readImportedImage(QImageReader& reader) {
   constexpr qint64 maxPixels = qint64{kMaxImportedImageMegabytes} * 1024 * 1024 / 4;
   if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) return {};
   return reader.read();
-}
-
-QByteArray encodedPng(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, "png").write(image)) return {};
-  return data;
 }
 
 }  // namespace kd

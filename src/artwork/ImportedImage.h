@@ -23,7 +23,4 @@ std::optional<QByteArray> readImportedFile(const std::filesystem::path& path);
 // kMaxImportedImageMegabytes; null when it does not or decoding fails.
 QImage readImportedImage(QImageReader& reader);
 
-// The image encoded as PNG; empty when encoding fails.
-QByteArray encodedPng(const QImage& image);
-
 }  // namespace kd

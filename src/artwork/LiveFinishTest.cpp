@@ -11,7 +11,6 @@ namespace {
 
 using testing::argbAt;
 using testing::filledImage;
-using testing::pngData;
 
 constexpr QRgb kIdle = 0xff808080;
 constexpr QRgb kCustom = 0xff10e030;

@@ -13,7 +13,6 @@ namespace kd {
 namespace {
 
 using testing::argbAt;
-using testing::pngData;
 
 const QByteArray kWhite = pngData(testing::filledImage(16, 16, 0xffffffff));
 const QByteArray kRed = pngData(testing::filledImage(16, 16, 0xffff0000));

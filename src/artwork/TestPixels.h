@@ -2,7 +2,8 @@
 // and read its pixels back.
 #pragma once
 
-#include <QBuffer>
+#include "artwork/PngData.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -53,15 +54,6 @@ inline QImage greyImage(std::initializer_list<std::initializer_list<uchar>> rows
     ++y;
   }
   return image;
-}
-
-// The image as PNG data.
-inline QByteArray pngData(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return data;
 }
 
 }  // namespace kd::testing

@@ -1,7 +1,7 @@
 #include "model/CaptureLocalApp.h"
 
+#include "artwork/PngData.h"
 #include "model/LocalAppError.h"
-#include "model/PngData.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "model/LocalAppArtwork.h"
 
-#include "model/PngData.h"
+#include "artwork/PngData.h"
 
 #include <gtest/gtest.h>
 

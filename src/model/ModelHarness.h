@@ -4,9 +4,9 @@
 // of their nominal time unless a test sets pauseScale.
 #pragma once
 
+#include "artwork/PngData.h"
 #include "json/JsonFile.h"
 #include "model/Model.h"
-#include "model/PngData.h"
 #include "model/RecordingPresenters.h"
 #include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"

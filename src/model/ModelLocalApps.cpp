@@ -1,6 +1,7 @@
 // The app-list operations of the Model: selecting, adding, editing with a delayed
 // save, the separate dark style, removing, exporting, following the system's
 // appearance and writing "local-apps.json".
+#include "artwork/PngData.h"
 #include "dock/CustomTiles.h"
 #include "dock/InstalledAppBundle.h"
 #include "json/FileError.h"
@@ -11,7 +12,6 @@
 #include "model/LocalAppArtwork.h"
 #include "model/LocalAppError.h"
 #include "model/Model.h"
-#include "model/PngData.h"
 #include "model/StandardPath.h"
 #include "platform/System.h"
 #include "settings/VelmoraIcon.h"

@@ -1,4 +1,4 @@
-#include "model/PngData.h"
+#include "artwork/PngData.h"
 
 #include <QBuffer>
 
