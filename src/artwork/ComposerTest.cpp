@@ -31,10 +31,10 @@ class Package {
   std::string path() const { return folder_.file("Doc.icon"); }
   std::string outside(const std::string& name) const { return folder_.file(name); }
   void asset(const std::string& name, const QByteArray& bytes) const {
-    testing::writeBytes(path() + "/Assets/" + name, bytes);
+    testing::writeFile(path() + "/Assets/" + name, bytes);
   }
   void document(const std::string& json) const {
-    testing::writeBytes(path() + "/icon.json", QByteArray::fromStdString(json));
+    testing::writeFile(path() + "/icon.json", QByteArray::fromStdString(json));
   }
 
   QImage render(const std::string& json) const {
@@ -222,7 +222,7 @@ TEST(Composer, DocumentsThatCannotBeRenderedFailWithTheComposerMessage) {
 TEST(Composer, HostilePackagesAreRefused) {
   namespace fs = std::filesystem;
   const Package package;
-  testing::writeBytes(package.outside("secret.png"), pngData(filledImage(8, 8, 0xffff0000)));
+  testing::writeFile(package.outside("secret.png"), pngData(filledImage(8, 8, 0xffff0000)));
   fs::create_symlink(package.outside("secret.png"), package.path() + "/Assets/escape.png");
   expectComposerError(package, layerDocument("escape.png"), "a link out of Assets");
   // A link that stays inside Assets is fine.
@@ -239,7 +239,7 @@ TEST(Composer, HostilePackagesAreRefused) {
   EXPECT_EQ(pixel(package.render(layerDocument("small.svg")), at(512, 512)), 0xff0000ffu);
 
   // "icon.json" leading out of the package.
-  testing::writeBytes(package.outside("other.json"), R"({"groups": []})");
+  testing::writeFile(package.outside("other.json"), R"({"groups": []})");
   fs::remove(package.path() + "/icon.json");
   fs::create_symlink(package.outside("other.json"), package.path() + "/icon.json");
   EXPECT_THROW(Composer::render(package.path()), CustomIconError);
@@ -247,7 +247,7 @@ TEST(Composer, HostilePackagesAreRefused) {
   // An "Assets" folder that is a link out of the package.
   const Package linked;
   fs::create_directory(linked.outside("elsewhere"));
-  testing::writeBytes(linked.outside("elsewhere/full.png"), pngData(filledImage(8, 8, 0xffffffff)));
+  testing::writeFile(linked.outside("elsewhere/full.png"), pngData(filledImage(8, 8, 0xffffffff)));
   fs::remove_all(linked.path() + "/Assets");
   fs::create_directory_symlink(linked.outside("elsewhere"), linked.path() + "/Assets");
   expectComposerError(linked, layerDocument("full.png"), "Assets as a link");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "artwork/TestPixels.h"
+#include "testing/TestFolder.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace kd::testing {
-
-inline void writeBytes(const std::string& path, const QByteArray& bytes) {
-  QFile file(QString::fromStdString(path));
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
 
 inline QByteArray encoded(const QImage& image, const char* format) {
   QByteArray data;

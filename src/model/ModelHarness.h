@@ -45,12 +45,7 @@ class ModelHarness : public ::testing::Test {
 
   // Writes a file inside the test folder, making its folders; returns its path.
   std::string write(const std::string& relative, const QByteArray& bytes) const {
-    const std::string path = folder.file(relative);
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-    QFile file(QString::fromStdString(path));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return folder.write(relative, bytes);
   }
 
   std::string read(const std::string& path) const { return readFileBytes(path); }

@@ -13,12 +13,7 @@ namespace {
 class LinuxAppLauncherTest : public ::testing::Test {
  protected:
   // Writes `text` to `name` in the test folder; returns its path.
-  std::string write(const std::string& name, const QByteArray& text) const {
-    QFile file(QString::fromStdString(folder_.file(name)));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return folder_.file(name);
-  }
+  std::string write(const std::string& name, const QByteArray& text) const { return folder_.write(name, text); }
 
   testing::TestFolder folder_;
 };

@@ -54,12 +54,7 @@ class LinuxInstalledAppsTest : public ::testing::Test {
  protected:
   // Writes a file inside the test folder, making its folders; returns its path.
   std::string write(const std::string& relative, const QByteArray& bytes) const {
-    const std::string path = folder.file(relative);
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-    QFile file(QString::fromStdString(path));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return folder.write(relative, bytes);
   }
 
   void link(const std::string& target, const std::string& relative) const {
