@@ -35,7 +35,7 @@ check-format:
 
 lint: build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
-	clang-tidy -p build-test --quiet $(filter %.cpp,$(SOURCES))
+	clang-tidy -p build-test --quiet --extra-arg=-Wno-unknown-warning-option $(filter %.cpp,$(SOURCES))
 
 bench: release
 	@for b in build/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
