@@ -144,10 +144,12 @@ void Model::migrateProfiles() {
   if (!fileExists(older)) return;
   const std::vector<LiveProfile> read = readAppearanceFile<std::vector<LiveProfile>>(older);
   for (const Product product : allCases<Product>()) {
-    auto ofProduct = read | std::views::filter([&](const LiveProfile& p) { return p.product == product; });
-    if (ofProduct.empty()) continue;
-    auto named = std::ranges::find_if(ofProduct, [&](const LiveProfile& p) { return p.name == rawValue(product); });
-    LiveProfile picked = named != ofProduct.end() ? *named : *ofProduct.begin();
+    const auto ofProduct = [&](const LiveProfile& p) { return p.product == product; };
+    const auto first = std::ranges::find_if(read, ofProduct);
+    if (first == read.end()) continue;
+    const auto named =
+        std::ranges::find_if(read, [&](const LiveProfile& p) { return ofProduct(p) && p.name == rawValue(product); });
+    LiveProfile picked = named != read.end() ? *named : *first;
     picked.name = displayName(product, services_.system.installedApps, services_.system.places);
     if (const auto file = olderStyleFile(product)) {
       try {

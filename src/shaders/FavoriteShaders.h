@@ -7,6 +7,6 @@
 
 namespace kd {
 
-inline constexpr DefaultsKey<std::string> kFavoriteShaders{"favoriteShaders", ""};
+inline const DefaultsKey<std::string> kFavoriteShaders{"favoriteShaders", ""};
 
 }  // namespace kd
