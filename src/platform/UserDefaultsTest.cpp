@@ -11,7 +11,7 @@ namespace {
 
 constexpr DefaultsKey<bool> kMenuBarItem{"showKaleidropMenuBarItem", true};
 constexpr DefaultsKey<double> kOffset{"badge/offset.x", 2.5};
-constexpr DefaultsKey<std::string> kName{"usage.connection.6F1C0E5A", ""};
+const DefaultsKey<std::string> kName{"usage.connection.6F1C0E5A", ""};
 const DefaultsKey<QByteArray> kBlob{"icon-receipts", {}};
 const DefaultsKey<std::vector<std::string>> kFavourites{"favoriteShaders", {}};
 
