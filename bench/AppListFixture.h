@@ -2,7 +2,7 @@
 // styles carry custom icons, so the Base64 of the icons dominates the file.
 #pragma once
 
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 
 #include <random>
 #include <string>

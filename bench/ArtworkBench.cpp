@@ -2,8 +2,8 @@
 // table, the last two lines give the figures to compare with the goals: frames per second
 // of one core composing 256-pixel frames with fill, emblem, badge and countdown, and
 // megapixels per second of the treatment renderer at 1024 pixels.
-#include "artwork/Compositor.h"
-#include "artwork/TreatmentRenderer.h"
+#include "artwork/compositor/Compositor.h"
+#include "artwork/compositor/TreatmentRenderer.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

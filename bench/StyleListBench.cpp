@@ -3,7 +3,7 @@
 // for at least a second: a single pass is at the mercy of how fast the system hands
 // out fresh memory.
 #include "json/JsonFile.h"
-#include "model/Style.h"
+#include "records/Style.h"
 
 #include <benchmark/benchmark.h>
 

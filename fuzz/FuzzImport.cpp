@@ -2,9 +2,9 @@
 // the reader (a PNG file, an ICNS file, or the "icon.json" of an Icon Composer document
 // whose assets hold a small PNG and SVG), the rest is the file. A reader may refuse the
 // file with its own errors; anything else is a fault.
-#include "artwork/Composer.h"
-#include "artwork/CustomIcon.h"
-#include "artwork/CustomIconError.h"
+#include "artwork/import/Composer.h"
+#include "artwork/import/CustomIcon.h"
+#include "artwork/import/CustomIconError.h"
 #include "json/FileError.h"
 #include "json/JsonError.h"
 

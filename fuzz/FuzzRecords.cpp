@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the readers of the data files. Each reader decodes the
 // bytes; what decodes must encode again and decode to an equal value, and encoding
 // that value once more must give the same text.
-#include "artwork/ArtworkTreatment.h"
-#include "artwork/Paints.h"
+#include "artwork/records/ArtworkTreatment.h"
+#include "artwork/records/Paints.h"
 #include "json/JsonFile.h"
 #include "live/ai/LiveProfile.h"
 #include "live/finder/FinderCharacter.h"
 #include "looks/LookBatch.h"
-#include "model/LocalApp.h"
-#include "model/Style.h"
+#include "records/LocalApp.h"
+#include "records/Style.h"
 #include "shaders/IconShader.h"
 
 #include <cstddef>

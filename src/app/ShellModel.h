@@ -6,8 +6,8 @@
 #pragma once
 
 #include "live/ai/LiveProfile.h"
-#include "model/LocalApp.h"
-#include "model/Reading.h"
+#include "records/LocalApp.h"
+#include "records/Reading.h"
 
 #include <QObject>
 #include <QUuid>

@@ -4,7 +4,7 @@
 // configure().
 #pragma once
 
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include "json/JsonFwd.h"
 #include "looks/LookOutcome.h"
 #include "looks/SavedLook.h"
-#include "model/IconAppearance.h"
-#include "model/LocalApp.h"
+#include "records/IconAppearance.h"
+#include "records/LocalApp.h"
 
 #include <QByteArray>
 #include <QUuid>

@@ -4,11 +4,11 @@
 // badge settings, and no colour replacements. "looks.json" holds them, oldest first.
 #pragma once
 
-#include "artwork/ArtworkTreatment.h"
-#include "artwork/Paints.h"
+#include "artwork/records/ArtworkTreatment.h"
+#include "artwork/records/Paints.h"
 #include "decorations/DressUp.h"
 #include "json/JsonFwd.h"
-#include "model/Style.h"
+#include "records/Style.h"
 #include "shaders/IconShader.h"
 
 #include <QUuid>

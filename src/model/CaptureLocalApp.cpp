@@ -1,6 +1,6 @@
 #include "model/CaptureLocalApp.h"
 
-#include "artwork/PngData.h"
+#include "artwork/compositor/PngData.h"
 #include "model/LocalAppError.h"
 
 #include <QFileInfo>

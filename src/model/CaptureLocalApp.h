@@ -1,7 +1,7 @@
 // Making the record of an installed application the user adds.
 #pragma once
 
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 #include "platform/InstalledApps.h"
 
 #include <QUrl>

@@ -15,11 +15,11 @@
 #include "live/music/MusicPlayer.h"
 #include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
-#include "model/IconAppearance.h"
-#include "model/LocalApp.h"
+#include "records/IconAppearance.h"
+#include "records/LocalApp.h"
 #include "model/ModelServices.h"
-#include "model/Reading.h"
-#include "model/Style.h"
+#include "records/Reading.h"
+#include "records/Style.h"
 
 #include <QObject>
 #include <QUrl>

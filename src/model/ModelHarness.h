@@ -4,7 +4,7 @@
 // of their nominal time unless a test sets pauseScale.
 #pragma once
 
-#include "artwork/PngData.h"
+#include "artwork/compositor/PngData.h"
 #include "json/JsonFile.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"

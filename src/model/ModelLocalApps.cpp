@@ -1,7 +1,7 @@
 // The app-list operations of the Model: selecting, adding, editing with a delayed
 // save, the separate dark style, removing, exporting, following the system's
 // appearance and writing "local-apps.json".
-#include "artwork/PngData.h"
+#include "artwork/compositor/PngData.h"
 #include "dock/CustomTiles.h"
 #include "dock/InstalledAppBundle.h"
 #include "json/FileError.h"
@@ -9,7 +9,7 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/CaptureLocalApp.h"
-#include "model/LocalAppArtwork.h"
+#include "finish/LocalAppArtwork.h"
 #include "model/LocalAppError.h"
 #include "model/Model.h"
 #include "model/StandardPath.h"

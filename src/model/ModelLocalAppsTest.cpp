@@ -1,6 +1,6 @@
 // The app-list operations: adding, selecting, editing with the delayed save, the
 // separate dark style, removing and following the system's appearance.
-#include "artwork/TestPixels.h"
+#include "artwork/compositor/TestPixels.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/ModelHarness.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "live/ai/LiveProfile.h"
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 
 #include <QImage>
 #include <QUrl>

@@ -5,7 +5,7 @@
 
 #include "live/ai/Product.h"
 #include "live/music/MusicPlayer.h"
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 #include "platform/System.h"
 
 #include <optional>

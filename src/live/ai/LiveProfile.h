@@ -7,7 +7,7 @@
 #include "live/ai/ClaudeProfileTarget.h"
 #include "live/ai/Product.h"
 #include "live/badges/BadgeOptions.h"
-#include "model/Style.h"
+#include "records/Style.h"
 
 #include <QUuid>
 

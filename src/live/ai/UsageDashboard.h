@@ -2,7 +2,7 @@
 // from which the usage readings of Claude and Cursor come.
 #pragma once
 
-#include "model/Reading.h"
+#include "records/Reading.h"
 
 #include <QUrl>
 

@@ -2,7 +2,7 @@
 // while its active tab loads, or the app's custom artwork shown still.
 #pragma once
 
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 #include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
 

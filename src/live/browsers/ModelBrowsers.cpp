@@ -1,7 +1,7 @@
 // The Model's operations for the Chrome and Safari live icons.
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
-#include "model/LocalAppArtwork.h"
+#include "finish/LocalAppArtwork.h"
 #include "model/Model.h"
 #include "model/ModelPresenters.h"
 #include "model/StandardPath.h"

@@ -3,7 +3,7 @@
 // way download progress shows.
 #pragma once
 
-#include "artwork/Paints.h"
+#include "artwork/records/Paints.h"
 #include "json/EnumCases.h"
 #include "json/JsonFwd.h"
 #include "live/browsers/SafariArchive.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "live/browsers/SafariCompass.h"
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 #include "platform/SystemPlaces.h"
 
 #include <QUrl>

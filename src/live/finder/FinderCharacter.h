@@ -6,7 +6,7 @@
 #include "json/JsonFwd.h"
 #include "live/badges/BadgeOptions.h"
 #include "live/finder/FinderFace.h"
-#include "model/Style.h"
+#include "records/Style.h"
 
 #include <QByteArray>
 #include <QUuid>

@@ -3,7 +3,7 @@
 // switches.
 #pragma once
 
-#include "artwork/Paints.h"
+#include "artwork/records/Paints.h"
 #include "json/EnumCases.h"
 #include "json/JsonFwd.h"
 #include "shaders/IconShader.h"

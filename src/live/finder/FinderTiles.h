@@ -2,7 +2,7 @@
 // native-tile route. It starts with no process timer.
 #pragma once
 
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 #include "platform/SystemPlaces.h"
 
 #include <QUrl>

@@ -5,7 +5,7 @@
 
 #include "live/badges/BadgeOptions.h"
 #include "live/mail/MailOptions.h"
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 
 #include <QUrl>
 

@@ -2,7 +2,7 @@
 // colours, gloss, glow and which signals it follows.
 #pragma once
 
-#include "artwork/Paints.h"
+#include "artwork/records/Paints.h"
 #include "json/JsonFwd.h"
 #include "live/messages/MessagesPalette.h"
 

@@ -4,7 +4,7 @@
 // plate and a white bubble.
 #pragma once
 
-#include "artwork/Paints.h"
+#include "artwork/records/Paints.h"
 
 namespace kd {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "live/messages/MessagesOptions.h"
-#include "model/LocalApp.h"
+#include "records/LocalApp.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "live/music/PlayerOptions.h"
 
-#include "artwork/BadgeFonts.h"
+#include "artwork/records/BadgeFonts.h"
 #include "json/JsonCodec.h"
 
 #include <algorithm>

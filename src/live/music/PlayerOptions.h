@@ -3,7 +3,7 @@
 // and out-of-range numbers sensible values.
 #pragma once
 
-#include "artwork/Paints.h"
+#include "artwork/records/Paints.h"
 #include "json/EnumCases.h"
 #include "json/JsonFwd.h"
 
