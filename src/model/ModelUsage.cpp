@@ -20,7 +20,7 @@ void Model::connectUsage(const LiveProfile& live) {
   const QUuid id = live.id;
   services_.dashboards.session(id, live.product).connect(live.name, app, [store, id](const Reading& reading) {
     // The profile may have gone, or the store with it, while the user signed in.
-    if (!store || std::ranges::find(store->profiles_, id, &LiveProfile::id) == store->profiles_.end()) return;
+    if (!store || std::ranges::find(store->profiles(), id, &LiveProfile::id) == store->profiles().end()) return;
     store->nativeRows_[id] = reading;
     store->needsNativeSignIn_.erase(id);
     store->nativeStatus_[id] = "Connected";

@@ -6,7 +6,7 @@
 #include "live/ai/ProductInstallation.h"
 #include "model/Model.h"
 #include "model/ModelPresenters.h"
-#include "model/StandardPath.h"
+#include "model/core/StandardPath.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -16,18 +16,11 @@
 
 namespace kd {
 
-std::string Model::liveIconsURL() const { return dir_ + "/live-icons.json"; }
-
 std::optional<LiveProfile> Model::profile() const {
-  if (!selectedProfile_) return std::nullopt;
-  const auto found = std::ranges::find(profiles_, *selectedProfile_, &LiveProfile::id);
-  if (found == profiles_.end()) return std::nullopt;
+  if (!selectedProfile()) return std::nullopt;
+  const auto found = std::ranges::find(profiles(), *selectedProfile(), &LiveProfile::id);
+  if (found == profiles().end()) return std::nullopt;
   return *found;
-}
-
-void Model::saveProfiles() {
-  writeListFile("live-icons.json", encodeJsonText(profiles_), profilesSetAsidePending_, "The live-icon list");
-  recordAppIconProgress(true);
 }
 
 void Model::reconcileLiveTargets() {
@@ -37,14 +30,14 @@ void Model::reconcileLiveTargets() {
     return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
   };
   std::set<QString> covered;
-  for (const LiveProfile& each : profiles_) {
+  for (const LiveProfile& each : profiles()) {
     covered.insert(resolved(profileApp(each, services_.system.installedApps, services_.system.places)));
   }
   std::vector<LocalApp> kept;
-  for (const LocalApp& app : localApps_) {
+  for (const LocalApp& app : localApps()) {
     if (!covered.contains(resolved(app.url))) kept.push_back(app);
   }
-  if (kept.size() == localApps_.size()) return;
+  if (kept.size() == localApps().size()) return;
   setLocalApps(std::move(kept));
   try {
     saveLocalApps();
@@ -73,12 +66,12 @@ void Model::newProfile() {
 }
 
 bool Model::appendProfile(const LiveProfile& added) {
-  profiles_.push_back(added);
+  editableProfiles().push_back(added);
   emit profilesChanged();
   try {
     saveProfiles();
   } catch (const std::exception& error) {
-    profiles_.pop_back();
+    editableProfiles().pop_back();
     emit profilesChanged();
     report(error);
     return false;
@@ -88,8 +81,8 @@ bool Model::appendProfile(const LiveProfile& added) {
 
 void Model::addLive(Product product) {
   const auto existing = std::ranges::find_if(
-      profiles_, [&](const LiveProfile& each) { return each.product == product && !each.claudeProfile; });
-  if (existing != profiles_.end()) {
+      profiles(), [&](const LiveProfile& each) { return each.product == product && !each.claudeProfile; });
+  if (existing != profiles().end()) {
     selectProfile(*existing);
     return;
   }
@@ -101,11 +94,11 @@ void Model::addLive(Product product) {
     return;
   }
   const auto record = std::ranges::find_if(
-      localApps_, [&](const LocalApp& app) { return standardPath(app.url) == QString::fromStdString(*path); });
+      localApps(), [&](const LocalApp& app) { return standardPath(app.url) == QString::fromStdString(*path); });
   LiveProfile added{.id = QUuid::createUuid(), .product = product, .name = displayName(product, apps, places)};
-  added.style = record != localApps_.end() ? record->style : Style::initial(product);
+  added.style = record != localApps().end() ? record->style : Style::initial(product);
   added.style.hidesUsage = true;
-  if (record != localApps_.end()) added.badgeOptions = record->badgeOptions;
+  if (record != localApps().end()) added.badgeOptions = record->badgeOptions;
   if (!appendProfile(added)) return;
   selectProfile(added);
   aiTiles_[added.id] = services_.presenters.makeAssistantTile(added);
@@ -117,10 +110,10 @@ void Model::addLive(Product product) {
 void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
   if (!target) target = installedClaudeCopy(app.url, services_.system.installedApps);
   if (!target) return;
-  const auto existing = std::ranges::find_if(profiles_, [&](const LiveProfile& each) {
+  const auto existing = std::ranges::find_if(profiles(), [&](const LiveProfile& each) {
     return profileApp(each, services_.system.installedApps, services_.system.places) == app.url;
   });
-  if (existing != profiles_.end()) {
+  if (existing != profiles().end()) {
     selectProfile(*existing);
     return;
   }
