@@ -5,6 +5,7 @@
 #include "library/store/ContributionRewards.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/browsers/store/BrowsersStore.h"
@@ -85,7 +86,8 @@ Model::Model(ModelServices services, QObject* parent)
       messages_(std::make_unique<MessagesStore>(*this, *messagesTiles_)),
       music_(std::make_unique<MusicStore>(*this)),
       browsers_(std::make_unique<BrowsersStore>(*this)),
-      looks_(std::make_unique<LooksStore>(*this)) {
+      looks_(std::make_unique<LooksStore>(*this)),
+      ai_(std::make_unique<AiStore>(*this)) {
   setSystemIconAppearance(iconAppearanceNow());
   connect(this, &StoreCore::listSaved, this, [this] { recordAppIconProgress(true); });
   try {
@@ -186,11 +188,7 @@ void Model::flushForTermination() {
 
 IconAppearance Model::iconAppearanceNow() const { return iconAppearance(services_.system.appearance.current()); }
 
-AssistantTile* Model::selectedTile() const {
-  if (!selectedProfile()) return nullptr;
-  const auto found = aiTiles_.find(*selectedProfile());
-  return found == aiTiles_.end() ? nullptr : found->second.get();
-}
+AssistantTile* Model::selectedTile() const { return ai_->selectedTile(); }
 
 const std::vector<FinderCharacter>& Model::finderCharacters() const { return finder_->characters(); }
 
@@ -233,6 +231,42 @@ std::vector<SavedLook> Model::readLooks() const { return looks_->readLooks(); }
 std::string Model::lookBatchURL() const { return looks_->lookBatchURL(); }
 
 void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(services_); }
+
+const std::map<QUuid, Reading>& Model::nativeRows() const { return ai_->nativeRows(); }
+
+const std::map<QUuid, std::string>& Model::nativeStatus() const { return ai_->nativeStatus(); }
+
+const std::set<QUuid>& Model::needsNativeSignIn() const { return ai_->needsNativeSignIn(); }
+
+bool Model::creating() const { return ai_->creating(); }
+
+std::optional<Reading> Model::reading() const { return ai_->reading(); }
+
+void Model::refresh() { ai_->refresh(); }
+
+std::optional<LiveProfile> Model::profile() const { return ai_->profile(); }
+
+void Model::reconcileLiveTargets() { ai_->reconcileLiveTargets(); }
+
+void Model::startTile(const LiveProfile& profile) { ai_->startTile(profile); }
+
+void Model::selectProfile(const LiveProfile& profile) { ai_->selectProfile(profile); }
+
+void Model::newProfile() { ai_->newProfile(); }
+
+void Model::addLive(Product product) { ai_->addLive(product); }
+
+void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
+  ai_->addClaudeProfile(app, target);
+}
+
+void Model::connectClaudeProfile(const LocalApp& app) { ai_->connectClaudeProfile(app); }
+
+void Model::connectUsage(const LiveProfile& profile) { ai_->connectUsage(profile); }
+
+void Model::openAccount(const LiveProfile& profile) { ai_->openAccount(profile); }
+
+void Model::disconnectUsage(const LiveProfile& profile) { ai_->disconnectUsage(profile); }
 
 void Model::recordAppIconProgress(bool announce) { kd::recordAppIconProgress(*this, looks_->savedLooks(), announce); }
 

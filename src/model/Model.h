@@ -40,6 +40,7 @@ class QTimer;
 
 namespace kd {
 
+class AiStore;
 class AssistantTile;
 class BrowsersStore;
 class ChromeLiveIcon;
@@ -71,6 +72,7 @@ class Model : public StoreCore {
   MusicStore& music() const { return *music_; }
   BrowsersStore& browsers() const { return *browsers_; }
   LooksStore& looks() const { return *looks_; }
+  AiStore& ai() const { return *ai_; }
 
   // ---- State
   const std::optional<LookBatch>& lastLookBatch() const;
@@ -78,10 +80,10 @@ class Model : public StoreCore {
   const std::vector<FinderCharacter>& finderCharacters() const;
   const std::vector<SavedLook>& savedLooks() const;
   ChromeLiveIcon* chromeLive() const;
-  const std::map<QUuid, Reading>& nativeRows() const { return nativeRows_; }
-  const std::map<QUuid, std::string>& nativeStatus() const { return nativeStatus_; }
-  const std::set<QUuid>& needsNativeSignIn() const { return needsNativeSignIn_; }
-  bool creating() const { return creating_; }
+  const std::map<QUuid, Reading>& nativeRows() const;
+  const std::map<QUuid, std::string>& nativeStatus() const;
+  const std::set<QUuid>& needsNativeSignIn() const;
+  bool creating() const;
   CustomTiles& customTiles() const { return *customTiles_; }
   MailActivityTiles& mailActivityTiles() const { return *mailActivityTiles_; }
   SafariTiles& safariTiles() const { return *safariTiles_; }
@@ -195,15 +197,7 @@ class Model : public StoreCore {
   bool isOwnApp(const LocalApp& app) const;
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;
-  // Appends a live profile and saves the list; a failed save takes it out again, is
-  // shown and gives false.
-  bool appendProfile(const LiveProfile& added);
 
-  std::map<QUuid, Reading> nativeRows_;
-  std::map<QUuid, std::string> nativeStatus_;
-  std::set<QUuid> needsNativeSignIn_;
-  bool creating_ = false;
-  std::map<QUuid, std::unique_ptr<AssistantTile>> aiTiles_;
   std::unique_ptr<CustomTiles> customTiles_;
   std::unique_ptr<MailActivityTiles> mailActivityTiles_;
   std::unique_ptr<SafariTiles> safariTiles_;
@@ -215,6 +209,7 @@ class Model : public StoreCore {
   std::unique_ptr<MusicStore> music_;
   std::unique_ptr<BrowsersStore> browsers_;
   std::unique_ptr<LooksStore> looks_;
+  std::unique_ptr<AiStore> ai_;
 };
 
 }  // namespace kd

@@ -89,15 +89,4 @@ void Model::syncLocalTiles() {
   syncBadgeActivity();
 }
 
-std::optional<Reading> Model::reading() const {
-  if (!selectedProfile()) return std::nullopt;
-  const auto found = nativeRows_.find(*selectedProfile());
-  if (found == nativeRows_.end()) return std::nullopt;
-  return found->second;
-}
-
-void Model::refresh() {
-  for (const auto& [id, tile] : aiTiles_) tile->refreshUsage();
-}
-
 }  // namespace kd
