@@ -1,7 +1,7 @@
 #include "model/CaptureLocalApp.h"
 
 #include "artwork/compositor/PngData.h"
-#include "model/LocalAppError.h"
+#include "model/core/LocalAppError.h"
 
 #include <QFileInfo>
 

@@ -2,17 +2,26 @@
 
 #include "dock/CustomTiles.h"
 #include "json/FileError.h"
+#include "library/store/ContributionRewards.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
+#include "live/browsers/store/BrowsersStore.h"
 #include "live/finder/FinderTiles.h"
+#include "live/finder/store/FinderStore.h"
 #include "live/mail/MailActivityTiles.h"
+#include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesTiles.h"
+#include "live/messages/store/MessagesStore.h"
 #include "live/music/PlayerOptionsEditor.h"
+#include "live/music/store/MusicStore.h"
+#include "looks/store/LooksStore.h"
 #include "model/ModelPresenters.h"
 #include "platform/System.h"
 #include "platform/UserDefaults.h"
+#include "settings/store/AppIconProgress.h"
 #include "shaders/FavoriteShaders.h"
 #include "shaders/ReadAppearanceFile.h"
 
@@ -26,6 +35,10 @@
 
 namespace kd {
 namespace {
+
+// How long start-up waits for the desktop's answer; a desktop that answers later is
+// followed as any change.
+constexpr auto kAppearanceWait = std::chrono::milliseconds(500);
 
 bool fileExists(const std::string& path) {
   std::error_code error;
@@ -62,25 +75,29 @@ void dropRetiredFavourite(UserDefaults& defaults) {
 }  // namespace
 
 Model::Model(ModelServices services, QObject* parent)
-    : QObject(parent),
-      services_(services),
-      systemIconAppearance_(iconAppearance(services_.system.appearance.current())),
+    : StoreCore(services, parent),
       customTiles_(services.presenters.makeCustomTiles()),
       mailActivityTiles_(services.presenters.makeMailActivityTiles()),
       safariTiles_(services.presenters.makeSafariTiles()),
       messagesTiles_(services.presenters.makeMessagesTiles()),
-      finderTiles_(services.presenters.makeFinderTiles()) {
+      finderTiles_(services.presenters.makeFinderTiles()),
+      finder_(std::make_unique<FinderStore>(*this, *finderTiles_)),
+      mail_(std::make_unique<MailStore>(*this, *mailActivityTiles_)),
+      messages_(std::make_unique<MessagesStore>(*this, *messagesTiles_)),
+      music_(std::make_unique<MusicStore>(*this)),
+      browsers_(std::make_unique<BrowsersStore>(*this)),
+      looks_(std::make_unique<LooksStore>(*this)),
+      ai_(std::make_unique<AiStore>(*this)) {
+  setSystemIconAppearance(iconAppearanceNow());
+  connect(this, &StoreCore::listSaved, this, [this] { recordAppIconProgress(true); });
   try {
     if (start()) {
+      settleSystemAppearance();
       seedLibraryContributionRewards();
       recordAppIconProgress(false);
-      try {
-        lastLookBatch_ = readAppearanceFile<LookBatch>(lookBatchURL());
-      } catch (const std::exception&) {
-        // No batch to undo: a missing or unreadable file only means none is kept.
-      }
+      looks_->readLookBatch();
       reconcileLiveTargets();
-      for (const LiveProfile& profile : profiles_) startTile(profile);
+      for (const LiveProfile& profile : profiles()) startTile(profile);
       syncLocalTiles();
       selectFirst();
     }
@@ -95,42 +112,20 @@ Model::~Model() = default;
 // The reading steps of start-up; false when there is nothing to start because a
 // required step failed (it throws then).
 bool Model::start() {
-  dir_ = services_.dataFolder;
-  std::error_code error;
-  std::filesystem::create_directories(dir_, error);
-  if (error) throw FileError(dir_, error.value(), true);
-
+  makeDataFolder();
   dropRetiredFavourite(services_.defaults);
+  finder_->read();
+  looks_->readSavedLooks();
 
-  try {
-    finderCharacters_ = readFinderCharacters();
-  } catch (const std::exception&) {
-    finderCharacters_.clear();
-  }
-  try {
-    savedLooks_ = readLooks();
-  } catch (const std::exception&) {
-    savedLooks_.clear();
-  }
-
-  const std::string appsFile = dir_ + "/local-apps.json";
-  // Until each list is read, a later save moves the file aside instead of replacing it.
-  localAppsSetAsidePending_ = fileExists(appsFile);
-  profilesSetAsidePending_ = fileExists(liveIconsURL());
-  if (localAppsSetAsidePending_) {
-    std::vector<LocalApp> apps = readAppearanceFile<std::vector<LocalApp>>(appsFile);
-    for (LocalApp& app : apps) app.migrateFinderFinish();
-    localApps_ = std::move(apps);
-    localAppsSetAsidePending_ = false;
-  }
+  markListsUnread();
+  readLocalApps();
   readProfiles();
   return true;
 }
 
 void Model::readProfiles() {
-  if (profilesSetAsidePending_) {
-    profiles_ = readAppearanceFile<std::vector<LiveProfile>>(liveIconsURL());
-    profilesSetAsidePending_ = false;
+  if (profileListUnread()) {
+    readProfileList();
     return;
   }
   migrateProfiles();
@@ -140,7 +135,7 @@ void Model::readProfiles() {
 // The older profile file held several profiles per product; one stock profile per
 // product is kept, with the stock style that older versions stored apart.
 void Model::migrateProfiles() {
-  const std::string older = dir_ + "/profiles.json";
+  const std::string older = dir() + "/profiles.json";
   if (!fileExists(older)) return;
   const std::vector<LiveProfile> read = readAppearanceFile<std::vector<LiveProfile>>(older);
   for (const Product product : allCases<Product>()) {
@@ -153,20 +148,25 @@ void Model::migrateProfiles() {
     picked.name = displayName(product, services_.system.installedApps, services_.system.places);
     if (const auto file = olderStyleFile(product)) {
       try {
-        picked.style = decodeJsonText<Style>(readFileBytes(dir_ + "/" + *file));
+        picked.style = decodeJsonText<Style>(readFileBytes(dir() + "/" + *file));
       } catch (const std::exception&) {
         // The profile keeps its own style.
       }
     }
-    profiles_.push_back(std::move(picked));
+    editableProfiles().push_back(std::move(picked));
   }
 }
 
+void Model::settleSystemAppearance() {
+  services_.system.appearance.waitForReading(kAppearanceWait);
+  setSystemIconAppearance(iconAppearanceNow());
+}
+
 void Model::selectFirst() {
-  if (!profiles_.empty()) {
-    selectProfile(profiles_.front());
-  } else if (!localApps_.empty()) {
-    selectLocal(localApps_.front());
+  if (!profiles().empty()) {
+    selectProfile(profiles().front());
+  } else if (!localApps().empty()) {
+    selectLocal(localApps().front());
   }
 }
 
@@ -182,109 +182,92 @@ void Model::installObservers() {
 }
 
 void Model::flushForTermination() {
-  for (auto& [id, editor] : playerEditors_) editor->flush();
-  if (pendingLocal_.empty() && !lastLocalSaveFailed_) return;
-  try {
-    saveLocalApps();
-  } catch (const std::exception&) {
-    // Nothing more can be done while the program quits.
-  }
-  // The waiting saves end with the process; none may write again.
-  while (!pendingLocal_.empty()) cancelLocalSave(pendingLocal_.begin()->first);
+  music_->flush();
+  flushLocalSaves();
 }
 
 IconAppearance Model::iconAppearanceNow() const { return iconAppearance(services_.system.appearance.current()); }
 
-AssistantTile* Model::selectedTile() const {
-  if (!selectedProfile_) return nullptr;
-  const auto found = aiTiles_.find(*selectedProfile_);
-  return found == aiTiles_.end() ? nullptr : found->second.get();
+AssistantTile* Model::selectedTile() const { return ai_->selectedTile(); }
+
+const std::vector<FinderCharacter>& Model::finderCharacters() const { return finder_->characters(); }
+
+void Model::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { finder_->setFinder(face, app); }
+
+void Model::addFinder() { finder_->addFinder(); }
+
+void Model::syncBadgeActivity() { mail_->syncBadgeActivity(); }
+
+void Model::addMail() { mail_->addMail(); }
+
+void Model::setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) {
+  messages_->setMessages(options, app);
 }
 
-void Model::setExample(double value) {
-  if (value == example_) return;
-  example_ = value;
-  emit exampleChanged();
+void Model::addMessages() { messages_->addMessages(); }
+
+PlayerOptionsEditor& Model::playerEditor(const LocalApp& app) { return music_->playerEditor(app); }
+
+void Model::addPlayer(MusicPlayer player) { music_->addPlayer(player); }
+
+ChromeLiveIcon* Model::chromeLive() const { return browsers_->chromeLive(); }
+
+void Model::syncChromeLiveIcon(bool requestAccess) { browsers_->syncChromeLiveIcon(requestAccess); }
+
+void Model::addChromeLiveIcon() { browsers_->addChromeLiveIcon(); }
+
+void Model::setChromeSpin(bool spin, const LocalApp& app) { browsers_->setChromeSpin(spin, app); }
+
+void Model::addSafari() { browsers_->addSafari(); }
+
+const std::vector<SavedLook>& Model::savedLooks() const { return looks_->savedLooks(); }
+
+const std::optional<LookBatch>& Model::lastLookBatch() const { return looks_->lastLookBatch(); }
+
+bool Model::lookBatchBusy() const { return looks_->lookBatchBusy(); }
+
+std::vector<SavedLook> Model::readLooks() const { return looks_->readLooks(); }
+
+std::string Model::lookBatchURL() const { return looks_->lookBatchURL(); }
+
+void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(services_); }
+
+const std::map<QUuid, Reading>& Model::nativeRows() const { return ai_->nativeRows(); }
+
+const std::map<QUuid, std::string>& Model::nativeStatus() const { return ai_->nativeStatus(); }
+
+const std::set<QUuid>& Model::needsNativeSignIn() const { return ai_->needsNativeSignIn(); }
+
+bool Model::creating() const { return ai_->creating(); }
+
+std::optional<Reading> Model::reading() const { return ai_->reading(); }
+
+void Model::refresh() { ai_->refresh(); }
+
+std::optional<LiveProfile> Model::profile() const { return ai_->profile(); }
+
+void Model::reconcileLiveTargets() { ai_->reconcileLiveTargets(); }
+
+void Model::startTile(const LiveProfile& profile) { ai_->startTile(profile); }
+
+void Model::selectProfile(const LiveProfile& profile) { ai_->selectProfile(profile); }
+
+void Model::newProfile() { ai_->newProfile(); }
+
+void Model::addLive(Product product) { ai_->addLive(product); }
+
+void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
+  ai_->addClaudeProfile(app, target);
 }
 
-void Model::setNote(std::string value) {
-  if (value == note_) return;
-  note_ = std::move(value);
-  emit noteChanged();
-}
+void Model::connectClaudeProfile(const LocalApp& app) { ai_->connectClaudeProfile(app); }
 
-void Model::setSample(bool value) {
-  if (value == sample_) return;
-  sample_ = value;
-  emit sampleChanged();
-}
+void Model::connectUsage(const LiveProfile& profile) { ai_->connectUsage(profile); }
 
-void Model::setProduct(Product value) {
-  if (value == product_) return;
-  product_ = value;
-  emit productChanged();
-}
+void Model::openAccount(const LiveProfile& profile) { ai_->openAccount(profile); }
 
-void Model::setSelectedProfile(std::optional<QUuid> value) {
-  if (value == selectedProfile_) return;
-  selectedProfile_ = value;
-  emit selectedProfileChanged();
-}
+void Model::disconnectUsage(const LiveProfile& profile) { ai_->disconnectUsage(profile); }
 
-void Model::setEditingAppearance(IconAppearance value) {
-  if (value == editingAppearance_) return;
-  editingAppearance_ = value;
-  emit editingAppearanceChanged();
-}
-
-void Model::setLocalApps(std::vector<LocalApp> apps) {
-  localApps_ = std::move(apps);
-  emit localAppsChanged();
-}
-
-void Model::setProfiles(std::vector<LiveProfile> profiles) {
-  profiles_ = std::move(profiles);
-  emit profilesChanged();
-}
-
-void Model::report(const std::exception& error) { setNote(error.what()); }
-
-std::optional<std::size_t> Model::localIndex(const QUuid& id) const {
-  const auto found = std::ranges::find(localApps_, id, &LocalApp::id);
-  if (found == localApps_.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - localApps_.begin());
-}
-
-void Model::scheduleLocalSave(const QUuid& id, std::chrono::milliseconds nominal, const LocalApp& before,
-                              std::function<void()> save) {
-  LocalApp snapshot = before;
-  if (const auto waiting = pendingLocal_.find(id); waiting != pendingLocal_.end()) {
-    // The edit that started the wait is still unwritten: its record is the one to
-    // go back to.
-    snapshot = waiting->second.before;
-    cancelLocalSave(id);
-  }
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  timer->setInterval(
-      std::chrono::milliseconds(std::llround(static_cast<double>(nominal.count()) * services_.pauseScale)));
-  connect(timer, &QTimer::timeout, this, [this, id, timer, save = std::move(save)] {
-    save();
-    const auto entry = pendingLocal_.find(id);
-    if (entry != pendingLocal_.end() && entry->second.timer == timer) pendingLocal_.erase(entry);
-    // This timer is still delivering its signal.
-    timer->deleteLater();
-  });
-  pendingLocal_[id] = PendingSave{timer, std::move(snapshot)};
-  timer->start();
-}
-
-void Model::cancelLocalSave(const QUuid& id) {
-  const auto entry = pendingLocal_.find(id);
-  if (entry == pendingLocal_.end()) return;
-  entry->second.timer->stop();
-  entry->second.timer->deleteLater();
-  pendingLocal_.erase(entry);
-}
+void Model::recordAppIconProgress(bool announce) { kd::recordAppIconProgress(*this, looks_->savedLooks(), announce); }
 
 }  // namespace kd

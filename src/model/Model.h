@@ -15,9 +15,9 @@
 #include "live/music/MusicPlayer.h"
 #include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
+#include "model/core/StoreCore.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
-#include "model/ModelServices.h"
 #include "records/Reading.h"
 #include "records/Style.h"
 
@@ -40,16 +40,23 @@ class QTimer;
 
 namespace kd {
 
+class AiStore;
 class AssistantTile;
+class BrowsersStore;
 class ChromeLiveIcon;
 class CustomTiles;
+class FinderStore;
 class FinderTiles;
+class LooksStore;
+class MailStore;
+class MessagesStore;
+class MusicStore;
 class MailActivityTiles;
 class MessagesTiles;
 class PlayerOptionsEditor;
 class SafariTiles;
 
-class Model : public QObject {
+class Model : public StoreCore {
   Q_OBJECT
  public:
   // Makes the store and starts it: reads and migrates the data folder, starts the
@@ -58,35 +65,25 @@ class Model : public QObject {
   explicit Model(ModelServices services, QObject* parent = nullptr);
   ~Model() override;
 
+  // ---- The rooms' parts
+  FinderStore& finder() const { return *finder_; }
+  MailStore& mail() const { return *mail_; }
+  MessagesStore& messages() const { return *messages_; }
+  MusicStore& music() const { return *music_; }
+  BrowsersStore& browsers() const { return *browsers_; }
+  LooksStore& looks() const { return *looks_; }
+  AiStore& ai() const { return *ai_; }
+
   // ---- State
-  Product product() const { return product_; }
-  // The selected item: a live profile's or a configured app's id; none shows the
-  // editor's add-an-app view.
-  const std::optional<QUuid>& selectedProfile() const { return selectedProfile_; }
-  const std::optional<LookBatch>& lastLookBatch() const { return lastLookBatch_; }
-  bool lookBatchBusy() const { return lookBatchBusy_; }
-  const std::vector<FinderCharacter>& finderCharacters() const { return finderCharacters_; }
-  const std::vector<SavedLook>& savedLooks() const { return savedLooks_; }
-  const std::vector<LocalApp>& localApps() const { return localApps_; }
-  // The appearance whose style the editor edits.
-  IconAppearance editingAppearance() const { return editingAppearance_; }
-  IconAppearance systemIconAppearance() const { return systemIconAppearance_; }
-  // The last failed delayed save's message per app.
-  const std::map<QUuid, std::string>& localErrors() const { return localErrors_; }
-  ChromeLiveIcon* chromeLive() const { return chromeLive_.get(); }
-  const std::vector<LiveProfile>& profiles() const { return profiles_; }
-  const std::map<QUuid, Reading>& nativeRows() const { return nativeRows_; }
-  const std::map<QUuid, std::string>& nativeStatus() const { return nativeStatus_; }
-  const std::set<QUuid>& needsNativeSignIn() const { return needsNativeSignIn_; }
-  bool creating() const { return creating_; }
-  // The one-line status or error message the editor shows.
-  const std::string& note() const { return note_; }
-  bool sample() const { return sample_; }
-  // The sample usage percentage previews show; the editor changes it.
-  double example() const { return example_; }
-  void setExample(double value);
-  // The data folder.
-  const std::string& dir() const { return dir_; }
+  const std::optional<LookBatch>& lastLookBatch() const;
+  bool lookBatchBusy() const;
+  const std::vector<FinderCharacter>& finderCharacters() const;
+  const std::vector<SavedLook>& savedLooks() const;
+  ChromeLiveIcon* chromeLive() const;
+  const std::map<QUuid, Reading>& nativeRows() const;
+  const std::map<QUuid, std::string>& nativeStatus() const;
+  const std::set<QUuid>& needsNativeSignIn() const;
+  bool creating() const;
   CustomTiles& customTiles() const { return *customTiles_; }
   MailActivityTiles& mailActivityTiles() const { return *mailActivityTiles_; }
   SafariTiles& safariTiles() const { return *safariTiles_; }
@@ -94,13 +91,6 @@ class Model : public QObject {
   FinderTiles& finderTiles() const { return *finderTiles_; }
   // The running AI tile of the selected profile, if any.
   AssistantTile* selectedTile() const;
-  // Whether an app's delayed save is waiting.
-  bool savePending(const QUuid& app) const { return pendingLocal_.contains(app); }
-
-  // The system the store runs on.
-  const platform::System& system() const { return services_.system; }
-  // Empties the status line.
-  void clearNote() { setNote({}); }
 
   // When the program quits: flushes every player-options editor, then writes the app
   // list when a save is waiting or the last one failed. Errors are dropped.
@@ -113,11 +103,8 @@ class Model : public QObject {
   // Stores the style in the selected item: an app saves after a pause, a profile at
   // once; nothing selected does nothing.
   void setStyle(const Style& value);
-  // The apps the presenters show: each for the system's appearance, without those
-  // switched back to their original icon.
-  std::vector<LocalApp> appliedLocalApps() const;
   // Hands the applied apps to every presenter.
-  void syncLocalTiles();
+  void syncLocalTiles() override;
   // The selected item's latest usage reading.
   std::optional<Reading> reading() const;
   // Every running AI tile starts a usage fetch; returns at once.
@@ -133,26 +120,16 @@ class Model : public QObject {
   void disconnectUsage(const LiveProfile& profile);
 
   // ---- App list
-  // The selected app with its style for the edited appearance.
-  std::optional<LocalApp> localApp() const;
-  // Every app with its style for the system's appearance.
-  std::vector<LocalApp> displayedLocalApps() const;
-  // Writes "local-apps.json" atomically. Throws; nothing in memory changes.
-  void saveLocalApps();
   // Follows a change of the system's light or dark appearance.
   void refreshSystemIconAppearance();
   void selectLocal(const LocalApp& app);
   void dismissLiveSuggestion(const LocalApp& app);
   // Lets the user choose an application and adds it.
   void pickLocalApp();
-  // Adds the application at `url`, or selects the record or live profile that has it
-  // already. Throws LocalAppError and save errors; nothing changes then.
-  void addLocalApp(const QUrl& url, bool enablePlayback);
+  void addLocalApp(const QUrl& url, bool enablePlayback) override;
   // Stores a style for the edited appearance in the app at `index` and saves after a
   // pause.
   void editLocal(std::size_t index, const Style& value);
-  // Saves the list and re-synchronises the presenters, keeping the outcome per app.
-  void applyLocal(const QUuid& id, bool retry = true);
   void setSeparateDarkAppearance(bool enabled);
   void removeLocal(const LocalApp& app);
   // Lets the user choose where to save the app's icon as PNG and writes it.
@@ -167,11 +144,8 @@ class Model : public QObject {
   void addMessages();
 
   // ---- AI usage live icons (src/live/ai)
-  std::string liveIconsURL() const;
   // The selected live profile.
   std::optional<LiveProfile> profile() const;
-  // Writes "live-icons.json" atomically. Throws.
-  void saveProfiles();
   // Drops the configured apps that a live profile covers.
   void reconcileLiveTargets();
   void startTile(const LiveProfile& profile);
@@ -194,11 +168,6 @@ class Model : public QObject {
   void addSafari();
 
   // ---- Finder live face (src/live/finder)
-  // "finder-characters.json"; none when absent. Throws.
-  std::vector<FinderCharacter> readFinderCharacters() const;
-  // Writes the Finder record's face, style and badges into the character it edits.
-  // Throws.
-  void saveEditedCharacter();
   void setFinder(const std::optional<FinderFace>& face, const QUuid& app);
   void addFinder();
 
@@ -213,116 +182,34 @@ class Model : public QObject {
   // ---- The program's own app icon (src/settings)
   void recordAppIconProgress(bool announce);
 
- signals:
-  void productChanged();
-  void selectedProfileChanged();
-  void lookBatchChanged();
-  void finderCharactersChanged();
-  void savedLooksChanged();
-  void localAppsChanged();
-  void editingAppearanceChanged();
-  void systemIconAppearanceChanged();
-  void localErrorsChanged();
-  void chromeLiveChanged();
-  void profilesChanged();
-  // nativeRows, nativeStatus or needsNativeSignIn changed.
-  void usageChanged();
-  void noteChanged();
-  void sampleChanged();
-  void exampleChanged();
-
  private:
-  // A delayed save of one app that has not been written yet.
-  struct PendingSave {
-    // A child of the store, stopped and released when the save ends.
-    QTimer* timer = nullptr;
-    // The record before the first edit the save waits for, to restore an edit that
-    // can never be written.
-    LocalApp before;
-  };
-
   bool start();
+  // Waits a short while for the system's appearance, so that the first selection
+  // edits the style the desktop shows.
+  void settleSystemAppearance();
   void readProfiles();
   void migrateProfiles();
   void installObservers();
   void selectFirst();
 
-  void setNote(std::string value);
-  void setSample(bool value);
-  void setProduct(Product value);
-  void setSelectedProfile(std::optional<QUuid> value);
-  void setEditingAppearance(IconAppearance value);
-  void setLocalApps(std::vector<LocalApp> apps);
-  void setProfiles(std::vector<LiveProfile> profiles);
-  // Shows a failed operation's message.
-  void report(const std::exception& error);
-  // The index of the app with that id.
-  std::optional<std::size_t> localIndex(const QUuid& id) const;
-  // Waits `nominal` (scaled) and then runs `save`, replacing a save already waiting
-  // for the app; `before` is the app's record before this edit.
-  void scheduleLocalSave(const QUuid& id, std::chrono::milliseconds nominal, const LocalApp& before,
-                         std::function<void()> save);
-  void cancelLocalSave(const QUuid& id);
   // The applied app whose standardised path is the fixed macOS path.
   std::optional<LocalApp> appliedAt(const std::vector<LocalApp>& applied, const QUrl& url) const;
   bool isOwnApp(const LocalApp& app) const;
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;
-  void showSetAsideNotice();
-  // Saves the list for waiting edits; false with the failure shown. Edits that no
-  // file can hold are undone.
-  bool saveWaitingEdits();
-  void restoreUnwritableEdits();
-  // Changes the list, saves it at once and re-synchronises the presenters; a failed
-  // save puts the list back, is shown and gives false.
-  bool changeLocalApps(const std::function<void(std::vector<LocalApp>&)>& change);
-  // Appends a live profile and saves the list; a failed save takes it out again, is
-  // shown and gives false.
-  bool appendProfile(const LiveProfile& added);
-  void writeListFile(const std::string& name, const std::string& text, bool& setAsidePending, const std::string& what);
 
-  ModelServices services_;
-
-  Product product_ = Product::chat;
-  std::optional<QUuid> selectedProfile_;
-  std::optional<LookBatch> lastLookBatch_;
-  bool lookBatchBusy_ = false;
-  std::vector<FinderCharacter> finderCharacters_;
-  std::vector<SavedLook> savedLooks_;
-  std::vector<LocalApp> localApps_;
-  IconAppearance editingAppearance_ = IconAppearance::light;
-  IconAppearance systemIconAppearance_ = IconAppearance::light;
-  std::map<QUuid, std::string> localErrors_;
-  std::unique_ptr<ChromeLiveIcon> chromeLive_;
-  std::map<QUuid, std::unique_ptr<PlayerOptionsEditor>> playerEditors_;
-  std::map<QUuid, PendingSave> pendingLocal_;
-  std::vector<LiveProfile> profiles_;
-  std::map<QUuid, Reading> nativeRows_;
-  std::map<QUuid, std::string> nativeStatus_;
-  std::set<QUuid> needsNativeSignIn_;
-  bool creating_ = false;
-  std::string note_;
-  bool sample_ = false;
-  double example_ = 47;
-  std::string dir_;
-  std::map<QUuid, std::unique_ptr<AssistantTile>> aiTiles_;
   std::unique_ptr<CustomTiles> customTiles_;
   std::unique_ptr<MailActivityTiles> mailActivityTiles_;
   std::unique_ptr<SafariTiles> safariTiles_;
   std::unique_ptr<MessagesTiles> messagesTiles_;
   std::unique_ptr<FinderTiles> finderTiles_;
-
-  // A list file that exists but was not read is moved aside before it is first
-  // written, so that a save never replaces content the store does not hold.
-  bool localAppsSetAsidePending_ = false;
-  bool profilesSetAsidePending_ = false;
-  // Where the last such file went, for the add operations to show after their own
-  // status changes.
-  std::string setAsideNotice_;
-  // The last write of the app list failed; the termination flush tries again.
-  bool lastLocalSaveFailed_ = false;
-  // The size of the last app list written, to encode the next one without growing.
-  std::size_t localAppsBytes_ = 0;
+  std::unique_ptr<FinderStore> finder_;
+  std::unique_ptr<MailStore> mail_;
+  std::unique_ptr<MessagesStore> messages_;
+  std::unique_ptr<MusicStore> music_;
+  std::unique_ptr<BrowsersStore> browsers_;
+  std::unique_ptr<LooksStore> looks_;
+  std::unique_ptr<AiStore> ai_;
 };
 
 }  // namespace kd

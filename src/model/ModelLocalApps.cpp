@@ -4,15 +4,16 @@
 #include "artwork/compositor/PngData.h"
 #include "dock/CustomTiles.h"
 #include "dock/InstalledAppBundle.h"
+#include "finish/LocalAppArtwork.h"
 #include "json/FileError.h"
 #include "json/JsonFile.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/music/PlayerOptionsEditor.h"
+#include "live/music/store/MusicStore.h"
 #include "model/CaptureLocalApp.h"
-#include "finish/LocalAppArtwork.h"
-#include "model/LocalAppError.h"
 #include "model/Model.h"
-#include "model/StandardPath.h"
+#include "model/core/LocalAppError.h"
+#include "model/core/StandardPath.h"
 #include "platform/System.h"
 #include "settings/VelmoraIcon.h"
 
@@ -48,56 +49,10 @@ bool placementDiffers(const Style& a, const Style& b) {
 
 }  // namespace
 
-std::optional<LocalApp> Model::localApp() const {
-  if (!selectedProfile_) return std::nullopt;
-  const auto index = localIndex(*selectedProfile_);
-  if (!index) return std::nullopt;
-  return localApps_[*index].resolved(editingAppearance_);
-}
-
-std::vector<LocalApp> Model::displayedLocalApps() const {
-  std::vector<LocalApp> apps;
-  apps.reserve(localApps_.size());
-  for (const LocalApp& app : localApps_) apps.push_back(app.resolved(systemIconAppearance_));
-  return apps;
-}
-
-void Model::saveLocalApps() {
-  try {
-    saveEditedCharacter();
-    writeListFile("local-apps.json", encodeJsonText(localApps_, localAppsBytes_), localAppsSetAsidePending_,
-                  "The app list");
-  } catch (...) {
-    lastLocalSaveFailed_ = true;
-    throw;
-  }
-  lastLocalSaveFailed_ = false;
-  recordAppIconProgress(true);
-}
-
-void Model::writeListFile(const std::string& name, const std::string& text, bool& setAsidePending,
-                          const std::string& what) {
-  const std::string path = dir_ + "/" + name;
-  if (setAsidePending) {
-    const std::string aside =
-        path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'").toStdString();
-    // Never replaces a file already there: an earlier one set aside stays.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 && errno != ENOENT) {
-      throw FileError(aside, errno, true);
-    }
-    setAsidePending = false;
-    setAsideNotice_ = what + " that couldn’t be read was kept as " + aside + ".";
-    setNote(setAsideNotice_);
-  }
-  writeFileAtomically(path, text);
-  if (name == "local-apps.json") localAppsBytes_ = text.size();
-}
-
 void Model::refreshSystemIconAppearance() {
   const IconAppearance current = iconAppearanceNow();
-  if (current == systemIconAppearance_) return;
-  systemIconAppearance_ = current;
-  emit systemIconAppearanceChanged();
+  if (current == systemIconAppearance()) return;
+  setSystemIconAppearance(current);
   const std::vector<LocalApp> applied = appliedLocalApps();
   customTiles_->configure(applied);
   services_.ownIcon.setHasCustomArtwork(
@@ -106,24 +61,24 @@ void Model::refreshSystemIconAppearance() {
 }
 
 void Model::selectLocal(const LocalApp& app) {
-  setEditingAppearance(app.supportsAppearanceVariants() && app.separateDarkAppearance == true ? systemIconAppearance_
+  setEditingAppearance(app.supportsAppearanceVariants() && app.separateDarkAppearance == true ? systemIconAppearance()
                                                                                               : IconAppearance::light);
   setSelectedProfile(app.id);
   setSample(false);
-  const auto error = localErrors_.find(app.id);
-  setNote(error == localErrors_.end() ? std::string() : error->second);
+  const auto error = localErrors().find(app.id);
+  setNote(error == localErrors().end() ? std::string() : error->second);
 }
 
 void Model::dismissLiveSuggestion(const LocalApp& app) {
   const auto index = localIndex(app.id);
   if (!index) return;
-  const std::optional<bool> former = localApps_[*index].liveSuggestionDismissed;
-  localApps_[*index].liveSuggestionDismissed = true;
+  const std::optional<bool> former = editableLocalApps()[*index].liveSuggestionDismissed;
+  editableLocalApps()[*index].liveSuggestionDismissed = true;
   emit localAppsChanged();
   try {
     saveLocalApps();
   } catch (const std::exception& error) {
-    localApps_[*index].liveSuggestionDismissed = former;
+    editableLocalApps()[*index].liveSuggestionDismissed = former;
     emit localAppsChanged();
     report(error);
   }
@@ -145,7 +100,7 @@ void Model::pickLocalApp() {
 
 void Model::addLocalApp(const QUrl& url, bool enablePlayback) {
   const QString path = standardPath(url);
-  for (const LiveProfile& profile : profiles_) {
+  for (const LiveProfile& profile : profiles()) {
     if (standardPath(profileApp(profile, services_.system.installedApps, services_.system.places)) == path) {
       selectProfile(profile);
       return;
@@ -153,33 +108,33 @@ void Model::addLocalApp(const QUrl& url, bool enablePlayback) {
   }
 
   const InstalledAppBundle bundle(url.toLocalFile().toStdString());
-  for (std::size_t index = 0; index < localApps_.size(); ++index) {
-    if (!bundle.matches(localApps_[index].url.toLocalFile().toStdString())) continue;
-    if (enablePlayback && !localApps_[index].playback) {
-      localApps_[index].playback = newPlayerOptions();
+  for (std::size_t index = 0; index < localApps().size(); ++index) {
+    if (!bundle.matches(localApps()[index].url.toLocalFile().toStdString())) continue;
+    if (enablePlayback && !editableLocalApps()[index].playback) {
+      editableLocalApps()[index].playback = newPlayerOptions();
       emit localAppsChanged();
       try {
         saveLocalApps();
       } catch (...) {
-        localApps_[index].playback.reset();
+        editableLocalApps()[index].playback.reset();
         emit localAppsChanged();
         throw;
       }
       syncLocalTiles();
     }
-    selectLocal(localApps_[index]);
+    selectLocal(editableLocalApps()[index]);
     showSetAsideNotice();
     return;
   }
 
   LocalApp app = captureLocalApp(url, services_.system.installedApps);
   if (enablePlayback) app.playback = newPlayerOptions();
-  localApps_.push_back(app);
+  editableLocalApps().push_back(app);
   emit localAppsChanged();
   try {
     saveLocalApps();
   } catch (...) {
-    localApps_.pop_back();
+    editableLocalApps().pop_back();
     emit localAppsChanged();
     throw;
   }
@@ -188,96 +143,35 @@ void Model::addLocalApp(const QUrl& url, bool enablePlayback) {
   showSetAsideNotice();
 }
 
-// The selection just cleared the status line; where an unreadable list went must
-// still be told.
-void Model::showSetAsideNotice() {
-  if (!setAsideNotice_.empty()) setNote(std::exchange(setAsideNotice_, {}));
-}
-
 void Model::editLocal(std::size_t index, const Style& value) {
-  LocalApp& app = localApps_.at(index);
-  const Style current = app.resolved(editingAppearance_).style;
+  LocalApp& app = editableLocalApps().at(index);
+  const Style current = app.resolved(editingAppearance()).style;
   if (current == value) return;
   const bool placementChange = placementDiffers(current, value);
   const LocalApp before = app;
-  app.setStyle(value, editingAppearance_);
+  app.setStyle(value, editingAppearance());
   emit localAppsChanged();
   const bool editsHiddenStyle = app.supportsAppearanceVariants() && app.separateDarkAppearance == true &&
-                                editingAppearance_ != systemIconAppearance_;
-  if (placementChange && !editsHiddenStyle) customTiles_->refreshPlacement(app.resolved(systemIconAppearance_));
+                                editingAppearance() != systemIconAppearance();
+  if (placementChange && !editsHiddenStyle) customTiles_->refreshPlacement(app.resolved(systemIconAppearance()));
   const QUuid id = app.id;
   scheduleLocalSave(id, kStyleSaveDelay, before, [this, id] { applyLocal(id); });
 }
 
-void Model::applyLocal(const QUuid& id, bool) {
-  if (!saveWaitingEdits()) {
-    localErrors_[id] = note_;
-    emit localErrorsChanged();
-    return;
-  }
-  syncLocalTiles();
-  if (localErrors_.erase(id)) emit localErrorsChanged();
-}
-
-bool Model::saveWaitingEdits() {
-  try {
-    saveLocalApps();
-    return true;
-  } catch (const std::exception& error) {
-    report(error);
-    // A value that no file can hold (a number that is not finite) would make every
-    // later save fail: the waiting edits that carry one go back.
-    if (dynamic_cast<const JsonError*>(&error)) restoreUnwritableEdits();
-    return false;
-  }
-}
-
-bool Model::changeLocalApps(const std::function<void(std::vector<LocalApp>&)>& change) {
-  const std::vector<LocalApp> kept = localApps_;
-  change(localApps_);
-  emit localAppsChanged();
-  try {
-    saveLocalApps();
-  } catch (const std::exception& error) {
-    setLocalApps(kept);
-    report(error);
-    return false;
-  }
-  syncLocalTiles();
-  return true;
-}
-
-void Model::restoreUnwritableEdits() {
-  bool restored = false;
-  for (const auto& [id, waiting] : pendingLocal_) {
-    const auto index = localIndex(id);
-    if (!index) continue;
-    try {
-      encodeJsonText(localApps_[*index]);
-    } catch (const JsonError&) {
-      localApps_[*index] = waiting.before;
-      restored = true;
-    }
-  }
-  if (!restored) return;
-  emit localAppsChanged();
-  syncLocalTiles();
-}
-
 void Model::setSeparateDarkAppearance(bool enabled) {
-  if (!selectedProfile_) return;
-  const auto index = localIndex(*selectedProfile_);
-  if (!index || !localApps_[*index].supportsAppearanceVariants()) return;
+  if (!selectedProfile()) return;
+  const auto index = localIndex(*selectedProfile());
+  if (!index || !editableLocalApps()[*index].supportsAppearanceVariants()) return;
   changeLocalApps([&](std::vector<LocalApp>& apps) {
     LocalApp& app = apps[*index];
     if (enabled && !app.darkStyle) app.darkStyle = app.style;
     app.separateDarkAppearance = enabled;
-    setEditingAppearance(enabled ? systemIconAppearance_ : IconAppearance::light);
+    setEditingAppearance(enabled ? systemIconAppearance() : IconAppearance::light);
   });
 }
 
 void Model::removeLocal(const LocalApp& app) {
-  if (const auto editor = playerEditors_.extract(app.id)) editor.mapped()->flush();
+  music_->release(app.id);
   cancelLocalSave(app.id);
   const bool removed = changeLocalApps([&](std::vector<LocalApp>& apps) {
     std::erase_if(apps, [&](const LocalApp& each) { return each.id == app.id; });

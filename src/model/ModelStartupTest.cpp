@@ -269,10 +269,46 @@ TEST_F(ModelStartup, AProfileListLeftUnreadIsSetAsideToo) {
   const QStringList aside = dataFiles().filter(QRegularExpression(R"(^live-icons\.json\.unreadable-\d{8}T\d{6}Z$)"));
   ASSERT_EQ(aside.size(), 1) << dataFiles().join(' ').toStdString();
   EXPECT_EQ(read(data(aside[0].toStdString())), profiles);
-  EXPECT_EQ(model->note(),
-            "The live-icon list that couldn’t be read was kept as " + data(aside[0].toStdString()) + ".");
+  EXPECT_EQ(model->note(), "The live-icon list was set aside unread as " + data(aside[0].toStdString()) + ".");
   EXPECT_EQ(readList<LiveProfile>(data("live-icons.json")), model->profiles());
   EXPECT_EQ(model->profiles().size(), 1u);
+}
+
+// When start-up stops at the app list, each list's note says what happened to it:
+// one could not be read, the other was never read.
+TEST_F(ModelStartup, EachSetAsideListIsNamedForWhatHappenedToIt) {
+  write("Metrigon/local-apps.json", "not json");
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector<LiveProfile>{})));
+  bundle("Applications/Claude.app", "com.anthropic.claudefordesktop");
+  const std::string editor = bundle("Applications/Editor.app", "com.example.Editor");
+  const auto model = makeModel();
+
+  const auto asideOf = [&](const QString& pattern) {
+    const QStringList names = dataFiles().filter(QRegularExpression(pattern));
+    return names.size() == 1 ? data(names[0].toStdString()) : std::string("(none)");
+  };
+  model->addLive(Product::claude);
+  EXPECT_EQ(model->note(), "The live-icon list was set aside unread as " +
+                               asideOf(R"(^live-icons\.json\.unreadable-\d{8}T\d{6}Z$)") + ".");
+  model->addLocalApp(url(editor), false);
+  EXPECT_EQ(model->note(), "The app list that couldn’t be read was kept as " +
+                               asideOf(R"(^local-apps\.json\.unreadable-\d{8}T\d{6}Z$)") + ".");
+}
+
+// The desktop's appearance may still be on its way when the store starts: the first
+// selection waits for it, so a dark desktop opens the app's dark style.
+TEST_F(ModelStartup, TheFirstSelectionEditsTheAppearanceTheDesktopShows) {
+  LocalApp variants = localRecord(folder.file("Applications/Editor.app"), "com.example.Editor");
+  variants.darkStyle = variants.style;
+  variants.darkStyle->hue = 20;
+  variants.separateDarkAppearance = true;
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(std::vector{variants})));
+  standIn.appearance.answerLater(platform::Appearance::dark);
+
+  const auto model = makeModel();
+  EXPECT_EQ(model->systemIconAppearance(), IconAppearance::dark);
+  EXPECT_EQ(model->editingAppearance(), IconAppearance::dark);
+  EXPECT_EQ(model->style().hue, 20);
 }
 
 TEST_F(ModelStartup, QuittingWritesOnlyAWaitingOrFailedSave) {

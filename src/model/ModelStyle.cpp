@@ -1,13 +1,14 @@
 // Style editing and presenter synchronisation: the style of the selected item, the
 // list the presenters show, and handing it to every presenter.
 #include "dock/CustomTiles.h"
+#include "json/JsonError.h"
 #include "live/ai/AssistantTile.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/finder/FinderTiles.h"
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/Model.h"
-#include "model/StandardPath.h"
+#include "model/core/StandardPath.h"
 #include "platform/System.h"
 #include "settings/VelmoraIcon.h"
 
@@ -16,37 +17,31 @@ namespace kd {
 Style Model::style() const {
   if (const auto app = localApp()) return app->style;
   if (const auto live = profile()) return live->style;
-  return Style::initial(product_);
+  return Style::initial(product());
 }
 
 void Model::setStyle(const Style& value) {
-  if (!selectedProfile_) return;
-  if (const auto index = localIndex(*selectedProfile_)) {
+  if (!selectedProfile()) return;
+  if (const auto index = localIndex(*selectedProfile())) {
     editLocal(*index, value);
     return;
   }
-  const auto found = std::ranges::find(profiles_, *selectedProfile_, &LiveProfile::id);
-  if (found == profiles_.end() || found->style == value) return;
+  const auto found = std::ranges::find(editableProfiles(), *selectedProfile(), &LiveProfile::id);
+  if (found == editableProfiles().end() || found->style == value) return;
   const Style former = found->style;
   found->style = value;
   emit profilesChanged();
   try {
     saveProfiles();
-  } catch (const std::exception& error) {
+  } catch (const JsonError& error) {
     report(error);
     // A style that can never be written goes back; any other failure keeps the edit
     // for the next save.
-    if (dynamic_cast<const JsonError*>(&error)) {
-      std::ranges::find(profiles_, *selectedProfile_, &LiveProfile::id)->style = former;
-      emit profilesChanged();
-    }
+    std::ranges::find(editableProfiles(), *selectedProfile(), &LiveProfile::id)->style = former;
+    emit profilesChanged();
+  } catch (const std::exception& error) {
+    report(error);
   }
-}
-
-std::vector<LocalApp> Model::appliedLocalApps() const {
-  std::vector<LocalApp> applied = displayedLocalApps();
-  std::erase_if(applied, [](const LocalApp& app) { return app.showsOriginal == true; });
-  return applied;
 }
 
 std::optional<LocalApp> Model::appliedAt(const std::vector<LocalApp>& applied, const QUrl& url) const {
@@ -92,17 +87,6 @@ void Model::syncLocalTiles() {
 
   syncChromeLiveIcon(false);
   syncBadgeActivity();
-}
-
-std::optional<Reading> Model::reading() const {
-  if (!selectedProfile_) return std::nullopt;
-  const auto found = nativeRows_.find(*selectedProfile_);
-  if (found == nativeRows_.end()) return std::nullopt;
-  return found->second;
-}
-
-void Model::refresh() {
-  for (const auto& [id, tile] : aiTiles_) tile->refreshUsage();
 }
 
 }  // namespace kd

@@ -3,6 +3,9 @@
 
 #include "platform/SystemAppearance.h"
 
+#include <optional>
+#include <utility>
+
 namespace kd::platform {
 
 class AppearanceStandIn final : public SystemAppearance {
@@ -12,6 +15,14 @@ class AppearanceStandIn final : public SystemAppearance {
       : SystemAppearance(parent), current_(appearance) {}
 
   Appearance current() const override { return current_; }
+  // Takes the answer on its way, if any.
+  void waitForReading(std::chrono::milliseconds) override {
+    if (const auto answer = std::exchange(answer_, std::nullopt)) set(*answer);
+  }
+
+  // A first answer that is on its way: current() keeps its value until
+  // waitForReading() takes it in.
+  void answerLater(Appearance appearance) { answer_ = appearance; }
 
   // Switches the appearance; emits changed() only when it differs.
   void set(Appearance appearance) {
@@ -22,6 +33,7 @@ class AppearanceStandIn final : public SystemAppearance {
 
  private:
   Appearance current_;
+  std::optional<Appearance> answer_;
 };
 
 }  // namespace kd::platform

@@ -1,8 +1,8 @@
 #include "platform/PortalAppearance.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
 
 namespace kd::platform {
 namespace {
@@ -41,20 +41,41 @@ void PortalAppearance::settingChanged(const QString& space, const QString& key, 
   if (space == kNamespace && key == kKey) update(appearanceFromPortalValue(value.variant()));
 }
 
-// ReadOne first; portals older than version 2 know only Read.
-void PortalAppearance::read(const QString& method) {
+QDBusMessage PortalAppearance::readCall(const QString& method) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
   call << kNamespace << kKey;
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  return call;
+}
+
+// ReadOne first; portals older than version 2 know only Read.
+void PortalAppearance::read(const QString& method) {
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(readCall(method)), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* finished) {
     finished->deleteLater();
     const QDBusPendingReply<QVariant> reply = *finished;
     if (!reply.isError()) {
+      answered_ = true;
       update(appearanceFromPortalValue(reply.value()));
     } else if (method == QStringLiteral("ReadOne") && reply.error().type() == QDBusError::UnknownMethod) {
       read(QStringLiteral("Read"));
     }
   });
+}
+
+void PortalAppearance::waitForReading(std::chrono::milliseconds bound) {
+  if (answered_ || !bus_.isConnected()) return;
+  const QDeadlineTimer deadline(bound);
+  for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
+    const auto left = static_cast<int>(deadline.remainingTime());
+    if (left <= 0) return;
+    const QDBusMessage reply = bus_.call(readCall(method), QDBus::Block, left);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      answered_ = true;
+      update(appearanceFromPortalValue(reply.arguments().constFirst()));
+      return;
+    }
+    if (reply.errorName() != QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) return;
+  }
 }
 
 void PortalAppearance::update(Appearance appearance) {

@@ -5,6 +5,7 @@
 #include "platform/SystemAppearance.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariant>
 
@@ -24,6 +25,8 @@ class PortalAppearance final : public SystemAppearance {
   explicit PortalAppearance(QDBusConnection bus, QObject* parent = nullptr);
 
   Appearance current() const override { return current_; }
+  // Asks the portal again and blocks for its answer, unless an answer came already.
+  void waitForReading(std::chrono::milliseconds bound) override;
 
  public slots:
   // The portal's SettingChanged signal.
@@ -31,10 +34,14 @@ class PortalAppearance final : public SystemAppearance {
 
  private:
   void read(const QString& method);
+  // The call of `method` that asks for the colour scheme.
+  static QDBusMessage readCall(const QString& method);
   void update(Appearance appearance);
 
   QDBusConnection bus_;
   Appearance current_ = Appearance::light;
+  // The portal has answered once.
+  bool answered_ = false;
 };
 
 }  // namespace kd::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace kd::platform {
@@ -38,6 +39,10 @@ TEST(PortalAppearance, ReadsTheColourSchemeThroughItsWrappings) {
 TEST(PortalAppearance, WithoutABusItIsLightAndFollowsSettingChanges) {
   PortalAppearance appearance(noBus());
   QSignalSpy changed(&appearance, &SystemAppearance::changed);
+  QElapsedTimer waited;
+  waited.start();
+  appearance.waitForReading(std::chrono::seconds(30));
+  EXPECT_LT(waited.elapsed(), 10000) << "nobody can answer, so nothing is waited for";
   EXPECT_EQ(appearance.current(), Appearance::light);
 
   appearance.settingChanged("org.freedesktop.appearance", "color-scheme", QDBusVariant(uint(1)));

@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <chrono>
+
 namespace kd::platform {
 
 enum class Appearance { light, dark };
@@ -12,6 +14,10 @@ class SystemAppearance : public QObject {
  public:
   // The appearance the system shows programs in now.
   virtual Appearance current() const = 0;
+  // Waits at most `bound` for the system's first answer while it is on its way, so
+  // that current() then gives the appearance the desktop shows. Returns at once when
+  // the answer is in or nobody can give one.
+  virtual void waitForReading(std::chrono::milliseconds bound) = 0;
 
  signals:
   // The appearance changed; current() gives the new one.

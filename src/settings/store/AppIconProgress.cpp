@@ -1,6 +1,7 @@
-// The Model's operation that feeds the app-icon rewards from the saved
-// configuration.
-#include "model/Model.h"
+#include "settings/store/AppIconProgress.h"
+
+#include "looks/SavedLook.h"
+#include "model/core/StoreCore.h"
 #include "settings/AppIconRewards.h"
 
 #include <QDir>
@@ -19,22 +20,24 @@ bool showsBadge(const std::optional<BadgeOptions>& options) { return options && 
 
 }  // namespace
 
-void Model::recordAppIconProgress(bool announce) {
+void recordAppIconProgress(const StoreCore& core, const std::vector<SavedLook>& savedLooks, bool announce) {
+  const std::vector<LocalApp>& localApps = core.localApps();
+  const std::vector<LiveProfile>& profiles = core.profiles();
   AppIconFacts facts;
   std::vector<const Style*> styles;
-  for (const LocalApp& app : localApps_) styles.push_back(&app.style);
-  for (const LiveProfile& live : profiles_) styles.push_back(&live.style);
+  for (const LocalApp& app : localApps) styles.push_back(&app.style);
+  for (const LiveProfile& live : profiles) styles.push_back(&live.style);
   for (const Style* style : styles) {
     if (usesEffect(style->iconShader)) facts.effects.emplace_back(rawValue(style->iconShader->effect));
     facts.imported = facts.imported || imports(*style);
     facts.decorated = facts.decorated || decorates(style->dressUp);
   }
-  for (const SavedLook& look : savedLooks_) {
+  for (const SavedLook& look : savedLooks) {
     if (usesEffect(look.shader)) facts.effects.emplace_back(rawValue(look.shader->effect));
     facts.lookIDs.push_back(look.id.toString(QUuid::WithoutBraces).toUpper().toStdString());
     facts.craftedLook = facts.craftedLook || (usesEffect(look.shader) && decorates(look.dressUp));
   }
-  for (const LocalApp& app : localApps_) {
+  for (const LocalApp& app : localApps) {
     if (!app.isLiveIcon()) {
       const QString path = app.url.toLocalFile();
       const QString resolved = QFileInfo(path).canonicalFilePath();
@@ -43,10 +46,10 @@ void Model::recordAppIconProgress(bool announce) {
     facts.badge = facts.badge || showsBadge(app.badgeOptions);
     facts.music = facts.music || app.livePlayer().has_value();
   }
-  for (const LiveProfile& live : profiles_) facts.badge = facts.badge || showsBadge(live.badgeOptions);
-  facts.live = !profiles_.empty() || std::ranges::any_of(localApps_, &LocalApp::isLiveIcon);
-  facts.savedLook = !savedLooks_.empty();
-  services_.rewards.record(facts, announce);
+  for (const LiveProfile& live : profiles) facts.badge = facts.badge || showsBadge(live.badgeOptions);
+  facts.live = !profiles.empty() || std::ranges::any_of(localApps, &LocalApp::isLiveIcon);
+  facts.savedLook = !savedLooks.empty();
+  core.services().rewards.record(facts, announce);
 }
 
 }  // namespace kd

@@ -1,0 +1,15 @@
+#include "library/store/ContributionRewards.h"
+
+#include "library/SubmissionReceipt.h"
+#include "model/ModelServices.h"
+#include "settings/AppIconRewards.h"
+
+namespace kd {
+
+void seedLibraryContributionRewards(const ModelServices& services) {
+  std::vector<std::string> ids;
+  for (const SubmissionReceipt& receipt : SubmissionReceipt::saved(services.defaults)) ids.push_back(receipt.id);
+  services.rewards.recordContributions(ids, false);
+}
+
+}  // namespace kd

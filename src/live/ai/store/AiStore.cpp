@@ -1,0 +1,208 @@
+#include "live/ai/store/AiStore.h"
+
+#include "live/ai/AssistantTile.h"
+#include "live/ai/ClaudeCopy.h"
+#include "live/ai/ProductInstallation.h"
+#include "live/ai/UsageDashboards.h"
+#include "model/ModelPresenters.h"
+#include "model/core/StandardPath.h"
+#include "model/core/StoreCore.h"
+#include "platform/AppLauncher.h"
+#include "platform/System.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <set>
+
+namespace kd {
+
+AiStore::AiStore(StoreCore& core) : core_(core) {}
+
+AiStore::~AiStore() = default;
+
+AssistantTile* AiStore::selectedTile() const {
+  if (!core_.selectedProfile()) return nullptr;
+  const auto found = aiTiles_.find(*core_.selectedProfile());
+  return found == aiTiles_.end() ? nullptr : found->second.get();
+}
+
+std::optional<Reading> AiStore::reading() const {
+  if (!core_.selectedProfile()) return std::nullopt;
+  const auto found = nativeRows_.find(*core_.selectedProfile());
+  if (found == nativeRows_.end()) return std::nullopt;
+  return found->second;
+}
+
+void AiStore::refresh() {
+  for (const auto& [id, tile] : aiTiles_) tile->refreshUsage();
+}
+
+std::optional<LiveProfile> AiStore::profile() const {
+  if (!core_.selectedProfile()) return std::nullopt;
+  const auto found = std::ranges::find(core_.profiles(), *core_.selectedProfile(), &LiveProfile::id);
+  if (found == core_.profiles().end()) return std::nullopt;
+  return *found;
+}
+
+void AiStore::reconcileLiveTargets() {
+  const auto resolved = [](const QUrl& url) {
+    const QString path = url.toLocalFile();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+  };
+  std::set<QString> covered;
+  for (const LiveProfile& each : core_.profiles()) {
+    covered.insert(resolved(profileApp(each, core_.system().installedApps, core_.system().places)));
+  }
+  std::vector<LocalApp> kept;
+  for (const LocalApp& app : core_.localApps()) {
+    if (!covered.contains(resolved(app.url))) kept.push_back(app);
+  }
+  if (kept.size() == core_.localApps().size()) return;
+  core_.setLocalApps(std::move(kept));
+  try {
+    core_.saveLocalApps();
+  } catch (const std::exception& error) {
+    core_.report(error);
+  }
+}
+
+void AiStore::startTile(const LiveProfile& live) {
+  if (live.showsOriginal == true) return;
+  aiTiles_[live.id] = core_.services().presenters.makeAssistantTile(live);
+}
+
+void AiStore::selectProfile(const LiveProfile& live) {
+  core_.setEditingAppearance(IconAppearance::light);
+  core_.setSelectedProfile(live.id);
+  core_.setProduct(live.product);
+  core_.setSample(false);
+  core_.setNote({});
+}
+
+void AiStore::newProfile() {
+  core_.setSelectedProfile(std::nullopt);
+  core_.setNote({});
+  core_.setSample(false);
+}
+
+bool AiStore::appendProfile(const LiveProfile& added) {
+  core_.editableProfiles().push_back(added);
+  emit core_.profilesChanged();
+  try {
+    core_.saveProfiles();
+  } catch (const std::exception& error) {
+    core_.editableProfiles().pop_back();
+    emit core_.profilesChanged();
+    core_.report(error);
+    return false;
+  }
+  return true;
+}
+
+void AiStore::addLive(Product product) {
+  const auto existing = std::ranges::find_if(
+      core_.profiles(), [&](const LiveProfile& each) { return each.product == product && !each.claudeProfile; });
+  if (existing != core_.profiles().end()) {
+    selectProfile(*existing);
+    return;
+  }
+  const platform::InstalledApps& apps = core_.system().installedApps;
+  const platform::SystemPlaces& places = core_.system().places;
+  const auto path = installedPath(product, apps, places);
+  if (!path) {
+    core_.setNote("Install " + std::string(rawValue(product)) + " first.");
+    return;
+  }
+  const auto record = std::ranges::find_if(
+      core_.localApps(), [&](const LocalApp& app) { return standardPath(app.url) == QString::fromStdString(*path); });
+  LiveProfile added{.id = QUuid::createUuid(), .product = product, .name = displayName(product, apps, places)};
+  added.style = record != core_.localApps().end() ? record->style : Style::initial(product);
+  added.style.hidesUsage = true;
+  if (record != core_.localApps().end()) added.badgeOptions = record->badgeOptions;
+  if (!appendProfile(added)) return;
+  selectProfile(added);
+  aiTiles_[added.id] = core_.services().presenters.makeAssistantTile(added);
+  reconcileLiveTargets();
+  core_.syncLocalTiles();
+  core_.showSetAsideNotice();
+}
+
+void AiStore::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
+  if (!target) target = installedClaudeCopy(app.url, core_.system().installedApps);
+  if (!target) return;
+  const auto existing = std::ranges::find_if(core_.profiles(), [&](const LiveProfile& each) {
+    return profileApp(each, core_.system().installedApps, core_.system().places) == app.url;
+  });
+  if (existing != core_.profiles().end()) {
+    selectProfile(*existing);
+    return;
+  }
+  // The profile takes over the record's identity, so a selection of it stays put.
+  LiveProfile added{.id = app.id, .product = Product::claude, .name = app.name()};
+  added.badgeOptions = app.badgeOptions;
+  added.style = app.style;
+  added.style.hidesUsage = false;
+  added.claudeProfile = target;
+  if (!appendProfile(added)) return;
+  reconcileLiveTargets();
+  core_.syncLocalTiles();
+  selectProfile(added);
+  aiTiles_[added.id] = core_.services().presenters.makeAssistantTile(added);
+  core_.showSetAsideNotice();
+}
+
+void AiStore::connectClaudeProfile(const LocalApp& app) {
+  const auto bundle = core_.system().installedApps.application(app.url.toLocalFile().toStdString());
+  if (!bundle) {
+    core_.setNote("This app is no longer available. Add its installed copy again.");
+    return;
+  }
+  addClaudeProfile(app, ClaudeProfileTarget{.app = app.url, .bundleID = bundle->identifier});
+  if (const auto selected = profile();
+      selected && profileApp(*selected, core_.system().installedApps, core_.system().places) == app.url) {
+    connectUsage(*selected);
+  }
+}
+
+void AiStore::connectUsage(const LiveProfile& live) {
+  if (live.product == Product::chat) {
+    openAccount(live);
+    return;
+  }
+  const QUrl app = profileApp(live, core_.system().installedApps, core_.system().places);
+  QPointer<StoreCore> store(&core_);
+  const QUuid id = live.id;
+  core_.services()
+      .dashboards.session(id, live.product)
+      .connect(live.name, app, [this, store, id](const Reading& reading) {
+        // The profile may have gone, or the store with it, while the user signed in.
+        if (!store || std::ranges::find(store->profiles(), id, &LiveProfile::id) == store->profiles().end()) return;
+        nativeRows_[id] = reading;
+        needsNativeSignIn_.erase(id);
+        nativeStatus_[id] = "Connected";
+        emit store->usageChanged();
+        if (const auto tile = aiTiles_.find(id); tile != aiTiles_.end()) tile->second->refreshUsage();
+      });
+}
+
+void AiStore::openAccount(const LiveProfile& live) {
+  core_.services().launcher.open(
+      profileApp(live, core_.system().installedApps, core_.system().places).toLocalFile().toStdString());
+}
+
+void AiStore::disconnectUsage(const LiveProfile& live) {
+  QPointer<StoreCore> store(&core_);
+  const QUuid id = live.id;
+  core_.services().dashboards.disconnect(id, live.product, [this, store, id] {
+    if (!store) return;
+    nativeRows_.erase(id);
+    needsNativeSignIn_.insert(id);
+    nativeStatus_[id] = "Connect usage to update this icon.";
+    emit store->usageChanged();
+  });
+}
+
+}  // namespace kd

@@ -1,0 +1,73 @@
+// The AI room's part of the store: the running AI tiles, the usage readings and
+// connections of the live profiles, selecting and adding profiles, and dropping the
+// configured apps a profile covers.
+#pragma once
+
+#include "live/ai/ClaudeProfileTarget.h"
+#include "live/ai/LiveProfile.h"
+#include "records/Reading.h"
+
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace kd {
+
+class AssistantTile;
+struct LocalApp;
+class StoreCore;
+
+class AiStore {
+ public:
+  explicit AiStore(StoreCore& core);
+  ~AiStore();
+
+  const std::map<QUuid, Reading>& nativeRows() const { return nativeRows_; }
+  const std::map<QUuid, std::string>& nativeStatus() const { return nativeStatus_; }
+  const std::set<QUuid>& needsNativeSignIn() const { return needsNativeSignIn_; }
+  bool creating() const { return creating_; }
+  // The running AI tile of the selected profile, if any.
+  AssistantTile* selectedTile() const;
+  // The selected item's latest usage reading.
+  std::optional<Reading> reading() const;
+  // Every running AI tile starts a usage fetch; returns at once.
+  void refresh();
+
+  // The selected live profile.
+  std::optional<LiveProfile> profile() const;
+  // Drops the configured apps that a live profile covers.
+  void reconcileLiveTargets();
+  void startTile(const LiveProfile& profile);
+  void selectProfile(const LiveProfile& profile);
+  // Clears the selection.
+  void newProfile();
+  void addLive(Product product);
+  void addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target);
+  void connectClaudeProfile(const LocalApp& app);
+
+  // Opens the chat product's application; for the others shows the sign-in of the
+  // profile's usage page and marks it connected with the first reading.
+  void connectUsage(const LiveProfile& profile);
+  // Opens the profile's application.
+  void openAccount(const LiveProfile& profile);
+  // Ends the profile's web usage connection; returns at once.
+  void disconnectUsage(const LiveProfile& profile);
+
+ private:
+  // Appends a live profile and saves the list; a failed save takes it out again, is
+  // shown and gives false.
+  bool appendProfile(const LiveProfile& added);
+
+  StoreCore& core_;
+  std::map<QUuid, std::unique_ptr<AssistantTile>> aiTiles_;
+  std::map<QUuid, Reading> nativeRows_;
+  std::map<QUuid, std::string> nativeStatus_;
+  std::set<QUuid> needsNativeSignIn_;
+  bool creating_ = false;
+};
+
+}  // namespace kd

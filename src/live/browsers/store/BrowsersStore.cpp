@@ -1,0 +1,83 @@
+#include "live/browsers/store/BrowsersStore.h"
+
+#include "finish/LocalAppArtwork.h"
+#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/SafariTiles.h"
+#include "model/ModelPresenters.h"
+#include "model/core/StandardPath.h"
+#include "model/core/StoreCore.h"
+#include "platform/System.h"
+
+namespace kd {
+
+BrowsersStore::BrowsersStore(StoreCore& core) : core_(core) {}
+
+BrowsersStore::~BrowsersStore() = default;
+
+void BrowsersStore::syncChromeLiveIcon(bool requestAccess) {
+  const std::vector<LocalApp> applied = core_.appliedLocalApps();
+  const auto isChrome = [](const LocalApp& app) { return app.bundleID == ChromeLiveIcon::bundleID; };
+  auto chosen =
+      std::ranges::find_if(applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == true; });
+  if (chosen == applied.end()) {
+    chosen = std::ranges::find_if(
+        applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == false && app.hasEdits(); });
+  }
+  if (chosen == applied.end()) {
+    if (!chromeLive_) return;
+    chromeLive_->stop();
+    chromeLive_.reset();
+    emit core_.chromeLiveChanged();
+    return;
+  }
+  const QImage artwork = chosen->hasEdits() ? LocalAppArtwork(*chosen).composedIcon() : QImage();
+  const std::optional<LocalApp> finishApp = chosen->hasLiveFinish() ? std::optional(*chosen) : std::nullopt;
+  if (chromeLive_ && chromeLive_->chromeURL() == QUrl::fromLocalFile(standardPath(chosen->url))) {
+    chromeLive_->configure(chosen->chromeSpin, artwork, finishApp);
+    if (requestAccess) chromeLive_->requestPermissions();
+    return;
+  }
+  if (chromeLive_) chromeLive_->stop();
+  chromeLive_ = core_.services().presenters.makeChromeLiveIcon(chosen->url, requestAccess, chosen->chromeSpin, artwork,
+                                                               finishApp);
+  emit core_.chromeLiveChanged();
+}
+
+void BrowsersStore::addChromeLiveIcon() {
+  const auto url = ChromeLiveIcon::installedURL(core_.system().installedApps, core_.system().places);
+  if (!url) {
+    core_.setNote("Install Google Chrome to add its Live Icon.");
+    return;
+  }
+  core_.addLiveIcon(
+      *url, [](const LocalApp& app) { return app.chromeSpin.has_value(); },
+      [this](const LocalApp& app) { setChromeSpin(false, app); });
+}
+
+void BrowsersStore::setChromeSpin(bool spin, const LocalApp& app) {
+  if (app.bundleID != ChromeLiveIcon::bundleID) return;
+  const auto index = core_.localIndex(app.id);
+  if (!index) return;
+  core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
+    // Only one Chrome spins.
+    if (spin) {
+      for (LocalApp& each : apps) {
+        if (each.chromeSpin == true) each.chromeSpin = false;
+      }
+    }
+    apps[*index].chromeSpin = spin;
+  });
+}
+
+void BrowsersStore::addSafari() {
+  core_.addLiveIcon(
+      SafariTiles::url(core_.system().places), [](const LocalApp& app) { return app.safariCompass.has_value(); },
+      [this](const LocalApp& app) {
+        const std::size_t index = *core_.localIndex(app.id);
+        core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
+          apps[index].safariCompass = SafariCompass::preset(SafariCompass::Preset::original);
+        });
+      });
+}
+
+}  // namespace kd

@@ -1,0 +1,36 @@
+// The music room's part of the store: the music player live icons and their
+// player-options editors.
+#pragma once
+
+#include "live/music/MusicPlayer.h"
+
+#include <QUuid>
+
+#include <map>
+#include <memory>
+
+namespace kd {
+
+struct LocalApp;
+class PlayerOptionsEditor;
+class StoreCore;
+
+class MusicStore {
+ public:
+  explicit MusicStore(StoreCore& core);
+  ~MusicStore();
+
+  // The app's player-options editor, made on first use.
+  PlayerOptionsEditor& playerEditor(const LocalApp& app);
+  void addPlayer(MusicPlayer player);
+  // Flushes every editor's waiting edit.
+  void flush();
+  // Flushes and drops the editor of an app that goes.
+  void release(const QUuid& app);
+
+ private:
+  StoreCore& core_;
+  std::map<QUuid, std::unique_ptr<PlayerOptionsEditor>> editors_;
+};
+
+}  // namespace kd

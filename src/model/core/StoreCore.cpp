@@ -1,0 +1,311 @@
+#include "model/core/StoreCore.h"
+
+#include "json/FileError.h"
+#include "json/JsonError.h"
+#include "json/JsonFile.h"
+#include "shaders/ReadAppearanceFile.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace kd {
+namespace {
+
+bool fileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+StoreCore::StoreCore(ModelServices services, QObject* parent) : QObject(parent), services_(services) {}
+
+StoreCore::~StoreCore() = default;
+
+void StoreCore::setExample(double value) {
+  if (value == example_) return;
+  example_ = value;
+  emit exampleChanged();
+}
+
+void StoreCore::setNote(std::string value) {
+  if (value == note_) return;
+  note_ = std::move(value);
+  emit noteChanged();
+}
+
+void StoreCore::report(const std::exception& error) { setNote(error.what()); }
+
+void StoreCore::setSample(bool value) {
+  if (value == sample_) return;
+  sample_ = value;
+  emit sampleChanged();
+}
+
+void StoreCore::setProduct(Product value) {
+  if (value == product_) return;
+  product_ = value;
+  emit productChanged();
+}
+
+void StoreCore::setSelectedProfile(std::optional<QUuid> value) {
+  if (value == selectedProfile_) return;
+  selectedProfile_ = value;
+  emit selectedProfileChanged();
+}
+
+void StoreCore::setEditingAppearance(IconAppearance value) {
+  if (value == editingAppearance_) return;
+  editingAppearance_ = value;
+  emit editingAppearanceChanged();
+}
+
+void StoreCore::setSystemIconAppearance(IconAppearance value) {
+  if (value == systemIconAppearance_) return;
+  systemIconAppearance_ = value;
+  emit systemIconAppearanceChanged();
+}
+
+void StoreCore::setLocalApps(std::vector<LocalApp> apps) {
+  localApps_ = std::move(apps);
+  emit localAppsChanged();
+}
+
+void StoreCore::setProfiles(std::vector<LiveProfile> profiles) {
+  profiles_ = std::move(profiles);
+  emit profilesChanged();
+}
+
+void StoreCore::showSetAsideNotice() {
+  if (!setAsideNotice_.empty()) setNote(std::exchange(setAsideNotice_, {}));
+}
+
+std::optional<std::size_t> StoreCore::localIndex(const QUuid& id) const {
+  const auto found = std::ranges::find(localApps_, id, &LocalApp::id);
+  if (found == localApps_.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - localApps_.begin());
+}
+
+std::optional<LocalApp> StoreCore::localApp() const {
+  if (!selectedProfile_) return std::nullopt;
+  const auto index = localIndex(*selectedProfile_);
+  if (!index) return std::nullopt;
+  return localApps_[*index].resolved(editingAppearance_);
+}
+
+std::vector<LocalApp> StoreCore::displayedLocalApps() const {
+  std::vector<LocalApp> apps;
+  apps.reserve(localApps_.size());
+  for (const LocalApp& app : localApps_) apps.push_back(app.resolved(systemIconAppearance_));
+  return apps;
+}
+
+std::vector<LocalApp> StoreCore::appliedLocalApps() const {
+  std::vector<LocalApp> applied = displayedLocalApps();
+  std::erase_if(applied, [](const LocalApp& app) { return app.showsOriginal == true; });
+  return applied;
+}
+
+// ---- Start-up
+
+void StoreCore::makeDataFolder() {
+  dir_ = services_.dataFolder;
+  std::error_code error;
+  std::filesystem::create_directories(dir_, error);
+  if (error) throw FileError(dir_, error.value(), true);
+}
+
+void StoreCore::markListsUnread() {
+  localAppsRead_ = fileExists(dir_ + "/local-apps.json") ? ListRead::skipped : ListRead::read;
+  profilesRead_ = fileExists(liveIconsURL()) ? ListRead::skipped : ListRead::read;
+}
+
+void StoreCore::readLocalApps() {
+  if (localAppsRead_ == ListRead::read) return;
+  localAppsRead_ = ListRead::failed;
+  std::vector<LocalApp> apps = readAppearanceFile<std::vector<LocalApp>>(dir_ + "/local-apps.json");
+  for (LocalApp& app : apps) app.migrateFinderFinish();
+  localApps_ = std::move(apps);
+  localAppsRead_ = ListRead::read;
+}
+
+void StoreCore::readProfileList() {
+  if (profilesRead_ == ListRead::read) return;
+  profilesRead_ = ListRead::failed;
+  profiles_ = readAppearanceFile<std::vector<LiveProfile>>(liveIconsURL());
+  profilesRead_ = ListRead::read;
+}
+
+// ---- Saving the lists
+
+void StoreCore::addBeforeSaveHook(std::function<void()> hook) { beforeSave_.push_back(std::move(hook)); }
+
+void StoreCore::saveLocalApps() {
+  for (const auto& hook : beforeSave_) {
+    try {
+      hook();
+    } catch (const std::exception& error) {
+      report(error);
+    }
+  }
+  try {
+    writeListFile("local-apps.json", encodeJsonText(localApps_, localAppsBytes_), localAppsRead_, "The app list");
+  } catch (...) {
+    lastLocalSaveFailed_ = true;
+    throw;
+  }
+  lastLocalSaveFailed_ = false;
+  emit listSaved();
+}
+
+std::string StoreCore::liveIconsURL() const { return dir_ + "/live-icons.json"; }
+
+void StoreCore::saveProfiles() {
+  writeListFile("live-icons.json", encodeJsonText(profiles_), profilesRead_, "The live-icon list");
+  emit listSaved();
+}
+
+void StoreCore::writeListFile(const std::string& name, const std::string& text, ListRead& state,
+                              const std::string& what) {
+  const std::string path = dir_ + "/" + name;
+  if (state != ListRead::read) {
+    const std::string aside =
+        path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'").toStdString();
+    // Never replaces a file already there: an earlier one set aside stays.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 && errno != ENOENT) {
+      throw FileError(aside, errno, true);
+    }
+    setAsideNotice_ = state == ListRead::failed ? what + " that couldn’t be read was kept as " + aside + "."
+                                                : what + " was set aside unread as " + aside + ".";
+    state = ListRead::read;
+    setNote(setAsideNotice_);
+  }
+  writeFileAtomically(path, text);
+  if (name == "local-apps.json") localAppsBytes_ = text.size();
+}
+
+// ---- Changes and delayed saves
+
+bool StoreCore::changeLocalApps(const std::function<void(std::vector<LocalApp>&)>& change) {
+  const std::vector<LocalApp> kept = localApps_;
+  change(localApps_);
+  emit localAppsChanged();
+  try {
+    saveLocalApps();
+  } catch (const std::exception& error) {
+    setLocalApps(kept);
+    report(error);
+    return false;
+  }
+  syncLocalTiles();
+  return true;
+}
+
+bool StoreCore::saveWaitingEdits() {
+  try {
+    saveLocalApps();
+    return true;
+  } catch (const JsonError& error) {
+    report(error);
+    // A value that no file can hold (a number that is not finite) would make every
+    // later save fail: the waiting edits that carry one go back.
+    restoreUnwritableEdits();
+    return false;
+  } catch (const std::exception& error) {
+    report(error);
+    return false;
+  }
+}
+
+void StoreCore::applyLocal(const QUuid& id) {
+  if (!saveWaitingEdits()) {
+    localErrors_[id] = note_;
+    emit localErrorsChanged();
+    return;
+  }
+  syncLocalTiles();
+  if (localErrors_.erase(id)) emit localErrorsChanged();
+}
+
+void StoreCore::restoreUnwritableEdits() {
+  bool restored = false;
+  for (const auto& [id, waiting] : pendingLocal_) {
+    const auto index = localIndex(id);
+    if (!index) continue;
+    try {
+      encodeJsonText(localApps_[*index]);
+    } catch (const JsonError&) {
+      localApps_[*index] = waiting.before;
+      restored = true;
+    }
+  }
+  if (!restored) return;
+  emit localAppsChanged();
+  syncLocalTiles();
+}
+
+void StoreCore::scheduleLocalSave(const QUuid& id, std::chrono::milliseconds nominal, const LocalApp& before,
+                                  std::function<void()> save) {
+  LocalApp snapshot = before;
+  if (const auto waiting = pendingLocal_.find(id); waiting != pendingLocal_.end()) {
+    // The edit that started the wait is still unwritten: its record is the one to
+    // go back to.
+    snapshot = waiting->second.before;
+    cancelLocalSave(id);
+  }
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  timer->setInterval(
+      std::chrono::milliseconds(std::llround(static_cast<double>(nominal.count()) * services_.pauseScale)));
+  connect(timer, &QTimer::timeout, this, [this, id, timer, save = std::move(save)] {
+    save();
+    const auto entry = pendingLocal_.find(id);
+    if (entry != pendingLocal_.end() && entry->second.timer == timer) pendingLocal_.erase(entry);
+    // This timer is still delivering its signal.
+    timer->deleteLater();
+  });
+  pendingLocal_[id] = PendingSave{timer, std::move(snapshot)};
+  timer->start();
+}
+
+void StoreCore::cancelLocalSave(const QUuid& id) {
+  const auto entry = pendingLocal_.find(id);
+  if (entry == pendingLocal_.end()) return;
+  entry->second.timer->stop();
+  entry->second.timer->deleteLater();
+  pendingLocal_.erase(entry);
+}
+
+void StoreCore::flushLocalSaves() {
+  if (pendingLocal_.empty() && !lastLocalSaveFailed_) return;
+  try {
+    saveLocalApps();
+  } catch (const std::exception&) {
+    // Nothing more can be done while the program quits.
+  }
+  // The waiting saves end with the process; none may write again.
+  while (!pendingLocal_.empty()) cancelLocalSave(pendingLocal_.begin()->first);
+}
+
+void StoreCore::addLiveIcon(const QUrl& url, const std::function<bool(const LocalApp&)>& isOn,
+                            const std::function<void(const LocalApp&)>& switchOn) {
+  try {
+    addLocalApp(url, false);
+  } catch (const std::exception& error) {
+    report(error);
+    return;
+  }
+  const auto app = localApp();
+  if (!app || isOn(*app)) return;
+  switchOn(*app);
+}
+
+}  // namespace kd
