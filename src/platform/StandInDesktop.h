@@ -57,6 +57,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/DesktopServices.h"
 #include "platform/DesktopState.h"
 #include "platform/InputState.h"
 #include "platform/MediaTime.h"
@@ -164,5 +165,10 @@ class StandInDesktop final : public Accessibility,
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
 };
+
+// Every service of `desktop`.
+inline DesktopServices desktopServices(StandInDesktop& desktop) {
+  return {desktop, desktop, desktop, desktop, desktop, desktop, desktop};
+}
 
 }  // namespace kd::platform
