@@ -1,7 +1,16 @@
 #include "platform/LinuxSystem.h"
 
+#include "platform/Paths.h"
+
+#include <QCursor>
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
 namespace kd::platform {
 namespace {
+
+Q_LOGGING_CATEGORY(lcPlatform, "kaleidrop.platform")
 
 // Where the panels look for applications: the bundle folders, then the XDG
 // application folders.
@@ -18,6 +27,17 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       appearance_(QDBusConnection::sessionBus()),
       wake_(QDBusConnection::systemBus()),
       filePanels_(applicationFolders(places)),
-      system_{places, installedApps_, appearance_, wake_, filePanels_} {}
+      desktop_(clock_),
+      dockWindow_(desktop_),
+      system_{places, installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_)} {
+  // Qt's global coordinates share the accessibility frames' space.
+  desktop_.setPointerSource([] { return QPointF(QCursor::pos()); });
+  try {
+    desktop_.watchFolder(systemStandInFolder());
+  } catch (const std::runtime_error& e) {
+    // Without a private folder there is no stand-in desktop: no Dock, nothing trusted.
+    qCWarning(lcPlatform, "No stand-in desktop: %s", e.what());
+  }
+}
 
 }  // namespace kd::platform

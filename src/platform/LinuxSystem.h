@@ -1,11 +1,15 @@
 // The System of the running program: the machine's installed applications, the
-// desktop portal's appearance, logind's wake signal and Qt's file dialogs.
+// desktop portal's appearance, logind's wake signal, Qt's file dialogs, the machine's
+// clocks and the stand-in desktop read from the stand-in system folder, shown in a
+// window while it has a Dock.
 #pragma once
 
 #include "platform/LinuxInstalledApps.h"
 #include "platform/LogindWakeNotifier.h"
 #include "platform/PortalAppearance.h"
 #include "platform/QtFilePanels.h"
+#include "platform/StandInDesktop.h"
+#include "platform/StandInDockWindow.h"
 #include "platform/System.h"
 
 namespace kd::platform {
@@ -24,6 +28,9 @@ class LinuxSystem {
   PortalAppearance appearance_;
   LogindWakeNotifier wake_;
   QtFilePanels filePanels_;
+  SystemClock clock_;
+  StandInDesktop desktop_;
+  StandInDockWindow dockWindow_;
   System system_;
 };
 

@@ -1,20 +1,24 @@
 // A System for tests: the real installed-applications reader over places inside a
-// test folder, and stand-ins the test drives for the appearance, wake from sleep and
-// the file panels.
+// test folder, and stand-ins the test drives for the appearance, wake from sleep, the
+// file panels and the desktop, on a clock the test moves.
 #pragma once
 
 #include "platform/AppearanceStandIn.h"
 #include "platform/LinuxInstalledApps.h"
 #include "platform/ScriptedFilePanels.h"
+#include "platform/StandInDesktop.h"
 #include "platform/System.h"
 #include "platform/WakeStandIn.h"
 
 namespace kd::platform {
 
 struct StandInSystem {
-  explicit StandInSystem(const std::string& folder)
+  // `productVersion` is the system's version text ("26.1"); none: unknown.
+  explicit StandInSystem(const std::string& folder, std::optional<std::string> productVersion = std::nullopt)
       : installedApps(SystemPlaces::inside(folder)),
-        system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels} {}
+        desktop(clock, [productVersion] { return productVersion; }),
+        system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels, clock,
+               desktopServices(desktop)} {}
   StandInSystem(const StandInSystem&) = delete;
   StandInSystem& operator=(const StandInSystem&) = delete;
 
@@ -22,6 +26,8 @@ struct StandInSystem {
   AppearanceStandIn appearance;
   WakeStandIn wake;
   ScriptedFilePanels filePanels;
+  ManualClock clock;
+  StandInDesktop desktop;
   System system;
 };
 

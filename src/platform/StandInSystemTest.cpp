@@ -29,6 +29,26 @@ TEST(StandInSystem, HandsOutTheStandInsTheTestDrives) {
   EXPECT_EQ(woke.count(), 1);
 }
 
+TEST(StandInSystem, ServesTheStandInDesktopOnTheTestsClock) {
+  testing::TestFolder folder;
+  StandInSystem standIns(folder.path(), "26.0");
+  const System& system = standIns.system;
+  EXPECT_FALSE(system.desktop.trust.isTrusted());
+  EXPECT_TRUE(system.desktop.runningApplications.applications().empty());
+  EXPECT_EQ(system.desktop.version.majorVersion(), 26);
+
+  DesktopState state;
+  state.trusted = true;
+  state.reduceMotion = true;
+  state.secondsSinceKeyDown = 2;
+  standIns.desktop.setState(state);
+  standIns.clock.advance(0.5);
+  EXPECT_TRUE(system.desktop.trust.isTrusted());
+  EXPECT_TRUE(system.desktop.motion.reduceMotion());
+  EXPECT_EQ(system.desktop.input.secondsSinceLastKeyDown(), 2.5);
+  EXPECT_EQ(system.clock.mediaTime(), standIns.clock.mediaTime());
+}
+
 TEST(ScriptedFilePanels, AnswersInTurnAndRecordsTheQuestions) {
   ScriptedFilePanels panels;
   panels.answer({"/Applications/Safari.app", "/Applications/Mail.app"});

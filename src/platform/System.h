@@ -3,8 +3,10 @@
 // (StandInSystem); it owns none of them.
 #pragma once
 
+#include "platform/DesktopServices.h"
 #include "platform/FilePanels.h"
 #include "platform/InstalledApps.h"
+#include "platform/MediaTime.h"
 #include "platform/SystemAppearance.h"
 #include "platform/SystemPlaces.h"
 #include "platform/WakeNotifier.h"
@@ -17,6 +19,8 @@ struct System {
   SystemAppearance& appearance;
   WakeNotifier& wake;
   FilePanels& filePanels;
+  const Clock& clock;
+  DesktopServices desktop;
 };
 
 }  // namespace kd::platform

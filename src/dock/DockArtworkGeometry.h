@@ -1,0 +1,43 @@
+// Where the Dock puts its tiles and where an overlay panel puts its artwork over them:
+// pure geometry, in points. Accessibility frames have their origin at the primary
+// screen's top left with y down; screen frames at its bottom left with y up.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+namespace kd::dock {
+
+// The screen edge the Dock sits on.
+enum class DockEdge { bottom, left, right };
+
+// The edge of a Dock whose tile centre is `point`: bottom for a horizontal Dock, else
+// the side of `screenFrame` nearer to the point.
+DockEdge dockEdge(QPointF point, const QRectF& screenFrame, bool horizontal);
+
+// How far the centre of a tile of `size` on `edge` lies from the centre of its frame:
+// the Dock of system version 26 draws its tiles off centre; (0, 0) on other versions and
+// for a size without two finite, positive sides.
+QSizeF centerOffset(QSizeF size, DockEdge edge, int systemMajorVersion);
+
+// The window of a Dock-surface panel: the strip of `screenFrame` along the Dock's edge,
+// a multiple of 32 points deep (at least 160) that holds `artwork` drawn at
+// `canvasScale` with room to spare, so the window rarely changes as the artwork moves.
+QRectF dockStrip(const QRectF& screenFrame, const QRectF& artwork, bool horizontal, double canvasScale = 1);
+
+// The square over a tile, in screen coordinates: `tileFrame` (accessibility
+// coordinates) converted with the primary screen's top `primaryTop`, 0.94 of its
+// shorter side on the Dock (the tile's drawn icon), all of it in the switcher.
+QRectF tileSquare(const QRectF& tileFrame, double primaryTop, bool onDock);
+
+// `value` on the pixel grid of a screen of backing scale `scale`, halves rounded away
+// from zero.
+double alignToPixels(double value, double scale);
+
+// The artwork's frame around `centre` over a tile of shorter side `side`: on the Dock
+// 0.94 of the side plus 2 pixels (the icon's edge), in the switcher the side; origin and
+// side aligned to the pixel grid of backing scale `scale`.
+QRectF artworkFrame(QPointF centre, double side, double scale, bool onDock);
+
+}  // namespace kd::dock

@@ -1,0 +1,71 @@
+// What the stand-in desktop holds: the applications with their accessibility trees,
+// the windows, trust, the motion preferences and the input state. desktop.json holds
+// it; its format is written down in StandInDesktop.h.
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/RunningApplications.h"
+#include "platform/WindowList.h"
+
+#include <QPointF>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kd::platform {
+
+// One element of a stand-in tree. "AXParent" comes from the tree itself.
+struct AXNode {
+  // Every attribute other than "AXChildren", "AXSelectedChildren" and "AXParent".
+  std::vector<std::pair<std::string, AXValue>> attributes;
+  std::vector<AXNode> children;
+  // Indices into `children`; unset: the element has no "AXSelectedChildren".
+  std::optional<std::vector<std::size_t>> selectedChildren;
+  // Seconds each request to this element takes to answer.
+  double latency = 0;
+  // The code every request to this element fails with; success: none fails.
+  AXError failure = AXError::success;
+
+  // The attribute `name`, or null when the element has none.
+  const AXValue* find(std::string_view name) const;
+  // Sets or adds the attribute `name`.
+  void set(std::string_view name, AXValue value);
+
+  bool operator==(const AXNode&) const = default;
+};
+
+struct DesktopApplication {
+  RunningApplication application;
+  std::optional<AXNode> element;  // the application's tree, when it has one
+
+  bool operator==(const DesktopApplication&) const = default;
+};
+
+struct DesktopState {
+  bool trusted = false;
+  bool reduceMotion = false;
+  bool lowPowerMode = false;
+  bool secureInput = false;
+  std::uint64_t modifierFlags = 0;
+  bool leftButton = false;
+  QPointF pointer;
+  double secondsSinceKeyDown = std::numeric_limits<double>::infinity();
+  double secondsSinceMouseMoved = std::numeric_limits<double>::infinity();
+  std::vector<DesktopApplication> applications;
+  std::optional<std::int32_t> frontmost;
+  std::vector<WindowInfo> windows;
+  int dockLevel = 20;
+
+  bool operator==(const DesktopState&) const = default;
+};
+
+// Decodes desktop.json. Throws JsonError naming the key at fault for text that is not
+// JSON, a missing key, a wrong type, a non-finite or absurd number or an unknown pid.
+DesktopState parseDesktopState(std::string_view text);
+
+}  // namespace kd::platform

@@ -1,0 +1,700 @@
+#include "platform/StandInDesktop.h"
+
+#include "json/JsonError.h"
+#include "platform/ReadRegularFile.h"
+#include "platform/Sysctl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <unordered_map>
+
+namespace kd::platform {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPlatform, "kaleidrop.platform")
+
+// The platform's messaging timeout for an element nobody set one on.
+constexpr double kDefaultMessagingTimeout = 6;
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+// Callbacks registered from some thread, called there through a context object that
+// lives in that thread. Deleting the context drops the calls still queued for it.
+template <class... Args>
+struct Listener {
+  QObject* context;
+  std::function<void(Args...)> callback;
+};
+
+template <class... Args>
+using Listeners = std::vector<std::shared_ptr<Listener<Args...>>>;
+
+template <class... Args>
+void post(const std::shared_ptr<Listener<Args...>>& listener, Args... args) {
+  QMetaObject::invokeMethod(
+      listener->context, [listener, args...] { listener->callback(args...); }, Qt::QueuedConnection);
+}
+
+void deleteContext(QObject* context) {
+  if (context->thread() == QThread::currentThread()) {
+    delete context;
+  } else {
+    context->deleteLater();
+  }
+}
+
+// One element of a tree, flattened.
+struct FlatNode {
+  const AXNode* node;
+  std::uint32_t id;
+  int parent;  // index in the tree; −1 for the application element
+  std::vector<std::uint32_t> path;
+  std::vector<std::uint32_t> children;  // ids
+};
+
+struct Tree {
+  std::vector<FlatNode> nodes;
+  std::unordered_map<std::uint32_t, std::size_t> byId;
+  std::map<std::vector<std::uint32_t>, std::size_t> byPath;
+};
+
+struct Registration {
+  AXElement element;
+  std::string notification;
+};
+
+struct ObserverShared {
+  std::int32_t pid;
+  std::vector<Registration> registrations;
+  std::shared_ptr<Listener<AXElement, std::string>> listener;
+};
+
+double secondsSince(double now, double then) {
+  return std::isfinite(then) ? std::max(0.0, now - then) : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+struct StandInDesktop::Impl {
+  Impl(const Clock& c, std::function<std::optional<std::string>()> version)
+      : clock(c), productVersion(std::move(version)) {}
+
+  const Clock& clock;
+  std::function<std::optional<std::string>()> productVersion;
+  mutable std::once_flag versionRead;
+  mutable int major = 0;
+
+  mutable std::mutex mutex;
+  DesktopState state;
+  std::unordered_map<std::int32_t, Tree> trees;
+  // Element ids by place in the tree, per pid, kept across changes of the state.
+  std::unordered_map<std::int32_t, std::map<std::vector<std::uint32_t>, std::uint32_t>> ids;
+  std::uint32_t nextId = 1;
+  std::map<std::pair<std::int32_t, std::uint32_t>, double> timeouts;
+  std::map<std::string, std::size_t, std::less<>> reads;
+  std::size_t positionQueries = 0;
+  double lastKeyDown = -std::numeric_limits<double>::infinity();
+  double lastMouseMoved = -std::numeric_limits<double>::infinity();
+  std::function<QPointF()> pointerSource;
+
+  std::vector<std::weak_ptr<ObserverShared>> observers;
+  Listeners<std::int32_t> activation;
+  Listeners<> listChange, motionChange, stateChange;
+  Listeners<InputEvent> taps, monitors;
+
+  // ---- subscriptions
+
+  template <class... Args>
+  Subscription subscribe(Listeners<Args...>& list, std::function<void(Args...)> callback) {
+    auto listener = std::make_shared<Listener<Args...>>(Listener<Args...>{new QObject, std::move(callback)});
+    {
+      std::lock_guard lock(mutex);
+      list.push_back(listener);
+    }
+    return Subscription([this, &list, listener] {
+      {
+        std::lock_guard lock(mutex);
+        std::erase(list, listener);
+      }
+      deleteContext(listener->context);
+    });
+  }
+
+  // ---- trees
+
+  const DesktopApplication* application(std::int32_t pid) const {
+    for (const DesktopApplication& a : state.applications) {
+      if (a.application.pid == pid && !a.application.terminated) return &a;
+    }
+    return nullptr;
+  }
+
+  void flatten(Tree& tree, std::map<std::vector<std::uint32_t>, std::uint32_t>& pathIds, const AXNode& node, int parent,
+               std::vector<std::uint32_t> path) {
+    std::uint32_t id = 0;
+    if (!path.empty()) {
+      auto [it, added] = pathIds.try_emplace(path, nextId);
+      if (added) ++nextId;
+      id = it->second;
+    }
+    const std::size_t index = tree.nodes.size();
+    tree.nodes.push_back({&node, id, parent, path, {}});
+    tree.byId[id] = index;
+    tree.byPath[path] = index;
+    for (std::uint32_t i = 0; i < node.children.size(); ++i) {
+      std::vector<std::uint32_t> childPath = path;
+      childPath.push_back(i);
+      const std::size_t child = tree.nodes.size();
+      flatten(tree, pathIds, node.children[i], static_cast<int>(index), std::move(childPath));
+      tree.nodes[index].children.push_back(tree.nodes[child].id);
+    }
+  }
+
+  void rebuildTrees() {
+    trees.clear();
+    std::unordered_map<std::int32_t, std::map<std::vector<std::uint32_t>, std::uint32_t>> kept;
+    for (const DesktopApplication& a : state.applications) {
+      if (a.application.terminated || !a.element) continue;
+      auto& pathIds = kept[a.application.pid];
+      if (auto old = ids.find(a.application.pid); old != ids.end()) pathIds = std::move(old->second);
+      flatten(trees[a.application.pid], pathIds, *a.element, -1, {});
+    }
+    ids = std::move(kept);
+  }
+
+  // The element's node, or the code a request to it fails with.
+  const FlatNode* lookUp(const AXElement& element, AXError& error) const {
+    if (!state.trusted) {
+      error = AXError::apiDisabled;
+      return nullptr;
+    }
+    if (!application(element.pid)) {
+      error = AXError::invalidElement;
+      return nullptr;
+    }
+    auto tree = trees.find(element.pid);
+    if (tree == trees.end()) {
+      error = AXError::cannotComplete;
+      return nullptr;
+    }
+    auto index = tree->second.byId.find(element.id);
+    if (index == tree->second.byId.end()) {
+      error = AXError::invalidElement;
+      return nullptr;
+    }
+    const FlatNode& node = tree->second.nodes[index->second];
+    if (node.node->failure != AXError::success) {
+      error = node.node->failure;
+      return nullptr;
+    }
+    error = AXError::success;
+    return &node;
+  }
+
+  static std::vector<AXElement> elements(std::int32_t pid, const std::vector<std::uint32_t>& of) {
+    std::vector<AXElement> result;
+    result.reserve(of.size());
+    for (std::uint32_t id : of) result.push_back({pid, id});
+    return result;
+  }
+
+  AXRead attribute(std::int32_t pid, const FlatNode& n, std::string_view name) const {
+    if (name == "AXChildren") return {AXError::success, elements(pid, n.children)};
+    if (name == "AXSelectedChildren") {
+      if (!n.node->selectedChildren) return {AXError::attributeUnsupported, {}};
+      std::vector<std::uint32_t> selected;
+      for (std::size_t i : *n.node->selectedChildren) selected.push_back(n.children[i]);
+      return {AXError::success, elements(pid, selected)};
+    }
+    if (name == "AXParent") {
+      if (n.parent < 0) return {AXError::noValue, {}};
+      return {AXError::success, AXElement{pid, trees.at(pid).nodes[static_cast<std::size_t>(n.parent)].id}};
+    }
+    const AXValue* value = n.node->find(name);
+    if (!value) return {AXError::attributeUnsupported, {}};
+    if (std::holds_alternative<std::monostate>(*value)) return {AXError::noValue, {}};
+    return {AXError::success, *value};
+  }
+
+  double timeout(const AXElement& element) const {
+    auto it = timeouts.find({element.pid, element.id});
+    return it == timeouts.end() ? kDefaultMessagingTimeout : it->second;
+  }
+
+  void count(std::string_view attribute) {
+    auto it = reads.find(attribute);
+    if (it == reads.end()) it = reads.emplace(std::string(attribute), 0).first;
+    ++it->second;
+  }
+
+  // A request that takes `latency` to answer: waits, outside the lock, for the answer
+  // or for the timeout, whichever comes first. False when the timeout came first.
+  static bool answered(double latency, double timeout) {
+    if (latency <= 0) return true;
+    const double wait = std::min(latency, timeout);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    return latency <= timeout;
+  }
+
+  const FlatNode* hit(const Tree& tree, const FlatNode& n, QPointF point) const {
+    for (std::uint32_t child : n.children) {
+      if (const FlatNode* found = hit(tree, tree.nodes[tree.byId.at(child)], point)) return found;
+    }
+    const AXValue* frame = n.node->find("AXFrame");
+    if (frame && std::holds_alternative<QRectF>(*frame) && std::get<QRectF>(*frame).contains(point)) return &n;
+    return nullptr;
+  }
+
+  // ---- notifications
+
+  bool isWithin(const AXElement& element, const AXElement& ancestor) const {
+    if (element.pid != ancestor.pid) return false;
+    const Tree& tree = trees.at(element.pid);
+    auto index = tree.byId.find(element.id);
+    if (index == tree.byId.end()) return false;
+    for (int i = static_cast<int>(index->second); i >= 0; i = tree.nodes[static_cast<std::size_t>(i)].parent) {
+      if (tree.nodes[static_cast<std::size_t>(i)].id == ancestor.id) return true;
+    }
+    return false;
+  }
+
+  using Posting = std::pair<std::shared_ptr<Listener<AXElement, std::string>>, std::pair<AXElement, std::string>>;
+
+  // The deliveries of `notification` about `element`; under the lock.
+  void collect(const AXElement& element, const std::string& notification, std::vector<Posting>& out) {
+    if (!state.trusted || !trees.contains(element.pid)) return;
+    std::erase_if(observers, [](const auto& o) { return o.expired(); });
+    for (const auto& weak : observers) {
+      auto observer = weak.lock();
+      if (!observer || observer->pid != element.pid) continue;
+      for (const Registration& r : observer->registrations) {
+        if (r.notification == notification && isWithin(element, r.element)) {
+          out.push_back({observer->listener, {element, notification}});
+          break;
+        }
+      }
+    }
+  }
+
+  // What changed in the trees of applications that kept their pid.
+  void collectTreeChanges(const std::unordered_map<std::int32_t, Tree>& before, std::vector<Posting>& out) {
+    for (const auto& [pid, tree] : trees) {
+      auto old = before.find(pid);
+      if (old == before.end()) continue;
+      for (const FlatNode& n : tree.nodes) {
+        auto was = old->second.byPath.find(n.path);
+        if (was == old->second.byPath.end()) {
+          collect({pid, n.id}, "AXCreated", out);
+        } else if (old->second.nodes[was->second].node->selectedChildren != n.node->selectedChildren) {
+          collect({pid, n.id}, "AXSelectedChildrenChanged", out);
+        }
+      }
+    }
+  }
+
+  static std::vector<RunningApplication> runningApplications(const DesktopState& s) {
+    std::vector<RunningApplication> result;
+    result.reserve(s.applications.size());
+    for (const DesktopApplication& a : s.applications) result.push_back(a.application);
+    return result;
+  }
+
+  class Observer;
+};
+
+class StandInDesktop::Impl::Observer final : public AXObserver {
+ public:
+  Observer(Impl& impl, std::shared_ptr<ObserverShared> shared) : impl_(impl), shared_(std::move(shared)) {}
+  ~Observer() override {
+    {
+      std::lock_guard lock(impl_.mutex);
+      shared_->registrations.clear();
+    }
+    deleteContext(shared_->listener->context);
+  }
+
+  AXError add(const AXElement& element, const std::string& notification) override {
+    std::lock_guard lock(impl_.mutex);
+    if (element.pid != shared_->pid) return AXError::illegalArgument;
+    AXError error = AXError::success;
+    if (!impl_.lookUp(element, error)) return error;
+    shared_->registrations.push_back({element, notification});
+    return AXError::success;
+  }
+
+ private:
+  Impl& impl_;
+  std::shared_ptr<ObserverShared> shared_;
+};
+
+StandInDesktop::StandInDesktop(const Clock& clock, std::function<std::optional<std::string>()> productVersion)
+    : impl_(std::make_unique<Impl>(clock, std::move(productVersion))) {}
+
+StandInDesktop::~StandInDesktop() = default;
+
+std::optional<std::string> StandInDesktop::standInProductVersion() { return sysctlValue("kern.osproductversion"); }
+
+// ---- driving it
+
+void StandInDesktop::setState(DesktopState state) {
+  std::vector<Impl::Posting> notifications;
+  std::vector<std::shared_ptr<Listener<>>> changed;
+  std::vector<std::pair<std::shared_ptr<Listener<std::int32_t>>, std::int32_t>> activated;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (state == impl_->state) return;
+    DesktopState before = std::exchange(impl_->state, std::move(state));
+    const DesktopState& after = impl_->state;
+    std::unordered_map<std::int32_t, Tree> treesBefore = std::move(impl_->trees);
+    impl_->rebuildTrees();
+    impl_->collectTreeChanges(treesBefore, notifications);
+
+    const double now = impl_->clock.mediaTime();
+    impl_->lastKeyDown = now - after.secondsSinceKeyDown;
+    impl_->lastMouseMoved = now - after.secondsSinceMouseMoved;
+
+    if (Impl::runningApplications(before) != Impl::runningApplications(after)) {
+      changed.insert(changed.end(), impl_->listChange.begin(), impl_->listChange.end());
+    }
+    if (after.frontmost && after.frontmost != before.frontmost) {
+      for (const auto& l : impl_->activation) activated.push_back({l, *after.frontmost});
+    }
+    if (before.reduceMotion != after.reduceMotion || before.lowPowerMode != after.lowPowerMode) {
+      changed.insert(changed.end(), impl_->motionChange.begin(), impl_->motionChange.end());
+    }
+    changed.insert(changed.end(), impl_->stateChange.begin(), impl_->stateChange.end());
+  }
+  for (const auto& [listener, args] : notifications) post(listener, args.first, args.second);
+  for (const auto& [listener, pid] : activated) post(listener, pid);
+  for (const auto& listener : changed) post(listener);
+}
+
+DesktopState StandInDesktop::state() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state;
+}
+
+bool StandInDesktop::loadFile(const std::string& path) {
+  if (!QFileInfo::exists(QString::fromStdString(path))) {
+    setState({});
+    return true;
+  }
+  const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFileBytes);
+  if (!bytes) {
+    qCWarning(lcPlatform, "Refused %s: not a readable regular file of at most 16 MB; the last good state stays",
+              path.c_str());
+    return false;
+  }
+  try {
+    setState(parseDesktopState(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))));
+    return true;
+  } catch (const JsonError& e) {
+    qCWarning(lcPlatform, "Refused desktop.json: %s; the last good state stays", e.what());
+    return false;
+  }
+}
+
+void StandInDesktop::watchFolder(const std::string& folder) {
+  QDir().mkpath(QString::fromStdString(folder));
+  watcher_ = std::make_unique<QFileSystemWatcher>();
+  watcher_->addPath(QString::fromStdString(folder));
+  const QString file = QString::fromStdString(folder + "/desktop.json");
+  auto reload = [this, file] {
+    // A file replaced by a rename is a new file: watch it again.
+    if (QFileInfo::exists(file) && !watcher_->files().contains(file)) watcher_->addPath(file);
+    loadFile(file.toStdString());
+  };
+  QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), reload);
+  QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), reload);
+  reload();
+}
+
+void StandInDesktop::setPointerSource(std::function<QPointF()> pointer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->pointerSource = std::move(pointer);
+}
+
+void StandInDesktop::postEvent(const InputEvent& event) {
+  using Type = InputEvent::Type;
+  std::vector<std::shared_ptr<Listener<InputEvent>>> receivers;
+  {
+    std::lock_guard lock(impl_->mutex);
+    DesktopState& s = impl_->state;
+    const double now = impl_->clock.mediaTime();
+    s.modifierFlags = event.modifierFlags;
+    switch (event.type) {
+      case Type::keyDown:
+        impl_->lastKeyDown = now;
+        break;
+      case Type::leftMouseDown:
+        s.leftButton = true;
+        break;
+      case Type::leftMouseUp:
+        s.leftButton = false;
+        break;
+      case Type::mouseMoved:
+        s.pointer = event.location;
+        impl_->lastMouseMoved = now;
+        break;
+      default:
+        break;
+    }
+    const bool keyEvent = event.type == Type::keyDown || event.type == Type::keyUp;
+    if (s.trusted && !(keyEvent && s.secureInput)) receivers = impl_->taps;
+    if (event.type == Type::leftMouseDown || event.type == Type::rightMouseDown) {
+      receivers.insert(receivers.end(), impl_->monitors.begin(), impl_->monitors.end());
+    }
+  }
+  for (const auto& listener : receivers) post(listener, event);
+}
+
+void StandInDesktop::postNotification(const AXElement& element, const std::string& notification) {
+  std::vector<Impl::Posting> postings;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->collect(element, notification, postings);
+  }
+  for (const auto& [listener, args] : postings) post(listener, args.first, args.second);
+}
+
+Subscription StandInDesktop::onStateChange(std::function<void()> changed) {
+  return impl_->subscribe(impl_->stateChange, std::move(changed));
+}
+
+std::size_t StandInDesktop::readCount(std::string_view attribute) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->reads.find(attribute);
+  return it == impl_->reads.end() ? 0 : it->second;
+}
+
+std::size_t StandInDesktop::readCount() const {
+  std::lock_guard lock(impl_->mutex);
+  std::size_t total = 0;
+  for (const auto& [name, n] : impl_->reads) total += n;
+  return total;
+}
+
+std::size_t StandInDesktop::positionQueries() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->positionQueries;
+}
+
+void StandInDesktop::resetReadCounts() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->reads.clear();
+  impl_->positionQueries = 0;
+}
+
+// ---- Accessibility
+
+AXElement StandInDesktop::applicationElement(std::int32_t pid) { return {pid, 0}; }
+
+void StandInDesktop::setMessagingTimeout(const AXElement& element, double seconds) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->timeouts[{element.pid, element.id}] = seconds;
+}
+
+AXRead StandInDesktop::copyAttribute(const AXElement& element, std::string_view attribute) {
+  AXRead read;
+  double latency = 0, timeout = 0;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->count(attribute);
+    const FlatNode* node = impl_->lookUp(element, read.error);
+    if (!node) return read;
+    read = impl_->attribute(element.pid, *node, attribute);
+    latency = node->node->latency;
+    timeout = impl_->timeout(element);
+  }
+  if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
+  return read;
+}
+
+AXMultiRead StandInDesktop::copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) {
+  AXMultiRead result;
+  double latency = 0, timeout = 0;
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (std::string_view attribute : attributes) impl_->count(attribute);
+    const FlatNode* node = impl_->lookUp(element, result.error);
+    if (!node) return result;
+    for (std::string_view attribute : attributes)
+      result.values.push_back(impl_->attribute(element.pid, *node, attribute));
+    latency = node->node->latency;
+    timeout = impl_->timeout(element);
+  }
+  if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
+  return result;
+}
+
+AXRead StandInDesktop::copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
+                                           std::size_t maxCount) {
+  AXRead read = copyAttribute(element, attribute);
+  if (!read.ok()) return read;
+  auto* list = std::get_if<std::vector<AXElement>>(&read.value);
+  if (!list) return {AXError::illegalArgument, {}};
+  const std::size_t from = std::min(index, list->size());
+  const std::size_t to = from + std::min(maxCount, list->size() - from);
+  return {AXError::success, std::vector<AXElement>(list->begin() + static_cast<std::ptrdiff_t>(from),
+                                                   list->begin() + static_cast<std::ptrdiff_t>(to))};
+}
+
+AXRead StandInDesktop::elementAtPosition(const AXElement& application, QPointF point) {
+  AXRead read;
+  double latency = 0, timeout = 0;
+  {
+    std::lock_guard lock(impl_->mutex);
+    ++impl_->positionQueries;
+    const FlatNode* node = impl_->lookUp(application, read.error);
+    if (!node) return read;
+    const FlatNode* found = impl_->hit(impl_->trees.at(application.pid), *node, point);
+    read = found ? AXRead{AXError::success, AXElement{application.pid, found->id}} : AXRead{AXError::noValue, {}};
+    latency = node->node->latency;
+    timeout = impl_->timeout(application);
+  }
+  if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
+  return read;
+}
+
+std::unique_ptr<AXObserver> StandInDesktop::createObserver(std::int32_t pid, AXNotificationHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->application(pid)) return nullptr;
+  auto shared = std::make_shared<ObserverShared>();
+  shared->pid = pid;
+  shared->listener = std::make_shared<Listener<AXElement, std::string>>(
+      Listener<AXElement, std::string>{new QObject, std::move(handler)});
+  impl_->observers.push_back(shared);
+  return std::make_unique<Impl::Observer>(*impl_, std::move(shared));
+}
+
+// ---- RunningApplications
+
+std::vector<RunningApplication> StandInDesktop::applications() const {
+  std::lock_guard lock(impl_->mutex);
+  return Impl::runningApplications(impl_->state);
+}
+
+std::optional<RunningApplication> StandInDesktop::frontmost() const {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->state.frontmost) return std::nullopt;
+  const DesktopApplication* a = impl_->application(*impl_->state.frontmost);
+  if (!a) return std::nullopt;
+  return a->application;
+}
+
+Subscription StandInDesktop::onActivation(std::function<void(std::int32_t pid)> activated) {
+  return impl_->subscribe(impl_->activation, std::move(activated));
+}
+
+Subscription StandInDesktop::onListChange(std::function<void()> changed) {
+  return impl_->subscribe(impl_->listChange, std::move(changed));
+}
+
+// ---- InputState
+
+std::uint64_t StandInDesktop::modifierFlags() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.modifierFlags;
+}
+
+bool StandInDesktop::leftButtonDown() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.leftButton;
+}
+
+QPointF StandInDesktop::pointer() const {
+  std::function<QPointF()> source;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->pointerSource) return impl_->state.pointer;
+    source = impl_->pointerSource;
+  }
+  return source();
+}
+
+double StandInDesktop::secondsSinceLastKeyDown() const {
+  std::lock_guard lock(impl_->mutex);
+  return secondsSince(impl_->clock.mediaTime(), impl_->lastKeyDown);
+}
+
+double StandInDesktop::secondsSinceLastMouseMoved() const {
+  std::lock_guard lock(impl_->mutex);
+  return secondsSince(impl_->clock.mediaTime(), impl_->lastMouseMoved);
+}
+
+bool StandInDesktop::secureInputEnabled() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.secureInput;
+}
+
+Subscription StandInDesktop::tapEvents(std::function<void(const InputEvent&)> handler) {
+  if (!isTrusted()) return {};
+  return impl_->subscribe(impl_->taps, std::function<void(InputEvent)>(std::move(handler)));
+}
+
+Subscription StandInDesktop::monitorMouseDowns(std::function<void(const InputEvent&)> handler) {
+  return impl_->subscribe(impl_->monitors, std::function<void(InputEvent)>(std::move(handler)));
+}
+
+// ---- WindowList
+
+std::vector<WindowInfo> StandInDesktop::onScreenWindows() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<WindowInfo> result;
+  for (const WindowInfo& w : impl_->state.windows) {
+    if (w.onScreen) result.push_back(w);
+  }
+  return result;
+}
+
+std::optional<WindowInfo> StandInDesktop::window(std::uint32_t number) const {
+  std::lock_guard lock(impl_->mutex);
+  for (const WindowInfo& w : impl_->state.windows) {
+    if (w.number == number) return w;
+  }
+  return std::nullopt;
+}
+
+int StandInDesktop::dockWindowLevel() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.dockLevel;
+}
+
+// ---- AccessibilityTrust, MotionPreferences, SystemVersion
+
+bool StandInDesktop::isTrusted() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.trusted;
+}
+
+bool StandInDesktop::reduceMotion() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.reduceMotion;
+}
+
+bool StandInDesktop::lowPowerMode() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.lowPowerMode;
+}
+
+Subscription StandInDesktop::onChange(std::function<void()> changed) {
+  return impl_->subscribe(impl_->motionChange, std::move(changed));
+}
+
+int StandInDesktop::majorVersion() const {
+  std::call_once(impl_->versionRead, [this] {
+    const std::optional<std::string> text = impl_->productVersion();
+    impl_->major = majorVersionOf(text ? std::optional<std::string_view>(*text) : std::nullopt);
+  });
+  return impl_->major;
+}
+
+}  // namespace kd::platform

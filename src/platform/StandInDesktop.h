@@ -1,0 +1,174 @@
+// The stand-in desktop: a scriptable model of the parts of the desktop that Linux does
+// not have (the Dock and its accessibility tree, the running applications as the
+// workspace lists them, the window server's list, the global input state, accessibility
+// trust, Reduce Motion and Low Power Mode). Tests drive it through setState() and
+// postEvent(); the running program reads desktop.json. It is honest: without a file no
+// Dock runs and nothing is trusted, and a read fails where the real system would.
+//
+// One lock guards it, so every service may be used from any thread. Callbacks run on
+// the thread that registered them (its event loop must run), never under the lock.
+//
+// ---- desktop.json (in the stand-in system folder, read when present and on change)
+//
+// One object; every top-level key may be left out (default in brackets):
+//   "trusted"                Bool [false]   accessibility trust; untrusted reads fail with −25211
+//   "reduceMotion"           Bool [false]
+//   "lowPowerMode"           Bool [false]
+//   "secureInput"            Bool [false]   key events reach no tap
+//   "modifierFlags"          integer [0]    combined flags: Command 0x100000, Control 0x40000
+//   "leftButton"             Bool [false]   the left button is down
+//   "pointer"                [x, y] [0, 0]  used where the program has no pointer of its own
+//   "secondsSinceKeyDown"    number [none]  seconds before the file was read
+//   "secondsSinceMouseMoved" number [none]
+//   "applications"           array [empty]  running applications, in launch order:
+//       "pid" integer > 0 (required, unique), "bundleIdentifier" (required), "bundlePath",
+//       "localizedName" (required), "activationPolicy" "regular" | "accessory" |
+//       "prohibited" ["regular"], "terminated" Bool [false], "element" (the
+//       application's accessibility element, below; none: it has no tree). The Dock is
+//       the application "com.apple.dock".
+//   "frontmost"              pid of one of the applications [none]
+//   "windows"                array [empty]  the window list, front to back:
+//       "number" integer > 0, "ownerPID", "layer", "bounds" [[x, y], [w, h]] (all
+//       required), "onScreen" Bool [true], "alpha" 0…1 [1], "name" [""]
+//   "dockLevel"              integer [20]   the Dock's window level
+//
+// An element is an object keyed by attribute name: "AXRole", "AXSubrole", "AXTitle",
+// "AXStatusLabel", "AXOrientation" strings, "AXURL" a URL string, "AXFrame"
+// [[x, y], [w, h]] from the primary screen's top left (y down), "AXChildren" an array of
+// elements, "AXSelectedChildren" an array of indices into "AXChildren". Another key
+// beginning "AX" holds a string, number or Boolean as it stands. null is an attribute
+// without a value (reads fail with −25212); a missing attribute is unsupported (−25205);
+// "AXParent" follows from the tree; "AXChildren" of an element without children reads
+// as an empty list. Two keys script the element's behaviour: "latency" (seconds each
+// request takes, 0…10; a request whose messaging timeout is shorter fails with −25204
+// after the timeout) and "failure" (a code every request to it fails with: −25211,
+// −25202, −25204, −25205, −25212 or −25200).
+//
+// An element stays the same element across changes while its place in the tree (its
+// chain of child indices) stays and its application keeps its pid; a new pid (the
+// application restarted) turns the old elements invalid (−25202). A new place in an
+// observed tree posts "AXCreated"; a changed "AXSelectedChildren" posts
+// "AXSelectedChildrenChanged".
+//
+// A malformed file (not JSON, a missing key, a wrong type, a non-finite or absurd
+// number, an unknown "frontmost", a pid used twice) is refused with a log line naming
+// the key; the last good state stays. A missing file is an empty desktop.
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/AccessibilityTrust.h"
+#include "platform/DesktopServices.h"
+#include "platform/DesktopState.h"
+#include "platform/InputState.h"
+#include "platform/MediaTime.h"
+#include "platform/MotionPreferences.h"
+#include "platform/RunningApplications.h"
+#include "platform/SystemVersion.h"
+#include "platform/WindowList.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class QFileSystemWatcher;
+
+namespace kd::platform {
+
+class StandInDesktop final : public Accessibility,
+                             public RunningApplications,
+                             public InputState,
+                             public WindowList,
+                             public AccessibilityTrust,
+                             public MotionPreferences,
+                             public SystemVersion {
+ public:
+  // `clock` times the input events; `productVersion` gives the system's version text
+  // (read once, on first use).
+  explicit StandInDesktop(const Clock& clock,
+                          std::function<std::optional<std::string>()> productVersion = standInProductVersion);
+  ~StandInDesktop() override;
+  StandInDesktop(const StandInDesktop&) = delete;
+  StandInDesktop& operator=(const StandInDesktop&) = delete;
+
+  // The stand-in value "kern.osproductversion".
+  static std::optional<std::string> standInProductVersion();
+
+  // ---- driving it
+
+  // Replaces the whole desktop, posting the notifications and change callbacks that
+  // the difference calls for.
+  void setState(DesktopState state);
+  DesktopState state() const;
+  // Reads desktop.json at `path`; false (logged, state kept) for a malformed file.
+  bool loadFile(const std::string& path);
+  // Reads `folder`/desktop.json now and whenever the folder or the file changes.
+  void watchFolder(const std::string& folder);
+  // Where the pointer comes from; by default the state's "pointer".
+  void setPointerSource(std::function<QPointF()> pointer);
+  // One event of the input stream: updates the input state and reaches the taps and
+  // the mouse-down monitors.
+  void postEvent(const InputEvent& event);
+  // Posts a notification about `element` to the observers registered for it.
+  void postNotification(const AXElement& element, const std::string& notification);
+  // Called on the subscribing thread after every change of the state.
+  Subscription onStateChange(std::function<void()> changed);
+
+  // Attribute reads so far (every request, failed ones too), per attribute name or all.
+  std::size_t readCount(std::string_view attribute) const;
+  std::size_t readCount() const;
+  std::size_t positionQueries() const;
+  void resetReadCounts();
+
+  // ---- Accessibility
+  AXElement applicationElement(std::int32_t pid) override;
+  void setMessagingTimeout(const AXElement& element, double seconds) override;
+  AXRead copyAttribute(const AXElement& element, std::string_view attribute) override;
+  AXMultiRead copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) override;
+  AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
+                             std::size_t maxCount) override;
+  AXRead elementAtPosition(const AXElement& application, QPointF point) override;
+  std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationHandler handler) override;
+
+  // ---- RunningApplications
+  std::vector<RunningApplication> applications() const override;
+  std::optional<RunningApplication> frontmost() const override;
+  Subscription onActivation(std::function<void(std::int32_t pid)> activated) override;
+  Subscription onListChange(std::function<void()> changed) override;
+
+  // ---- InputState
+  std::uint64_t modifierFlags() const override;
+  bool leftButtonDown() const override;
+  QPointF pointer() const override;
+  double secondsSinceLastKeyDown() const override;
+  double secondsSinceLastMouseMoved() const override;
+  bool secureInputEnabled() const override;
+  Subscription tapEvents(std::function<void(const InputEvent&)> handler) override;
+  Subscription monitorMouseDowns(std::function<void(const InputEvent&)> handler) override;
+
+  // ---- WindowList
+  std::vector<WindowInfo> onScreenWindows() const override;
+  std::optional<WindowInfo> window(std::uint32_t number) const override;
+  int dockWindowLevel() const override;
+
+  // ---- AccessibilityTrust, MotionPreferences, SystemVersion
+  bool isTrusted() const override;
+  bool reduceMotion() const override;
+  bool lowPowerMode() const override;
+  Subscription onChange(std::function<void()> changed) override;
+  int majorVersion() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<QFileSystemWatcher> watcher_;
+};
+
+// Every service of `desktop`.
+inline DesktopServices desktopServices(StandInDesktop& desktop) {
+  return {desktop, desktop, desktop, desktop, desktop, desktop, desktop};
+}
+
+}  // namespace kd::platform

@@ -1,0 +1,107 @@
+#include "platform/StandInDockWindow.h"
+
+#include "platform/StandInDesktop.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kd::platform {
+namespace {
+
+QString text(const AXNode& node, std::string_view attribute) {
+  const AXValue* value = node.find(attribute);
+  const auto* s = value ? std::get_if<std::string>(value) : nullptr;
+  return s ? QString::fromStdString(*s) : QString();
+}
+
+std::optional<QRectF> frame(const AXNode& node) {
+  const AXValue* value = node.find("AXFrame");
+  const auto* r = value ? std::get_if<QRectF>(value) : nullptr;
+  if (!r || r->isEmpty()) return std::nullopt;
+  return *r;
+}
+
+// A steady colour per title, so tiles are told apart at a glance.
+QColor tileColor(const QString& title) { return QColor::fromHsv(static_cast<int>(qHash(title) % 360), 120, 200); }
+
+}  // namespace
+
+std::vector<DockShape> dockShapes(const DesktopState& state) {
+  std::vector<DockShape> shapes;
+  for (const DesktopApplication& app : state.applications) {
+    if (app.application.bundleIdentifier != kDockBundleIdentifier || app.application.terminated || !app.element) {
+      continue;
+    }
+    for (const AXNode& list : app.element->children) {
+      const std::optional<QRectF> listFrame = frame(list);
+      if (!listFrame) continue;
+      shapes.push_back({*listFrame, true, {}, {}});
+      for (const AXNode& tile : list.children) {
+        if (const std::optional<QRectF> tileFrame = frame(tile)) {
+          shapes.push_back({*tileFrame, false, text(tile, "AXTitle"), text(tile, "AXStatusLabel")});
+        }
+      }
+    }
+    break;
+  }
+  return shapes;
+}
+
+StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), desktop_(desktop) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowTitle("Dock");
+  changes_ = desktop_.onStateChange([this] { refresh(); });
+  refresh();
+}
+
+void StandInDockWindow::refresh() {
+  std::vector<DockShape> shapes = dockShapes(desktop_.state());
+  QRectF bounds;
+  for (const DockShape& s : shapes) {
+    if (s.list) bounds = bounds.united(s.frame);
+  }
+  const QRect frame = bounds.toAlignedRect();
+  if (shapes == shapes_ && frame == frame_) return;
+  shapes_ = std::move(shapes);
+  frame_ = frame;
+  if (shapes_.empty()) {
+    hide();
+    return;
+  }
+  setGeometry(frame_);
+  update();
+  show();
+}
+
+void StandInDockWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(-QPointF(frame_.topLeft()));
+  painter.fillRect(QRectF(frame_), QColor(40, 40, 40));
+  for (const DockShape& s : shapes_) {
+    const qreal side = std::min(s.frame.width(), s.frame.height());
+    if (s.list) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(90, 90, 90));
+      painter.drawRoundedRect(s.frame, side * 0.2, side * 0.2);
+      continue;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tileColor(s.title));
+    painter.drawRoundedRect(s.frame.adjusted(2, 2, -2, -2), side * 0.22, side * 0.22);
+    painter.setPen(Qt::black);
+    painter.drawText(s.frame, Qt::AlignCenter, s.title.left(2));
+    if (!s.badge.isEmpty()) {
+      const qreal h = side * 0.4;
+      const QRectF plate(s.frame.right() - h, s.frame.top(), h, h);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(230, 50, 40));
+      painter.drawEllipse(plate);
+      painter.setPen(Qt::white);
+      painter.drawText(plate, Qt::AlignCenter, s.badge);
+    }
+  }
+}
+
+}  // namespace kd::platform

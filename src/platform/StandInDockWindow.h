@@ -1,0 +1,51 @@
+// A plain window that shows the stand-in Dock: its lists and tiles drawn at their
+// accessibility frames, each tile with its title and badge, so the stand-in desktop can
+// be seen where the overlay panels sit over it. Hidden while no Dock runs.
+#pragma once
+
+#include "platform/DesktopState.h"
+#include "platform/Subscription.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace kd::platform {
+
+class StandInDesktop;
+
+// One shape of the drawn Dock, in global coordinates.
+struct DockShape {
+  QRectF frame;
+  bool list = false;
+  QString title;
+  QString badge;
+
+  bool operator==(const DockShape&) const = default;
+};
+
+// The lists (the Dock's top-level children with a frame) and their tiles, in drawing
+// order; empty when no Dock with a tree runs.
+std::vector<DockShape> dockShapes(const DesktopState& state);
+
+class StandInDockWindow final : public QWidget {
+  Q_OBJECT
+ public:
+  // Follows `desktop`, which must outlive the window.
+  explicit StandInDockWindow(StandInDesktop& desktop, QWidget* parent = nullptr);
+
+  // Takes the desktop's current state.
+  void refresh();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  StandInDesktop& desktop_;
+  std::vector<DockShape> shapes_;
+  QRect frame_;
+  Subscription changes_;
+};
+
+}  // namespace kd::platform
