@@ -31,6 +31,12 @@ class TestFolder {
     writeFile(file(relative), bytes);
     return file(relative);
   }
+  // Writes a file as above that its owner may run; returns its path.
+  std::string writeProgram(const std::string& relative, const QByteArray& bytes) const {
+    const std::string path = write(relative, bytes);
+    QFile(QString::fromStdString(path)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  }
 
  private:
   QTemporaryDir dir_;
