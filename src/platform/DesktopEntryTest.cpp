@@ -121,7 +121,7 @@ TEST(DesktopEntry, NamesFollowTheUsersLanguages) {
     const char* language;
     const char* name;
   } cases[] = {
-      {"de_CH", "Swiss"}, {"de_AT", "German"}, {"fr:de", "French"},         {"it:de", "German"},
+      {"de_CH", "Swiss"}, {"de_AT", "German"},   {"fr:de", "French"},      {"it:de", "German"},
       {"it", "Plain"},    {"sr@latin", "Latin"}, {"sr_RS@latin", "Latin"}, {"sr", "Plain"},
   };
   for (const auto& c : cases) {
