@@ -33,9 +33,9 @@ class TestFolder {
   }
   // Writes a file as above that its owner may run; returns its path.
   std::string writeProgram(const std::string& relative, const QByteArray& bytes) const {
-    const std::string path = write(relative, bytes);
-    QFile(QString::fromStdString(path)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    QFile(QString::fromStdString(write(relative, bytes)))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file(relative);
   }
 
  private:
