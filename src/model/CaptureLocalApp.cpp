@@ -13,7 +13,10 @@ namespace kd {
 LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps) {
   const std::string path = url.toLocalFile().toStdString();
   const auto app = apps.application(path);
-  if (!app) throw LocalAppError("Choose a macOS application.");
+  if (!app) {
+    const std::string refusal = apps.refusal(path);
+    throw LocalAppError(refusal.empty() ? "Choose a macOS application." : refusal);
+  }
 
   const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
   const QByteArray png = pngData(apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), 1024));

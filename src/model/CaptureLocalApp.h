@@ -1,8 +1,8 @@
 // Making the record of an installed application the user adds.
 #pragma once
 
-#include "records/LocalApp.h"
 #include "platform/InstalledApps.h"
+#include "records/LocalApp.h"
 
 #include <QUrl>
 
@@ -11,8 +11,9 @@ namespace kd {
 // A new record for the application at `url` (a bundle folder or a desktop entry):
 // a fresh id, its identifier, its icon at up to 1024 pixels as PNG (read from the
 // path with symbolic links resolved) and whether the bundle carries a custom Finder
-// icon. Throws LocalAppError "Choose a macOS application." for anything that is no
-// application, and "Couldn’t read the app icon." when no icon can be read.
+// icon. Throws LocalAppError with the system's reason for a desktop entry it refuses,
+// "Choose a macOS application." for anything else that is no application, and
+// "Couldn’t read the app icon." when no icon can be read.
 LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps);
 
 }  // namespace kd

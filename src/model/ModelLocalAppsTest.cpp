@@ -79,6 +79,9 @@ TEST_F(ModelLocalApps, PickingShowsWhyAnApplicationCannotBeAdded) {
       {folder.file("Applications/Folder"), "Choose a macOS application."},
       {folder.file("Applications/Folder/readme.txt"), "Choose a macOS application."},
       {noIcon, "Couldn’t read the app icon."},
+      {write("Applications/tool.desktop",
+             "[Desktop Entry]\nType=Application\nName=Tool\nTryExec=kaleidrop-no-such-program\nExec=sh\n"),
+       "“Tool” needs the program “kaleidrop-no-such-program”, which isn’t installed."},
   };
   const auto model = makeModel();
   for (const auto& c : cases) {

@@ -2,195 +2,146 @@
 
 #include "platform/ReadRegularFile.h"
 
-#include <QList>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
-#include <algorithm>
-#include <vector>
+// GIO's headers declare members named `signals`, which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include <string_view>
 
 namespace kd::platform {
 namespace {
 
-// Desktop entries larger than this are refused.
-constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
+Q_LOGGING_CATEGORY(lcDesktopEntry, "kaleidrop.platform")
 
-// The field codes of the standard, the deprecated ones included; opened with no
-// files, each is removed.
-constexpr std::string_view kFieldCodes = "fFuUdDnNickvm";
+constexpr const char* kGroup = G_KEY_FILE_DESKTOP_GROUP;
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+std::string inQuotes(std::string_view text) { return "“" + std::string(text) + "”"; }
+
+std::string keyString(GKeyFile* file, const char* key) {
+  g_autofree char* value = g_key_file_get_string(file, kGroup, key, nullptr);
+  return value ? value : "";
 }
 
-std::string unescaped(std::string_view value) {
-  std::string text;
-  text.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
-      text += value[i];
-      continue;
-    }
-    switch (const char next = value[++i]) {
-      case 's':
-        text += ' ';
-        break;
-      case 'n':
-        text += '\n';
-        break;
-      case 't':
-        text += '\t';
-        break;
-      case 'r':
-        text += '\r';
-        break;
-      case '\\':
-        text += '\\';
-        break;
-      default:
-        text += '\\';
-        text += next;
-    }
+bool keyIsTrue(GKeyFile* file, const char* key) { return g_key_file_get_boolean(file, kGroup, key, nullptr); }
+
+std::string programNeeded(const std::string& title, std::string_view program) {
+  return title + " needs the program " + inQuotes(program) + ", which isn’t installed.";
+}
+
+// Loads the entry at `path` into `file` and sets `title` to what messages call it
+// (its Name, else its file name); returns why it is refused, empty when it is an
+// application entry whose programs are installed. GIO refuses the same entries
+// without saying why; the reasons are ours, for the user to act on.
+std::string load(const std::string& path, GKeyFile* file, std::string& title) {
+  const std::string fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  title = "The desktop entry " + inQuotes(fileName);
+  const auto bytes = readRegularFile(path, kMaxDesktopEntryBytes);
+  if (!bytes) return title + " can’t be read.";
+  g_autoptr(GError) error = nullptr;
+  if (!g_key_file_load_from_data(file, bytes->constData(), static_cast<gsize>(bytes->size()), G_KEY_FILE_NONE,
+                                 &error)) {
+    return title + " can’t be read (" + error->message + ").";
   }
-  return text;
-}
-
-// The localised keys that match `locale`, best first.
-std::vector<std::string> localeMatches(std::string_view locale) {
-  const auto at = locale.find('@');
-  const std::string_view modifier = at == std::string_view::npos ? std::string_view() : locale.substr(at);
-  const std::string_view langCountry = locale.substr(0, at);
-  const auto underscore = langCountry.find('_');
-  const std::string_view lang = langCountry.substr(0, underscore);
-  std::vector<std::string> matches;
-  if (lang.empty()) return matches;
-  if (underscore != std::string_view::npos && !modifier.empty())
-    matches.push_back(std::string(langCountry) + std::string(modifier));
-  if (underscore != std::string_view::npos) matches.emplace_back(langCountry);
-  if (!modifier.empty()) matches.push_back(std::string(lang) + std::string(modifier));
-  matches.emplace_back(lang);
-  return matches;
-}
-
-// The words of an Exec value with their quoting undone: spaces, tabs and new lines
-// separate them; a double-quoted part keeps them and takes \" \` \$ \\ as escapes.
-// None for an unterminated quote.
-std::optional<std::vector<std::string>> unquotedWords(std::string_view exec) {
-  constexpr std::string_view kEscaped = "\"`$\\";
-  std::vector<std::string> words;
-  bool inWord = false;
-  for (std::size_t i = 0; i < exec.size(); ++i) {
-    const char c = exec[i];
-    if (c == ' ' || c == '\t' || c == '\n') {
-      inWord = false;
-      continue;
-    }
-    if (!inWord) words.emplace_back();
-    inWord = true;
-    if (c != '"') {
-      words.back() += c;
-      continue;
-    }
-    for (++i;; ++i) {
-      if (i == exec.size()) return std::nullopt;
-      if (exec[i] == '"') break;
-      if (exec[i] == '\\' && i + 1 < exec.size() && kEscaped.find(exec[i + 1]) != std::string_view::npos) ++i;
-      words.back() += exec[i];
-    }
+  g_autofree char* startGroup = g_key_file_get_start_group(file);
+  if (!startGroup || std::string_view(startGroup) != kGroup) {
+    return title + " doesn’t start with a [Desktop Entry] group.";
   }
-  return words;
-}
+  g_autofree char* name = g_key_file_get_locale_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
+  if (name && *name) title = inQuotes(name);
 
-// The word with its field codes removed and "%%" read as "%"; none for a code the
-// standard does not list.
-std::optional<std::string> withoutFieldCodes(std::string_view word) {
-  std::string argument;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] != '%') {
-      argument += word[i];
-      continue;
-    }
-    if (++i == word.size()) return std::nullopt;
-    if (word[i] == '%') {
-      argument += '%';
-    } else if (kFieldCodes.find(word[i]) == std::string_view::npos) {
-      return std::nullopt;
-    }
+  const std::string type = keyString(file, G_KEY_FILE_DESKTOP_KEY_TYPE);
+  if (type != G_KEY_FILE_DESKTOP_TYPE_APPLICATION) {
+    return title + " isn’t an application (its desktop entry says Type=" + type + ").";
   }
-  return argument;
+  if (keyIsTrue(file, G_KEY_FILE_DESKTOP_KEY_HIDDEN)) {
+    return title + " was deleted (its desktop entry says Hidden=true).";
+  }
+  if (!name || !*name) return title + " has no Name.";
+
+  const std::string tryExec = keyString(file, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+  if (!tryExec.empty()) {
+    g_autofree char* found = g_find_program_in_path(tryExec.c_str());
+    if (!found) return programNeeded(title, tryExec);
+  }
+  const std::string exec = keyString(file, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  if (exec.empty()) {
+    if (keyIsTrue(file, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE)) return {};
+    return title + " names no program to start (its Exec line is empty).";
+  }
+  g_auto(GStrv) argv = nullptr;
+  if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, &error)) {
+    return title + " has an Exec line that can’t be read (" + error->message + ").";
+  }
+  g_autofree char* program = g_find_program_in_path(argv[0]);
+  if (!program) return programNeeded(title, argv[0]);
+  return {};
 }
 
-}  // namespace
+// The program an Exec line starts, unquoted as GIO unquotes it before running it.
+std::string execProgram(GDesktopAppInfo* info) {
+  g_autofree char* exec = g_desktop_app_info_get_string(info, G_KEY_FILE_DESKTOP_KEY_EXEC);
+  g_auto(GStrv) argv = nullptr;
+  if (!exec || !g_shell_parse_argv(exec, nullptr, &argv, nullptr)) return {};
+  return argv[0];
+}
 
-std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::string_view locale) {
-  const std::vector<std::string> matches = localeMatches(locale);
-  std::size_t nameRank = matches.size() + 1;  // lower is better
-  std::optional<DesktopEntry> entry;
-  bool inGroup = false;
-  for (const QByteArray& rawLine : text.split('\n')) {
-    const std::string_view line = trimmed(std::string_view(rawLine.constData(), rawLine.size()));
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      inGroup = line == "[Desktop Entry]";
-      if (inGroup && !entry) entry.emplace();
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (!inGroup || equals == std::string_view::npos) continue;
-    std::string_view key = trimmed(line.substr(0, equals));
-    const std::string value = unescaped(trimmed(line.substr(equals + 1)));
-    std::string_view keyLocale;
-    if (const auto bracket = key.find('['); bracket != std::string_view::npos && key.back() == ']') {
-      keyLocale = key.substr(bracket + 1, key.size() - bracket - 2);
-      key = key.substr(0, bracket);
-    }
-    if (key == "Name") {
-      // Plain Name ranks after every matching locale; other locales never count.
-      const auto match = std::find(matches.begin(), matches.end(), keyLocale);
-      if (!keyLocale.empty() && match == matches.end()) continue;
-      const std::size_t rank = keyLocale.empty() ? matches.size() : static_cast<std::size_t>(match - matches.begin());
-      if (rank <= nameRank) {
-        nameRank = rank;
-        entry->name = value;
-      }
-    } else if (!keyLocale.empty()) {
-      continue;
-    } else if (key == "Type") {
-      entry->type = value;
-    } else if (key == "Icon") {
-      entry->icon = value;
-    } else if (key == "Exec") {
-      entry->exec = value;
-    } else if (key == "Hidden") {
-      entry->hidden = value == "true";
-    } else if (key == "NoDisplay") {
-      entry->noDisplay = value == "true";
+DesktopEntry entryOf(GDesktopAppInfo* info) {
+  GAppInfo* app = G_APP_INFO(info);
+  DesktopEntry entry;
+  entry.name = g_app_info_get_name(app);
+  entry.executable = execProgram(info);
+  entry.shown = g_app_info_should_show(app);
+  GIcon* icon = g_app_info_get_icon(app);
+  if (icon && G_IS_FILE_ICON(icon)) {
+    g_autofree char* file = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)));
+    if (file) entry.iconFile = file;
+  } else if (icon && G_IS_THEMED_ICON(icon)) {
+    for (const char* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); *name; ++name) {
+      entry.iconNames.emplace_back(*name);
     }
   }
   return entry;
 }
 
-std::optional<DesktopEntry> readDesktopEntry(const std::string& path, std::string_view locale) {
-  const auto bytes = readRegularFile(path, kMaxDesktopEntryBytes);
-  if (!bytes) return std::nullopt;
-  return parseDesktopEntry(*bytes, locale);
+}  // namespace
+
+DesktopEntryReading readDesktopEntry(const std::string& path) {
+  g_autoptr(GKeyFile) file = g_key_file_new();
+  std::string title;
+  if (std::string refusal = load(path, file, title); !refusal.empty()) return {.refusal = std::move(refusal)};
+  g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_keyfile(file);
+  if (!info) return {.refusal = title + " can’t be started as its desktop entry stands."};
+  return {.entry = entryOf(info)};
 }
 
-std::optional<std::vector<std::string>> execArguments(std::string_view exec) {
-  const auto words = unquotedWords(exec);
-  if (!words) return std::nullopt;
-  std::vector<std::string> arguments;
-  for (const std::string& word : *words) {
-    auto argument = withoutFieldCodes(word);
-    if (!argument) return std::nullopt;
-    if (!argument->empty() || word.empty()) arguments.push_back(std::move(*argument));
+bool launchDesktopEntry(const std::string& path) {
+  g_autoptr(GKeyFile) file = g_key_file_new();
+  std::string title;
+  if (const std::string refusal = load(path, file, title); !refusal.empty()) {
+    qCWarning(lcDesktopEntry).noquote() << "Not opening" << QString::fromStdString(path) << "-"
+                                        << QString::fromStdString(refusal);
+    return false;
   }
-  return arguments;
-}
-
-std::string execProgram(std::string_view exec) {
-  const auto arguments = execArguments(exec);
-  return arguments && !arguments->empty() ? arguments->front() : std::string();
+  // Read again by GIO from the file itself (just checked to be a regular file), so
+  // that %k expands to its path.
+  g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename(path.c_str());
+  g_autoptr(GError) error = nullptr;
+  if (!info) {
+    qCWarning(lcDesktopEntry).noquote() << "Not opening" << QString::fromStdString(path) << "- GIO refuses it";
+    return false;
+  }
+  if (!g_desktop_app_info_launch_uris_as_manager(info, nullptr, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                                                 nullptr, &error)) {
+    qCWarning(lcDesktopEntry).noquote() << "Couldn’t open" << QString::fromStdString(path) << "-" << error->message;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kd::platform

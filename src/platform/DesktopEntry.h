@@ -1,45 +1,52 @@
-// The [Desktop Entry] group of a Linux desktop entry file (".desktop"), as the
-// freedesktop.org desktop entry standard lays it out.
+// Linux desktop entries (".desktop" files) of type Application, read and launched by
+// GIO, the implementation the desktops themselves use, so field codes, quoting,
+// Terminal, Path, TryExec, localised keys and icon names behave as they do there.
 #pragma once
-
-#include <QByteArray>
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kd::platform {
 
+// Desktop entries larger than this are refused.
+inline constexpr long long kMaxDesktopEntryBytes = 1 << 20;
+
 struct DesktopEntry {
-  std::string type;
-  // Name, localised for the locale given to the parser when the entry has a match.
+  // Name, localised for the user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
   std::string name;
-  std::string icon;
-  std::string exec;
-  bool hidden = false;
-  bool noDisplay = false;
+  // The program the Exec line starts, its quoting undone; empty for an entry started
+  // through D-Bus activation alone.
+  std::string executable;
+  // An icon given as an absolute path.
+  std::string iconFile;
+  // Else the icon theme's names for it, best first ("name.png" is looked up as
+  // "name", as the desktops do).
+  std::vector<std::string> iconNames;
+  // False when the entry asks to stay out of menus (NoDisplay, or OnlyShowIn and
+  // NotShowIn for the current desktop).
+  bool shown = true;
 
   bool operator==(const DesktopEntry&) const = default;
 };
 
-// The entry's group, with escapes (\s \n \t \r \\) undone; none when the text has
-// no [Desktop Entry] group. `locale` is "lang_COUNTRY@MODIFIER" with each part but
-// the language optional; Name[..] is taken by the standard's order of matches
-// (lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang), else plain Name.
-std::optional<DesktopEntry> parseDesktopEntry(const QByteArray& text, std::string_view locale);
+// Exactly one of the two is set.
+struct DesktopEntryReading {
+  std::optional<DesktopEntry> entry;
+  // Why the file is no application a user can start, in words that say what to do
+  // about it: a missing program, a deleted (Hidden) entry, another type of entry,
+  // an unreadable file.
+  std::string refusal;
+};
 
-// The entry of the file at `path`; none for a missing, unreadable or oversized file
-// or one without the group.
-std::optional<DesktopEntry> readDesktopEntry(const std::string& path, std::string_view locale);
+// The application entry of the file at `path`. The file is read only when it is a
+// regular file of at most kMaxDesktopEntryBytes, so a FIFO never blocks the reader.
+DesktopEntryReading readDesktopEntry(const std::string& path);
 
-// The command line of an Exec value, opened with no files: the program and its
-// arguments with their quoting undone, field codes removed (an argument that was only
-// field codes goes with them) and "%%" read as "%". None for a line the standard
-// calls invalid: an unterminated quote or a field code it does not list.
-std::optional<std::vector<std::string>> execArguments(std::string_view exec);
-
-// The program an Exec value starts: its first argument; empty for an invalid line.
-std::string execProgram(std::string_view exec);
+// Starts the application entry at `path` with no files, as the desktop does: its
+// Exec line with field codes expanded, in a terminal for Terminal=true, in its Path,
+// without a shell. False, with the reason logged, when the entry is refused or
+// nothing could be started.
+bool launchDesktopEntry(const std::string& path);
 
 }  // namespace kd::platform

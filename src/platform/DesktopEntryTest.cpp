@@ -1,104 +1,135 @@
 #include "platform/DesktopEntry.h"
 
+#include "testing/ScopedEnvironment.h"
+#include "testing/TestFolder.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace kd::platform {
 namespace {
 
-TEST(DesktopEntry, ReadsTheDesktopEntryGroupOnly) {
-  const auto entry = parseDesktopEntry(R"(# A comment
-[Desktop Entry]
-Type = Application
-Name=Text\sEditor\\Pro
-Icon=accessories-text-editor
-Exec="/opt/My App/bin/edit" %U
-NoDisplay=true
-Hidden=false
-Name[de]
+using ::testing::StartsWith;
 
-[Desktop Action new-window]
-Name=New Window
-Exec=edit --new
-)",
-                                       "");
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(*entry, (DesktopEntry{.type = "Application",
-                                  .name = "Text Editor\\Pro",
-                                  .icon = "accessories-text-editor",
-                                  .exec = "\"/opt/My App/bin/edit\" %U",
-                                  .hidden = false,
-                                  .noDisplay = true}));
-  EXPECT_FALSE(parseDesktopEntry("[Desktop Action x]\nName=X\n", ""));
-  EXPECT_FALSE(parseDesktopEntry(QByteArray("\x00\xff\xfe", 3), ""));
+constexpr const char* kMissingProgram = "kaleidrop-no-such-program";
+
+QByteArray application(const std::string& lines) {
+  return QByteArray::fromStdString("[Desktop Entry]\nType=Application\n" + lines);
 }
 
-TEST(DesktopEntry, PicksTheNameOfTheBestMatchingLocale) {
-  const QByteArray text =
-      "[Desktop Entry]\n"
-      "Name[de_CH@euro]=Swiss euro\n"
-      "Name[de_CH]=Swiss\n"
-      "Name=Plain\n"
-      "Name[de@euro]=German euro\n"
-      "Name[de]=German\n"
-      "Name[fr]=French\n";
+TEST(DesktopEntry, ReadsWhatGioWouldStartAndSaysWhyItRefusesTheRest) {
+  const kd::testing::TestFolder folder;
+  const std::string program = folder.writeProgram("My App/run", "#!/bin/sh\n");
+  ASSERT_EQ(::mkfifo(folder.file("fifo.desktop").c_str(), 0600), 0);
+  const struct Case {
+    const char* file;
+    QByteArray text;  // none: the file is left as it is
+    // An accepted entry's fields, or the start of the refusal.
+    std::string name, executable, iconFile, iconName;
+    bool shown = true;
+    std::string refusal;
+  } cases[] = {
+      {.file = "editor.desktop",
+       .text = application("Name=Text\\sEditor\nIcon=accessories-text-editor\nExec=sh -c 'exit 0' %U\n"
+                           "\n[Desktop Action new]\nName=New\nExec=" +
+                           std::string(kMissingProgram) + "\n"),
+       .name = "Text Editor",
+       .executable = "sh",
+       .iconName = "accessories-text-editor"},
+      {.file = "spaced.desktop",
+       .text = application("Name=Spaced\nExec=\"" + program + "\" --flag %f\n"),
+       .name = "Spaced",
+       .executable = program},
+      // A file name where a theme name belongs is looked up as the theme name.
+      {.file = "png.desktop",
+       .text = application("Name=Png\nExec=sh\nIcon=kd-app.png\n"),
+       .name = "Png",
+       .executable = "sh",
+       .iconName = "kd-app"},
+      {.file = "path.desktop",
+       .text = application("Name=Path\nExec=sh\nIcon=/opt/pictures/app.svg\n"),
+       .name = "Path",
+       .executable = "sh",
+       .iconFile = "/opt/pictures/app.svg"},
+      {.file = "quiet.desktop",
+       .text = application("Name=Quiet\nExec=sh\nNoDisplay=true\n"),
+       .name = "Quiet",
+       .executable = "sh",
+       .shown = false},
+      {.file = "bus.desktop", .text = application("Name=Bus\nDBusActivatable=true\n"), .name = "Bus"},
+      {.file = "tool.desktop",
+       .text = application("Name=Tool\nTryExec=" + std::string(kMissingProgram) + "\nExec=sh\n"),
+       .refusal = "“Tool” needs the program “kaleidrop-no-such-program”, which isn’t installed."},
+      {.file = "gone.desktop",
+       .text = application("Name=Gone\nExec=" + std::string(kMissingProgram) + " %U\n"),
+       .refusal = "“Gone” needs the program “kaleidrop-no-such-program”, which isn’t installed."},
+      {.file = "hidden.desktop",
+       .text = application("Name=Hidden\nExec=sh\nHidden=true\n"),
+       .refusal = "“Hidden” was deleted (its desktop entry says Hidden=true)."},
+      {.file = "site.desktop",
+       .text = "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.com\n",
+       .refusal = "“Site” isn’t an application (its desktop entry says Type=Link)."},
+      {.file = "action.desktop",
+       .text = "[Desktop Action x]\nName=X\n\n[Desktop Entry]\nType=Application\nName=X\nExec=sh\n",
+       .refusal = "The desktop entry “action.desktop” doesn’t start with a [Desktop Entry] group."},
+      {.file = "nameless.desktop",
+       .text = application("Exec=sh\n"),
+       .refusal = "The desktop entry “nameless.desktop” has no Name."},
+      {.file = "quote.desktop",
+       .text = application("Name=Quote\nExec=\"sh\n"),
+       .refusal = "“Quote” has an Exec line that can’t be read ("},
+      {.file = "empty.desktop",
+       .text = application("Name=Empty\nExec=\n"),
+       .refusal = "“Empty” names no program to start (its Exec line is empty)."},
+      {.file = "binary.desktop",
+       .text = QByteArray("\x00\xff\xfe\n", 4),
+       .refusal = "The desktop entry “binary.desktop” doesn’t start with a [Desktop Entry] group."},
+      {.file = "missing.desktop", .refusal = "The desktop entry “missing.desktop” can’t be read."},
+      // A FIFO would block a plain read for ever.
+      {.file = "fifo.desktop", .refusal = "The desktop entry “fifo.desktop” can’t be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = c.text.isNull() ? folder.file(c.file) : folder.write(c.file, c.text);
+    const DesktopEntryReading reading = readDesktopEntry(path);
+    if (!c.refusal.empty()) {
+      EXPECT_FALSE(reading.entry);
+      EXPECT_THAT(reading.refusal, StartsWith(c.refusal));
+      continue;
+    }
+    ASSERT_TRUE(reading.entry) << reading.refusal;
+    EXPECT_EQ(reading.refusal, "");
+    EXPECT_EQ(reading.entry->name, c.name);
+    EXPECT_EQ(reading.entry->executable, c.executable);
+    EXPECT_EQ(reading.entry->iconFile, c.iconFile);
+    EXPECT_EQ(reading.entry->iconNames.empty() ? "" : reading.entry->iconNames.front(), c.iconName);
+    EXPECT_EQ(reading.entry->shown, c.shown);
+  }
+}
+
+TEST(DesktopEntry, NamesFollowTheUsersLanguages) {
+  const kd::testing::TestFolder folder;
+  const std::string path = folder.write("calc.desktop", application("Exec=sh\n"
+                                                                    "Name[de_CH]=Swiss\n"
+                                                                    "Name=Plain\n"
+                                                                    "Name[de]=German\n"
+                                                                    "Name[fr]=French\n"
+                                                                    "Name[sr@latin]=Latin\n"));
   const struct {
-    const char* locale;
+    const char* language;
     const char* name;
   } cases[] = {
-      {"de_CH@euro", "Swiss euro"}, {"de_CH", "Swiss"}, {"de_AT@euro", "German euro"},
-      {"de_AT", "German"},          {"de", "German"},   {"fr_FR", "French"},
-      {"it_IT", "Plain"},           {"", "Plain"},
+      {"de_CH", "Swiss"}, {"de_AT", "German"},   {"fr:de", "French"},      {"it:de", "German"},
+      {"it", "Plain"},    {"sr@latin", "Latin"}, {"sr_RS@latin", "Latin"}, {"sr", "Plain"},
   };
   for (const auto& c : cases) {
-    const auto entry = parseDesktopEntry(text, c.locale);
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->name, c.name) << c.locale;
+    const kd::testing::ScopedEnvironment language("LANGUAGE", c.language);
+    const auto entry = readDesktopEntry(path).entry;
+    ASSERT_TRUE(entry) << c.language;
+    EXPECT_EQ(entry->name, c.name) << c.language;
   }
-  // A localised name that does not match never stands in for a missing plain Name.
-  EXPECT_EQ(parseDesktopEntry("[Desktop Entry]\nName[fr]=French\n", "de_DE")->name, "");
-}
-
-TEST(DesktopEntry, ExecProgramIsTheFirstWordUnquoted) {
-  const struct {
-    const char* exec;
-    const char* program;
-  } cases[] = {
-      {"firefox %u", "firefox"},
-      {"  /usr/bin/gimp-2.10\t%U", "/usr/bin/gimp-2.10"},
-      {R"("/opt/My App/app" --flag)", "/opt/My App/app"},
-      {R"("/opt/say \"hi\"/app")", "/opt/say \"hi\"/app"},
-      {R"("/opt/unterminated)", ""},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(execProgram(c.exec), c.program) << c.exec;
-}
-
-// Opened with no files: quoting undone, field codes dropped, and lines the standard
-// calls invalid refused rather than run in some guessed form.
-TEST(DesktopEntry, ExecArgumentsUndoQuotingAndDropFieldCodes) {
-  using Arguments = std::vector<std::string>;
-  const struct {
-    const char* exec;
-    std::optional<Arguments> arguments;
-  } cases[] = {
-      {"firefox %u", Arguments{"firefox"}},
-      {"gimp-2.10 %U --new", Arguments{"gimp-2.10", "--new"}},
-      {"app %f %F %u %U %i %c %k", Arguments{"app"}},
-      {"app %d %D %n %N %v %m", Arguments{"app"}},
-      {"app --file=%f 100%%", Arguments{"app", "--file=", "100%"}},
-      {" \tapp\t\ta  b\n", Arguments{"app", "a", "b"}},
-      {R"("/opt/My App/app" --flag)", Arguments{"/opt/My App/app", "--flag"}},
-      {R"(sh -c "echo \"\$HOME\" \`id\` \\ | cat")", Arguments{"sh", "-c", R"(echo "$HOME" `id` \ | cat)"}},
-      {R"(app "" x)", Arguments{"app", "", "x"}},
-      {R"(app --name="a b")", Arguments{"app", "--name=a b"}},
-      {"app ; rm -rf ~ > x", Arguments{"app", ";", "rm", "-rf", "~", ">", "x"}},
-      {"", Arguments{}},
-      {R"("/opt/unterminated)", std::nullopt},
-      {"app %x", std::nullopt},
-      {"app 100%", std::nullopt},
-      {"app %1", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(execArguments(c.exec), c.arguments) << c.exec;
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ class InstalledApps {
   // identifier or executable, a hidden desktop entry).
   virtual std::optional<InstalledApp> application(const std::string& path) const = 0;
 
+  // Why the desktop entry at `path` is no application, in words that tell a Linux
+  // user what to do (a program to install, an entry to mend); empty when it is one
+  // or `path` is no desktop entry.
+  virtual std::string refusal(const std::string& path) const = 0;
+
   // Where the application with `identifier` is installed, as the system's own
   // look-up finds it; none when it is not installed.
   virtual std::optional<std::string> applicationPath(std::string_view identifier) const = 0;

@@ -17,16 +17,11 @@ constexpr std::string_view kDesktopSuffix = ".desktop";
 
 bool isDesktopFile(std::string_view path) { return path.ends_with(kDesktopSuffix); }
 
-bool launchable(const DesktopEntry& entry) {
-  return entry.type == "Application" && !entry.hidden && !entry.name.empty() && !execProgram(entry.exec).empty();
-}
-
-std::optional<InstalledApp> desktopApp(const std::string& path, std::string id, const DesktopEntry& entry) {
-  if (!launchable(entry)) return std::nullopt;
+InstalledApp desktopApp(const std::string& path, std::string id, const DesktopEntry& entry) {
   InstalledApp app;
   app.path = path;
   app.identifier = std::move(id);
-  app.executable = execProgram(entry.exec);
+  app.executable = entry.executable;
   app.displayName = entry.name;
   return app;
 }
@@ -42,8 +37,13 @@ LinuxInstalledApps::LinuxInstalledApps(SystemPlaces places) : places_(std::move(
 
 std::optional<InstalledApp> LinuxInstalledApps::application(const std::string& path) const {
   if (!isDesktopFile(path)) return readAppBundle(path);
-  const auto entry = readDesktopEntry(path, places_.locale);
-  return entry ? desktopApp(path, desktopId(path), *entry) : std::nullopt;
+  const auto entry = readDesktopEntry(path).entry;
+  if (!entry) return std::nullopt;
+  return desktopApp(path, desktopId(path), *entry);
+}
+
+std::string LinuxInstalledApps::refusal(const std::string& path) const {
+  return isDesktopFile(path) ? readDesktopEntry(path).refusal : std::string();
 }
 
 std::optional<std::string> LinuxInstalledApps::applicationPath(std::string_view identifier) const {
@@ -78,9 +78,8 @@ std::vector<InstalledApp> LinuxInstalledApps::applications() const {
     for (const QString& name : entries(folder, "*.desktop", QDir::Files)) {
       if (!seen.insert(name).second) continue;
       const std::string path = folder + "/" + name.toStdString();
-      const auto entry = readDesktopEntry(path, places_.locale);
-      if (!entry || entry->noDisplay) continue;
-      if (auto app = desktopApp(path, desktopId(path), *entry)) apps.push_back(std::move(*app));
+      const auto entry = readDesktopEntry(path).entry;
+      if (entry && entry->shown) apps.push_back(desktopApp(path, desktopId(path), *entry));
     }
   }
   return apps;
@@ -92,12 +91,14 @@ QImage LinuxInstalledApps::icon(const std::string& path, int side) const {
     const auto file = bundle ? bundleIconFile(*bundle) : std::nullopt;
     return file ? readIconImage(*file, side) : QImage();
   }
-  const auto entry = readDesktopEntry(path, places_.locale);
-  if (!entry || !launchable(*entry) || entry->icon.empty()) return {};
-  if (entry->icon.front() == '/') return readIconImage(entry->icon, side);
-  const QIcon themed = QIcon::fromTheme(QString::fromStdString(entry->icon));
-  if (themed.isNull()) return {};
-  return squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
+  const auto entry = readDesktopEntry(path).entry;
+  if (!entry) return {};
+  if (!entry->iconFile.empty()) return readIconImage(entry->iconFile, side);
+  for (const std::string& name : entry->iconNames) {
+    const QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
+    if (!themed.isNull()) return squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
+  }
+  return {};
 }
 
 std::optional<std::string> LinuxInstalledApps::resourcePath(const std::string& bundlePath, std::string_view name,

@@ -1,6 +1,7 @@
 #include "platform/LinuxInstalledApps.h"
 
 #include "platform/AppBundle.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ TEST_F(LinuxInstalledAppsTest, FindsApplicationsByIdentifier) {
   bundle("home/Applications/Claude.app", "com.anthropic.claudefordesktop");
   const std::string system = bundle("Applications/Claude.app", "com.anthropic.claudefordesktop");
   const std::string finder = bundle("System/Library/CoreServices/Finder.app", "com.apple.finder");
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=Calc\nExec=calc\n";
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=Calc\nExec=sh\n";
   write("usr/share/applications/org.example.Calc.desktop", QByteArray::fromStdString(entry));
   const std::string own = write("home/.local/share/applications/org.example.Calc.desktop",
                                 QByteArray::fromStdString(entry + "Name=My Calc\n"));
@@ -265,7 +266,7 @@ TEST_F(LinuxInstalledAppsTest, ListsWhatAUserMayPick) {
   bundle("Applications/Safari.app", "com.apple.Safari");
   bundle("Applications/Broken.app", "");
   const auto entry = [](const std::string& extra) {
-    return QByteArray::fromStdString("[Desktop Entry]\nType=Application\nExec=prog\n" + extra);
+    return QByteArray::fromStdString("[Desktop Entry]\nType=Application\nExec=sh\n" + extra);
   };
   write("home/.local/share/applications/editor.desktop", entry("Name=Mine\n"));
   write("usr/share/applications/editor.desktop", entry("Name=System's\n"));
@@ -274,6 +275,8 @@ TEST_F(LinuxInstalledAppsTest, ListsWhatAUserMayPick) {
   write("usr/share/applications/removed.desktop", entry("Name=Removed\nHidden=true\n"));
   write("usr/share/applications/site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
   write("usr/share/applications/nameless.desktop", entry(""));
+  const std::string uninstalled =
+      write("usr/share/applications/uninstalled.desktop", entry("Name=Tool\nTryExec=kaleidrop-no-such-program\n"));
   write("usr/share/applications/notes.txt", entry("Name=Notes\n"));
 
   std::vector<std::pair<std::string, std::string>> listed;
@@ -283,32 +286,39 @@ TEST_F(LinuxInstalledAppsTest, ListsWhatAUserMayPick) {
 
   // NoDisplay keeps an entry out of the list, not out of the system.
   EXPECT_TRUE(apps.application(folder.file("usr/share/applications/daemon.desktop")));
+  EXPECT_EQ(apps.refusal(folder.file("usr/share/applications/daemon.desktop")), "");
   EXPECT_FALSE(apps.application(folder.file("usr/share/applications/removed.desktop")));
+  // A refused entry says what the user can do about it.
+  EXPECT_FALSE(apps.application(uninstalled));
+  EXPECT_EQ(apps.refusal(uninstalled), "“Tool” needs the program “kaleidrop-no-such-program”, which isn’t installed.");
+  EXPECT_EQ(apps.refusal(folder.file("Applications/Broken.app")), "");
 
-  SystemPlaces german = places;
-  german.locale = "de_DE";
-  EXPECT_EQ(LinuxInstalledApps(german).application(folder.file("usr/share/applications/calc.desktop"))->displayName,
-            "Rechner");
+  const kd::testing::ScopedEnvironment german("LANGUAGE", "de_DE");
+  EXPECT_EQ(apps.application(folder.file("usr/share/applications/calc.desktop"))->displayName, "Rechner");
 }
 
 TEST_F(LinuxInstalledAppsTest, DesktopEntriesTakeTheirIdFromTheirFolder) {
-  write("usr/share/applications/kde/konsole.desktop", "[Desktop Entry]\nType=Application\nName=K\nExec=konsole\n");
-  write("Downloads/tool.desktop", "[Desktop Entry]\nType=Application\nName=T\nExec=\"/opt/T 1/tool\" %f\n");
+  write("usr/share/applications/kde/konsole.desktop", "[Desktop Entry]\nType=Application\nName=K\nExec=sh\n");
+  const std::string program = folder.writeProgram("T 1/tool", "#!/bin/sh\n");
+  write("Downloads/tool.desktop",
+        QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=T\nExec=\"" + program + "\" %f\n"));
   EXPECT_EQ(apps.application(folder.file("usr/share/applications/kde/konsole.desktop"))->identifier, "kde-konsole");
   const auto tool = apps.application(folder.file("Downloads/tool.desktop"));
   ASSERT_TRUE(tool);
   EXPECT_EQ(tool->identifier, "tool");
-  EXPECT_EQ(tool->executable, "/opt/T 1/tool");
+  EXPECT_EQ(tool->executable, program);
 }
 
 TEST_F(LinuxInstalledAppsTest, DesktopIconsComeFromAFileOrTheIconTheme) {
   const std::string wide = write("pictures/wide.png", png(Qt::red, {20, 10}));
   write("usr/share/applications/file.desktop",
-        QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=F\nExec=f\nIcon=" + wide + "\n"));
+        QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=F\nExec=sh\nIcon=" + wide + "\n"));
   write("usr/share/applications/themed.desktop",
-        "[Desktop Entry]\nType=Application\nName=T\nExec=t\nIcon=kd-test-app\n");
+        "[Desktop Entry]\nType=Application\nName=T\nExec=sh\nIcon=kd-test-app\n");
+  write("usr/share/applications/png.desktop",
+        "[Desktop Entry]\nType=Application\nName=P\nExec=sh\nIcon=kd-test-app.png\n");
   write("usr/share/applications/unknown.desktop",
-        "[Desktop Entry]\nType=Application\nName=U\nExec=u\nIcon=kd-no-such-icon\n");
+        "[Desktop Entry]\nType=Application\nName=U\nExec=sh\nIcon=kd-no-such-icon\n");
   write("icons/kdtest/index.theme", "[Icon Theme]\nName=KD test\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n");
   write("icons/kdtest/48x48/apps/kd-test-app.png", png(Qt::blue, {48, 48}));
 
@@ -322,11 +332,13 @@ TEST_F(LinuxInstalledAppsTest, DesktopIconsComeFromAFileOrTheIconTheme) {
   QIcon::setThemeName("kdtest");
   const QImage themed = apps.icon(folder.file("usr/share/applications/themed.desktop"), 96);
   const QImage unknown = apps.icon(folder.file("usr/share/applications/unknown.desktop"), 96);
+  const QImage byFileName = apps.icon(folder.file("usr/share/applications/png.desktop"), 96);
   QIcon::setThemeSearchPaths(searchPaths);
   QIcon::setThemeName(theme);
   EXPECT_EQ(themed.size(), QSize(96, 96));
   EXPECT_EQ(themed.pixelColor(48, 48), QColor(Qt::blue));
   EXPECT_TRUE(unknown.isNull());
+  EXPECT_EQ(byFileName.pixelColor(48, 48), QColor(Qt::blue));
 }
 
 }  // namespace

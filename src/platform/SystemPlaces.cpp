@@ -3,29 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <cstdlib>
-
 namespace kd::platform {
-namespace {
-
-// The locale that the desktop entry standard matches names against: the first
-// set of LC_ALL, LC_MESSAGES and LANG, without its encoding (".UTF-8").
-std::string messageLocale() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string locale = value;
-    const auto dot = locale.find('.');
-    if (dot != std::string::npos) {
-      const auto at = locale.find('@', dot);
-      locale.erase(dot, at == std::string::npos ? std::string::npos : at - dot);
-    }
-    return locale == "C" || locale == "POSIX" ? std::string() : locale;
-  }
-  return {};
-}
-
-}  // namespace
 
 std::string SystemPlaces::fixedPath(std::string_view path) const {
   if (root == "/") return std::string(path);
@@ -43,7 +21,6 @@ SystemPlaces SystemPlaces::fromEnvironment() {
   for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
     places.applicationFolders.push_back(folder.toStdString());
   }
-  places.locale = messageLocale();
   return places;
 }
 

@@ -15,9 +15,6 @@ struct SystemPlaces {
   // The folders of desktop entries, the one that wins first:
   // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications.
   std::vector<std::string> applicationFolders;
-  // The user's message locale ("de_CH@euro", "fr"), which picks localised names of
-  // desktop entries; empty for none.
-  std::string locale;
 
   // A fixed absolute path such as "/Applications/Safari.app", under the root.
   std::string fixedPath(std::string_view path) const;

@@ -31,6 +31,12 @@ class TestFolder {
     writeFile(file(relative), bytes);
     return file(relative);
   }
+  // Writes a file as above that its owner may run; returns its path.
+  std::string writeProgram(const std::string& relative, const QByteArray& bytes) const {
+    QFile(QString::fromStdString(write(relative, bytes)))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file(relative);
+  }
 
  private:
   QTemporaryDir dir_;
