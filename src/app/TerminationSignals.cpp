@@ -1,5 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include <QMetaMethod>
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -24,20 +26,30 @@ void onSignal(int signal) {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
-  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error(std::string("Cannot make the signal pipe: ") + std::strerror(errno));
-  }
-  notifier_ = std::make_unique<QSocketNotifier>(pipeFds[0], QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-    unsigned char byte = 0;
-    while (::read(pipeFds[0], &byte, 1) == 1) emit received(byte);
-  });
+bool TerminationSignals::catchEarly() noexcept {
+  if (pipeFds[0] >= 0) return true;
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+  return true;
+}
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  if (!catchEarly()) throw std::runtime_error(std::string("Cannot make the signal pipe: ") + std::strerror(errno));
+  notifier_ = std::make_unique<QSocketNotifier>(pipeFds[0], QSocketNotifier::Read);
+  // Until someone listens, a request to quit stays in the pipe.
+  notifier_->setEnabled(false);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+    unsigned char byte = 0;
+    while (::read(pipeFds[0], &byte, 1) == 1) emit received(byte);
+  });
+}
+
+void TerminationSignals::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&TerminationSignals::received)) notifier_->setEnabled(true);
 }
 
 TerminationSignals::~TerminationSignals() {

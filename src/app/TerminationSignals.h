@@ -13,13 +13,23 @@ namespace kd {
 class TerminationSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs the handlers; throws std::runtime_error when the pipe cannot be made.
+  // Installs the handlers before there is an application to notify: from the first
+  // line of main, a signal waits in the pipe instead of ending the process. False when
+  // the pipe cannot be made; doing it again does nothing.
+  static bool catchEarly() noexcept;
+
+  // Installs the handlers if that was not done; throws std::runtime_error when the
+  // pipe cannot be made. A signal caught before anything is connected to `received`
+  // waits for the first connection.
   explicit TerminationSignals(QObject* parent = nullptr);
   // Restores the default handlers.
   ~TerminationSignals() override;
 
  signals:
   void received(int signal);
+
+ protected:
+  void connectNotify(const QMetaMethod& signal) override;
 
  private:
   std::unique_ptr<QSocketNotifier> notifier_;

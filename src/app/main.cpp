@@ -20,6 +20,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  kd::TerminationSignals::catchEarly();
   using namespace std::chrono_literals;
   // The web engine shares its graphics contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -9,7 +9,8 @@ namespace kd {
 
 class FileError : public std::runtime_error {
  public:
-  // `error` is the errno value of the failed call.
+  // `error` is the errno value of the failed call; a read also fails with EINVAL for a
+  // file that is not regular and EFBIG for one larger than the reader takes.
   FileError(const std::string& path, int error, bool writing);
 
   int error() const { return error_; }

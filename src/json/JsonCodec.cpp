@@ -65,6 +65,8 @@ void decodeJson(const JsonValue& j, double& v, DecodeContext&) {
   } else {
     throw JsonError("expected a number");
   }
+  // A number too large for a double reads as an infinity, which no file can hold.
+  if (!std::isfinite(v)) throw JsonError("not a finite number");
 }
 
 void decodeJson(const JsonValue& j, std::int64_t& v, DecodeContext&) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,6 +125,8 @@ TEST(JsonCodec, FailuresNameTheKeyPath) {
       {R"({"name":"n","list":[{"size":1},{"size":"big"}]})", "list[1].size: expected a number"},
       {R"({"name":"n","list":[],"inner":{"size":1,"shade":"light"}})", "inner.shade: unknown value \"light\""},
       {R"({"name":"n","list":{}})", "list: expected an array"},
+      {R"({"name":"n","list":[{"size":1},{"size":1e999}]})", "list[1].size: not a finite number"},
+      {R"({"name":"n","list":[],"inner":{"size":-1e999}})", "inner.size: not a finite number"},
       {R"({"name":"n","list":[],"data":"no base64!"})", "data: invalid Base64 data"},
       {R"({"name":"n","list":[],"id":"{6f1c0e5a-3b2d-4c1e-9f00-aabbccddeeff}"})",
        "id: invalid UUID \"{6f1c0e5a-3b2d-4c1e-9f00-aabbccddeeff}\""},
@@ -161,6 +162,32 @@ TEST(JsonCodec, NonFiniteNumberFailsTheEncodingWithItsPath) {
   }
 }
 
+// Text that no reader would take back is never written: bytes that are not UTF-8,
+// anywhere in a string or a key.
+TEST(JsonCodec, TextThatIsNotUtf8FailsTheEncodingWithItsPath) {
+  const struct {
+    Outer value;
+    const char* error;
+  } cases[] = {
+      {Outer{.name = "caf\xe9"}, "name: not valid UTF-8"},
+      {Outer{.name = "\xed\xa0\x80"}, "name: not valid UTF-8"},  // a lone surrogate
+      {Outer{.name = "\xc0\xaf"}, "name: not valid UTF-8"},      // an overlong "/"
+      {Outer{.name = "abc\xe2\x80"}, "name: not valid UTF-8"},   // cut short
+  };
+  for (const auto& c : cases) {
+    try {
+      encodeJsonText(c.value);
+      ADD_FAILURE() << c.error;
+    } catch (const JsonError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+  EXPECT_EQ(encodeJsonText(Outer{.name = "Ada’s 😀"}), R"({"name":"Ada’s 😀","list":[]})");
+  JsonWriter w;
+  w.beginObject();
+  EXPECT_THROW(w.key("\xff"), JsonError);
+}
+
 TEST(JsonCodec, NumbersReadBackAsWritten) {
   // Values that a parser without correct rounding reads a unit in the last place off.
   const double values[] = {-9.146229953197121,    104.47399113092115,     0.9303381542885225,
@@ -174,7 +201,6 @@ TEST(JsonCodec, NumbersReadBackAsWritten) {
     writeFileAtomically(path, std::string((std::size_t{1} << 18) - 3, ' ') + text);
     EXPECT_EQ(readJsonDocument(path).as_double(), value) << text;
   }
-  EXPECT_EQ(decodeJsonText<double>("1e400"), std::numeric_limits<double>::infinity());
 }
 
 TEST(JsonCodec, IntegersAcceptWholeNumbersOnly) {

@@ -99,7 +99,7 @@ struct DocumentHandler {
 // the parsed tree is freed in one step.
 class DocumentParser {
  public:
-  DocumentParser() : parser_(options()) {
+  explicit DocumentParser(InvalidUtf8 invalidUtf8 = InvalidUtf8::refuse) : parser_(options(invalidUtf8)) {
     parser_.handler().st.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>());
   }
 
@@ -118,9 +118,10 @@ class DocumentParser {
   }
 
  private:
-  static boost::json::parse_options options() {
+  static boost::json::parse_options options(InvalidUtf8 invalidUtf8) {
     boost::json::parse_options options;
     options.max_depth = 64;
+    options.allow_invalid_utf8 = invalidUtf8 == InvalidUtf8::keep;
     return options;
   }
   [[noreturn]] static void fail(const boost::system::error_code& error) {
@@ -132,8 +133,8 @@ class DocumentParser {
 
 }  // namespace
 
-JsonValue parseJson(std::string_view text) {
-  DocumentParser parser;
+JsonValue parseJson(std::string_view text, InvalidUtf8 invalidUtf8) {
+  DocumentParser parser(invalidUtf8);
   parser.write(text);
   return parser.finish();
 }

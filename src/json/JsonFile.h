@@ -10,8 +10,12 @@
 
 namespace kd {
 
+// What the parser does with a string that is not valid UTF-8: fail the document, or
+// keep its bytes for a reader that refuses such values one at a time.
+enum class InvalidUtf8 { refuse, keep };
+
 // Parses a JSON document. Throws JsonError for text that is not JSON.
-JsonValue parseJson(std::string_view text);
+JsonValue parseJson(std::string_view text, InvalidUtf8 invalidUtf8 = InvalidUtf8::refuse);
 
 template <class T>
 T decodeJsonText(std::string_view text, DecodeContext& context) {

@@ -3,6 +3,8 @@
 #include "json/Base64.h"
 #include "json/JsonError.h"
 
+#include <QByteArrayView>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -100,6 +102,9 @@ void JsonWriter::null() {
 }
 
 void JsonWriter::string(std::string_view text) {
+  if (!QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8()) {
+    throw JsonError("not valid UTF-8");
+  }
   beforeValue();
   out_ += '"';
   std::size_t plainFrom = 0;

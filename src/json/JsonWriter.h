@@ -19,6 +19,7 @@ class JsonWriter {
   void endObject();
   void beginArray();
   void endArray();
+  // Throws JsonError for a name that is not valid UTF-8.
   void key(std::string_view name);
 
   // Throws JsonError for a number that is not finite: a file never holds null in
@@ -26,6 +27,7 @@ class JsonWriter {
   void number(double value);
   void integer(std::int64_t value);
   void boolean(bool value);
+  // Throws JsonError for text that is not valid UTF-8, which no reader would take back.
   void string(std::string_view text);
   void base64(const QByteArray& bytes);
   void null();

@@ -2,6 +2,7 @@
 
 #include "dock/CustomTiles.h"
 #include "json/FileError.h"
+#include "json/FileIO.h"
 #include "library/store/ContributionRewards.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
@@ -48,6 +49,10 @@ bool fileExists(const std::string& path) {
 IconAppearance iconAppearance(platform::Appearance appearance) {
   return appearance == platform::Appearance::dark ? IconAppearance::dark : IconAppearance::light;
 }
+
+// The files of the data folder that the store rewrites.
+constexpr std::string_view kWrittenFiles[] = {"local-apps.json",        "live-icons.json", "profiles.json",
+                                              "finder-characters.json", "looks.json",      "overlay-look-batch.json"};
 
 // The older files of one product's stock style, read while profiles are migrated.
 std::optional<std::string> olderStyleFile(Product product) {
@@ -113,6 +118,9 @@ Model::~Model() = default;
 // required step failed (it throws then).
 bool Model::start() {
   makeDataFolder();
+  // The single-instance lock leaves no other writer: a temporary file here is what a
+  // write killed half-way left.
+  removeStaleTemporaries(dir(), kWrittenFiles);
   dropRetiredFavourite(services_.defaults);
   finder_->read();
   looks_->readSavedLooks();

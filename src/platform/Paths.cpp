@@ -20,18 +20,30 @@ std::string defaultsFile() {
          "/Metrigon/defaults.json";
 }
 
-std::string userTemporaryFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  const std::string folder = "/tmp/kaleidrop-" + std::to_string(::getuid());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw std::runtime_error("Cannot create " + folder + ": " + std::strerror(errno));
-  }
+namespace {
+
+// True for a folder (not a link to one) of this user that no one else may enter.
+bool isPrivateFolder(const std::string& folder) {
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-      (info.st_mode & 077) != 0) {
-    throw std::runtime_error(folder + " is not a private folder of this user");
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::string userTemporaryFolder(const std::string& runtime, const std::string& fallback) {
+  // A runtime folder that others may write would let them fake a running instance.
+  if (!runtime.empty() && isPrivateFolder(runtime)) return runtime;
+  if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw std::runtime_error("Cannot create " + fallback + ": " + std::strerror(errno));
   }
-  return folder;
+  if (!isPrivateFolder(fallback)) throw std::runtime_error(fallback + " is not a private folder of this user");
+  return fallback;
+}
+
+std::string userTemporaryFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return userTemporaryFolder(runtime ? runtime : "", "/tmp/kaleidrop-" + std::to_string(::getuid()));
 }
 
 std::string systemStandInFolder() { return userTemporaryFolder() + "/kaleidrop-system"; }

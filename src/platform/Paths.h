@@ -11,10 +11,14 @@ std::string dataFolder();
 // The user defaults file: $XDG_CONFIG_HOME/Metrigon/defaults.json.
 std::string defaultsFile();
 
-// The per-user temporary folder: $XDG_RUNTIME_DIR when set, else /tmp/kaleidrop-<uid>,
-// created with mode 0700. Throws std::runtime_error when the fallback folder exists
-// with another owner or wider permissions: it would not be private.
+// The per-user temporary folder: $XDG_RUNTIME_DIR when it is a folder of this user
+// with mode 0700, else /tmp/kaleidrop-<uid>, created with mode 0700. Throws
+// std::runtime_error when the fallback folder exists with another owner or wider
+// permissions: it would not be private.
 std::string userTemporaryFolder();
+
+// The same choice between `runtime` (empty: none) and `fallback`.
+std::string userTemporaryFolder(const std::string& runtime, const std::string& fallback);
 
 // The folder of the stand-in system state: <per-user temporary folder>/kaleidrop-system.
 std::string systemStandInFolder();

@@ -1,25 +1,27 @@
 #include "platform/Sysctl.h"
 
+#include "json/FileIO.h"
 #include "platform/Paths.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace kd::platform {
 
+namespace {
+
+// A stand-in value is a short text; anything larger is not one.
+constexpr std::size_t kMaxValueBytes = 64 * 1024;
+
+}  // namespace
+
 std::optional<std::string> sysctlValue(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-  std::string path;
+  std::string value;
   try {
-    path = systemStandInFolder() + "/sysctl/" + name;
+    value = readFileBytes(systemStandInFolder() + "/sysctl/" + name, kMaxValueBytes);
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string value{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
   if (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }

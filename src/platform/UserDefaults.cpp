@@ -4,8 +4,10 @@
 #include "json/FileIO.h"
 #include "json/JsonFile.h"
 
+#include <QLoggingCategory>
 #include <boost/json/value.hpp>
 
+#include <array>
 #include <filesystem>
 
 namespace kd {
@@ -15,6 +17,24 @@ struct UserDefaults::Store {
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDefaults, "kaleidrop.platform")
+
+QString keyText(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+// Why the value cannot be written back to the file (a number too large to be finite,
+// text that is not UTF-8); none when it can.
+std::optional<std::string> unwritable(std::string_view name, const boost::json::value& value) {
+  try {
+    JsonWriter writer;
+    writer.beginObject();
+    writer.key(name);
+    writeJsonValue(writer, value);
+  } catch (const JsonError& error) {
+    return error.message();
+  }
+  return std::nullopt;
+}
 
 boost::json::value toJson(bool v) { return v; }
 boost::json::value toJson(double v) { return v; }
@@ -48,9 +68,24 @@ std::optional<T> fromJson(const boost::json::value& j) {
 
 UserDefaults::UserDefaults(std::string path, QObject* parent)
     : QObject(parent), path_(std::move(path)), store_(std::make_unique<Store>()) {
+  const std::filesystem::path file(path_);
+  const std::string name = file.filename().string();
+  removeStaleTemporaries(file.parent_path().string(), std::array<std::string_view, 1>{name});
   try {
-    const JsonValue document = parseJson(readFileBytes(path_));
-    if (const auto* object = document.if_object()) store_->values = boost::json::object(*object);
+    const JsonValue document = parseJson(readFileBytes(path_), InvalidUtf8::keep);
+    if (const auto* object = document.if_object()) {
+      // A value that could not be written back costs its own key only; the key reads
+      // as its registered default and the others keep saving.
+      for (const auto& member : *object) {
+        if (const auto reason = unwritable(member.key(), member.value())) {
+          qCWarning(lcDefaults).noquote()
+              << "Ignoring the stored preference" << keyText(member.key()) << "in" << QString::fromStdString(path_)
+              << "(" << QString::fromStdString(*reason) << ")";
+          continue;
+        }
+        store_->values.insert(member);
+      }
+    }
   } catch (const std::exception&) {
     // Missing or unreadable: start empty.
   }
@@ -69,10 +104,15 @@ T UserDefaults::get(const DefaultsKey<T>& key) const {
 template <class T>
 void UserDefaults::set(const DefaultsKey<T>& key, const T& value) {
   boost::json::value j = toJson(value);
+  if (const auto reason = unwritable(key.name, j)) {
+    qCCritical(lcDefaults).noquote() << "Refusing to store the preference" << keyText(key.name) << "("
+                                     << QString::fromStdString(*reason) << ")";
+    return;
+  }
   if (const auto* stored = store_->values.if_contains(key.name); stored && *stored == j) return;
   store_->values[key.name] = std::move(j);
   save();
-  emit changed(QString::fromUtf8(key.name.data(), static_cast<qsizetype>(key.name.size())));
+  emit changed(keyText(key.name));
 }
 
 bool UserDefaults::contains(std::string_view name) const { return store_->values.contains(name); }
@@ -80,7 +120,7 @@ bool UserDefaults::contains(std::string_view name) const { return store_->values
 void UserDefaults::remove(std::string_view name) {
   if (store_->values.erase(name) == 0) return;
   save();
-  emit changed(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  emit changed(keyText(name));
 }
 
 void UserDefaults::save() {

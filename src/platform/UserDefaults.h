@@ -29,7 +29,9 @@ class UserDefaults : public QObject {
   Q_OBJECT
  public:
   // Reads `path`; a missing file holds nothing, and so does an unreadable one, which
-  // is then left alone until the first change is written.
+  // is then left alone until the first change is written. A stored value the file
+  // could not hold again is dropped with a log line; its key reads as the default. Removes what a write killed
+  // half-way left beside the file: one program at a time writes it.
   explicit UserDefaults(std::string path, QObject* parent = nullptr);
   ~UserDefaults() override;
 
@@ -39,7 +41,8 @@ class UserDefaults : public QObject {
   template <class T>
   T get(const DefaultsKey<T>& key) const;
   // Stores the value and writes the file atomically; storing the current value does
-  // nothing.
+  // nothing. A value the file cannot hold (text that is not UTF-8, a number that is
+  // not finite) is refused with a logged error.
   template <class T>
   void set(const DefaultsKey<T>& key, const T& value);
 

@@ -1,10 +1,13 @@
 #include "platform/UserDefaults.h"
 
 #include "json/FileIO.h"
+#include "testing/PlantedFifo.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+
+#include <limits>
 
 namespace kd {
 namespace {
@@ -60,6 +63,77 @@ TEST(UserDefaults, AnUnreadableFileIsKeptUntilTheFirstChange) {
   UserDefaults defaults(folder.file("defaults.json"));
   EXPECT_TRUE(defaults.get(kMenuBarItem));
   EXPECT_EQ(readFileBytes(folder.file("defaults.json")), "{not json");
+}
+
+// The log lines of a scope, in order.
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(qInstallMessageHandler(&CapturedLog::handle)) { lines().clear(); }
+  ~CapturedLog() { qInstallMessageHandler(previous_); }
+  static QStringList& lines() {
+    static QStringList captured;
+    return captured;
+  }
+
+ private:
+  static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
+  QtMessageHandler previous_;
+};
+
+// One bad value costs its own key only: the others are read, and keep saving.
+TEST(UserDefaults, AStoredValueTheFileCannotHoldFallsBackAlone) {
+  testing::TestFolder folder;
+  const std::string path = folder.file("defaults.json");
+  writeFileAtomically(path,
+                      "{\"badge/offset.x\":1e999,\"showKaleidropMenuBarItem\":false,"
+                      "\"usage.connection.6F1C0E5A\":\"caf\xe9\",\"favoriteShaders\":[\"Fire\",\"\xc0\xaf\"],"
+                      "\"\xff\":1,\"icon-receipts\":\"AQI=\"}");
+  CapturedLog log;
+  {
+    UserDefaults defaults(path);
+    EXPECT_EQ(defaults.get(kOffset), 2.5);
+    EXPECT_FALSE(defaults.get(kMenuBarItem));
+    EXPECT_EQ(defaults.get(kName), "");
+    EXPECT_EQ(defaults.get(kFavourites), std::vector<std::string>{});
+    EXPECT_EQ(defaults.get(kBlob), QByteArray("\x01\x02", 2));
+    defaults.set(kMenuBarItem, true);
+  }
+  EXPECT_EQ(log.lines().size(), 4) << log.lines().join('\n').toStdString();
+  EXPECT_TRUE(log.lines().value(0).contains("badge/offset.x")) << log.lines().value(0).toStdString();
+  EXPECT_EQ(readFileBytes(path), R"({"showKaleidropMenuBarItem":true,"icon-receipts":"AQI="})");
+}
+
+TEST(UserDefaults, AValueTheFileCannotHoldIsRefused) {
+  testing::TestFolder folder;
+  const std::string path = folder.file("defaults.json");
+  UserDefaults defaults(path);
+  defaults.set(kName, std::string("Ada"));
+  CapturedLog log;
+  QSignalSpy spy(&defaults, &UserDefaults::changed);
+  defaults.set(kName, std::string("Ad\xe1"));
+  defaults.set(kFavourites, std::vector<std::string>{"\xfe"});
+  defaults.set(kOffset, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(log.lines().size(), 3);
+  EXPECT_EQ(defaults.get(kName), "Ada");
+  EXPECT_EQ(defaults.get(kOffset), 2.5);
+  defaults.set(kMenuBarItem, false);
+  EXPECT_EQ(readFileBytes(path), R"({"usage.connection.6F1C0E5A":"Ada","showKaleidropMenuBarItem":false})");
+}
+
+// A FIFO in the file's place holds nothing and is replaced by the first change; what a
+// killed write left beside the file goes.
+TEST(UserDefaults, AFifoOrAStaleTemporaryNeverStopsTheStart) {
+  testing::TestFolder folder;
+  const std::string path = folder.file("defaults.json");
+  const std::string stale = folder.write(".defaults.json.x1Y2z3", "{");
+  testing::PlantedFifo fifo(path);
+  UserDefaults defaults(path);
+  EXPECT_FALSE(fifo.blockedAReader());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(stale)));
+  EXPECT_TRUE(defaults.get(kMenuBarItem));
+  defaults.set(kMenuBarItem, false);
+  EXPECT_EQ(readFileBytes(path), R"({"showKaleidropMenuBarItem":false})");
 }
 
 TEST(UserDefaults, SettingTheCurrentValueEmitsNothing) {

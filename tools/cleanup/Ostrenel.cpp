@@ -20,8 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -34,20 +32,26 @@ constexpr std::array<std::uint8_t, 8> kNdrRecord = {0, 0, 0, 0, 1, 0, 0, 0};
 constexpr int kSendTimeoutMs = 100;
 constexpr int kSends = 3;
 constexpr int kLockDescriptor = 3;
+constexpr std::size_t kMaxSysctlBytes = 64 * 1024;
 
 enum class SendResult { success, timedOut, interrupted, failed };
 
-// $XDG_RUNTIME_DIR, else /tmp/kaleidrop-<uid> when it is a folder only we can enter;
-// empty when there is none.
-std::string userTemporaryFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  const std::string folder = "/tmp/kaleidrop-" + std::to_string(::getuid());
+// True for a folder (not a link to one) of ours that no one else may enter.
+bool isPrivateFolder(const std::string& folder) {
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-      (info.st_mode & 077) != 0) {
-    return {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+// $XDG_RUNTIME_DIR when it is a private folder of ours, else /tmp/kaleidrop-<uid> when
+// that is one; empty when there is none. A folder others may write would let them
+// receive the restore message.
+std::string userTemporaryFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && isPrivateFolder(runtime)) {
+    return runtime;
   }
-  return folder;
+  const std::string folder = "/tmp/kaleidrop-" + std::to_string(::getuid());
+  return isPrivateFolder(folder) ? folder : std::string();
 }
 
 // A place in the stand-in system state; empty when there is no private folder.
@@ -56,13 +60,28 @@ std::string standInPath(const std::string& name) {
   return folder.empty() ? folder : folder + "/kaleidrop-system/" + name;
 }
 
+// The stand-in value of a system name; nothing when its file is missing, is not a
+// regular file (opened without blocking, so a FIFO never holds the tool) or is large.
 std::optional<std::string> sysctlValue(const std::string& name) {
   const std::string path = standInPath("sysctl/" + name);
   if (path.empty()) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string value{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string value;
+  struct stat info {};
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  for (char chunk[4096]; read;) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      read = count == 0;
+      break;
+    }
+    value.append(chunk, static_cast<std::size_t>(count));
+    read = value.size() <= kMaxSysctlBytes;
+  }
+  ::close(fd);
+  if (!read) return std::nullopt;
   if (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }

@@ -1,10 +1,12 @@
 #include "dock/testing/ChildProcess.h"
 #include "dock/testing/RuntimeFolder.h"
 #include "dock/testing/StandInDock.h"
+#include "testing/PlantedFifo.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +107,37 @@ TEST(Ostrenel, AnUnqualifiedSystemEndsTheToolAtOnce) {
   runtime.setSysctl("hw.model", &otherModel);
   EXPECT_EQ(runTool(runtime, &dock, {"0", "42"}, std::nullopt).status, 1);
   EXPECT_TRUE(dock.state().messages.empty());
+}
+
+// The tool trusts only a private runtime folder of its user, and reads the stand-in
+// system values without ever waiting on them.
+TEST(Ostrenel, AnUntrustedRuntimeFolderOrAFifoValueEndsTheToolAtOnce) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool fifo;
+  } cases[] = {
+      {"a runtime folder others may enter", 0755, false},
+      {"a runtime folder others may write", 0733, false},
+      {"a FIFO in the place of a value", 0700, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuntimeFolder runtime;
+    StandInDock dock(runtime.dockSocketPath());
+    ASSERT_EQ(::chmod(runtime.path().c_str(), c.mode), 0);
+    std::optional<PlantedFifo> fifo;
+    if (c.fifo) {
+      runtime.setSysctl("hw.model", nullptr);
+      fifo.emplace(runtime.path() + "/kaleidrop-system/sysctl/hw.model");
+    }
+    EXPECT_EQ(runTool(runtime, &dock, {"0", "42"}, "1").status, 1);
+    EXPECT_TRUE(dock.state().messages.empty());
+    if (fifo) {
+      EXPECT_FALSE(fifo->blockedAReader());
+    }
+    ::chmod(runtime.path().c_str(), 0700);
+  }
 }
 
 // The stand-in Dock must be as strict as the real service is private.
