@@ -3,7 +3,7 @@
 // the groups with their layers, each placed, faded and optionally recoloured, as the light
 // appearance on macOS shows them, inside the rounded body of an icon with a margin of
 // 100 pixels. Files never lead out of the package: "icon.json" must lie in it, every
-// image in its "Assets" folder, and an SVG image may reference nothing but itself.
+// image in its "Assets" folder, and an SVG image may reference only its own elements.
 #pragma once
 
 #include <QByteArray>
