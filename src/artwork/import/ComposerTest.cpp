@@ -324,7 +324,7 @@ TEST(Composer, ImagesAreDecodedOnceWithinTheDocumentsBudget) {
   // 4096 by 2048 pixels: a quarter of the budget.
   const QByteArray quarter =
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="4096" height="2048"><rect width="4096" height="2048" fill="#00f"/></svg>)";
-  static_assert(Composer::maxDecodedPixels == 4 * 4096 * 2048);
+  static_assert(Composer::maxDecodedPixels == qint64{4} * 4096 * 2048);
   const auto layers = [](const std::vector<std::string>& names) {
     std::string json = R"({"groups": [{"layers": [)";
     for (const std::string& name : names) json += R"({"image-name": ")" + name + R"(", "position": {"scale": 0.1}},)";
