@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the readers of the user's own artwork: the first byte picks
-// the reader (a PNG file, an ICNS file, or the "icon.json" of an Icon Composer document
-// whose assets hold a small PNG and SVG), the rest is the file. A reader may refuse the
-// file with its own errors; anything else is a fault.
+// the reader (a PNG file, an ICNS file, the "icon.json" of an Icon Composer document
+// whose assets hold a small PNG and SVG, or the SVG layer of a document), the rest is
+// the file. A reader may refuse the file with its own errors; anything else is a fault.
 #include "artwork/import/Composer.h"
 #include "artwork/import/CustomIcon.h"
 #include "artwork/import/CustomIconError.h"
@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   image.fill(0x80ff0000);
   image.save(assets + "/a.png");
   write(assets + "/b.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><circle r="8"/></svg>)");
+  // A document of one SVG layer, whose image is the input.
+  QDir().mkpath(folder->filePath("Svg.icon/Assets"));
+  write(folder->filePath("Svg.icon/icon.json"), R"({"groups": [{"layers": [{"image-name": "layer.svg"}]}]})");
   return 0;
 }
 
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
   try {
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
       case 0:
         write(folder->filePath("x.png"), bytes);
         kd::CustomIcon::load(folder->filePath("x.png").toStdString());
@@ -55,9 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write(folder->filePath("x.icns"), bytes);
         kd::CustomIcon::load(folder->filePath("x.icns").toStdString());
         break;
-      default:
+      case 2:
         write(folder->filePath("Doc.icon/icon.json"), bytes);
         kd::Composer::renderImage(folder->filePath("Doc.icon").toStdString());
+        break;
+      default:
+        write(folder->filePath("Svg.icon/Assets/layer.svg"), bytes);
+        kd::Composer::renderImage(folder->filePath("Svg.icon").toStdString());
         break;
     }
   } catch (const kd::CustomIconError&) {

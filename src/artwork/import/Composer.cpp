@@ -1,10 +1,10 @@
 #include "artwork/import/Composer.h"
 
 #include "artwork/compositor/CompositeKernels.h"
-#include "artwork/import/CustomIconError.h"
 #include "artwork/compositor/IconCanvas.h"
-#include "artwork/import/ImportedImage.h"
 #include "artwork/compositor/PngData.h"
+#include "artwork/import/CustomIconError.h"
+#include "artwork/import/ImportedImage.h"
 #include "json/FileError.h"
 #include "json/JsonFile.h"
 #include "platform/ReadRegularFile.h"
@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace kd {
@@ -158,11 +159,45 @@ void begin(QPainter& painter, QImage& image, const QTransform& transform) {
   painter.setTransform(transform);
 }
 
+// The images the layers name, each decoded once however many layers name it, and all
+// together within the document's budget of decoded pixels.
+class LayerImages {
+ public:
+  explicit LayerImages(fs::path assets) : assets_(std::move(assets)) {}
+
+  // The image of a bare file name in the assets folder; throws composer for any other
+  // name, an image that cannot be read and one past the budget.
+  const QImage& operator()(std::string_view name) {
+    // A bare file name only (a NUL would cut the path short).
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) composerError();
+    std::error_code error;
+    fs::path file = fs::weakly_canonical(assets_ / fs::path(name), error);
+    if (error || file.parent_path() != assets_) composerError();
+    if (const auto found = decoded_.find(file); found != decoded_.end()) return found->second;
+
+    std::optional<QByteArray> bytes = readImportedFile(file);
+    if (!bytes) composerError();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    ImportedImage image = readImportedImage(reader, Composer::maxDecodedPixels - spent_);
+    if (image.image.isNull()) composerError();
+    spent_ += image.pixels;
+    return decoded_.emplace(std::move(file), std::move(image.image)).first->second;
+  }
+
+ private:
+  fs::path assets_;
+  std::map<fs::path, QImage> decoded_;
+  qint64 spent_ = 0;
+};
+
 class DocumentRenderer {
  public:
-  explicit DocumentRenderer(fs::path assets) : assets_(std::move(assets)) {}
+  explicit DocumentRenderer(fs::path assets) : images_(std::move(assets)) {}
 
-  void drawGroup(const JsonObject& group, QImage& target, const QTransform& transform) const {
+  void drawGroup(const JsonObject& group, QImage& target, const QTransform& transform) {
     draw(group, false, target, transform, [&](QImage& layer, const QTransform& placed) {
       if (const array* layers = objectArray(member(group, "layers"))) {
         for (const JsonValue& element : *layers) {
@@ -225,25 +260,10 @@ class DocumentRenderer {
 
   // Draws the layer's image onto `target`, recoloured by `fill` when there is one (the
   // target is then a layer of its own).
-  void drawLayerBody(const JsonObject& layer, const JsonObject* fill, QImage& target,
-                     const QTransform& transform) const {
-    const JsonValue* nameValue = effective(layer, "image-name");
-    if (!nameValue || !nameValue->is_string()) composerError();
-    const std::string_view name = nameValue->get_string();
-    // A bare file name only (a NUL would cut the path short).
-    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) composerError();
-    std::error_code error;
-    const fs::path file = fs::weakly_canonical(assets_ / fs::path(name), error);
-    if (error || file.parent_path() != assets_) composerError();
-
-    std::optional<QByteArray> bytes = readImportedFile(file);
-    if (!bytes) composerError();
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QImage image = readImportedImage(reader);
-    if (image.isNull()) composerError();
+  void drawLayerBody(const JsonObject& layer, const JsonObject* fill, QImage& target, const QTransform& transform) {
+    const JsonValue* name = effective(layer, "image-name");
+    if (!name || !name->is_string()) composerError();
+    const QImage& image = images_(name->get_string());
 
     const QRectF rect(kCanvas / 2 - image.width() / 2.0, kCanvas / 2 - image.height() / 2.0, image.width(),
                       image.height());
@@ -265,7 +285,7 @@ class DocumentRenderer {
     }
   }
 
-  fs::path assets_;
+  LayerImages images_;
 };
 
 // The path with symbolic links resolved and its folders standardised, without trailing
@@ -332,7 +352,7 @@ QImage Composer::renderImage(const std::string& path) {
     begin(painter, canvas, transform);
     paint(*fill, body, painter);
   }
-  const DocumentRenderer renderer(package / "Assets");
+  DocumentRenderer renderer(package / "Assets");
   for (const JsonValue& group : *groups) renderer.drawGroup(group.get_object(), canvas, transform);
 
   // The rounded body clips everything; drawn as a soft mask, since painter clips are hard.

@@ -2,8 +2,8 @@
 // an "Assets" folder of layer images) into one 1024-pixel image: the background fill, then
 // the groups with their layers, each placed, faded and optionally recoloured, as the light
 // appearance on macOS shows them, inside the rounded body of an icon with a margin of
-// 100 pixels. Files never lead out of the package: "icon.json" must lie in it and every
-// image in its "Assets" folder.
+// 100 pixels. Files never lead out of the package: "icon.json" must lie in it, every
+// image in its "Assets" folder, and an SVG image may reference only its own elements.
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +20,10 @@ struct Composer {
   static constexpr int side = 1024;
   // Larger "icon.json" files are not read.
   static constexpr qint64 maxDocumentBytes = qint64{256} << 10;
+  // A document whose images decode to more pixels than this, counting each image once
+  // however many layers name it, is not rendered: as many as 32 layers of distinct
+  // 1024-point images.
+  static constexpr qint64 maxDecodedPixels = qint64{32} << 20;
 
   // PNG data of the document at `path`. Throws CustomIconError (composer), or the
   // FileError or JsonError of reading "icon.json".

@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace kd {
 namespace {
@@ -251,6 +256,108 @@ TEST(Composer, HostilePackagesAreRefused) {
   fs::remove_all(linked.path() + "/Assets");
   fs::create_directory_symlink(linked.outside("elsewhere"), linked.path() + "/Assets");
   expectComposerError(linked, layerDocument("full.png"), "Assets as a link");
+}
+
+// An SVG layer is rendered by a reader that follows the document's own references: to a
+// file outside the package, to a FIFO that never answers, to the SVG itself. Only what
+// the document holds may be drawn.
+TEST(Composer, SvgLayersDrawOnlyFromThemselves) {
+  const Package package;
+  testing::writeFile(package.outside("secret.png"), pngData(filledImage(64, 64, 0xffff0000)));
+  testing::writeFile(package.outside("style.css"), "rect { fill: #ff0000 }");
+  ASSERT_EQ(::mkfifo(package.outside("pipe").c_str(), 0600), 0);
+  const std::string self = package.path() + "/Assets/layer.svg";
+  const auto svg = [](const std::string& body, const std::string& prologue = "") {
+    return prologue +
+           R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64">)" +
+           R"(<rect id="r" width="64" height="64" fill="#0000ff"/>)" + body + "</svg>";
+  };
+  const auto image = [](const std::string& href, const char* attribute = "xlink:href") {
+    return std::string(R"(<image width="64" height="64" )") + attribute + "=\"" + href + "\"/>";
+  };
+  const auto dataUri = [](const char* type, const QByteArray& bytes) {
+    return std::string("data:") + type + ";base64," + bytes.toBase64().toStdString();
+  };
+  const std::string reaching = svg(image(package.outside("secret.png")));
+  const QByteArray green = pngData(filledImage(64, 64, 0xff00ff00));
+  struct Case {
+    const char* what;
+    std::string svg;
+    std::optional<QRgb> centre;  // none: refused
+  };
+  const Case cases[] = {
+      {"a PNG outside the package", reaching, std::nullopt},
+      {"a FIFO", svg(image(package.outside("pipe"))), std::nullopt},
+      {"the SVG itself", svg(image(self)), std::nullopt},
+      {"itself by a relative name", svg(image("layer.svg")), std::nullopt},
+      {"a file URL", svg(image("file://" + package.outside("secret.png"))), std::nullopt},
+      {"a plain href", svg(image(package.outside("secret.png"), "href")), std::nullopt},
+      {"an embedded SVG reaching out", svg(image(dataUri("image/svg+xml", QByteArray::fromStdString(reaching)))),
+       std::nullopt},
+      {"a linked style sheet",
+       svg("", "<?xml-stylesheet type=\"text/css\" href=\"" + package.outside("style.css") + "\"?>"), std::nullopt},
+      {"an imported style sheet", svg("<style>@import url(" + package.outside("style.css") + ");</style>"),
+       std::nullopt},
+      {"an external entity",
+       svg("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"" + package.outside("secret.png") + "\">]>"),
+       std::nullopt},
+      {"not well-formed", svg("<g>"), std::nullopt},
+      {"its own elements",
+       svg(R"svg(<linearGradient id="g"><stop stop-color="#00f"/></linearGradient><use xlink:href="#r"/><rect width="8" height="8" fill="url(#g)"/>)svg"),
+       0xff0000ff},
+      {"an embedded PNG", svg(image(dataUri("image/png", green))), 0xff00ff00},
+  };
+  for (const Case& c : cases) {
+    package.asset("layer.svg", QByteArray::fromStdString(c.svg));
+    if (c.centre) {
+      EXPECT_EQ(pixel(package.render(layerDocument("layer.svg")), at(512, 512)), *c.centre) << c.what;
+    } else {
+      expectComposerError(package, layerDocument("layer.svg"), c.what);
+    }
+  }
+}
+
+// Every layer naming one image costs one decoding of it; a document whose distinct
+// images decode to more than its budget is refused before it takes the memory.
+TEST(Composer, ImagesAreDecodedOnceWithinTheDocumentsBudget) {
+  const Package package;
+  // 4096 by 2048 pixels: a quarter of the budget.
+  const QByteArray quarter =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="4096" height="2048"><rect width="4096" height="2048" fill="#00f"/></svg>)";
+  static_assert(Composer::maxDecodedPixels == qint64{4} * 4096 * 2048);
+  const auto layers = [](const std::vector<std::string>& names) {
+    std::string json = R"({"groups": [{"layers": [)";
+    for (const std::string& name : names) json += R"({"image-name": ")" + name + R"(", "position": {"scale": 0.1}},)";
+    json.back() = ']';
+    return json + "}]}";
+  };
+  std::vector<std::string> repeated(16, "0.svg"), distinct;
+  for (int i = 0; i < 5; ++i) {
+    package.asset(std::to_string(i) + ".svg", quarter);
+    distinct.push_back(std::to_string(i) + ".svg");
+  }
+  EXPECT_EQ(pixel(package.render(layers(repeated)), at(512, 512)), 0xff0000ffu) << "one image named by 16 layers";
+  distinct.pop_back();
+  EXPECT_EQ(pixel(package.render(layers(distinct)), at(512, 512)), 0xff0000ffu) << "four images fill the budget";
+  distinct.push_back("4.svg");
+  expectComposerError(package, layers(distinct), "five images pass it");
+
+  // The images an SVG embeds count too.
+  package.asset(
+      "embeds.svg",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8"><image width="8" height="8" xlink:href="data:image/png;base64,)" +
+          testing::pngDeclaring(6000, 6000).toBase64() + R"("/></svg>)");
+  expectComposerError(package, layerDocument("embeds.svg"), "an embedded image past the budget");
+}
+
+// A layer image is turned upright as its eXIf chunk says before it is placed.
+TEST(Composer, LayerImagesAreTurnedUpright) {
+  const Package package;
+  package.asset("tall.png",
+                testing::pngWithExif(filledImage(256, 1024, 0xffffffff), testing::exifOrientation(6, true)));
+  const QImage image = package.render(layerDocument("tall.png"));
+  EXPECT_EQ(pixel(image, at(100, 512)), 0xffffffffu) << "now wide";
+  EXPECT_EQ(pixel(image, at(512, 100)), 0u) << "no longer tall";
 }
 
 TEST(Composer, ReadingAndParsingErrorsPassThrough) {

@@ -1,10 +1,10 @@
 #include "artwork/import/CustomIcon.h"
 
+#include "artwork/compositor/PngData.h"
+#include "artwork/compositor/ScaleKernels.h"
 #include "artwork/import/Composer.h"
 #include "artwork/import/CustomIconError.h"
 #include "artwork/import/ImportedImage.h"
-#include "artwork/compositor/PngData.h"
-#include "artwork/compositor/ScaleKernels.h"
 
 #include <QBuffer>
 
@@ -64,7 +64,7 @@ QByteArray CustomIcon::png(QImageReader& source) {
   QImage image;
   for (int i = 0; i < count; ++i) {
     if (count > 1 && !source.jumpToImage(i)) break;
-    QImage candidate = readImportedImage(source);
+    QImage candidate = readImportedImage(source).image;
     if (candidate.width() > image.width()) image = std::move(candidate);
   }
   if (image.isNull()) unreadable();

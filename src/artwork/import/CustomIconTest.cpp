@@ -95,6 +95,62 @@ TEST(CustomIcon, HostileFilesAreRefusedWithoutCost) {
   for (const char* name : {"huge.png", "wide.png", "pipe.png", "folder.png"}) expectUnreadable(folder.file(name));
 }
 
+// A PNG records how it is meant to be seen in its eXIf chunk; the image is turned upright
+// before it is fitted. Malformed chunks leave it as stored.
+TEST(CustomIcon, APngIsTurnedAsItsExifOrientationSays) {
+  const testing::TestFolder folder;
+  // Stored 2 wide and 3 high:  a b / c d / e f.
+  const QRgb a = 0xffff0000, b = 0xff00ff00, c = 0xff0000ff, d = 0xffffff00, e = 0xff00ffff, f = 0xffff00ff;
+  QImage stored(2, 3, QImage::Format_ARGB32_Premultiplied);
+  const QRgb storedPixels[] = {a, b, c, d, e, f};
+  for (int i = 0; i < 6; ++i) stored.setPixel(i % 2, i / 2, storedPixels[i]);
+  const std::vector<QRgb> upright = {a, b, c, d, e, f};
+
+  QByteArray farDirectory = testing::exifOrientation(6, true);
+  farDirectory[4] = char(0xff);
+  QByteArray longType = testing::exifOrientation(6, true);
+  longType[11] = 4;
+  QByteArray lyingCount = testing::exifOrientation(6, false);
+  lyingCount[8] = char(0xff);
+  lyingCount[9] = char(0xff);
+  lyingCount[10] = 0;  // tag 0x0100 in place of the orientation
+
+  struct Case {
+    const char* what;
+    QByteArray exif;
+    QSize size;
+    std::vector<QRgb> pixels;  // row by row
+  };
+  const Case cases[] = {
+      {"1", testing::exifOrientation(1, true), {2, 3}, upright},
+      {"2 mirrored", testing::exifOrientation(2, true), {2, 3}, {b, a, d, c, f, e}},
+      {"3 half turn", testing::exifOrientation(3, false), {2, 3}, {f, e, d, c, b, a}},
+      {"4 flipped", testing::exifOrientation(4, true), {2, 3}, {e, f, c, d, a, b}},
+      {"5 transposed", testing::exifOrientation(5, false), {3, 2}, {a, c, e, b, d, f}},
+      {"6 clockwise", testing::exifOrientation(6, true), {3, 2}, {e, c, a, f, d, b}},
+      {"6 little-endian", testing::exifOrientation(6, false), {3, 2}, {e, c, a, f, d, b}},
+      {"7 transversed", testing::exifOrientation(7, true), {3, 2}, {f, d, b, e, c, a}},
+      {"8 anticlockwise", testing::exifOrientation(8, false), {3, 2}, {b, d, f, a, c, e}},
+      {"9 out of range", testing::exifOrientation(9, true), {2, 3}, upright},
+      {"cut short", testing::exifOrientation(6, true).left(20), {2, 3}, upright},
+      {"directory past the end", farDirectory, {2, 3}, upright},
+      {"not a short", longType, {2, 3}, upright},
+      {"count past the end", lyingCount, {2, 3}, upright},
+      {"not Exif", "XX" + testing::exifOrientation(6, true).mid(2), {2, 3}, upright},
+      {"empty", "", {2, 3}, upright},
+  };
+  for (const Case& row : cases) {
+    const std::string path = folder.write("oriented.png", testing::pngWithExif(stored, row.exif));
+    const QImage image = decoded(CustomIcon::load(path));
+    ASSERT_EQ(image.size(), row.size) << row.what;
+    EXPECT_EQ(testing::argbPixels(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)), row.pixels) << row.what;
+  }
+  // Turned before fitting: a 1100 by 550 image turned a quarter is fitted to 512 by 1024.
+  const std::string wide =
+      folder.write("wide.png", testing::pngWithExif(filledImage(1100, 550, a), testing::exifOrientation(8, true)));
+  EXPECT_EQ(decoded(CustomIcon::load(wide)).size(), QSize(512, 1024));
+}
+
 TEST(CustomIcon, AnythingNamedIconGoesToTheComposerRenderer) {
   const testing::TestFolder folder;
   // A PNG named like a document is read as a document: its "icon.json" cannot be read.

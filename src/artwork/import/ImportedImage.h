@@ -1,6 +1,6 @@
 // Decoding images from files the user hands the program (custom artwork, the layers of
 // Icon Composer documents): what may be read and decoded is bounded, so a hostile file
-// costs no more than a large honest one.
+// costs no more than a large honest one, and an SVG may draw only from itself.
 #pragma once
 
 #include <QImage>
@@ -15,12 +15,22 @@ namespace kd {
 inline constexpr qint64 kMaxImportedFileBytes = qint64{64} << 20;
 // Decoded images larger than this (in bytes at 32 bits a pixel) are refused: 4096 × 8192.
 inline constexpr int kMaxImportedImageMegabytes = 128;
+inline constexpr qint64 kMaxImportedImagePixels = qint64{kMaxImportedImageMegabytes} * 1024 * 1024 / 4;
 
 // The bytes of the regular file at `path` when it holds at most kMaxImportedFileBytes.
 std::optional<QByteArray> readImportedFile(const std::filesystem::path& path);
 
-// The reader's current image, decoded only when its declared size keeps within
-// kMaxImportedImageMegabytes; null when it does not or decoding fails.
-QImage readImportedImage(QImageReader& reader);
+struct ImportedImage {
+  // Null when the image was refused or could not be decoded.
+  QImage image;
+  // What decoding took: the image's pixels and those of the images an SVG embeds.
+  qint64 pixels = 0;
+};
+
+// The reader's current image, decoded only when that takes at most `maxPixels` (and
+// never more than kMaxImportedImagePixels), and only when an SVG draws nothing from
+// outside itself. With the reader's automatic transform on, a PNG is turned upright as
+// its eXIf chunk says.
+ImportedImage readImportedImage(QImageReader& reader, qint64 maxPixels = kMaxImportedImagePixels);
 
 }  // namespace kd
