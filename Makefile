@@ -37,8 +37,17 @@ lint: build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
 	clang-tidy -p build-test --quiet --extra-arg=-Wno-unknown-warning-option $(filter %.cpp,$(SOURCES))
 
+# Runs every benchmark program, then repeats the figure lines ("name: value ...") of all
+# of them together so they are found below the tables.
+BENCH_OUTPUT = build/bench-output.txt
+bench: SHELL := /bin/bash
 bench: release
-	@for b in build/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@set -o pipefail; : > $(BENCH_OUTPUT); \
+	for b in build/bench/*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  "$$b" | tee -a $(BENCH_OUTPUT) || exit 1; \
+	done; \
+	echo; echo "Figures:"; sed -e 's/\x1b\[[0-9;]*m//g' $(BENCH_OUTPUT) | grep -E '^[a-z][a-z0-9 ._-]*: '
 
 FUZZ_SECONDS ?= 600
 build-fuzz/build.ninja:

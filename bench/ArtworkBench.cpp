@@ -1,7 +1,8 @@
 // The icon compositor at Dock size and the treatment renderer at full size. Besides the
-// table, the last two lines give the figures to compare with the goals: frames per second
-// of one core composing 256-pixel frames with fill, emblem, badge and countdown, and
-// megapixels per second of the treatment renderer at 1024 pixels.
+// table, the last lines give the figures to compare with the goals: frames per second of
+// one core composing 256-pixel frames with fill, emblem, badge and countdown; megapixels
+// per second of the treatment renderer at 1024 pixels in its slowest mode on icon-like
+// artwork; and the same over random colours, the renderer's hardest input.
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/TreatmentRenderer.h"
 
@@ -11,11 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace kd {
 namespace {
@@ -30,6 +32,32 @@ QImage iconArtwork(int side) {
   painter.setBrush(QColor(40, 140, 220));
   painter.drawRoundedRect(QRectF(0.1 * side, 0.1 * side, 0.8 * side, 0.8 * side), 0.18 * side, 0.18 * side);
   painter.setBrush(QColor(250, 200, 40));
+  painter.drawEllipse(QRectF(0.3 * side, 0.3 * side, 0.4 * side, 0.4 * side));
+  return image;
+}
+
+// Icon-like artwork as most icons are drawn: a tile shaded top to bottom, a soft shadow
+// and a disc lit from one side, so most pixels differ a little from their neighbours.
+QImage shadedIconArtwork(int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  QLinearGradient tile(0, 0.1 * side, 0, 0.9 * side);
+  tile.setColorAt(0, QColor(90, 180, 250));
+  tile.setColorAt(1, QColor(20, 70, 170));
+  painter.setBrush(tile);
+  painter.drawRoundedRect(QRectF(0.1 * side, 0.1 * side, 0.8 * side, 0.8 * side), 0.18 * side, 0.18 * side);
+  QRadialGradient shadow(QPointF(0.52 * side, 0.56 * side), 0.26 * side);
+  shadow.setColorAt(0, QColor(0, 0, 0, 110));
+  shadow.setColorAt(1, QColor(0, 0, 0, 0));
+  painter.setBrush(shadow);
+  painter.drawEllipse(QPointF(0.52 * side, 0.56 * side), 0.26 * side, 0.26 * side);
+  QRadialGradient disc(QPointF(0.42 * side, 0.4 * side), 0.3 * side);
+  disc.setColorAt(0, QColor(255, 240, 150));
+  disc.setColorAt(1, QColor(230, 140, 20));
+  painter.setBrush(disc);
   painter.drawEllipse(QRectF(0.3 * side, 0.3 * side, 0.4 * side, 0.4 * side));
   return image;
 }
@@ -72,24 +100,29 @@ QImage colourNoise(int side) {
   return image;
 }
 
-// Argument 0: Two Inks; 1: Replace Colors with two replacements of the artwork's colours;
-// 2: the same replacements over random colours.
+enum TreatmentInput { flatIcon, shadedIcon, randomColours };
+
+// Arguments: the input (TreatmentInput) and the mode: 0 Two Inks, 1 Replace Colors with
+// two replacements of the icon artwork's colours.
 void BM_Treatment1024(benchmark::State& state) {
-  const QImage input = state.range(0) == 2 ? colourNoise(1024) : iconArtwork(1024);
-  const ArtworkTreatment treatment = state.range(0) == 0
+  const auto input = static_cast<TreatmentInput>(state.range(0));
+  const QImage image = input == flatIcon     ? iconArtwork(1024)
+                       : input == shadedIcon ? shadedIconArtwork(1024)
+                                             : colourNoise(1024);
+  const ArtworkTreatment treatment = state.range(1) == 0
                                          ? ArtworkTreatment{ArtworkColorMode::inks}
                                          : ArtworkTreatment{ArtworkColorMode::replace,
                                                             {{{40 / 255.0, 140 / 255.0, 220 / 255.0}, {0.9, 0.3, 0.2}},
                                                              {{1, 0.8, 0.2}, {0.2, 0.8, 0.4}}}};
   for (auto _ : state) {
-    const QImage out = TreatmentRenderer::render(input, treatment);
+    const QImage out = TreatmentRenderer::render(image, treatment);
     benchmark::DoNotOptimize(out.constBits());
   }
   state.SetItemsProcessed(state.iterations() * 1024 * 1024);
 }
 BENCHMARK(BM_Treatment1024)
-    ->DenseRange(0, 2)
-    ->ArgName("mode")
+    ->ArgsProduct({{flatIcon, shadedIcon, randomColours}, {0, 1}})
+    ->ArgNames({"input", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1)
     ->MeasureProcessCPUTime();
@@ -105,6 +138,17 @@ class FigureReporter : public benchmark::ConsoleReporter {
       if (seconds > 0) rates[run.benchmark_name()] = static_cast<double>(run.iterations) / seconds;
     }
   }
+  // The lowest rate of the runs whose names begin with one of `prefixes`; 0 when none ran.
+  double slowest(std::initializer_list<std::string_view> prefixes) const {
+    double lowest = 0;
+    for (const auto& [name, rate] : rates) {
+      for (const std::string_view prefix : prefixes) {
+        if (name.starts_with(prefix) && (lowest == 0 || rate < lowest)) lowest = rate;
+      }
+    }
+    return lowest;
+  }
+
   std::map<std::string, double> rates;
 };
 
@@ -120,9 +164,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto rate = [&](const char* name) { return reporter.rates.count(name) ? reporter.rates.at(name) : 0.0; };
   std::printf("compositor: %.0f frames/s at 256 px\n", rate("BM_Artwork256/1024/min_time:1.000/process_time"));
-  // The slower of Two Inks and Replace Colors on the icon artwork.
-  const double treated = std::min(rate("BM_Treatment1024/mode:0/min_time:1.000/process_time"),
-                                  rate("BM_Treatment1024/mode:1/min_time:1.000/process_time"));
-  std::printf("treatment: %.0f Mpixel/s at 1024 px\n", treated * 1.048576);
+  // Megapixels per second from frames of 1024 × 1024 pixels per second.
+  const double megapixels = 1.048576;
+  const double icons = reporter.slowest({"BM_Treatment1024/input:0/", "BM_Treatment1024/input:1/"});
+  std::printf("treatment: %.0f Mpixel/s at 1024 px, slowest mode on icon artwork\n", icons * megapixels);
+  const double noise = reporter.slowest({"BM_Treatment1024/input:2/"});
+  std::printf("treatment of random colours: %.0f Mpixel/s at 1024 px, slowest mode\n", noise * megapixels);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -42,6 +43,13 @@ TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
   model_.setNote("");
   EXPECT_EQ(editor->statusLine(), "");
   EXPECT_NE(editor->menuBar(), nullptr);
+}
+
+TEST_F(AppTest, ScreenReadersNameTheMenuBarItem) {
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&app_.menuBarItem().menu());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(QAccessible::Name), "Kaleidrop");
+  EXPECT_EQ(app_.menuBarItem().icon().toolTip(), "Open Kaleidrop and manage your icons");
 }
 
 TEST_F(AppTest, ClosedWindowsOpenAgainFromTheMenuBarMenu) {

@@ -1,5 +1,7 @@
 #include "app/DockGallery.h"
 
+#include "app/AppLog.h"
+
 #include <QChildEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -33,7 +35,7 @@ bool webEngineCanStart() {
   if (::geteuid() != 0) return true;
   if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return true;
   if (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox")) return true;
-  qWarning("Kaleidrop runs as root: the gallery needs QTWEBENGINE_DISABLE_SANDBOX=1.");
+  qCWarning(appLog, "Kaleidrop runs as root: the gallery needs QTWEBENGINE_DISABLE_SANDBOX=1.");
   return false;
 }
 

@@ -1,6 +1,7 @@
 // The gallery window in a real web view, against a loopback https server.
 #include "app/DockGallery.h"
 
+#include "testing/LogCapture.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -206,10 +207,13 @@ TEST(DockGallery, AsRootTheEngineStartsOnlyWithoutItsSandbox) {
   const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
   qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  // The engine would end this process; the window shows its panel instead.
+  // The engine would end this process; the window shows its panel instead and says why
+  // in the shell's log category.
+  testing::LogCapture log;
   DockGallery gallery(QUrl("https://127.0.0.1:9/gallery/"), [](const QUrl&) {});
   EXPECT_TRUE(gallery.failed());
   EXPECT_EQ(gallery.view(), nullptr);
+  EXPECT_TRUE(log.contains("kaleidrop.app: Kaleidrop runs as root: the gallery needs QTWEBENGINE_DISABLE_SANDBOX=1."));
   if (!sandbox.isNull()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
   if (!flags.isNull()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }

@@ -10,6 +10,8 @@ MenuBarItem::MenuBarItem(ShellModel& model, AppPresence& presence, QObject* pare
     : QObject(parent), menu_(model, presence) {
   tray_.setIcon(menuBarIcon());
   tray_.setToolTip("Open Kaleidrop and manage your icons");
+  menu_.setTitle(accessibleName);
+  menu_.setAccessibleName(accessibleName);
   tray_.setContextMenu(&menu_);
   // A click opens the menu too, as a menu-bar item does.
   connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -11,6 +11,10 @@ namespace kd {
 class MenuBarItem : public QObject {
   Q_OBJECT
  public:
+  // What screen readers call the item. Tray hosts name a status-notifier item after the
+  // application, which main names the same; the menu the item opens carries it too.
+  static constexpr const char* accessibleName = "Kaleidrop";
+
   MenuBarItem(ShellModel& model, AppPresence& presence, QObject* parent = nullptr);
 
   MenuBarMenu& menu() { return menu_; }

@@ -1,5 +1,6 @@
 #include "dock/NativeTile.h"
 
+#include "dock/DockLog.h"
 #include "platform/DockService.h"
 #include "platform/Paths.h"
 #include "platform/ProcessSerialNumber.h"
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
-#include <QtGlobal>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -212,7 +212,7 @@ bool toolFinished(pid_t tool) {
     if (result < 0 && errno == EINTR) continue;
     if (result < 0) return false;
     if (rawUptimeNanoseconds() - start > 999'999'999) {
-      qCritical("Kaleidrop native tile cleanup helper timed out");
+      qCCritical(dockLog, "Kaleidrop native tile cleanup helper timed out");
       ::kill(tool, SIGKILL);
       while (::waitpid(tool, &status, 0) < 0 && errno == EINTR) {
       }
@@ -235,7 +235,8 @@ void restoreTile(platform::ProcessSerialNumber psn) {
     }
     platform::releaseDockPort(port);
   }
-  if (result != platform::DockSendResult::success) qCritical("Kaleidrop could not submit the native tile restore");
+  if (result != platform::DockSendResult::success)
+    qCCritical(dockLog, "Kaleidrop could not submit the native tile restore");
 }
 
 // The background part of closing: the tool restores the tile unless it fails or

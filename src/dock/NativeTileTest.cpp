@@ -3,6 +3,7 @@
 #include "dock/testing/ChildProcess.h"
 #include "dock/testing/RuntimeFolder.h"
 #include "dock/testing/StandInDock.h"
+#include "testing/LogCapture.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,13 @@
 #include <array>
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 namespace kd {
 namespace {
 
 using testing::DockMessage;
+using testing::LogCapture;
 using testing::StandInDock;
 
 constexpr std::uint32_t kDrawId = 96539;
@@ -32,36 +33,6 @@ constexpr std::uint32_t kRestoreId = 96540;
 
 // The stand-in system goes into the environment before any thread of the program runs.
 const bool kRuntimeFolder = (testing::processRuntimeFolder(), true);
-
-// Collects what the program logs, from any thread.
-class LogCapture {
- public:
-  LogCapture() {
-    std::lock_guard lock(mutex());
-    lines().clear();
-    previous_ = qInstallMessageHandler(&LogCapture::record);
-  }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  static bool contains(const QString& text) {
-    std::lock_guard lock(mutex());
-    return lines().contains(text);
-  }
-
- private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static QStringList& lines() {
-    static QStringList l;
-    return l;
-  }
-  static void record(QtMsgType, const QMessageLogContext&, const QString& text) {
-    std::lock_guard lock(mutex());
-    lines().append(text);
-  }
-  QtMessageHandler previous_;
-};
 
 // A 16-bit float RGBA pixel of a Dock bitmap.
 std::array<float, 4> pixelAt(const DockMessage& message, int side, int x, int y) {
@@ -289,7 +260,7 @@ TEST_F(NativeTileTest, WhenTheToolDoesNotRestoreTheWriterDoes) {
     const StandInDock::State state = dock_->state();
     EXPECT_EQ(state.count(kRestoreId), 1u);
     EXPECT_EQ(state.messages.back().field(36), static_cast<std::uint32_t>(::getpid()));
-    EXPECT_EQ(LogCapture::contains("Kaleidrop native tile cleanup helper timed out"), c.timesOut);
+    EXPECT_EQ(LogCapture::contains("kaleidrop.dock: Kaleidrop native tile cleanup helper timed out"), c.timesOut);
     if (c.timesOut) {
       EXPECT_GE(seconds, 0.99);
       EXPECT_LT(seconds, 5);
@@ -351,7 +322,7 @@ TEST_F(NativeTileTest, ASendToADockThatWentAwayFailsAndTheRestoreFailureIsLogged
   EXPECT_FALSE(KDNativeTileDraw(tile, halfFilled(8, 8, Qt::white), 256, deferred));
   EXPECT_FALSE(deferred);
   close(tile);
-  EXPECT_TRUE(LogCapture::contains("Kaleidrop could not submit the native tile restore"));
+  EXPECT_TRUE(LogCapture::contains("kaleidrop.dock: Kaleidrop could not submit the native tile restore"));
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ namespace {
 
 constexpr FlexibleColumns kModeColumns{4, 10, 6};
 constexpr int kSymbolSide = 16;
-// The range slider's steps over 0…1.
-constexpr int kRangeSteps = 1000;
+// The range slider's steps over 0…1: as many as an int slider holds with room to spare,
+// so it moves continuously, and a power of two, so each step is an exact double.
+constexpr int kRangeSteps = 1 << 30;
 
 InkColor inkOf(const QColor& color) {
   const auto [red, green, blue] = ColorWell::components(color);
@@ -169,6 +170,9 @@ TreatmentControls::ReplacementRow TreatmentControls::makeReplacementRow(std::siz
   auto* label = new QLabel("Range", rangeRow);
   auto* range = new QSlider(Qt::Horizontal, rangeRow);
   range->setRange(0, kRangeSteps);
+  // The arrow keys move by a hundredth and Page Up and Down by a tenth of the range.
+  range->setSingleStep(kRangeSteps / 100);
+  range->setPageStep(kRangeSteps / 10);
   range->setAccessibleName("Range");
   label->setBuddy(range);
   connect(range, &QSlider::valueChanged, this,

@@ -176,10 +176,12 @@ TEST(TreatmentControls, ReplacingColours) {
   EXPECT_TRUE((*seededSwatch)->isSelected());
   auto* range = panel.named<QSlider>("Range");
   ASSERT_NE(range, nullptr);
-  EXPECT_EQ(range->value(), 500);
+  EXPECT_EQ(static_cast<double>(range->value()) / range->maximum(), 0.5);
   range->setFocus();
   QTest::keyClick(range, Qt::Key_PageUp);
-  EXPECT_GT(panel.treatment.replacements[0].range, 0.5);
+  EXPECT_NEAR(panel.treatment.replacements[0].range, 0.6, 1e-8);
+  QTest::keyClick(range, Qt::Key_Left);
+  EXPECT_NEAR(panel.treatment.replacements[0].range, 0.59, 1e-8);
 
   ColorWell* firstTarget = panel.well("Replace with");
   pick(*firstTarget, QColor(255, 0, 0));
@@ -219,6 +221,27 @@ TEST(TreatmentControls, ReplacingColours) {
   EXPECT_EQ(panel.treatment.replacements.size(), 1u);
   EXPECT_EQ(panel.controls->state().selected(), std::nullopt);
   EXPECT_EQ(panel.named<QSlider>("Range"), nullptr);
+}
+
+// The range slider is continuous: a range between thousandths is reached by dragging and
+// kept when the row is shown again.
+TEST(TreatmentControls, RangeSliderMovesContinuously) {
+  ArtworkTreatment start{ArtworkColorMode::replace, {{{0.1, 0.4, 0.9}, {1, 0, 0}, 0.5}}};
+  Panel panel(start);
+  QTest::mouseClick(panel.named<CircleSwatch>("Adjust replacement range"), Qt::LeftButton);
+  auto* range = panel.named<QSlider>("Range");
+  ASSERT_NE(range, nullptr);
+  for (const double wanted : {0.0, 0.0004, 0.1234567, 0.7071068, 0.9996, 1.0}) {
+    SCOPED_TRACE(wanted);
+    range->setSliderPosition(static_cast<int>(std::lround(wanted * range->maximum())));
+    EXPECT_NEAR(panel.treatment.replacements[0].range, wanted, 1e-8);
+  }
+  // Shown again from a stored range, the slider stands where the range is.
+  panel.treatment.replacements[0].range = 0.2345678;
+  Style style;
+  style.setCurrentTreatment(panel.treatment);
+  panel.controls->setStyle(style);
+  EXPECT_NEAR(static_cast<double>(range->value()) / range->maximum(), 0.2345678, 1e-8);
 }
 
 // Input is handled between the preview renders, not after all four.

@@ -6,6 +6,7 @@
 #include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
 
+#include <QImage>
 #include <QUrl>
 
 #include <optional>
@@ -23,6 +24,20 @@ std::optional<std::string> installedPath(Product product, const platform::Instal
 // "Claude" and "Cursor"; for chat the installed application's display name, else its
 // bundle name, else "Codex", and "ChatGPT" when it is not installed.
 std::string displayName(Product product, const platform::InstalledApps& apps, const platform::SystemPlaces& places);
+
+// Side in pixels of the product icons read from an installed application.
+inline constexpr int kProductIconSide = 1024;
+
+// The product's own application icon: from the installed bundle, the first ICNS resource
+// that reads among "icon-chatgpt" (only while the display name is "ChatGPT"), the
+// bundle's CFBundleIconFile and "electron", else the icon the system shows for the
+// application; a drawn placeholder when the product is not installed. Never null.
+QImage productBase(Product product, const platform::InstalledApps& apps, const platform::SystemPlaces& places);
+
+// The placeholder icon of a product that is not installed: its raw value in white on a
+// rounded tile, dark grey for chat and orange otherwise; 256 units across, drawn at
+// kProductIconSide pixels.
+QImage productPlaceholder(Product product);
 
 // The profile's application: its Claude copy's, else the installed product's, else
 // "/Applications/<raw value>.app".
