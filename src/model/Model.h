@@ -15,9 +15,9 @@
 #include "live/music/MusicPlayer.h"
 #include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
+#include "model/ModelServices.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
-#include "model/ModelServices.h"
 #include "records/Reading.h"
 #include "records/Style.h"
 
@@ -159,7 +159,6 @@ class Model : public QObject {
   void exportLocal(const LocalApp& app);
 
   // ---- Badge effects and the Mail and Messages live icons (src/live/mail, src/live/messages)
-  void syncBadgeActivity();
   void addMail();
   // Sets or clears an app's Messages options and saves after a pause; clearing keeps
   // them as the paused options.
@@ -263,8 +262,6 @@ class Model : public QObject {
   void scheduleLocalSave(const QUuid& id, std::chrono::milliseconds nominal, const LocalApp& before,
                          std::function<void()> save);
   void cancelLocalSave(const QUuid& id);
-  // The applied app whose standardised path is the fixed macOS path.
-  std::optional<LocalApp> appliedAt(const std::vector<LocalApp>& applied, const QUrl& url) const;
   bool isOwnApp(const LocalApp& app) const;
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;

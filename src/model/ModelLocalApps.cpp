@@ -4,16 +4,16 @@
 #include "artwork/compositor/PngData.h"
 #include "dock/CustomTiles.h"
 #include "dock/InstalledAppBundle.h"
+#include "finish/LocalAppArtwork.h"
 #include "json/FileError.h"
 #include "json/JsonFile.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/CaptureLocalApp.h"
-#include "finish/LocalAppArtwork.h"
 #include "model/LocalAppError.h"
 #include "model/Model.h"
-#include "model/StandardPath.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 
 #include <QDateTime>

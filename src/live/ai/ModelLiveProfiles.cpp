@@ -6,8 +6,8 @@
 #include "live/ai/ProductInstallation.h"
 #include "model/Model.h"
 #include "model/ModelPresenters.h"
-#include "model/StandardPath.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,24 +1,17 @@
 // The Model's operations for the Chrome and Safari live icons.
+#include "finish/LocalAppArtwork.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
-#include "finish/LocalAppArtwork.h"
 #include "model/Model.h"
 #include "model/ModelPresenters.h"
-#include "model/StandardPath.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 
 namespace kd {
 
 void Model::syncChromeLiveIcon(bool requestAccess) {
-  const std::vector<LocalApp> applied = appliedLocalApps();
-  const auto isChrome = [](const LocalApp& app) { return app.bundleID == ChromeLiveIcon::bundleID; };
-  auto chosen =
-      std::ranges::find_if(applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == true; });
-  if (chosen == applied.end()) {
-    chosen = std::ranges::find_if(
-        applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == false && app.hasEdits(); });
-  }
-  if (chosen == applied.end()) {
+  const std::optional<LocalApp> chosen = chromeLiveIconApp(appliedLocalApps());
+  if (!chosen) {
     if (!chromeLive_) return;
     chromeLive_->stop();
     chromeLive_.reset();

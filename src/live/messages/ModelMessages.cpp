@@ -2,8 +2,8 @@
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/Model.h"
-#include "model/StandardPath.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 
 namespace kd {
 namespace {
