@@ -3,11 +3,15 @@
 // same run. The last line gives the ratio.
 #include "AppListFixture.h"
 #include "FastestOfRuns.h"
+#include "dock/DockRendering.h"
+#include "dock/NativeTile.h"
+#include "dock/NativeTileContext.h"
 #include "json/JsonFile.h"
 #include "live/ai/UsageDashboards.h"
+#include "model/DockPresenters.h"
 #include "model/Model.h"
-#include "model/ModelPresenters.h"
 #include "platform/AppLauncher.h"
+#include "platform/MediaTime.h"
 #include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
@@ -42,7 +46,18 @@ void BM_LoadAppList(benchmark::State& state) {
 void BM_ModelStartup(benchmark::State& state) {
   platform::StandInSystem standIn(folder + "/system");
   UserDefaults defaults(folder + "/defaults.json");
-  ModelPresenters presenters;
+  // Overlay panels only, as without the cleanup tool: no native tile is ever opened.
+  const DockRendering rendering(false, defaults);
+  const NativeTileContext nativeTiles{.rendering = rendering,
+                                      .toolPath = {},
+                                      .now = platform::mediaTime,
+                                      .surfaceVisible = [](double) { return true; },
+                                      .open = KDNativeTileOpen,
+                                      .draw = KDNativeTileDraw,
+                                      .close = KDNativeTileClose};
+  const PresenterServices presenterServices{
+      .system = standIn.system, .nativeTiles = nativeTiles, .rendering = rendering, .defaults = defaults};
+  DockPresenters presenters(presenterServices);
   AppIconRewards rewards;
   VelmoraIcon ownIcon;
   UsageDashboards dashboards;

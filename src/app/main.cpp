@@ -4,11 +4,17 @@
 #include "app/ModelShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "dock/DockRendering.h"
+#include "dock/NativeTile.h"
+#include "dock/NativeTileContext.h"
+#include "dock/PresenterServices.h"
 #include "live/ai/UsageDashboards.h"
+#include "model/DockPresenters.h"
 #include "model/Model.h"
-#include "model/ModelPresenters.h"
+#include "platform/AuxiliaryExecutable.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
+#include "platform/MediaTime.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
@@ -38,7 +44,18 @@ int main(int argc, char** argv) {
     }
     kd::UserDefaults defaults(kd::platform::defaultsFile());
     kd::platform::LinuxSystem system;
-    kd::ModelPresenters presenters;
+    const kd::DockRendering rendering(kd::KDNativeTileSupported(), defaults);
+    const kd::NativeTileContext nativeTiles{.rendering = rendering,
+                                            .toolPath = kd::platform::auxiliaryExecutable("Ostrenel"),
+                                            .now = kd::platform::mediaTime,
+                                            // Until the overlay clock follows the Dock and the switcher.
+                                            .surfaceVisible = [](double) { return true; },
+                                            .open = kd::KDNativeTileOpen,
+                                            .draw = kd::KDNativeTileDraw,
+                                            .close = kd::KDNativeTileClose};
+    const kd::PresenterServices presenterServices{
+        .system = system.system(), .nativeTiles = nativeTiles, .rendering = rendering, .defaults = defaults};
+    kd::DockPresenters presenters(presenterServices);
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;
     kd::UsageDashboards dashboards;

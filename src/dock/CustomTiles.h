@@ -1,7 +1,6 @@
-// The presenter of custom icons: one tile with Dock and app-switcher overlays for
-// every applied app that needs custom artwork, and the live icons of the music
-// players among them. It shows nothing and starts no timer before its first
-// configure().
+// The presenter of custom icons as the store knows it: one tile with Dock and
+// app-switcher overlays for every applied app that needs custom artwork, and the live
+// icons of the music players among them. It is handed every applied app.
 #pragma once
 
 #include "records/LocalApp.h"
@@ -12,17 +11,14 @@ namespace kd {
 
 class CustomTiles {
  public:
-  CustomTiles() = default;
   virtual ~CustomTiles() = default;
-  CustomTiles(const CustomTiles&) = delete;
-  CustomTiles& operator=(const CustomTiles&) = delete;
 
   // Takes the applied apps, each with its style for the system's appearance; an
   // empty list drops every tile.
-  virtual void configure(const std::vector<LocalApp>& apps);
+  virtual void configure(const std::vector<LocalApp>& apps) = 0;
   // Redraws the decorations of the app's tile from its new placement at once,
   // without rebuilding the tile; nothing when the app has no tile or no decorations.
-  virtual void refreshPlacement(const LocalApp& app);
+  virtual void refreshPlacement(const LocalApp& app) = 0;
 };
 
 }  // namespace kd

@@ -1,11 +1,9 @@
 // What native tile routes need from the rest of the program: made once by the
-// composition and shared by every route, which must not outlive it. Tests replace the
-// clock, the visibility and the writer.
+// composition (main, with the real writer, or a test, with a scripted one) and shared
+// by every route, which must not outlive it or anything it refers to.
 #pragma once
 
 #include "dock/NativeTile.h"
-#include "platform/AuxiliaryExecutable.h"
-#include "platform/MediaTime.h"
 
 #include <functional>
 #include <string>
@@ -17,17 +15,18 @@ namespace kd {
 class DockRendering;
 
 struct NativeTileContext {
-  const DockRendering* rendering = nullptr;
-  // The cleanup tool beside our executable; empty when it is missing.
-  std::string toolPath = platform::auxiliaryExecutable("Ostrenel");
+  const DockRendering& rendering;
+  // The cleanup tool; empty when it is missing, and then no tile is opened.
+  std::string toolPath;
   // Media time in seconds.
-  std::function<double()> now = platform::mediaTime;
+  std::function<double()> now;
   // Whether the Dock or the app switcher may be on screen at a media time; frames are
   // taken less often while neither is.
-  std::function<bool(double)> surfaceVisible = [](double) { return true; };
-  std::function<KDNativeTile*(pid_t, const char*, bool&)> open = KDNativeTileOpen;
-  std::function<bool(KDNativeTile*, const QImage&, unsigned, bool&)> draw = KDNativeTileDraw;
-  std::function<void(KDNativeTile*)> close = KDNativeTileClose;
+  std::function<bool(double)> surfaceVisible;
+  // The writer: KDNativeTileOpen, KDNativeTileDraw and KDNativeTileClose in the program.
+  std::function<KDNativeTile*(pid_t, const char*, bool&)> open;
+  std::function<bool(KDNativeTile*, const QImage&, unsigned, bool&)> draw;
+  std::function<void(KDNativeTile*)> close;
 };
 
 }  // namespace kd

@@ -20,7 +20,7 @@ NativeTileRoute::~NativeTileRoute() = default;
 
 bool NativeTileRoute::update(const std::optional<NativeTileApp>& app, double rate, FrameSource frame) {
   Q_ASSERT(rate > 0);
-  if (!app || (app->terminated && app->terminated()) || !context_.rendering->allowsNativeTiles(app->bundlePath)) {
+  if (!app || (app->terminated && app->terminated()) || !context_.rendering.allowsNativeTiles(app->bundlePath)) {
     reset();
     return false;
   }

@@ -46,28 +46,31 @@ bool processEventsUntil(Done done) {
 // a Dock whose visibility the test sets.
 class NativeTileRouteTest : public ::testing::Test {
  protected:
-  NativeTileRouteTest() : defaults_(folder_.file("defaults.json")), rendering_(true, defaults_) {
-    context_.rendering = &rendering_;
-    context_.toolPath = "/opt/kaleidrop/bin/Ostrenel";
-    context_.now = [this] { return clock_; };
-    context_.surfaceVisible = [this](double) { return visible_; };
-    context_.open = [this](pid_t pid, const char*, bool& busy) -> KDNativeTile* {
-      calls_.push_back("open " + std::to_string(pid));
-      busy = busy_;
-      if (!opens_) return nullptr;
-      handles_.push_back(static_cast<int>(handles_.size()) + 1);
-      return reinterpret_cast<KDNativeTile*>(&handles_.back());
-    };
-    context_.draw = [this](KDNativeTile* tile, const QImage& image, unsigned, bool& deferred) {
-      calls_.push_back("draw " + std::to_string(*reinterpret_cast<int*>(tile)));
-      drawn_.push_back(image.cacheKey());
-      deferred = defers_;
-      return drawSucceeds_;
-    };
-    context_.close = [this](KDNativeTile* tile) {
-      calls_.push_back("close " + std::to_string(*reinterpret_cast<int*>(tile)));
-    };
-  }
+  NativeTileRouteTest()
+      : defaults_(folder_.file("defaults.json")),
+        rendering_(true, defaults_),
+        context_{.rendering = rendering_,
+                 .toolPath = "/opt/kaleidrop/bin/Ostrenel",
+                 .now = [this] { return clock_; },
+                 .surfaceVisible = [this](double) { return visible_; },
+                 .open = [this](pid_t pid, const char*, bool& busy) -> KDNativeTile* {
+                   calls_.push_back("open " + std::to_string(pid));
+                   busy = busy_;
+                   if (!opens_) return nullptr;
+                   handles_.push_back(static_cast<int>(handles_.size()) + 1);
+                   return reinterpret_cast<KDNativeTile*>(&handles_.back());
+                 },
+                 .draw =
+                     [this](KDNativeTile* tile, const QImage& image, unsigned, bool& deferred) {
+                       calls_.push_back("draw " + std::to_string(*reinterpret_cast<int*>(tile)));
+                       drawn_.push_back(image.cacheKey());
+                       deferred = defers_;
+                       return drawSucceeds_;
+                     },
+                 .close =
+                     [this](KDNativeTile* tile) {
+                       calls_.push_back("close " + std::to_string(*reinterpret_cast<int*>(tile)));
+                     }} {}
 
   NativeTileApp app(pid_t pid = 10) {
     return {pid, "/Applications/Notes.app", [this] { return terminated_; }};
@@ -292,10 +295,13 @@ TEST(NativeTileRouteWithDock, TheSecondOwnerOfAnApplicationFindsItBusyAndHidesIt
   UserDefaults defaults(folder.file("defaults.json"));
   const DockRendering rendering(KDNativeTileSupported(), defaults);
   double clock = 100;
-  NativeTileContext context;
-  context.rendering = &rendering;
-  context.toolPath = KD_OSTRENEL;
-  context.now = [&clock] { return clock; };
+  const NativeTileContext context{.rendering = rendering,
+                                  .toolPath = KD_OSTRENEL,
+                                  .now = [&clock] { return clock; },
+                                  .surfaceVisible = [](double) { return true; },
+                                  .open = KDNativeTileOpen,
+                                  .draw = KDNativeTileDraw,
+                                  .close = KDNativeTileClose};
   const NativeTileApp target{::getpid(), "/Applications/Notes.app", [] { return false; }};
   const QImage image = anImage();
 

@@ -136,7 +136,6 @@ class Model : public StoreCore {
   void exportLocal(const LocalApp& app);
 
   // ---- Badge effects and the Mail and Messages live icons (src/live/mail, src/live/messages)
-  void syncBadgeActivity();
   void addMail();
   // Sets or clears an app's Messages options and saves after a pause; clearing keeps
   // them as the paused options.
@@ -192,8 +191,6 @@ class Model : public StoreCore {
   void installObservers();
   void selectFirst();
 
-  // The applied app whose standardised path is the fixed macOS path.
-  std::optional<LocalApp> appliedAt(const std::vector<LocalApp>& applied, const QUrl& url) const;
   bool isOwnApp(const LocalApp& app) const;
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;

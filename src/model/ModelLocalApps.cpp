@@ -13,8 +13,8 @@
 #include "model/CaptureLocalApp.h"
 #include "model/Model.h"
 #include "model/core/LocalAppError.h"
-#include "model/core/StandardPath.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 
 #include <QDateTime>

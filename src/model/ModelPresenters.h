@@ -1,5 +1,5 @@
-// Makes the presenters the Model drives. The program uses this class as it is; a
-// test derives from it to hand the Model presenters that record what they are told.
+// Makes the presenters the Model drives: DockPresenters in the program, presenters
+// that record what they are told in a test.
 #pragma once
 
 #include "live/ai/LiveProfile.h"
@@ -26,16 +26,19 @@ class ModelPresenters {
  public:
   virtual ~ModelPresenters() = default;
 
-  virtual std::unique_ptr<CustomTiles> makeCustomTiles();
-  virtual std::unique_ptr<MailActivityTiles> makeMailActivityTiles();
-  virtual std::unique_ptr<SafariTiles> makeSafariTiles();
-  virtual std::unique_ptr<MessagesTiles> makeMessagesTiles();
-  virtual std::unique_ptr<FinderTiles> makeFinderTiles();
-  virtual std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile);
+  virtual std::unique_ptr<CustomTiles> makeCustomTiles() = 0;
+  virtual std::unique_ptr<MailActivityTiles> makeMailActivityTiles() = 0;
+  virtual std::unique_ptr<SafariTiles> makeSafariTiles() = 0;
+  virtual std::unique_ptr<MessagesTiles> makeMessagesTiles() = 0;
+  virtual std::unique_ptr<FinderTiles> makeFinderTiles() = 0;
+  virtual std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) = 0;
+  // `url` is Chrome's application; `artwork` the app's custom artwork (null for
+  // none); `finishApp` the app whose live finish the frames receive. With
+  // `requestAccess` false no permission is asked for.
   virtual std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool requestAccess,
                                                              std::optional<bool> spinEnabled, const QImage& artwork,
-                                                             const std::optional<LocalApp>& finishApp);
-  virtual std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app);
+                                                             const std::optional<LocalApp>& finishApp) = 0;
+  virtual std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app) = 0;
 };
 
 }  // namespace kd

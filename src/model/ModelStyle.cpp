@@ -5,11 +5,11 @@
 #include "live/ai/AssistantTile.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/finder/FinderTiles.h"
-#include "live/messages/MessagesSignal.h"
+#include "live/mail/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/Model.h"
-#include "model/core/StandardPath.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 
 namespace kd {
@@ -44,13 +44,6 @@ void Model::setStyle(const Style& value) {
   }
 }
 
-std::optional<LocalApp> Model::appliedAt(const std::vector<LocalApp>& applied, const QUrl& url) const {
-  const QString path = standardPath(url);
-  const auto found = std::ranges::find_if(applied, [&](const LocalApp& app) { return standardPath(app.url) == path; });
-  if (found == applied.end()) return std::nullopt;
-  return *found;
-}
-
 bool Model::isOwnApp(const LocalApp& app) const {
   return !services_.ownBundlePath.empty() &&
          standardPath(app.url) == QDir::cleanPath(QString::fromStdString(services_.ownBundlePath));
@@ -58,33 +51,16 @@ bool Model::isOwnApp(const LocalApp& app) const {
 
 void Model::syncLocalTiles() {
   const std::vector<LocalApp> applied = appliedLocalApps();
-  const auto firstWith = [&](auto&& test) -> std::optional<LocalApp> {
-    const auto found = std::ranges::find_if(applied, test);
-    if (found == applied.end()) return std::nullopt;
-    return *found;
-  };
-  const platform::SystemPlaces& places = services_.system.places;
-
-  messagesTiles_->setFinishApp(firstWith([](const LocalApp& app) { return app.messages && app.hasLiveFinish(); }));
-  const auto messagesApp = appliedAt(applied, MessagesSignal::url(places));
-  messagesTiles_->configure(messagesApp ? messagesApp->messages : std::nullopt);
-
-  safariTiles_->setFinishApp(firstWith([](const LocalApp& app) { return app.safariCompass && app.hasLiveFinish(); }));
-  const auto safariApp =
-      firstWith([](const LocalApp& app) { return app.bundleID == "com.apple.Safari" && app.safariCompass; });
-  safariTiles_->configure(safariApp ? safariApp->safariCompass : std::nullopt);
-
-  const QString finderPath = standardPath(FinderTiles::url(places));
-  finderTiles_->configure(
-      firstWith([&](const LocalApp& app) { return standardPath(app.url) == finderPath && app.finderFace; }));
-
+  const platform::System& system = services_.system;
+  showAppliedApps(*messagesTiles_, applied, system.places);
+  showAppliedApps(*safariTiles_, applied);
+  showAppliedApps(*finderTiles_, applied, system.places);
   VelmoraIcon& ownIcon = services_.ownIcon;
   ownIcon.setHasCustomArtwork(
-      firstWith([&](const LocalApp& app) { return isOwnApp(app) && app.hasEdits(); }).has_value());
+      std::ranges::any_of(applied, [&](const LocalApp& app) { return isOwnApp(app) && app.hasEdits(); }));
   ownIcon.refreshDockAnimation();
   customTiles_->configure(applied);
   if (!ownIcon.hasCustomArtwork()) ownIcon.refreshDockAnimation();
-
   syncChromeLiveIcon(false);
   syncBadgeActivity();
 }

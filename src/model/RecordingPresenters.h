@@ -10,8 +10,10 @@
 #include "live/finder/FinderTiles.h"
 #include "live/mail/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
+#include "live/music/PlayerOptionsEditor.h"
 #include "model/ModelPresenters.h"
 #include "platform/AppLauncher.h"
+#include "records/StandardPath.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
 
@@ -65,7 +67,6 @@ class RecordingPresenters : public ModelPresenters {
    public:
     explicit Safari(Log& log) : log_(log) {}
     void setFinishApp(const std::optional<LocalApp>& app) override {
-      SafariTiles::setFinishApp(app);
       log_.push_back("safari.finishApp " + describe(app));
     }
     void configure(const std::optional<SafariCompass>& compass) override {
@@ -80,7 +81,6 @@ class RecordingPresenters : public ModelPresenters {
    public:
     explicit Messages(Log& log) : log_(log) {}
     void setFinishApp(const std::optional<LocalApp>& app) override {
-      MessagesTiles::setFinishApp(app);
       log_.push_back("messages.finishApp " + describe(app));
     }
     void configure(const std::optional<MessagesOptions>& options) override {
@@ -102,24 +102,28 @@ class RecordingPresenters : public ModelPresenters {
 
   class Chrome : public ChromeLiveIcon {
    public:
-    Chrome(Log& log, const QUrl& url, std::optional<bool> spin)
-        : ChromeLiveIcon(url, false, spin, QImage(), std::nullopt), log_(log) {}
+    Chrome(Log& log, const QUrl& url) : log_(log), url_(QUrl::fromLocalFile(standardPath(url))) {}
+    QUrl chromeURL() const override { return url_; }
     void configure(std::optional<bool> spin, const QImage&, const std::optional<LocalApp>&) override {
       log_.push_back(std::string("chrome.configure ") + (spin == true ? "spin" : "still"));
     }
+    void requestPermissions() override { log_.push_back("chrome.requestPermissions"); }
     void stop() override { log_.push_back("chrome.stop"); }
 
    private:
     Log& log_;
+    QUrl url_;
   };
 
   class Tile : public AssistantTile {
    public:
-    Tile(Log& log, const LiveProfile& profile) : AssistantTile(profile), log_(log) {}
-    void refreshUsage() override { log_.push_back("tile.refreshUsage " + profile().name); }
+    Tile(Log& log, const LiveProfile& profile) : log_(log), name_(profile.name) {}
+    void refreshUsage() override { log_.push_back("tile.refreshUsage " + name_); }
+    void disable() override { log_.push_back("tile.disable " + name_); }
 
    private:
     Log& log_;
+    std::string name_;
   };
 
   class OwnIcon : public VelmoraIcon {
@@ -214,7 +218,10 @@ class RecordingPresenters : public ModelPresenters {
   std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool, std::optional<bool> spin, const QImage&,
                                                      const std::optional<LocalApp>&) override {
     log.push_back(std::string("make chrome ") + (spin == true ? "spin" : "still"));
-    return std::make_unique<Chrome>(log, url, spin);
+    return std::make_unique<Chrome>(log, url);
+  }
+  std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp&) override {
+    return std::make_unique<PlayerOptionsEditor>();
   }
 
   // The entries that start with `prefix`, in order.

@@ -10,7 +10,7 @@
 #include "live/messages/MessagesSignal.h"
 #include "live/music/SourceAppURL.h"
 #include "model/Model.h"
-#include "model/core/StandardPath.h"
+#include "records/StandardPath.h"
 
 #include <QLocale>
 

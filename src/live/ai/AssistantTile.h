@@ -1,27 +1,17 @@
-// The running live icon of one AI profile: once made it polls the profile's usage
-// and renders its frames on its own.
+// The running live icon of one AI profile as the store knows it: once made it polls
+// the profile's usage and renders its frames on its own.
 #pragma once
-
-#include "live/ai/LiveProfile.h"
 
 namespace kd {
 
 class AssistantTile {
  public:
-  explicit AssistantTile(LiveProfile profile) : profile_(std::move(profile)) {}
   virtual ~AssistantTile() = default;
-  AssistantTile(const AssistantTile&) = delete;
-  AssistantTile& operator=(const AssistantTile&) = delete;
-
-  const LiveProfile& profile() const { return profile_; }
 
   // Starts one usage fetch unless one is running; returns at once.
-  virtual void refreshUsage();
+  virtual void refreshUsage() = 0;
   // Stops polling and hides the live icon.
-  virtual void disable();
-
- private:
-  LiveProfile profile_;
+  virtual void disable() = 0;
 };
 
 }  // namespace kd

@@ -1,11 +1,8 @@
 #include "live/browsers/ChromeLiveIcon.h"
 
-#include <QDir>
+#include <algorithm>
 
 namespace kd {
-
-ChromeLiveIcon::ChromeLiveIcon(QUrl url, bool, std::optional<bool>, QImage, std::optional<LocalApp>)
-    : chromeURL_(QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()))) {}
 
 std::optional<QUrl> ChromeLiveIcon::installedURL(const platform::InstalledApps& apps,
                                                  const platform::SystemPlaces& places) {
@@ -17,12 +14,16 @@ std::optional<QUrl> ChromeLiveIcon::installedURL(const platform::InstalledApps& 
   return std::nullopt;
 }
 
-// The orb, the loading reader and the panels arrive with the Chrome live icon; until
-// then nothing is shown.
-void ChromeLiveIcon::configure(std::optional<bool>, const QImage&, const std::optional<LocalApp>&) {}
-
-void ChromeLiveIcon::requestPermissions() {}
-
-void ChromeLiveIcon::stop() {}
+std::optional<LocalApp> chromeLiveIconApp(const std::vector<LocalApp>& applied) {
+  const auto isChrome = [](const LocalApp& app) { return app.bundleID == ChromeLiveIcon::bundleID; };
+  auto chosen =
+      std::ranges::find_if(applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == true; });
+  if (chosen == applied.end()) {
+    chosen = std::ranges::find_if(
+        applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == false && app.hasEdits(); });
+  }
+  if (chosen == applied.end()) return std::nullopt;
+  return *chosen;
+}
 
 }  // namespace kd

@@ -1,16 +1,18 @@
-// The controller of Chrome's loading live icon: an orb that spins over Chrome's tile
-// while its active tab loads, or the app's custom artwork shown still.
+// The controller of Chrome's loading live icon as the store knows it: an orb that
+// spins over Chrome's tile while its active tab loads, or the app's custom artwork
+// shown still. One follows one Chrome application for its whole life.
 #pragma once
 
-#include "records/LocalApp.h"
 #include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "records/LocalApp.h"
 
 #include <QImage>
 #include <QUrl>
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kd {
 
@@ -18,31 +20,27 @@ class ChromeLiveIcon {
  public:
   static constexpr std::string_view bundleID = "com.google.Chrome";
 
-  // `url` is Chrome's application; `artwork` the app's custom artwork (null for
-  // none); `finishApp` the app whose live finish the frames receive. With
-  // `requestAccess` false no permission is asked for.
-  ChromeLiveIcon(QUrl url, bool requestAccess, std::optional<bool> spinEnabled, QImage artwork,
-                 std::optional<LocalApp> finishApp);
   virtual ~ChromeLiveIcon() = default;
-  ChromeLiveIcon(const ChromeLiveIcon&) = delete;
-  ChromeLiveIcon& operator=(const ChromeLiveIcon&) = delete;
 
   // Chrome's application: "/Applications/Google Chrome.app" when the bundle there is
   // Chrome, else where the system finds Chrome's identifier; none when not installed.
   static std::optional<QUrl> installedURL(const platform::InstalledApps& apps, const platform::SystemPlaces& places);
 
   // The application this controller follows, standardised.
-  const QUrl& chromeURL() const { return chromeURL_; }
+  virtual QUrl chromeURL() const = 0;
 
+  // `artwork` is the app's custom artwork (null for none); `finishApp` the app whose
+  // live finish the frames receive.
   virtual void configure(std::optional<bool> spinEnabled, const QImage& artwork,
-                         const std::optional<LocalApp>& finishApp);
+                         const std::optional<LocalApp>& finishApp) = 0;
   // Lets the next probe ask the system for the permissions it needs.
-  virtual void requestPermissions();
+  virtual void requestPermissions() = 0;
   // Stops following Chrome and hides the live icon.
-  virtual void stop();
-
- private:
-  QUrl chromeURL_;
+  virtual void stop() = 0;
 };
+
+// The applied app the live icon follows: the first Chrome set to spin, else the first
+// Chrome set to stay still that has edits; none when there is neither.
+std::optional<LocalApp> chromeLiveIconApp(const std::vector<LocalApp>& applied);
 
 }  // namespace kd

@@ -1,12 +1,20 @@
 #include "live/browsers/SafariTiles.h"
 
+#include <algorithm>
+
 namespace kd {
 
 QUrl SafariTiles::url(const platform::SystemPlaces& places) {
   return QUrl::fromLocalFile(QString::fromStdString(places.fixedPath("/Applications/Safari.app")));
 }
 
-// The compass panels arrive with the Safari live icon; until then nothing is shown.
-void SafariTiles::configure(const std::optional<SafariCompass>&) {}
+void showAppliedApps(SafariTiles& tiles, const std::vector<LocalApp>& applied) {
+  const auto finish =
+      std::ranges::find_if(applied, [](const LocalApp& app) { return app.safariCompass && app.hasLiveFinish(); });
+  tiles.setFinishApp(finish == applied.end() ? std::nullopt : std::optional(*finish));
+  const auto safari = std::ranges::find_if(
+      applied, [](const LocalApp& app) { return app.bundleID == "com.apple.Safari" && app.safariCompass; });
+  tiles.configure(safari == applied.end() ? std::nullopt : safari->safariCompass);
+}
 
 }  // namespace kd

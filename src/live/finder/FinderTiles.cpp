@@ -1,13 +1,20 @@
 #include "live/finder/FinderTiles.h"
 
+#include "records/StandardPath.h"
+
+#include <algorithm>
+
 namespace kd {
 
 QUrl FinderTiles::url(const platform::SystemPlaces& places) {
   return QUrl::fromLocalFile(QString::fromStdString(places.fixedPath("/System/Library/CoreServices/Finder.app/")));
 }
 
-// The face view and its route arrive with the Finder live face; until then nothing is
-// shown.
-void FinderTiles::configure(const std::optional<LocalApp>&) {}
+void showAppliedApps(FinderTiles& tiles, const std::vector<LocalApp>& applied, const platform::SystemPlaces& places) {
+  const QString finderPath = standardPath(FinderTiles::url(places));
+  const auto finder = std::ranges::find_if(
+      applied, [&](const LocalApp& app) { return standardPath(app.url) == finderPath && app.finderFace; });
+  tiles.configure(finder == applied.end() ? std::nullopt : std::optional(*finder));
+}
 
 }  // namespace kd

@@ -1,28 +1,29 @@
-// The Finder presenter: the Finder live face over the Finder's tile, with its
-// native-tile route. It starts with no process timer.
+// The Finder presenter as the store knows it: the Finder live face over the Finder's
+// tile.
 #pragma once
 
-#include "records/LocalApp.h"
 #include "platform/SystemPlaces.h"
+#include "records/LocalApp.h"
 
 #include <QUrl>
 
 #include <optional>
+#include <vector>
 
 namespace kd {
 
 class FinderTiles {
  public:
-  FinderTiles() = default;
   virtual ~FinderTiles() = default;
-  FinderTiles(const FinderTiles&) = delete;
-  FinderTiles& operator=(const FinderTiles&) = delete;
 
   // The directory URL of "/System/Library/CoreServices/Finder.app" under the root.
   static QUrl url(const platform::SystemPlaces& places);
 
   // The Finder's record shows its face over the Finder's tile; none tears it down.
-  virtual void configure(const std::optional<LocalApp>& app);
+  virtual void configure(const std::optional<LocalApp>& app) = 0;
 };
+
+// Hands the presenter the first applied app at the Finder's location that has a face.
+void showAppliedApps(FinderTiles& tiles, const std::vector<LocalApp>& applied, const platform::SystemPlaces& places);
 
 }  // namespace kd

@@ -1,10 +1,13 @@
-// The activity-tile engine: the Mail live icon and the badge effects of every
-// configured app and AI live icon, from one poll loop. It starts with no tiles and
-// no polling; configure() makes its tiles match the targets.
+// The activity-tile engine as the store knows it: the Mail live icon and the badge
+// effects of every configured app and AI live icon, from one poll loop; configure()
+// makes its tiles match the targets.
 #pragma once
 
+#include "live/ai/LiveProfile.h"
 #include "live/badges/BadgeOptions.h"
 #include "live/mail/MailOptions.h"
+#include "platform/InstalledApps.h"
+#include "platform/SystemPlaces.h"
 #include "records/LocalApp.h"
 
 #include <QUrl>
@@ -29,12 +32,15 @@ class MailActivityTiles {
     bool operator==(const Target&) const = default;
   };
 
-  MailActivityTiles() = default;
   virtual ~MailActivityTiles() = default;
-  MailActivityTiles(const MailActivityTiles&) = delete;
-  MailActivityTiles& operator=(const MailActivityTiles&) = delete;
 
-  virtual void configure(const std::vector<Target>& targets);
+  virtual void configure(const std::vector<Target>& targets) = 0;
 };
+
+// Hands the engine a target for every applied app, then one for the application of
+// every profile not switched back to its original icon.
+void showAppliedApps(MailActivityTiles& tiles, const std::vector<LocalApp>& applied,
+                     const std::vector<LiveProfile>& profiles, const platform::InstalledApps& apps,
+                     const platform::SystemPlaces& places);
 
 }  // namespace kd

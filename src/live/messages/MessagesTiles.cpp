@@ -1,9 +1,20 @@
 #include "live/messages/MessagesTiles.h"
 
+#include "live/messages/MessagesSignal.h"
+#include "records/StandardPath.h"
+
+#include <algorithm>
+
 namespace kd {
 
-// The panels and the activity reading arrive with the Messages live icon; until then
-// nothing is shown.
-void MessagesTiles::configure(const std::optional<MessagesOptions>&) {}
+void showAppliedApps(MessagesTiles& tiles, const std::vector<LocalApp>& applied, const platform::SystemPlaces& places) {
+  const auto finish =
+      std::ranges::find_if(applied, [](const LocalApp& app) { return app.messages && app.hasLiveFinish(); });
+  tiles.setFinishApp(finish == applied.end() ? std::nullopt : std::optional(*finish));
+  const QString messagesPath = standardPath(MessagesSignal::url(places));
+  const auto messages =
+      std::ranges::find_if(applied, [&](const LocalApp& app) { return standardPath(app.url) == messagesPath; });
+  tiles.configure(messages == applied.end() ? std::nullopt : messages->messages);
+}
 
 }  // namespace kd

@@ -1,31 +1,29 @@
-// The Messages presenter: the Messages live icon over the Messages tile. Nothing
-// runs until configure() gives it options.
+// The Messages presenter as the store knows it: the Messages live icon over the
+// Messages tile, with the app whose live finish its frames receive.
 #pragma once
 
 #include "live/messages/MessagesOptions.h"
+#include "platform/SystemPlaces.h"
 #include "records/LocalApp.h"
 
 #include <optional>
+#include <vector>
 
 namespace kd {
 
 class MessagesTiles {
  public:
-  MessagesTiles() = default;
   virtual ~MessagesTiles() = default;
-  MessagesTiles(const MessagesTiles&) = delete;
-  MessagesTiles& operator=(const MessagesTiles&) = delete;
 
   // The app whose live finish the Messages frames receive; set before every
   // configure().
-  const std::optional<LocalApp>& finishApp() const { return finishApp_; }
-  virtual void setFinishApp(const std::optional<LocalApp>& app) { finishApp_ = app; }
-
+  virtual void setFinishApp(const std::optional<LocalApp>& app) = 0;
   // With options: shows and tracks the Messages live icon; none stops and hides it.
-  virtual void configure(const std::optional<MessagesOptions>& options);
-
- private:
-  std::optional<LocalApp> finishApp_;
+  virtual void configure(const std::optional<MessagesOptions>& options) = 0;
 };
+
+// Hands the presenter the first applied app with Messages options and a live finish
+// for the finish, and the options of the applied app at the Messages application.
+void showAppliedApps(MessagesTiles& tiles, const std::vector<LocalApp>& applied, const platform::SystemPlaces& places);
 
 }  // namespace kd

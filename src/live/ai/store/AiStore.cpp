@@ -5,7 +5,7 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/ModelPresenters.h"
-#include "model/core/StandardPath.h"
+#include "records/StandardPath.h"
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
 #include "platform/System.h"

@@ -4,7 +4,7 @@
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "model/ModelPresenters.h"
-#include "model/core/StandardPath.h"
+#include "records/StandardPath.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 
@@ -15,15 +15,8 @@ BrowsersStore::BrowsersStore(StoreCore& core) : core_(core) {}
 BrowsersStore::~BrowsersStore() = default;
 
 void BrowsersStore::syncChromeLiveIcon(bool requestAccess) {
-  const std::vector<LocalApp> applied = core_.appliedLocalApps();
-  const auto isChrome = [](const LocalApp& app) { return app.bundleID == ChromeLiveIcon::bundleID; };
-  auto chosen =
-      std::ranges::find_if(applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == true; });
-  if (chosen == applied.end()) {
-    chosen = std::ranges::find_if(
-        applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == false && app.hasEdits(); });
-  }
-  if (chosen == applied.end()) {
+  const std::optional<LocalApp> chosen = chromeLiveIconApp(core_.appliedLocalApps());
+  if (!chosen) {
     if (!chromeLive_) return;
     chromeLive_->stop();
     chromeLive_.reset();

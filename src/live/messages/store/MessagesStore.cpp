@@ -2,7 +2,7 @@
 
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/MessagesTiles.h"
-#include "model/core/StandardPath.h"
+#include "records/StandardPath.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 

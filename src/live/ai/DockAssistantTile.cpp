@@ -1,11 +1,11 @@
-#include "live/ai/AssistantTile.h"
+#include "live/ai/DockAssistantTile.h"
 
 namespace kd {
 
 // Polling, the usage readers and the frames arrive with the AI live icons; until then
 // the tile shows nothing.
-void AssistantTile::refreshUsage() {}
+void DockAssistantTile::refreshUsage() {}
 
-void AssistantTile::disable() {}
+void DockAssistantTile::disable() {}
 
 }  // namespace kd

@@ -1,4 +1,4 @@
-// The path by which the store compares application locations.
+// The path by which the store and the presenters compare application locations.
 #pragma once
 
 #include <QDir>

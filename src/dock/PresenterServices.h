@@ -1,0 +1,26 @@
+// What the presenters are given when they are made: the system they run on and the
+// shared means of showing frames in the Dock. Made in main beside the Linux system,
+// or by a test; it owns none of them, and every presenter must die before them.
+#pragma once
+
+namespace kd {
+
+class DockRendering;
+class UserDefaults;
+struct NativeTileContext;
+namespace platform {
+struct System;
+}  // namespace platform
+
+struct PresenterServices {
+  platform::System& system;
+  // Shared by every native-tile route.
+  const NativeTileContext& nativeTiles;
+  // Whether an app's frames go to a native tile or to overlay panels.
+  const DockRendering& rendering;
+  UserDefaults& defaults;
+  // The overlay clock and the stand-in desktop join these when the overlay panels and
+  // the desktop's state arrive.
+};
+
+}  // namespace kd

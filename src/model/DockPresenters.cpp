@@ -1,0 +1,41 @@
+#include "model/DockPresenters.h"
+
+#include "dock/DockCustomTiles.h"
+#include "live/ai/DockAssistantTile.h"
+#include "live/browsers/DockChromeLiveIcon.h"
+#include "live/browsers/DockSafariTiles.h"
+#include "live/finder/DockFinderTiles.h"
+#include "live/mail/DockMailActivityTiles.h"
+#include "live/messages/DockMessagesTiles.h"
+#include "live/music/PlayerOptionsEditor.h"
+
+namespace kd {
+
+std::unique_ptr<CustomTiles> DockPresenters::makeCustomTiles() { return std::make_unique<DockCustomTiles>(); }
+
+std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
+  return std::make_unique<DockMailActivityTiles>();
+}
+
+std::unique_ptr<SafariTiles> DockPresenters::makeSafariTiles() { return std::make_unique<DockSafariTiles>(); }
+
+std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() { return std::make_unique<DockMessagesTiles>(); }
+
+std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() { return std::make_unique<DockFinderTiles>(); }
+
+std::unique_ptr<AssistantTile> DockPresenters::makeAssistantTile(const LiveProfile& profile) {
+  return std::make_unique<DockAssistantTile>(profile);
+}
+
+std::unique_ptr<ChromeLiveIcon> DockPresenters::makeChromeLiveIcon(const QUrl& url, bool requestAccess,
+                                                                   std::optional<bool> spinEnabled,
+                                                                   const QImage& artwork,
+                                                                   const std::optional<LocalApp>& finishApp) {
+  return std::make_unique<DockChromeLiveIcon>(url, requestAccess, spinEnabled, artwork, finishApp);
+}
+
+std::unique_ptr<PlayerOptionsEditor> DockPresenters::makePlayerOptionsEditor(const LocalApp&) {
+  return std::make_unique<PlayerOptionsEditor>();
+}
+
+}  // namespace kd

@@ -1,0 +1,31 @@
+// The presenters of the running program, which show their frames in the Dock, made
+// over the services main hands in.
+#pragma once
+
+#include "dock/PresenterServices.h"
+#include "model/ModelPresenters.h"
+
+namespace kd {
+
+class DockPresenters final : public ModelPresenters {
+ public:
+  // `services` must outlive every presenter made.
+  explicit DockPresenters(const PresenterServices& services) : services_(services) {}
+
+  std::unique_ptr<CustomTiles> makeCustomTiles() override;
+  std::unique_ptr<MailActivityTiles> makeMailActivityTiles() override;
+  std::unique_ptr<SafariTiles> makeSafariTiles() override;
+  std::unique_ptr<MessagesTiles> makeMessagesTiles() override;
+  std::unique_ptr<FinderTiles> makeFinderTiles() override;
+  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) override;
+  std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool requestAccess,
+                                                     std::optional<bool> spinEnabled, const QImage& artwork,
+                                                     const std::optional<LocalApp>& finishApp) override;
+  std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app) override;
+
+ private:
+  // Handed to each presenter as its showing in the Dock arrives; none needs it yet.
+  const PresenterServices& services_;
+};
+
+}  // namespace kd
