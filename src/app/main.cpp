@@ -4,6 +4,7 @@
 #include "app/ModelShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "artwork/compositor/Renderers.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/Model.h"
 #include "model/ModelPresenters.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     }
     kd::UserDefaults defaults(kd::platform::defaultsFile());
     kd::platform::LinuxSystem system;
+    // The renderers of the floors above the artwork, handed to the compositor and the
+    // finished icon; each one left unset draws nothing over the picture under it.
+    const kd::Renderers renderers;
     kd::ModelPresenters presenters;
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;

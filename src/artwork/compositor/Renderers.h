@@ -85,4 +85,10 @@ struct Renderers {
   LiveArtwork live;
 };
 
+// A set with no renderer at all, for callers that have none to hand.
+inline const Renderers& noRenderers() {
+  static const Renderers none;
+  return none;
+}
+
 }  // namespace kd
