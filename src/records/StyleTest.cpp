@@ -213,7 +213,7 @@ TEST(Style, RetiredShaderIsDroppedAndRaisesTheFlag) {
                            R"("hue":12,)" + std::string(kRequired).substr(1);
   DecodeContext context;
   const Style v = decodeJsonText<Style>(text, context);
-  EXPECT_TRUE(context.retiredShaderDropped);
+  EXPECT_TRUE(context.needsRewrite);
   EXPECT_EQ(v.iconShader, std::nullopt);
   EXPECT_EQ(v.hue, 12);
 }
