@@ -1,8 +1,9 @@
 // The live finish: lays a live icon's frame (Mail, Messages, Safari, the AI applications…)
 // over the finish its application was given — the live activity moved onto the custom
-// artwork (the difference of the live and idle frames added onto it), then the colour
-// treatment and the emblem. Each tile, view or preview that may show such an application
-// owns one and hands it every frame it draws; unchanged inputs reuse what was made.
+// artwork (the difference of the live and idle frames added onto it), the colour
+// treatment and the emblem, then the shader and the decorations. Each tile, view or
+// preview that may show such an application owns one and hands it every frame it draws;
+// unchanged inputs reuse what was made.
 #pragma once
 
 #include "artwork/compositor/Renderers.h"

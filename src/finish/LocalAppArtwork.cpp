@@ -46,7 +46,7 @@ QImage LocalAppArtwork::finderBackground() const {
 }
 
 QImage LocalAppArtwork::composedIcon() const {
-  const QImage edited = base();
+  QImage edited = base();
   if (edited.isNull() || !app_.style.emblem) return edited;
   return artwork(edited, app_.style, std::nullopt, {.rasterSide = 1024});
 }
@@ -68,7 +68,7 @@ QImage LocalAppArtwork::liveStill() const {
 
 QImage LocalAppArtwork::icon() const {
   if (QImage still = liveStill(); !still.isNull()) return still;
-  const QImage shaded = artworkBeforeDressUp();
+  QImage shaded = artworkBeforeDressUp();
   const std::optional<DressUp> decorations = app_.activeDressUp();
   if (shaded.isNull() || !decorations || !renderers_.decorationStill) return shaded;
   // A shader that overflows the icon enlarges its canvas; the decorations are laid out on

@@ -166,7 +166,7 @@ TEST(Style, NullAndUnknownKeysAndTheOrderOfOptionals) {
 }
 
 TEST(Style, DecodingFailuresNameTheKey) {
-  auto without = [](std::string key) {
+  auto without = [](const std::string& key) {
     std::string text = kRequired;
     const auto at = text.find("\"" + key + "\":");
     const auto end = text.find_first_of(",}", text.find(':', at));

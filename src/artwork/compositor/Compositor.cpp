@@ -207,7 +207,8 @@ QImage artwork(const QImage& base, const Style& style, std::optional<double> use
     const QImage scaledBase = scaledToSquare(base, side);
     if (!scaledBase.isNull()) {
       QImage& pixels = canvas.image();
-      for (int y = 0; y < side; ++y) std::memcpy(pixels.scanLine(y), scaledBase.constScanLine(y), side * 4u);
+      for (int y = 0; y < side; ++y)
+        std::memcpy(pixels.scanLine(y), scaledBase.constScanLine(y), static_cast<std::size_t>(side) * 4);
     }
     const double h = percent ? 205 * *percent / 100 : 0;
     bool filled = false;
