@@ -3,6 +3,7 @@
 // same run. The last line gives the ratio.
 #include "AppListFixture.h"
 #include "FastestOfRuns.h"
+#include "artwork/compositor/Renderers.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
@@ -55,8 +56,12 @@ void BM_ModelStartup(benchmark::State& state) {
                                       .open = KDNativeTileOpen,
                                       .draw = KDNativeTileDraw,
                                       .close = KDNativeTileClose};
-  const PresenterServices presenterServices{
-      .system = standIn.system, .nativeTiles = nativeTiles, .rendering = rendering, .defaults = defaults};
+  const Renderers renderers;
+  const PresenterServices presenterServices{.system = standIn.system,
+                                            .nativeTiles = nativeTiles,
+                                            .rendering = rendering,
+                                            .defaults = defaults,
+                                            .renderers = renderers};
   DockPresenters presenters(presenterServices);
   AppIconRewards rewards;
   VelmoraIcon ownIcon;

@@ -4,6 +4,7 @@
 #include "app/ModelShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "artwork/compositor/Renderers.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
@@ -53,8 +54,14 @@ int main(int argc, char** argv) {
                                             .open = kd::KDNativeTileOpen,
                                             .draw = kd::KDNativeTileDraw,
                                             .close = kd::KDNativeTileClose};
-    const kd::PresenterServices presenterServices{
-        .system = system.system(), .nativeTiles = nativeTiles, .rendering = rendering, .defaults = defaults};
+    // The renderers of the floors above the artwork, handed to the compositor and the
+    // finished icon; each one left unset draws nothing over the picture under it.
+    const kd::Renderers renderers;
+    const kd::PresenterServices presenterServices{.system = system.system(),
+                                                  .nativeTiles = nativeTiles,
+                                                  .rendering = rendering,
+                                                  .defaults = defaults,
+                                                  .renderers = renderers};
     kd::DockPresenters presenters(presenterServices);
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;

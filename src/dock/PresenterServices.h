@@ -7,6 +7,7 @@ namespace kd {
 
 class DockRendering;
 class UserDefaults;
+struct Renderers;
 struct NativeTileContext;
 namespace platform {
 struct System;
@@ -19,6 +20,8 @@ struct PresenterServices {
   // Whether an app's frames go to a native tile or to overlay panels.
   const DockRendering& rendering;
   UserDefaults& defaults;
+  // The renderers of the floors above the artwork, for the frames the presenters finish.
+  const Renderers& renderers;
   // The overlay clock and the stand-in desktop join these when the overlay panels and
   // the desktop's state arrive.
 };

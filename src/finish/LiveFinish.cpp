@@ -6,30 +6,39 @@
 #include "artwork/compositor/StyleArtwork.h"
 #include "artwork/compositor/TreatmentRenderer.h"
 
+#include <QCursor>
+
 #include <algorithm>
 
 namespace kd {
 
-LiveFinish::LiveFinish(IdleArtwork idle) : idle_(std::move(idle)) {}
+LiveFinish::LiveFinish(Renderers renderers) : renderers_(std::move(renderers)) {}
 
 QImage LiveFinish::normalized(const QImage& image) const {
   return image.isNull() ? QImage() : scaledToSquare(image, resolution_);
 }
 
 QImage LiveFinish::idleImage(const LocalApp& app) const {
-  if (app.safariCompass) return idle_.compassStill ? idle_.compassStill(*app.safariCompass) : QImage();
-  if (app.messages && idle_.messagesAtRest) return idle_.messagesAtRest(*app.messages);
+  const LiveArtwork& live = renderers_.live;
+  if (app.safariCompass) return live.compassStill ? live.compassStill(*app.safariCompass) : QImage();
+  if (app.messages && live.messagesAtRest) return live.messagesAtRest(*app.messages);
   return {};
 }
 
 QImage LiveFinish::render(const QImage& image, const LocalApp* app, const QRectF& area, std::optional<bool> selected,
                           bool editor, int minimumSide) {
   if (image.isNull() || !app || !app->hasLiveFinish()) {
-    configuration_.reset();
+    if (configuration_) {
+      configuration_.reset();
+      shader_ = {};
+      decorations_ = {};
+      previousInput_ = QImage();
+    }
     return image;
   }
   const int side = std::max(editor && area.width() > 128 ? 512 : 256, minimumSide);
-  if (configuration_ != *app || resolution_ != side) {
+  const bool changed = configuration_ != *app || resolution_ != side;
+  if (changed) {
     resolution_ = side;
     previousRaw_ = adjusted_ = custom_ = neutral_ = QImage();
     if (!app->mailActivity && app->hasSpecializedArtwork() && app->style.source() == ArtworkSource::custom) {
@@ -47,10 +56,32 @@ QImage LiveFinish::render(const QImage& image, const LocalApp* app, const QRectF
     }
     base = adjusted_;
   }
-  // The shader and the decorations are drawn over the base by their own renderers, which
-  // this program does not have yet; until then the base is the finished frame.
-  Q_UNUSED(selected);
-  return base;
+  if (changed) start(*app, base);
+
+  QImage shaded = base;
+  if (shader_) {
+    const bool interacting = selected.value_or(area.contains(QCursor::pos()));
+    const bool newInput = previousInput_.isNull() || previousInput_.cacheKey() != base.cacheKey();
+    const QImage output = shader_(
+        {.input = newInput ? base : QImage(), .interacting = interacting, .editor = editor, .pointerFrame = area});
+    previousInput_ = base;
+    if (!output.isNull()) shaded = output;
+  }
+  if (!decorations_) return shaded;
+  // Far outside every screen, so that no pointer is ever over a frame that shows nowhere.
+  const QRectF screenFrame = area.isEmpty() ? QRectF(-100000, -100000, 256, 256) : area;
+  const QImage decorated = decorations_({.shaded = shaded, .screenFrame = screenFrame, .switcherSelected = selected});
+  return decorated.isNull() ? shaded : decorated;
+}
+
+void LiveFinish::start(const LocalApp& app, const QImage& base) {
+  previousInput_ = QImage();
+  const std::optional<IconShader>& shader = app.activeShader();
+  shader_ = shader && renderers_.shaderPass ? renderers_.shaderPass(app, *shader, base, resolution_) : ShaderFrames();
+  const std::optional<DressUp> decorations = app.activeDressUp();
+  decorations_ = decorations && renderers_.decorationOverlay
+                     ? renderers_.decorationOverlay(app, *decorations, base, resolution_)
+                     : DecorationFrames();
 }
 
 QImage LiveFinish::adjustedBase(const QImage& image, const LocalApp& app) const {

@@ -1,30 +1,26 @@
 // The live finish: lays a live icon's frame (Mail, Messages, Safari, the AI applications…)
 // over the finish its application was given — the live activity moved onto the custom
-// artwork (the difference of the live and idle frames added onto it), then the colour
-// treatment and the emblem. Each tile, view or preview that may show such an application
-// owns one and hands it every frame it draws; unchanged inputs reuse what was made.
+// artwork (the difference of the live and idle frames added onto it), the colour
+// treatment and the emblem, then the shader and the decorations. Each tile, view or
+// preview that may show such an application owns one and hands it every frame it draws;
+// unchanged inputs reuse what was made.
 #pragma once
 
+#include "artwork/compositor/Renderers.h"
 #include "records/LocalApp.h"
 
 #include <QImage>
 #include <QRectF>
 
-#include <functional>
 #include <optional>
 
 namespace kd {
 
-// The artwork the live icons show at rest, supplied by them: the Safari compass without
-// motion, the Messages bubbles with no lift and no stretch. A null image when there is none.
-struct IdleArtwork {
-  std::function<QImage(const SafariCompass&)> compassStill;
-  std::function<QImage(const MessagesOptions&)> messagesAtRest;
-};
-
 class LiveFinish {
  public:
-  explicit LiveFinish(IdleArtwork idle = {});
+  // Uses the idle artwork of the live icons, the shader pass and the decoration overlay of
+  // `renderers`; a pass without its renderer hands its picture on unchanged.
+  explicit LiveFinish(Renderers renderers = {});
   LiveFinish(const LiveFinish&) = delete;
   LiveFinish& operator=(const LiveFinish&) = delete;
 
@@ -45,11 +41,18 @@ class LiveFinish {
   QImage normalized(const QImage& image) const;
   // The idle artwork of the record's live feature: the compass, else the Messages bubbles.
   QImage idleImage(const LocalApp& app) const;
+  // Starts the shader and the decorations of `app` over `base`.
+  void start(const LocalApp& app, const QImage& base);
   // The live frame with the custom artwork, the treatment and the emblem applied.
   QImage adjustedBase(const QImage& image, const LocalApp& app) const;
 
-  IdleArtwork idle_;
+  Renderers renderers_;
   std::optional<LocalApp> configuration_;
+  // The shader and decorations of the current record; empty when it has none.
+  ShaderFrames shader_;
+  DecorationFrames decorations_;
+  // The base last handed to the shader, which is handed a base only when it changes.
+  QImage previousInput_;
   int resolution_ = 256;
   // The live frame `adjusted_` was made from; the same image again (its cache key) reuses it.
   QImage previousRaw_;

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace kd {
@@ -36,10 +39,10 @@ LocalApp safariApp() {
 // A compositor whose compass still is idleCompass(), counting how often it is asked.
 struct Finish {
   int stills = 0;
-  LiveFinish finish{IdleArtwork{.compassStill = [this](const SafariCompass&) {
-    ++stills;
-    return idleCompass();
-  }}};
+  LiveFinish finish{Renderers{.live = {.compassStill = [this](const SafariCompass&) {
+                                ++stills;
+                                return idleCompass();
+                              }}}};
 
   QImage render(const QImage& image, const LocalApp* app) {
     return finish.render(image, app, QRectF(), std::nullopt, false, 0);
@@ -134,6 +137,57 @@ TEST(LiveFinish, UnchangedInputsReuseWhatWasMade) {
   changed.style.customIconName = "Other";
   f.render(live, &changed);
   EXPECT_EQ(f.stills, 3) << "a changed record";
+}
+
+// Stand-in shader and decorations that log what they are asked: the shader paints its
+// frames green once it has an input, the decorations put a red square at the top left.
+struct Passes {
+  std::vector<std::string> log;
+  LiveFinish finish{Renderers{
+      .shaderPass = [this](const LocalApp&, const IconShader&, const QImage& base, int side) -> ShaderFrames {
+        log.push_back("shader " + std::to_string(side) + " over " + std::to_string(base.width()));
+        return [this](const ShaderFrameInput& in) {
+          log.push_back(in.input.isNull() ? "frame" : "frame with input");
+          const int width = in.input.isNull() ? 4 : in.input.width();
+          return filledImage(width, width, 0xff00ff00);
+        };
+      },
+      .decorationOverlay = [this](const LocalApp&, const DressUp&, const QImage&, int side) -> DecorationFrames {
+        log.push_back("decorations " + std::to_string(side));
+        return [this](const DecorationFrameInput& in) {
+          log.push_back(in.screenFrame.x() < -1000 ? "decorate offscreen" : "decorate on screen");
+          QImage out = in.shaded.copy();
+          out.setPixel(0, 0, 0xffff0000);
+          return out;
+        };
+      }}};
+};
+
+TEST(LiveFinish, TheShaderAndTheDecorationsAreStartedPerRecordAndRunPerFrame) {
+  Passes p;
+  LocalApp app;
+  app.style.iconShader = IconShader{};
+  app.style.dressUp = DressUp{.lights = true};
+  ASSERT_TRUE(app.activeDressUp());
+  const QImage live = filledImage(8, 8, 0xffffffff);
+
+  QImage out = p.finish.render(live, &app, QRectF(), false, false, 0);
+  EXPECT_EQ(argbAt(out, 0, 0), 0xffff0000u) << "the decorations on top";
+  EXPECT_EQ(argbAt(out, 1, 1), 0xff00ff00u) << "over the shaded frame";
+  p.finish.render(live, &app, QRectF(10, 10, 64, 64), false, false, 0);
+  EXPECT_EQ(p.log, (std::vector<std::string>{"shader 256 over 8", "decorations 256", "frame with input",
+                                             "decorate offscreen", "frame", "decorate on screen"}))
+      << "the same base is handed to the shader once";
+
+  // A record without a finish drops both; the next finished record starts them again.
+  p.log.clear();
+  const LocalApp plain;
+  EXPECT_EQ(p.finish.render(live, &plain, QRectF(), false, false, 0).cacheKey(), live.cacheKey());
+  LocalApp shaderOnly = app;
+  shaderOnly.style.dressUp.reset();
+  out = p.finish.render(live, &shaderOnly, QRectF(), false, false, 0);
+  EXPECT_EQ(argbAt(out, 0, 0), 0xff00ff00u);
+  EXPECT_EQ(p.log, (std::vector<std::string>{"shader 256 over 8", "frame with input"}));
 }
 
 }  // namespace

@@ -1,31 +1,85 @@
 #include "finish/LocalAppArtwork.h"
 
 #include "artwork/compositor/Compositor.h"
+#include "artwork/compositor/PngData.h"
 #include "artwork/compositor/StyleArtwork.h"
+#include "artwork/compositor/TreatmentRenderer.h"
 
 namespace kd {
 
-// The live icons' own starting artwork (the Messages bubbles, the Safari compass and
-// the Mail envelopes) arrives with their renderers; until then every app starts from
-// its own icon.
-QByteArray LocalAppArtwork::appearanceOriginal() const { return app_.original; }
+namespace {
 
-// The Finder face drawn over its background arrives with the Finder live face; until
-// then a Finder record's base is that of any other app.
-QImage LocalAppArtwork::base() const { return kd::base(app_.style, std::nullopt, appearanceOriginal()); }
+// The live icons draw at 512 pixels a side when they make starting artwork.
+constexpr int kLiveSide = 512;
+
+QByteArray pngOf(const QImage& image) { return image.isNull() ? QByteArray() : pngData(image); }
+
+}  // namespace
+
+// The Messages bubbles as starting artwork wait for a way to tell their unchanged look
+// apart, so Messages starts from its own icon.
+QByteArray LocalAppArtwork::appearanceOriginal() const {
+  const LiveArtwork& live = renderers_.live;
+  if (app_.safariCompass && live.compassStill) {
+    if (QByteArray png = pngOf(live.compassStill(*app_.safariCompass)); !png.isEmpty()) return png;
+  }
+  if (app_.mailActivity && app_.mailActivity->envelope() != MailTheme::classic && live.mailIdle) {
+    if (QByteArray png = pngOf(live.mailIdle(app_.mailActivity->envelope())); !png.isEmpty()) return png;
+  }
+  return app_.original;
+}
+
+QImage LocalAppArtwork::base() const {
+  if (!app_.finderFace || !renderers_.live.finderStill) {
+    return kd::base(app_.style, std::nullopt, appearanceOriginal());
+  }
+  QImage face = renderers_.live.finderStill(*app_.finderFace, kLiveSide, finderBackground());
+  const ArtworkTreatment treatment = app_.style.currentTreatment();
+  if (treatment.mode == ArtworkColorMode::tint) face = tintedBase(app_.style, face, std::nullopt);
+  if (treatment.needsRendering()) face = TreatmentRenderer::render(face, treatment, kLiveSide);
+  return face;
+}
+
+QImage LocalAppArtwork::finderBackground() const {
+  if (app_.style.source() != ArtworkSource::custom) return {};
+  return sourceImage(app_.style, std::nullopt, std::nullopt);
+}
 
 QImage LocalAppArtwork::composedIcon() const {
-  const QImage edited = base();
+  QImage edited = base();
   if (edited.isNull() || !app_.style.emblem) return edited;
   return artwork(edited, app_.style, std::nullopt, {.rasterSide = 1024});
 }
 
-// The shader scene's still image arrives with the icon shaders; until then the
-// decorations are drawn on the composed icon.
-QImage LocalAppArtwork::artworkBeforeDressUp() const { return composedIcon(); }
+QImage LocalAppArtwork::artworkBeforeDressUp() const {
+  if (app_.activeShader() && renderers_.shaderStill) {
+    if (QImage still = renderers_.shaderStill(app_); !still.isNull()) return still;
+  }
+  return composedIcon();
+}
 
-// The Messages and Safari live artwork, the shader's still image and the decorations
-// arrive with their rooms; until then the still icon is the composed icon.
-QImage LocalAppArtwork::icon() const { return artworkBeforeDressUp(); }
+QImage LocalAppArtwork::liveStill() const {
+  if (app_.hasEdits()) return {};
+  const LiveArtwork& live = renderers_.live;
+  if (app_.messages && live.messagesAtRest) return live.messagesAtRest(*app_.messages);
+  if (app_.safariCompass && live.compassStill) return live.compassStill(*app_.safariCompass);
+  return {};
+}
+
+QImage LocalAppArtwork::icon() const {
+  if (QImage still = liveStill(); !still.isNull()) return still;
+  QImage shaded = artworkBeforeDressUp();
+  const std::optional<DressUp> decorations = app_.activeDressUp();
+  if (shaded.isNull() || !decorations || !renderers_.decorationStill) return shaded;
+  // A shader that overflows the icon enlarges its canvas; the decorations are laid out on
+  // the icon itself.
+  const double canvasScale = app_.activeShader() ? app_.activeShader()->canvasScale() : 1;
+  QImage layoutBase = shaded;
+  if (canvasScale > 1) {
+    if (QImage composed = composedIcon(); !composed.isNull()) layoutBase = composed;
+  }
+  const QImage decorated = renderers_.decorationStill(app_, *decorations, shaded, layoutBase, canvasScale);
+  return decorated.isNull() ? shaded : decorated;
+}
 
 }  // namespace kd

@@ -1,9 +1,11 @@
 // The artwork of a configured app: its starting artwork, the edited base, the base
 // with its emblem and the still icon shown in lists, sheets and exports. Each is
 // computed on demand from the record; the expensive part of the base is cached by
-// the style's base artwork.
+// the style's base artwork. The live icons' artwork, the shader's still and the
+// decorations come from the renderers handed in; without one, its step is skipped.
 #pragma once
 
+#include "artwork/compositor/Renderers.h"
 #include "records/LocalApp.h"
 
 #include <QByteArray>
@@ -13,7 +15,9 @@ namespace kd {
 
 class LocalAppArtwork {
  public:
-  explicit LocalAppArtwork(const LocalApp& app) : app_(app) {}
+  // Both must outlive the object.
+  explicit LocalAppArtwork(const LocalApp& app, const Renderers& renderers = noRenderers())
+      : app_(app), renderers_(renderers) {}
 
   // PNG data of the artwork the app starts from.
   QByteArray appearanceOriginal() const;
@@ -26,9 +30,15 @@ class LocalAppArtwork {
   QImage artworkBeforeDressUp() const;
   // The still icon; null when there is none.
   QImage icon() const;
+  // The custom artwork behind a Finder face; null unless the artwork source is custom.
+  QImage finderBackground() const;
 
  private:
+  // The live icon's still picture when the record has no edits of its own; else null.
+  QImage liveStill() const;
+
   const LocalApp& app_;
+  const Renderers& renderers_;
 };
 
 }  // namespace kd

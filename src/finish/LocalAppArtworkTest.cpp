@@ -1,8 +1,12 @@
 #include "finish/LocalAppArtwork.h"
 
+#include "artwork/compositor/ImageMemos.h"
 #include "artwork/compositor/PngData.h"
+#include "artwork/compositor/StyleArtwork.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kd {
 namespace {
@@ -36,6 +40,98 @@ TEST(LocalAppArtwork, NoImageMeansNoIcon) {
   const LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.example.Editor", .original = "not an image"};
   EXPECT_TRUE(LocalAppArtwork(app).composedIcon().isNull());
   EXPECT_TRUE(LocalAppArtwork(app).icon().isNull());
+}
+
+QImage solid(QColor colour) {
+  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+  image.fill(colour);
+  return image;
+}
+
+// Stand-in renderers, each drawing one colour, so the still icon tells which one it came from.
+struct StandIns {
+  std::vector<double> decorationScales;
+  QImage decorationLayout;
+  Renderers renderers{
+      .shaderStill = [](const LocalApp&) { return solid(Qt::cyan); },
+      .decorationStill =
+          [this](const LocalApp&, const DressUp&, const QImage& shaded, const QImage& layout, double scale) {
+            decorationScales.push_back(scale);
+            decorationLayout = layout;
+            QImage out = shaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            out.setPixelColor(0, 0, Qt::red);
+            return out;
+          },
+      .live = {.compassStill = [](const SafariCompass&) { return solid(Qt::green); },
+               .messagesAtRest = [](const MessagesOptions&) { return solid(Qt::darkGreen); },
+               .mailIdle = [](MailTheme) { return solid(Qt::yellow); },
+               .finderStill =
+                   [](const FinderFace&, int side, const QImage& background) {
+                     QImage face = solid(background.isNull() ? Qt::magenta : Qt::darkMagenta);
+                     return face.scaled(side, side);
+                   }}};
+};
+
+QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+TEST(LocalAppArtwork, HandedInRenderersSupplyTheStartingArtworkAndTheStillIcon) {
+  const struct {
+    const char* name;
+    std::function<void(LocalApp&)> setUp;
+    QColor original;  // the centre of the starting artwork
+    QColor icon;      // the centre of the still icon
+  } cases[] = {
+      {"plain", [](LocalApp&) {}, Qt::blue, Qt::blue},
+      {"Safari", [](LocalApp& a) { a.safariCompass = SafariCompass{}; }, Qt::green, Qt::green},
+      {"Safari with an emblem",
+       [](LocalApp& a) {
+         a.safariCompass = SafariCompass{};
+         a.style.emblem = filled(Qt::yellow, 8);
+       },
+       Qt::green, Qt::green},
+      {"Messages", [](LocalApp& a) { a.messages = MessagesOptions{}; }, Qt::blue, Qt::darkGreen},
+      {"Mail, classic", [](LocalApp& a) { a.mailActivity = MailOptions{}; }, Qt::blue, Qt::blue},
+      {"Mail, airmail", [](LocalApp& a) { a.mailActivity = MailOptions{.theme = MailTheme::airmail}; }, Qt::yellow,
+       Qt::yellow},
+      {"Finder", [](LocalApp& a) { a.finderFace = FinderFace{}; }, Qt::blue, Qt::magenta},
+      {"Finder over custom artwork",
+       [](LocalApp& a) {
+         a.finderFace = FinderFace{};
+         a.style.customIcon = filled(Qt::white, 16);
+         a.style.artworkSource = ArtworkSource::custom;
+       },
+       Qt::blue, Qt::darkMagenta},
+      {"a shader", [](LocalApp& a) { a.style.iconShader = IconShader{}; }, Qt::blue, Qt::cyan},
+  };
+  for (const auto& c : cases) {
+    StandIns standIns;
+    LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.example.Editor", .original = filled(Qt::blue, 64)};
+    c.setUp(app);
+    const LocalAppArtwork artwork(app, standIns.renderers);
+    EXPECT_EQ(centre(decodedImage(artwork.appearanceOriginal())), c.original) << c.name;
+    EXPECT_EQ(centre(artwork.icon()), c.icon) << c.name;
+    EXPECT_EQ(centre(LocalAppArtwork(app).icon()), centre(base(app.style, std::nullopt, app.original)))
+        << c.name << ": none handed in";
+  }
+}
+
+TEST(LocalAppArtwork, DecorationsAreLaidOutOnTheIconBeneathAnOverflowingShader) {
+  const struct {
+    ShaderEffect effect;
+    double scale;
+    QColor layout;
+  } cases[] = {{ShaderEffect::gloss, 1, Qt::cyan}, {ShaderEffect::fire, 1.46, Qt::blue}};
+  for (const auto& c : cases) {
+    StandIns standIns;
+    LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.example.Editor", .original = filled(Qt::blue, 64)};
+    app.style.iconShader = IconShader{.effect = c.effect};
+    app.style.dressUp = DressUp{.lights = true};
+    const QImage icon = LocalAppArtwork(app, standIns.renderers).icon();
+    EXPECT_EQ(icon.pixelColor(0, 0), QColor(Qt::red)) << "decorated";
+    EXPECT_EQ(centre(icon), QColor(Qt::cyan)) << "over the shader's still";
+    EXPECT_EQ(standIns.decorationScales, std::vector<double>{c.scale});
+    EXPECT_EQ(centre(standIns.decorationLayout), c.layout);
+  }
 }
 
 }  // namespace

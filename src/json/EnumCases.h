@@ -6,6 +6,9 @@
 //   constexpr std::span<const EnumCase<GradientDirection>> enumCases(GradientDirection) {
 //     return kGradientDirectionCases;
 //   }
+//
+// An enumeration with more texts per case gives its table rows of its own type, with the
+// `value` and `raw` members and one member per further text, and reads them with enumRow.
 #pragma once
 
 #include <optional>
@@ -42,6 +45,15 @@ constexpr std::optional<E> enumFromRaw(std::string_view raw) {
     if (c.raw == raw) return c.value;
   }
   return std::nullopt;
+}
+
+// The table row of a case; null for a value outside the table.
+template <RawEnum E>
+constexpr auto enumRow(E value) -> decltype(&*enumCases(E{}).begin()) {
+  for (const auto& c : enumCases(E{})) {
+    if (c.value == value) return &c;
+  }
+  return nullptr;
 }
 
 // Every case, in declaration order.

@@ -14,9 +14,9 @@ class JsonWriter;
 
 // State shared by one decoding run of a file.
 struct DecodeContext {
-  // Raised when a retired shader finish was dropped while decoding, so that the
-  // file reader can rewrite the file without it.
-  bool retiredShaderDropped = false;
+  // Raised by a decoder that read an older form (a value migrated, a retired one
+  // dropped), so that the file's reader writes the file back in the current form.
+  bool needsRewrite = false;
 };
 
 }  // namespace kd

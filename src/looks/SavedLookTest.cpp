@@ -105,7 +105,7 @@ TEST(SavedLook, ReadingRequiresTheCoreKeysAndDropsTheRetiredShader) {
       head + R"(,"keepsTargetColors":false,"shader":{"effect":"Rubber Stamp","strength":1,"motion":"Still"}})",
       context);
   EXPECT_EQ(look.shader, std::nullopt);
-  EXPECT_TRUE(context.retiredShaderDropped);
+  EXPECT_TRUE(context.needsRewrite);
   for (const std::string& text : {head + "}", std::string(R"({"id":"AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE",)") +
                                                   R"("name":"x","keepsTargetColors":true})"}) {
     EXPECT_THROW(decodeJsonText<SavedLook>(text), JsonError) << text;

@@ -166,7 +166,7 @@ TEST(Style, NullAndUnknownKeysAndTheOrderOfOptionals) {
 }
 
 TEST(Style, DecodingFailuresNameTheKey) {
-  auto without = [](std::string key) {
+  auto without = [](const std::string& key) {
     std::string text = kRequired;
     const auto at = text.find("\"" + key + "\":");
     const auto end = text.find_first_of(",}", text.find(':', at));
@@ -213,7 +213,7 @@ TEST(Style, RetiredShaderIsDroppedAndRaisesTheFlag) {
                            R"("hue":12,)" + std::string(kRequired).substr(1);
   DecodeContext context;
   const Style v = decodeJsonText<Style>(text, context);
-  EXPECT_TRUE(context.retiredShaderDropped);
+  EXPECT_TRUE(context.needsRewrite);
   EXPECT_EQ(v.iconShader, std::nullopt);
   EXPECT_EQ(v.hue, 12);
 }

@@ -46,7 +46,7 @@ void decodeJson(const JsonValue& j, std::optional<IconShader>& v, DecodeContext&
   decodeMember(jsonObject(j), "effect", effect, context);
   if (effect == kRetiredEffect) {
     v.reset();
-    context.retiredShaderDropped = true;
+    context.needsRewrite = true;
     return;
   }
   IconShader shader;

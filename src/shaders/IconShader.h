@@ -31,7 +31,7 @@ void encodeJson(JsonWriter& w, const IconShader& v);
 void decodeJson(const JsonValue& j, IconShader& v, DecodeContext& context);
 
 // The reader of every optional shader field. The retired finish "Rubber Stamp" reads
-// as no shader and raises context.retiredShaderDropped, so that the file's reader
+// as no shader and raises context.needsRewrite, so that the file's reader
 // can rewrite the file without it; any other finish must decode in full.
 void decodeJson(const JsonValue& j, std::optional<IconShader>& v, DecodeContext& context);
 

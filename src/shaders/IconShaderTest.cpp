@@ -62,10 +62,10 @@ TEST(IconShader, StoredFormAndTheRetiredFinish) {
   auto read = [&](const char* text) { return decodeJsonText<std::optional<IconShader>>(text, context); };
   EXPECT_EQ(read(R"({"effect":"Snow","strength":1,"motion":"Still"})"),
             (IconShader{ShaderEffect::snow, 1, ShaderMotion::still}));
-  EXPECT_FALSE(context.retiredShaderDropped);
+  EXPECT_FALSE(context.needsRewrite);
   // The rest of a retired finish is not looked at.
   EXPECT_EQ(read(R"({"effect":"Rubber Stamp","motion":"Bounce"})"), std::nullopt);
-  EXPECT_TRUE(context.retiredShaderDropped);
+  EXPECT_TRUE(context.needsRewrite);
 }
 
 TEST(IconShader, DecodingFailuresNameTheKey) {
@@ -89,7 +89,7 @@ TEST(IconShader, DecodingFailuresNameTheKey) {
     } catch (const JsonError& e) {
       EXPECT_STREQ(e.what(), c.error);
     }
-    EXPECT_FALSE(context.retiredShaderDropped);
+    EXPECT_FALSE(context.needsRewrite);
   }
 }
 

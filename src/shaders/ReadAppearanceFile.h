@@ -7,16 +7,16 @@
 
 namespace kd {
 
-// Reads and decodes the file at `path`. When a retired shader finish was dropped
-// while decoding, the value is encoded again and the file rewritten atomically
-// before the value is returned, so the finish is gone for good. Throws FileError or
+// Reads and decodes the file at `path`. When a decoder asked for a rewrite (a retired
+// shader finish was dropped, say), the value is encoded again and the file rewritten
+// atomically before the value is returned, so the older form is gone for good. Throws FileError or
 // JsonError: for a failed read or decode the file is untouched; for a failed rewrite
 // no value is returned, as if the file were unreadable.
 template <class T>
 T readAppearanceFile(const std::string& path) {
   DecodeContext context;
   T value = readJsonFile<T>(path, context);
-  if (context.retiredShaderDropped) writeJsonFile(path, value);
+  if (context.needsRewrite) writeJsonFile(path, value);
   return value;
 }
 

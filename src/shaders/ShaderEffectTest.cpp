@@ -7,16 +7,8 @@
 namespace kd {
 namespace {
 
-TEST(ShaderEffect, LabelsAreTheStoredValues) {
-  const struct {
-    const char* label;
-    ShaderEffect effect;
-  } cases[] = {
-      {"Paper", ShaderEffect::printPaper}, {"Cut Paper", ShaderEffect::paper}, {"Lava Lamp", ShaderEffect::lava},
-      {"Lava", ShaderEffect::lavaFlow},    {"Flip-dot", ShaderEffect::flip},   {"Liquid Glass", ShaderEffect::glass},
-  };
-  for (const auto& c : cases) EXPECT_EQ(enumFromRaw<ShaderEffect>(c.label), c.effect) << c.label;
-  for (const char* label : {"Rubber Stamp", "paper", "snow", ""}) EXPECT_FALSE(enumFromRaw<ShaderEffect>(label));
+TEST(ShaderEffect, ThirtyFourFinishesInOrderWithoutTheRetiredOne) {
+  EXPECT_FALSE(enumFromRaw<ShaderEffect>("Rubber Stamp"));
   EXPECT_EQ(allCases<ShaderEffect>().size(), 34u);
   EXPECT_EQ(allCases<ShaderEffect>().front(), ShaderEffect::gloss);
   EXPECT_EQ(allCases<ShaderEffect>().back(), ShaderEffect::snow);

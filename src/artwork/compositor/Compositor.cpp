@@ -8,6 +8,7 @@
 #include "artwork/compositor/MaskKernels.h"
 #include "artwork/compositor/PaintDrawing.h"
 #include "artwork/compositor/PixelRows.h"
+#include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/ScaleKernels.h"
 
 #include <QGuiApplication>
@@ -96,6 +97,17 @@ QImage badgeMaskFor(const QImage& base, const QImage& given, int side) {
   if (given.size() == QSize(side, side) && given.format() == QImage::Format_Grayscale8) return given;
   return given.convertToFormat(QImage::Format_Grayscale8)
       .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The water renderer's frame over the whole canvas, only where the artwork is opaque.
+void drawWater(IconCanvas& canvas, const WaterFrame& water, const WaterFrameInput& input) {
+  const QImage frame = water(input);
+  if (frame.isNull()) return;
+  QPainter& painter = canvas.painter();
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  drawUpright(painter, frame, QRectF(0, 0, IconCanvas::units, IconCanvas::units));
+  painter.restore();
 }
 
 }  // namespace
@@ -195,13 +207,23 @@ QImage artwork(const QImage& base, const Style& style, std::optional<double> use
     const QImage scaledBase = scaledToSquare(base, side);
     if (!scaledBase.isNull()) {
       QImage& pixels = canvas.image();
-      for (int y = 0; y < side; ++y) std::memcpy(pixels.scanLine(y), scaledBase.constScanLine(y), side * 4u);
+      for (int y = 0; y < side; ++y)
+        std::memcpy(pixels.scanLine(y), scaledBase.constScanLine(y), static_cast<std::size_t>(side) * 4);
     }
     const double h = percent ? 205 * *percent / 100 : 0;
     bool filled = false;
     double fillTop = 0;
     if (style.waterEnabled == true && percent) {
-      // The water renderer is not part of this program yet: the water fill draws nothing.
+      if (options.renderers && options.renderers->waterFrame) {
+        drawWater(canvas, options.renderers->waterFrame,
+                  {.base = base,
+                   .level = *percent / 100,
+                   .slope = options.waterTilt,
+                   .time = options.waterTime,
+                   .kick = options.waterKick,
+                   .color = style.liquidColor(),
+                   .refraction = style.waterRefraction.value_or(1)});
+      }
       if (targets) targets->add("Usage", QRectF(26, 26, 205, std::max(h, 2.0)));
     } else if (h > 0) {
       fillTop = *percent >= 100 ? 256 : h + 26;

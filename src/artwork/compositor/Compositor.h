@@ -16,6 +16,7 @@
 namespace kd {
 
 class IconCanvas;
+struct Renderers;
 
 // What the compositor draws: everything, base and fill only, or emblem and badges only on
 // a transparent canvas.
@@ -36,6 +37,9 @@ struct ArtworkOptions {
   PreviewTargets* targets = nullptr;  // receives the named regions of the frame
   // Pixels per side of the frame; unset (or below 1): 256 × the screen's pixel ratio.
   std::optional<int> rasterSide;
+  // The renderers handed down by the composition; none, or no water renderer: the water
+  // fill draws nothing.
+  const Renderers* renderers = nullptr;
 };
 
 // The frame for `used` percent used (absent: no percentage; a value that is not finite

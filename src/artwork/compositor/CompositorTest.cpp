@@ -1,10 +1,14 @@
 #include "artwork/compositor/Compositor.h"
 
+#include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/TestPixels.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace kd {
 namespace {
@@ -73,6 +77,45 @@ TEST(Compositor, WaterMarksItsRegionAndDrawsNoGlow) {
     EXPECT_EQ(targets.rect("Usage"), c.usage) << c.used;
     EXPECT_EQ(at(out, 100, 20), 0xffffffffu) << "no fill colour, no glow";
   }
+}
+
+// A stand-in water renderer: its frame is blue up to the level and clear above it.
+TEST(Compositor, AHandedInWaterFrameFillsTheUsageRegionOverOpaqueArtwork) {
+  constexpr QRgb kWater = 0xff0000ffu;
+  std::optional<WaterFrameInput> asked;
+  Renderers renderers;
+  renderers.waterFrame = [&](const WaterFrameInput& input) {
+    asked = input;
+    QImage out = testing::filledImage(128, 128, 0);
+    const int surface = static_cast<int>(std::lround(128 * (1 - input.level)));
+    QPainter(&out).fillRect(0, surface, 128, 128 - surface, QColor::fromRgba(kWater));
+    return out;
+  };
+  // The left half opaque, the right half clear: water lands on the left only.
+  QImage base = testing::filledImage(256, 256, 0);
+  QPainter(&base).fillRect(0, 0, 128, 256, Qt::white);
+  Style water;
+  water.waterEnabled = true;
+  water.waterRefraction = 0.4;
+
+  PreviewTargets targets;
+  const QImage out =
+      frame(water, 60,
+            {.waterTime = 1.5, .waterTilt = 0.2, .waterKick = 0.1, .targets = &targets, .renderers = &renderers}, base);
+  ASSERT_TRUE(asked);
+  EXPECT_DOUBLE_EQ(asked->level, 0.6);
+  EXPECT_EQ((std::tuple{asked->slope, asked->time, asked->kick, asked->refraction}), (std::tuple{0.2, 1.5, 0.1, 0.4}));
+  EXPECT_EQ(asked->color, water.liquidColor());
+  EXPECT_EQ(asked->base.cacheKey(), base.cacheKey());
+
+  const QRectF usage = targets.rect("Usage").value_or(QRectF());
+  EXPECT_EQ(usage, QRectF(26, 26, 205, 123));
+  EXPECT_EQ(at(out, 60, usage.center().y()), kWater) << "inside the region, over the artwork";
+  EXPECT_EQ(at(out, 200, usage.center().y()), 0u) << "no water over clear pixels";
+  EXPECT_EQ(at(out, 60, 220), 0xffffffffu) << "above the level";
+
+  // Without a water renderer the fill draws nothing.
+  EXPECT_EQ(at(frame(water, 60, {}, base), 60, usage.center().y()), 0xffffffffu);
 }
 
 TEST(Compositor, BlendedFillsUseTheTintedBase) {

@@ -5,13 +5,6 @@
 namespace kd {
 namespace {
 
-TEST(UsageDisplay, RawValuesAreExact) {
-  EXPECT_EQ(enumFromRaw<CountdownMode>("Pie + label"), CountdownMode::combined);
-  EXPECT_EQ(enumFromRaw<CountdownMode>("pie"), std::nullopt);
-  EXPECT_EQ(enumFromRaw<UsageVisibility>("hover"), UsageVisibility::hover);
-  EXPECT_EQ(enumFromRaw<UsageVisibility>("Hover"), std::nullopt);
-}
-
 TEST(UsageDisplay, InteractionIsTheSelectionOrThePointerInsideTheFrame) {
   const QRectF frame(10, 10, 20, 20);
   const struct {

@@ -11,7 +11,8 @@ QRectF centredSquare(const QRectF& bounds) {
   return QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side);
 }
 
-FinishedPreview::FinishedPreview(IdleArtwork idle, QWidget* parent) : QWidget(parent), finish_(std::move(idle)) {}
+FinishedPreview::FinishedPreview(Renderers renderers, QWidget* parent)
+    : QWidget(parent), finish_(std::move(renderers)) {}
 
 void FinishedPreview::setFrame(const QImage& frame, const LocalApp& app) {
   // The view's place on screen, where the pointer decides the interaction; none while the

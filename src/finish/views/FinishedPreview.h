@@ -17,7 +17,7 @@ QRectF centredSquare(const QRectF& bounds);
 class FinishedPreview : public QWidget {
   Q_OBJECT
  public:
-  explicit FinishedPreview(IdleArtwork idle = {}, QWidget* parent = nullptr);
+  explicit FinishedPreview(Renderers renderers = {}, QWidget* parent = nullptr);
 
   // Finishes `frame` for `app`; redraws when the finished image changed.
   void setFrame(const QImage& frame, const LocalApp& app);

@@ -9,17 +9,24 @@
 namespace kd {
 
 enum class Product { chat, claude, cursor };
-constexpr EnumCase<Product> kProductCases[] = {
-    {Product::chat, "ChatGPT"},
-    {Product::claude, "Claude"},
-    {Product::cursor, "Cursor"},
-};
-constexpr std::span<const EnumCase<Product>> enumCases(Product) { return kProductCases; }
 
-// The key that selects the rules of the usage page script: the raw value in lower
-// case, except "codex" for chat.
+struct ProductCase {
+  Product value;
+  std::string_view raw;
+  // The key that selects the rules of the usage page script.
+  std::string_view provider;
+  // The bundle identifier of the product's application.
+  std::string_view nativeIdentifier;
+};
+constexpr ProductCase kProductCases[] = {
+    {Product::chat, "ChatGPT", "codex", "com.openai.codex"},
+    {Product::claude, "Claude", "claude", "com.anthropic.claudefordesktop"},
+    {Product::cursor, "Cursor", "cursor", "com.todesktop.230313mzl4w4u92"},
+};
+constexpr std::span<const ProductCase> enumCases(Product) { return kProductCases; }
+
+// The texts of the product's row; empty for a value outside the table.
 std::string_view provider(Product product);
-// The bundle identifier of the product's application.
 std::string_view nativeIdentifier(Product product);
 
 }  // namespace kd

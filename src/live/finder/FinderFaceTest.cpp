@@ -72,7 +72,7 @@ TEST(FinderFace, ARetiredFinishReadsAsNoneAndAsksForARewrite) {
   DecodeContext context;
   const auto face = decodeJsonText<FinderFace>(boost::json::serialize(object), context);
   EXPECT_EQ(face.finish, std::nullopt);
-  EXPECT_TRUE(context.retiredShaderDropped);
+  EXPECT_TRUE(context.needsRewrite);
 }
 
 TEST(FinderFace, PreviewKeysMatchForEqualFaces) {

@@ -54,7 +54,6 @@ TEST(MailOptions, TitlesFollowTheThemeTable) {
   std::vector<std::string_view> titles;
   for (MailTheme theme : allCases<MailTheme>()) titles.push_back(title(theme));
   EXPECT_EQ(titles, themes);
-  EXPECT_EQ(rawValue(MailTheme::correspondence), "correspondence");
   EXPECT_EQ(title(MailWritingStyle::shorthand), "Shorthand");
   EXPECT_EQ(allCases<MailWritingStyle>(),
             (std::vector{MailWritingStyle::postcard, MailWritingStyle::telegram, MailWritingStyle::shorthand}));

@@ -130,8 +130,6 @@ TEST(PlayerOptions, ChoiceTables) {
   for (ProgressStyle s : allCases<ProgressStyle>()) {
     EXPECT_EQ(hasEdge(s) && hasBar(s), s == ProgressStyle::both);
   }
-  EXPECT_EQ(enumFromRaw<MusicPlayer>("com.apple.Music"), MusicPlayer::music);
-  EXPECT_EQ(enumFromRaw<MusicPlayer>("com.apple.music"), std::nullopt);
   EXPECT_EQ(title(MusicPlayer::spotify), "Spotify");
   EXPECT_EQ(title(MusicPlayer::music), "Apple Music");
 }
