@@ -5,8 +5,8 @@
 
 #include "live/ai/Product.h"
 #include "live/music/MusicPlayer.h"
-#include "records/LocalApp.h"
 #include "platform/System.h"
+#include "records/LocalApp.h"
 
 #include <optional>
 #include <string_view>

@@ -3,8 +3,8 @@
 // renderer itself. Colours are un-premultiplied sRGB triples in 0…1.
 #pragma once
 
-#include "artwork/records/ArtworkTreatment.h"
 #include "artwork/compositor/IconPixels.h"
+#include "artwork/records/ArtworkTreatment.h"
 
 #include <QImage>
 

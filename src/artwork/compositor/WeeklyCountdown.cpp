@@ -1,10 +1,10 @@
 #include "artwork/compositor/WeeklyCountdown.h"
 
-#include "artwork/records/BadgeFonts.h"
 #include "artwork/compositor/BadgeLayout.h"
 #include "artwork/compositor/MaskClip.h"
 #include "artwork/compositor/PaintDrawing.h"
 #include "artwork/compositor/PercentageText.h"
+#include "artwork/records/BadgeFonts.h"
 
 #include <QPainterPath>
 

@@ -6,9 +6,9 @@
 // one 160-pixel render; a newer job drops an older one at its next step.
 #pragma once
 
-#include "artwork/records/ArtworkTreatment.h"
-#include "artwork/controls/Binding.h"
 #include "artwork/compositor/IconPixels.h"
+#include "artwork/controls/Binding.h"
+#include "artwork/records/ArtworkTreatment.h"
 #include "live/ai/Product.h"
 #include "records/Style.h"
 

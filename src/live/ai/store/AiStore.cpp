@@ -5,10 +5,10 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/ModelPresenters.h"
-#include "records/StandardPath.h"
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "model/ModelPresenters.h"
-#include "records/StandardPath.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 
 namespace kd {
 

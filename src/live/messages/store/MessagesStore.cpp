@@ -2,9 +2,9 @@
 
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/MessagesTiles.h"
-#include "records/StandardPath.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 
 namespace kd {
 namespace {
