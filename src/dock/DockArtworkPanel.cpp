@@ -257,7 +257,7 @@ void DockArtworkPanel::preserveBadge(const QSizeF& viewSize) {
   if (surface_ == PanelSurface::dock && artworkScreenFrame_.height() > 0) {
     offset = clock_.services().badgeAlignment.points() * side / artworkScreenFrame_.height();
   }
-  if (badgeKey_ == badgeLabel_ && badgeSize_ == viewSize && badgeOffset_ == offset) return;
+  if (badgeKey_ && *badgeKey_ == badgeLabel_ && badgeSize_ == viewSize && badgeOffset_ == offset) return;
   badgeKey_ = badgeLabel_;
   badgeSize_ = viewSize;
   badgeOffset_ = offset;
