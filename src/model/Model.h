@@ -136,6 +136,8 @@ class Model : public StoreCore {
   void exportLocal(const LocalApp& app);
 
   // ---- Badge effects and the Mail and Messages live icons (src/live/mail, src/live/messages)
+  // Hands the badge and Mail activity targets to the activity tiles.
+  void syncBadgeActivity();
   void addMail();
   // Sets or clears an app's Messages options and saves after a pause; clearing keeps
   // them as the paused options.

@@ -1,0 +1,138 @@
+// The one clock that drives every tracked overlay panel. It ticks with the display of
+// the screen under the pointer and runs a placement pass when one is due: on every
+// frame while something can move the Dock (the pointer near a Dock edge, the mouse
+// button down), else at the highest rate of the visible panels (12 Hz when none is).
+// A pass reads the Dock's top-level children once for all panels. A timer at the same
+// rate takes over when the display link falls silent; a 240 Hz timer samples tiles
+// that a drag resizes. Main thread only; the composition makes one.
+#pragma once
+
+#include "dock/OverlaySurfaces.h"
+#include "platform/DesktopServices.h"
+#include "platform/MediaTime.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kd::dock {
+
+class DockArtworkPanel;
+class DockBadgeAlignment;
+
+// What the clock and its panels use of the machine.
+struct OverlayServices {
+  platform::DesktopServices desktop;
+  const platform::Clock& clock;
+  ScreenList& screens;
+  DockBadgeAlignment& badgeAlignment;
+  // Makes the window of a new panel that shows `artwork`.
+  std::function<std::unique_ptr<PanelWindow>(PanelArtwork& artwork)> makeWindow;
+};
+
+// A display link made of a precise timer at the screen's rate; its frames are timed by
+// `clock`.
+class TimerDisplayLink final : public DisplayLink {
+ public:
+  explicit TimerDisplayLink(const platform::Clock& clock);
+  void start(const OverlayScreen& screen, double hz, std::function<void(double, double)> tick) override;
+  void stop() override;
+
+ private:
+  const platform::Clock& clock_;
+  QTimer timer_;
+  double interval_ = 1.0 / 60;
+  std::function<void(double, double)> tick_;
+};
+
+class DockOverlayClock {
+ public:
+  // `link` paces the passes; by default a TimerDisplayLink.
+  explicit DockOverlayClock(OverlayServices services, std::unique_ptr<DisplayLink> link = nullptr);
+  ~DockOverlayClock();
+  DockOverlayClock(const DockOverlayClock&) = delete;
+  DockOverlayClock& operator=(const DockOverlayClock&) = delete;
+
+  const OverlayServices& services() const { return services_; }
+
+  // Panels join when they start tracking and leave when they hide or are destroyed,
+  // also in the middle of a pass.
+  void join(DockArtworkPanel& panel);
+  void leave(DockArtworkPanel& panel);
+
+  // Runs the display link of `screen`.
+  void use(const OverlayScreen& screen);
+  // Stops the link and the timers; the screen stays.
+  void stopDisplayClocks();
+  // Arms the one-shot check that the link ticks.
+  void checkDisplayClock();
+  // The display link's callback.
+  void tick(double timestamp, double targetTimestamp);
+  // One tick's work at media time `now`.
+  void update(double now);
+  // Starts sampling dragged tiles at 240 Hz.
+  void startDragTracking();
+
+  // The Dock's on-screen windows at its level; empty when no Dock is observed.
+  std::vector<platform::WindowInfo> dockWindows() const;
+  // The Dock's top-level children; empty when no Dock runs.
+  std::vector<platform::AXElement> readDockLists() const;
+
+  std::optional<platform::AXElement> dockRoot() const { return dockRoot_; }
+  double displayInterval() const { return displayInterval_; }
+  bool tracksEdgePointer() const { return tracksEdgePointer_; }
+  double restingHz() const { return restingHz_; }
+  bool linkRunning() const { return linkRunning_; }
+  bool fallbackRunning() const { return fallback_.isActive(); }
+  bool dragTracking() const { return dragTimer_.isActive(); }
+  std::optional<OverlayScreen> display() const { return display_; }
+  bool hasTrackingPanels() const;
+
+  // The primary screen's maximum y (screen coordinates), 0 without screens.
+  double primaryTop() const;
+  // A point of the accessibility space (y down) in screen coordinates (y up).
+  QPointF toScreen(QPointF accessibilityPoint) const;
+
+ private:
+  // Hooks of the app switcher, which fills them in: the Command key's step of a pass
+  // (standby, opening probe, following while held), the passes the opening probe takes
+  // over, the switcher list's selection and the Dock's notification thread.
+  void followCommandKey(double /*now*/) {}
+  bool openingProbeTakesPass(double /*now*/) const { return false; }
+  void observeSwitcherSelection(const platform::AXElement& /*list*/) {}
+  void observeDock(std::int32_t /*pid*/) {}
+
+  void sampleDrags();
+  void compactPanels();
+
+  OverlayServices services_;
+  std::unique_ptr<DisplayLink> link_;
+  // Emptied slots (panels gone during a pass) are dropped after the pass.
+  std::vector<DockArtworkPanel*> panels_;
+  int passDepth_ = 0;
+  bool panelsLeft_ = false;
+  std::vector<platform::AXElement> lists_;
+
+  static constexpr double never = -std::numeric_limits<double>::infinity();
+  std::optional<OverlayScreen> display_;
+  bool linkRunning_ = false;
+  double lastPass_ = never;
+  double nextScreenCheck_ = never;
+  double followUntil_ = never;
+  double restingHz_ = 12;
+  bool tracksEdgePointer_ = false;
+  double displayInterval_ = 1.0 / 120;
+  std::optional<platform::AXElement> dockRoot_;
+  std::optional<std::int32_t> observedPid_;
+  double lastDisplayTick_ = never;
+  QTimer clockCheck_;  // once, 0.065 s after the link starts: did it tick?
+  QTimer fallback_;    // stands in for a silent link at its rate
+  QTimer dragTimer_;   // 240 Hz while a drag resizes tiles
+  platform::Subscription screenObserver_;
+};
+
+}  // namespace kd::dock

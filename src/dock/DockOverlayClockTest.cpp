@@ -1,0 +1,272 @@
+#include "dock/testing/OverlayScene.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd::dock {
+namespace {
+
+using platform::AXNode;
+using platform::DesktopState;
+using platform::InputEvent;
+using testing::OverlayScene;
+
+TEST(DockOverlay, APanelSitsOnItsTileAndMovesItsWindowOnlyOnChange) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track(30);
+  EXPECT_EQ(scene.link->hz, 60);
+  scene.run(1);
+  ASSERT_TRUE(panel->isVisible());
+  // The 64-point tile at (10, 1008) on version 26: 0.94 × 64 + 2 = 62.16 → 62 points
+  // around (42, 1100 − 1040 − 5), in the bottom strip of the screen.
+  EXPECT_EQ(panel->artworkScreenFrame(), QRectF(11, 24, 62, 62));
+  const auto& window = *scene.windows.at(0);
+  EXPECT_EQ(window.frame, QRect(0, 1100 - 160, 1440, 160));
+  EXPECT_EQ(window.artwork, QRectF(11, 160 - 24 - 62, 62, 62));
+  EXPECT_EQ(window.level, 21);
+  EXPECT_EQ(window.frameChanges, 1);
+  EXPECT_EQ(window.levelChanges, 1);
+  EXPECT_EQ(window.holeChanges, 1);  // Safari's badge "3"
+  EXPECT_EQ(panel->nativeInteraction()->frame, QRectF(11.92, 1100 - 1040 - 30.08, 60.16, 60.16));
+}
+
+TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
+  const struct {
+    const char* name;
+    const char* bundle;  // Preview is not in the Dock, so its panel stays hidden
+    double hz;
+    QPointF pointer;
+    bool button;
+    int passes;  // in one second of 60 Hz frames after the first
+  } cases[] = {
+      {"nothing visible", "/Applications/Preview.app", 30, {720, 300}, false, 12},
+      // 1/24 s is two and a half frames: every third frame.
+      {"a visible 24 Hz panel", "/Applications/Safari.app", 24, {720, 300}, false, 20},
+      {"a visible 30 Hz panel", "/Applications/Safari.app", 30, {720, 300}, false, 30},
+      {"pointer near the bottom", "/Applications/Preview.app", 30, {720, 1000}, false, 60},
+      {"pointer near the left", "/Applications/Preview.app", 30, {100, 300}, false, 60},
+      {"pointer near the top", "/Applications/Preview.app", 30, {720, 100}, false, 12},
+      {"button down", "/Applications/Preview.app", 30, {720, 300}, true, 60},
+  };
+  for (const auto& c : cases) {
+    OverlayScene scene;
+    scene.change([&](DesktopState& s) {
+      s.pointer = c.pointer;
+      s.leftButton = c.button;
+    });
+    int draws = 0;
+    DockArtworkPanel panel(scene.clock, c.bundle, scene.artwork, PanelSurface::dock, 1, 0, [&](bool) { ++draws; });
+    panel.track(c.hz);
+    scene.run(1);
+    scene.system.desktop.resetReadCounts();
+    draws = 0;
+    scene.run(1);
+    // Each pass reads the subrole of the Dock's one list; each search for the missing
+    // tile reads it too, with the URLs of the two tiles.
+    auto& desktop = scene.system.desktop;
+    const double passes = static_cast<double>(desktop.readCount("AXSubrole")) - desktop.readCount("AXURL") / 2.0;
+    EXPECT_NEAR(passes, c.passes, 1) << c.name;
+    if (panel.isVisible()) {
+      EXPECT_NEAR(draws, std::min(c.hz, 1.0 * c.passes), 1) << c.name;
+    }
+  }
+}
+
+TEST(DockOverlay, FollowingLastsAfterThePointerLeavesTheEdge) {
+  OverlayScene scene;
+  DockArtworkPanel panel(scene.clock, "/Applications/Preview.app", scene.artwork, PanelSurface::dock, 1, 0,
+                         [](bool) {});
+  panel.track();
+  scene.change([](DesktopState& s) { s.pointer = {720, 1000}; });
+  scene.run(0.5);
+  scene.change([](DesktopState& s) { s.pointer = {720, 300}; });
+  scene.system.desktop.resetReadCounts();
+  scene.run(0.5);  // 0.55 s of every frame, less the one that saw the pointer leave
+  auto& desktop = scene.system.desktop;
+  EXPECT_NEAR(desktop.readCount("AXSubrole") - desktop.readCount("AXURL") / 2.0, 30, 1);
+  scene.run(0.1);
+  desktop.resetReadCounts();
+  scene.run(1);
+  EXPECT_NEAR(desktop.readCount("AXSubrole") - desktop.readCount("AXURL") / 2.0, 12, 1);
+}
+
+TEST(DockOverlay, ReadsOfTheTreeStayWithinTheirBudgets) {
+  OverlayScene scene;
+  auto safari = scene.safariPanel();
+  DockArtworkPanel missing(scene.clock, "/Applications/Preview.app", scene.artwork, PanelSurface::dock, 1, 0,
+                           [](bool) {});
+  safari->track();
+  missing.track();
+  scene.change([](DesktopState& s) { s.pointer = {720, 1000}; });  // a pass on every frame
+  scene.run(0.5);
+  scene.system.desktop.resetReadCounts();
+  scene.run(3);
+  auto& desktop = scene.system.desktop;
+  // 180 passes: the Dock's children once each, the tile's at most every 0.12 s.
+  EXPECT_LE(desktop.readCount("AXChildren"), 180 + 3 / 0.12 + 2 * 3 / 0.3 + 2);
+  EXPECT_GE(desktop.readCount("AXChildren"), 180u);
+  EXPECT_LE(desktop.readCount("AXStatusLabel"), 3 / 0.12 + 1);
+  EXPECT_LE(desktop.readCount("AXOrientation"), 3 / 0.25 + 1);
+  // The missing tile is searched for every 0.3 s, over both Dock tiles.
+  EXPECT_LE(desktop.readCount("AXURL"), 2 * (3 / 0.3 + 1));
+  EXPECT_GE(desktop.readCount("AXURL"), 2 * (3 / 0.3 - 1));
+}
+
+TEST(DockOverlay, ARestartedDockIsFoundWithinThreeTenthsOfASecond) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track();
+  scene.change([](DesktopState& s) { s.pointer = {720, 1000}; });
+  scene.run(1);
+  ASSERT_TRUE(panel->isVisible());
+  scene.change([](DesktopState& s) { s.applications.at(0).application.pid = 101; });
+  scene.run(1.0 / 60);
+  EXPECT_FALSE(panel->isVisible());  // its old tile is gone
+  const double restarted = scene.now();
+  while (!panel->isVisible() && scene.now() - restarted < 1) scene.run(1.0 / 60);
+  EXPECT_LE(scene.now() - restarted, 0.3 + 1.0 / 60 + 1e-9);
+  EXPECT_EQ(scene.clock.dockRoot()->pid, 101);
+}
+
+TEST(DockOverlay, ARightOrControlClickOnTheArtworkHidesItAtOnce) {
+  const struct {
+    const char* name;
+    InputEvent::Type type;
+    std::uint64_t flags;
+    QPointF at;  // accessibility coordinates
+    bool hides;
+  } cases[] = {
+      {"right click", InputEvent::Type::rightMouseDown, 0, {42, 1040}, true},
+      {"control click", InputEvent::Type::leftMouseDown, platform::kControlModifier, {42, 1040}, true},
+      {"left click", InputEvent::Type::leftMouseDown, 0, {42, 1040}, false},
+      {"right click beside it", InputEvent::Type::rightMouseDown, 0, {112, 1040}, false},
+  };
+  for (const auto& c : cases) {
+    OverlayScene scene;
+    auto panel = scene.safariPanel();
+    panel->track();
+    scene.run(0.2);
+    ASSERT_TRUE(panel->isVisible()) << c.name;
+    scene.system.desktop.postEvent(InputEvent{c.type, 0, c.flags, c.at});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->isVisible(), !c.hides) << c.name;
+    scene.run(0.45);
+    EXPECT_EQ(panel->isVisible(), !c.hides) << c.name << ": hidden for half a second";
+    scene.run(0.2);
+    EXPECT_TRUE(panel->isVisible()) << c.name;
+  }
+}
+
+// A Dock menu at `depth` levels below the Dock's application element.
+AXNode menuAtDepth(int depth) {
+  AXNode node;
+  node.set("AXRole", std::string(depth == 1 ? "AXMenu" : "AXGroup"));
+  if (depth > 1) node.children.push_back(menuAtDepth(depth - 1));
+  return node;
+}
+
+TEST(DockOverlay, ArtworkStaysHiddenWhileTheDockShowsAMenuWithinFourLevels) {
+  for (int depth : {1, 3, 4, 5}) {
+    OverlayScene scene;
+    auto panel = scene.safariPanel();
+    panel->track();
+    scene.run(0.2);
+    scene.change([&](DesktopState& s) { s.applications.at(0).element->children.push_back(menuAtDepth(depth)); });
+    scene.system.desktop.postEvent(InputEvent{InputEvent::Type::rightMouseDown, 0, 0, {42, 1040}});
+    QCoreApplication::processEvents();
+    scene.run(1);
+    EXPECT_EQ(panel->isVisible(), depth > 4) << "menu at depth " << depth;
+    scene.change([](DesktopState& s) { s.applications.at(0).element->children.pop_back(); });
+    scene.run(0.3);
+    EXPECT_TRUE(panel->isVisible()) << "menu at depth " << depth << " closed";
+  }
+}
+
+TEST(DockOverlay, ATileWithChildrenHidesItsArtwork) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track();
+  scene.run(0.2);
+  scene.change([&](DesktopState& s) { scene.safariTile(s).children.push_back(menuAtDepth(1)); });
+  scene.run(0.2);
+  EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(DockOverlay, TheBadgeHoleIsRebuiltOnlyWhenItsInputsChange) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track();
+  scene.run(1);
+  const auto& window = *scene.windows.at(0);
+  ASSERT_EQ(window.holeChanges, 1);
+  const QRectF hole = *window.hole;
+  scene.alignment.setPoints(5);
+  scene.run(0.2);
+  EXPECT_EQ(window.holeChanges, 2);
+  EXPECT_NEAR(window.hole->y(), hole.y() + 5, 1e-9);  // 5 screen points lower
+  scene.change([&](DesktopState& s) { scene.safariTile(s).set("AXStatusLabel", platform::AXValue()); });
+  scene.run(0.2);
+  EXPECT_EQ(window.holeChanges, 3);
+  EXPECT_FALSE(window.hole);
+}
+
+TEST(DockOverlay, ADragThatResizesTilesStartsTheFastTimer) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track();
+  scene.run(0.2);
+  scene.change([](DesktopState& s) { s.leftButton = true; });
+  scene.run(0.1);
+  EXPECT_FALSE(scene.clock.dragTracking());
+  scene.change([&](DesktopState& s) { scene.safariTile(s).set("AXFrame", QRectF(9, 1007, 66, 66)); });
+  scene.run(1.0 / 60);
+  EXPECT_TRUE(scene.clock.dragTracking());
+  scene.change([](DesktopState& s) { s.leftButton = false; });
+  QTRY_VERIFY_WITH_TIMEOUT(!scene.clock.dragTracking(), 2000);
+}
+
+// Drawing steps may end panels, their own included, in the middle of a pass.
+TEST(DockOverlay, PanelsEndedByADrawingStepLeaveTheClockSafely) {
+  OverlayScene scene;
+  std::unique_ptr<DockArtworkPanel> mail;
+  std::unique_ptr<DockArtworkPanel> safari = scene.safariPanel([&](bool) {
+    mail.reset();
+    safari.reset();
+  });
+  mail = std::make_unique<DockArtworkPanel>(scene.clock, "/Applications/Mail.app", scene.artwork, PanelSurface::dock, 1,
+                                            0, [](bool) {});
+  safari->track();
+  mail->track();
+  scene.run(0.2);
+  EXPECT_FALSE(safari);
+  EXPECT_FALSE(mail);
+  EXPECT_FALSE(scene.clock.hasTrackingPanels());
+  EXPECT_FALSE(scene.clock.linkRunning());
+}
+
+TEST(DockOverlay, ASilentLinkHandsOverToTheFallbackTimer) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track();
+  scene.system.clock.advance(0.1);  // no frame came
+  QTRY_VERIFY_WITH_TIMEOUT(scene.clock.fallbackRunning(), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 2000);
+  scene.run(1.0 / 60);
+  EXPECT_FALSE(scene.clock.fallbackRunning());
+}
+
+TEST(DockOverlay, DockWindowsAreTheDocksOnScreenWindowsAtItsLevel) {
+  OverlayScene scene;
+  EXPECT_TRUE(scene.clock.dockWindows().empty());  // no Dock observed yet
+  auto panel = scene.safariPanel();
+  panel->track();
+  scene.run(0.1);
+  const auto windows = scene.clock.dockWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows.front().number, 7u);
+}
+
+}  // namespace
+}  // namespace kd::dock

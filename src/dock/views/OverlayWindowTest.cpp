@@ -1,0 +1,114 @@
+#include "dock/views/OverlayWindow.h"
+
+#include "dock/DockBadge.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/QtScreens.h"
+#include "platform/StandInDockWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd::dock {
+namespace {
+
+const QColor kArtwork(30, 160, 90);
+
+struct OpaqueArtwork final : PanelArtwork {
+  void paint(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, kArtwork); }
+};
+
+TEST(OverlayWindow, TheBadgeHoleLetsTheDocksBadgeThroughByPixels) {
+  OpaqueArtwork artwork;
+  const QSizeF view(64, 64);
+  const auto paintWith = [&](double offset) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const double width = badgeLabelWidth("3", 0.21 * 64);
+    paintOverlay(painter, artwork, QRectF(QPointF(), view), badgeHole(width, view, 1, offset));
+    return image;
+  };
+  const struct {
+    QPoint at;
+    int alpha;  // without and with an offset of 5
+    int lowered;
+  } pixels[] = {
+      {{51, 11}, 0, 0},      // the capsule, 0.4 × 64 high at the top right
+      {{51, 27}, 255, 0},    // just below it, inside it once lowered
+      {{20, 11}, 255, 255},  // left of it
+      {{39, 1}, 255, 255},   // the capsule's rounded corner
+      {{10, 50}, 255, 255},
+  };
+  const QImage plain = paintWith(0), lowered = paintWith(5);
+  for (const auto& p : pixels) {
+    EXPECT_EQ(qAlpha(plain.pixel(p.at)), p.alpha) << p.at.x() << "," << p.at.y();
+    EXPECT_EQ(qAlpha(lowered.pixel(p.at)), p.lowered) << p.at.x() << "," << p.at.y() << " lowered";
+  }
+}
+
+// On a virtual X display with a compositing manager: the artwork covers exactly the
+// computed square on the stand-in tile, the tile shows around it, and the pointer over
+// the artwork is over the window beneath.
+TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QProcess compositor;
+  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
+  ASSERT_TRUE(compositor.waitForStarted());
+  QTest::qWait(300);  // the compositor takes over the screen
+
+  testing::OverlayScene scene;
+  scene.change([](platform::DesktopState& s) {
+    platform::AXNode& list = s.applications.at(0).element->children.at(0);
+    list.set("AXFrame", QRectF(0, 700, 400, 80));
+    list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
+    list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+  });
+  platform::StandInDockWindow dock(scene.system.desktop);
+  dock.refresh();
+  QtScreens screens;
+  OpaqueArtwork artwork;
+  std::vector<OverlayWindow*> windows;
+  DockOverlayClock clock(OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                                         [&](PanelArtwork& a) {
+                                           auto window = std::make_unique<OverlayWindow>(a);
+                                           windows.push_back(window.get());
+                                           return window;
+                                         }},
+                         std::make_unique<testing::ManualLink>());
+  DockArtworkPanel panel(clock, "/Applications/Safari.app", artwork, PanelSurface::dock, 1, 0, [](bool) {});
+  panel.track();
+  clock.update(scene.now());
+  ASSERT_TRUE(panel.isVisible());
+  QTest::qWait(500);
+
+  const QRectF square = panel.artworkScreenFrame();
+  const double top = clock.primaryTop();
+  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
+                       qRound(square.height()));
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/overlay-panel.png"));
+
+  EXPECT_EQ(shot.pixelColor(onScreen.center()), kArtwork);
+  EXPECT_EQ(shot.pixelColor(onScreen.topLeft() + QPoint(4, onScreen.height() - 4)), kArtwork);
+  // The tile around the square, and beside it, is the stand-in Dock's.
+  EXPECT_NE(shot.pixelColor(onScreen.left() - 1, onScreen.center().y()), kArtwork);
+  EXPECT_NE(shot.pixelColor(onScreen.left() - 1, onScreen.center().y()), QColor(Qt::black));
+  EXPECT_NE(shot.pixelColor(onScreen.right() + 2, onScreen.bottom() + 2), kArtwork);
+  EXPECT_NE(shot.pixelColor(300, 740), QColor(Qt::black));  // the clear strip shows what lies below
+  // The click-through window is not what the pointer finds.
+  EXPECT_NE(QGuiApplication::topLevelAt(onScreen.center()), windows.at(0)->windowHandle());
+
+  panel.hide();
+  compositor.terminate();
+  compositor.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kd::dock
