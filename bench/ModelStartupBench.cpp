@@ -75,7 +75,8 @@ void BM_ModelStartup(benchmark::State& state) {
                                     .rewards = rewards,
                                     .ownIcon = ownIcon,
                                     .dashboards = dashboards,
-                                    .launcher = launcher});
+                                    .launcher = launcher,
+                                    .renderers = renderers});
     if (!model.selectedProfile()) state.SkipWithError("nothing selected");
   }
 }

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
                                       .ownIcon = ownIcon,
                                       .dashboards = dashboards,
                                       .launcher = launcher,
+                                      .renderers = renderers,
                                       .ownBundlePath = {}});
     kd::ModelShell shell(model);
     kd::App app(shell, defaults, kd::readBundleInfo());

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dock/PresenterServices.h"
-#include "model/ModelPresenters.h"
+#include "model/core/ModelPresenters.h"
 
 namespace kd {
 

@@ -19,7 +19,7 @@
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "looks/store/LooksStore.h"
-#include "model/ModelPresenters.h"
+#include "model/core/ModelPresenters.h"
 #include "platform/System.h"
 #include "platform/UserDefaults.h"
 #include "settings/store/AppIconProgress.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "artwork/compositor/PngData.h"
+#include "artwork/compositor/Renderers.h"
 #include "json/JsonFile.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
@@ -36,6 +37,7 @@ class ModelHarness : public ::testing::Test {
                                                  .ownIcon = ownIcon,
                                                  .dashboards = dashboards,
                                                  .launcher = launcher,
+                                                 .renderers = noRenderers(),
                                                  .ownBundlePath = ownBundlePath,
                                                  .pauseScale = pauseScale});
   }

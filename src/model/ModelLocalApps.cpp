@@ -184,7 +184,7 @@ void Model::exportLocal(const LocalApp& app) {
       {.allowedTypes = {platform::FileType::png}, .suggestedName = app.name() + ".png"});
   if (!chosen) return;
   try {
-    const QByteArray png = pngData(LocalAppArtwork(app).icon());
+    const QByteArray png = pngData(LocalAppArtwork(app, services_.renderers).icon());
     if (png.isEmpty()) throw LocalAppError("Couldn’t render the icon.");
     writeFileAtomically(*chosen, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
   } catch (const std::exception& error) {

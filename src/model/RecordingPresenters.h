@@ -11,7 +11,7 @@
 #include "live/mail/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"
-#include "model/ModelPresenters.h"
+#include "model/core/ModelPresenters.h"
 #include "platform/AppLauncher.h"
 #include "records/StandardPath.h"
 #include "settings/AppIconRewards.h"

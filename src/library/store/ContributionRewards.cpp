@@ -1,7 +1,7 @@
 #include "library/store/ContributionRewards.h"
 
 #include "library/SubmissionReceipt.h"
-#include "model/ModelServices.h"
+#include "model/core/ModelServices.h"
 #include "settings/AppIconRewards.h"
 
 namespace kd {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "live/ai/LiveProfile.h"
-#include "model/ModelServices.h"
+#include "model/core/ModelServices.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
 

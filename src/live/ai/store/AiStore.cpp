@@ -4,7 +4,7 @@
 #include "live/ai/ClaudeCopy.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/UsageDashboards.h"
-#include "model/ModelPresenters.h"
+#include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
 #include "platform/System.h"

@@ -3,7 +3,7 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
-#include "model/ModelPresenters.h"
+#include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
@@ -23,7 +23,8 @@ void BrowsersStore::syncChromeLiveIcon(bool requestAccess) {
     emit core_.chromeLiveChanged();
     return;
   }
-  const QImage artwork = chosen->hasEdits() ? LocalAppArtwork(*chosen).composedIcon() : QImage();
+  const QImage artwork =
+      chosen->hasEdits() ? LocalAppArtwork(*chosen, core_.services().renderers).composedIcon() : QImage();
   const std::optional<LocalApp> finishApp = chosen->hasLiveFinish() ? std::optional(*chosen) : std::nullopt;
   if (chromeLive_ && chromeLive_->chromeURL() == QUrl::fromLocalFile(standardPath(chosen->url))) {
     chromeLive_->configure(chosen->chromeSpin, artwork, finishApp);

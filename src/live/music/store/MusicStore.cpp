@@ -2,7 +2,7 @@
 
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/SourceAppURL.h"
-#include "model/ModelPresenters.h"
+#include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 

@@ -12,6 +12,7 @@ class ModelPresenters;
 class UsageDashboards;
 class UserDefaults;
 class VelmoraIcon;
+struct Renderers;
 namespace platform {
 class AppLauncher;
 struct System;
@@ -28,6 +29,9 @@ struct ModelServices {
   // The AI profiles' web usage sessions.
   UsageDashboards& dashboards;
   platform::AppLauncher& launcher;
+  // The renderers of the floors above the artwork, for the icons the store exports and
+  // hands on.
+  const Renderers& renderers;
   // The program's own application, whose custom artwork stops its own Dock
   // animation; empty when the program runs from no application bundle.
   std::string ownBundlePath;
