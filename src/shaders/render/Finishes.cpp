@@ -177,16 +177,20 @@ Rgba smoke(const Pass& pass, const Pixel& p) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
   float roof = 1;
-  if (!roofAt(pass, std::clamp(p.u, 0.0f, 1.0f), roof)) return p.c;
-  const float above = roof - p.v;
-  if (above < 0) return p.c;
-  const float drift = f.pointerX * 0.3f * above;
+  const bool found = roofAt(pass, std::clamp(p.u, 0.0f, 1.0f), roof);
+  const float above = found ? roof - p.v : -1;
+  // Wisps curl up from the roof line, lean with the pointer and swirl around a wake.
+  const float drift = f.pointerX * 0.3f * std::max(above, 0.0f);
   const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float swirl = f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.3f;
+  const float swirl = f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f;
   const float n = fbm((p.u - drift + swirl) * 4 + std::sin(p.v * 6 + t) * 0.3f, (p.v + t * 0.35f) * 3.5f);
-  const float density = clamp01((n - 0.35f) * 2.2f) * std::exp(-above * 3.5f) * 0.85f;
-  const float grey = 0.55f + 0.25f * n;
-  return over(withAlpha(grey, grey, grey * 1.03f, density), p.c);
+  const float wisps = clamp01((n - 0.3f) * 2.2f);
+  // Above the roof the smoke thins as it rises; over the artwork a haze drifts across.
+  const float density = above >= 0 ? wisps * std::exp(-above * 2.5f) * 0.9f : wisps * 0.4f * p.c.a;
+  const float grey = 0.5f + 0.3f * n;
+  const Rgba sooty{mix(p.c.r, luminance(p.c) * p.c.a, 0.35f) * 0.85f, mix(p.c.g, luminance(p.c) * p.c.a, 0.35f) * 0.85f,
+                   mix(p.c.b, luminance(p.c) * p.c.a, 0.35f) * 0.85f, p.c.a};
+  return over(withAlpha(grey, grey, grey * 1.03f, density), sooty);
 }
 
 Rgba snow(const Pass& pass, const Pixel& p) {
