@@ -68,3 +68,34 @@ inline void rainbow(float hue, float& r, float& g, float& b) {
 }
 
 }  // namespace kd::finish
+
+namespace kd::finish {
+
+// The two nearest of jittered lattice points (cells of side 1) to (x, y): distances f1 ≤
+// f2 and the nearest point's cell, for cells, crackle and plates.
+struct Voronoi {
+  float f1 = 9, f2 = 9;
+  int cellX = 0, cellY = 0;
+  float pointX = 0, pointY = 0;  // the nearest point
+};
+inline Voronoi voronoi(float x, float y, int salt = 0) {
+  Voronoi v;
+  const int ix = int(std::floor(x)), iy = int(std::floor(y));
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      const int cx = ix + i, cy = iy + j;
+      const float px = cx + 0.1f + 0.8f * hash(cx, cy, salt), py = cy + 0.1f + 0.8f * hash(cx, cy, salt + 1);
+      const float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
+      if (d < v.f1) {
+        v.f2 = v.f1;
+        v.f1 = d;
+        v.cellX = cx, v.cellY = cy, v.pointX = px, v.pointY = py;
+      } else if (d < v.f2) {
+        v.f2 = d;
+      }
+    }
+  }
+  return v;
+}
+
+}  // namespace kd::finish

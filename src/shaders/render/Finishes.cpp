@@ -9,18 +9,6 @@ namespace kd::finish {
 
 namespace {
 
-float unpremultiplied(float channel, float alpha) { return alpha > 0 ? channel / alpha : 0; }
-
-// The luminance of the input a short step away, for relief shading.
-float lumAt(const Pass& pass, float u, float v) { return luminance(pass.input(u, v)) * pass.input(u, v).a; }
-
-// A relief slope from the artwork's shading, lit from angle `light`.
-float relief(const Pass& pass, const Pixel& p, float light, float reach) {
-  const float d = pass.pixel * reach;
-  const float dx = std::cos(light) * d, dy = std::sin(light) * d;
-  return lumAt(pass, p.u - dx, p.v - dy) - lumAt(pass, p.u + dx, p.v + dy);
-}
-
 Rgba gloss(const Pass& pass, const Pixel& p) {
   const auto& face = pass.frame.glossFace;
   const float lu = (p.u - face[0]) / std::max(face[2], 1e-3f), lv = (p.v - face[1]) / std::max(face[3], 1e-3f);
@@ -314,6 +302,24 @@ std::array<FinishFunction, kIndices> table() {
   set(ShaderEffect::neon, &neon);
   set(ShaderEffect::grass, &grassBase);
   set(ShaderEffect::clouds, &cloudsBase);
+  set(ShaderEffect::printPaper, &printPaper);
+  set(ShaderEffect::brass, &brass);
+  set(ShaderEffect::stone, &stone);
+  set(ShaderEffect::embroidery, &embroidery);
+  set(ShaderEffect::paper, &cutPaper);
+  set(ShaderEffect::plastic, &plastic);
+  set(ShaderEffect::ceramic, &ceramic);
+  set(ShaderEffect::leather, &leather);
+  set(ShaderEffect::lightLeather, &lightLeather);
+  set(ShaderEffect::glass, &glass);
+  set(ShaderEffect::lenticular, &lenticular);
+  set(ShaderEffect::classic, &classic);
+  set(ShaderEffect::stainedGlass, &stainedGlass);
+  set(ShaderEffect::pins, &pins);
+  set(ShaderEffect::flip, &flip);
+  set(ShaderEffect::insert, &insert);
+  set(ShaderEffect::lava, &lavaLamp);
+  set(ShaderEffect::lavaFlow, &lavaFlow);
   return t;
 }
 
