@@ -152,9 +152,8 @@ void IconShaderScene::replaceInput(const QImage& image) {
 }
 
 bool IconShaderScene::matches(const LocalApp& app) const {
-  const std::optional<MailTheme> mail =
-      app.mailActivity ? std::optional<MailTheme>(app.mailActivity->envelope()) : std::nullopt;
-  return style_ == app.style && bubbles_ == app.messages && finderFace_ == app.finderFace && mailTheme_ == mail &&
+  const bool sameMail = app.mailActivity ? mailTheme_ == app.mailActivity->envelope() : !mailTheme_;
+  return style_ == app.style && bubbles_ == app.messages && finderFace_ == app.finderFace && sameMail &&
          compass_ == app.safariCompass;
 }
 

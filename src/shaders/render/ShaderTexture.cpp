@@ -60,6 +60,11 @@ std::shared_ptr<const ShaderTexture> ShaderTexture::data(QImage texels) {
   return std::shared_ptr<const ShaderTexture>(new ShaderTexture({std::move(texels)}));
 }
 
+ShaderTexture::ShaderTexture(std::vector<QImage> levels) : levels_(std::move(levels)) {
+  for (const QImage& level : levels_)
+    raw_.push_back({level.constBits(), level.bytesPerLine(), level.width(), level.height()});
+}
+
 int ShaderTexture::levelFor(double pixelsAcross) const {
   int chosen = 0;
   for (int i = 1; i < levelCount() && level(i).width() >= pixelsAcross; ++i) chosen = i;
@@ -69,23 +74,6 @@ int ShaderTexture::levelFor(double pixelsAcross) const {
 Rgba ShaderTexture::texel(int x, int y) const {
   const QImage& image = levels_.front();
   return unpack(argbRow(image, std::clamp(y, 0, image.height() - 1))[std::clamp(x, 0, image.width() - 1)]);
-}
-
-Rgba ShaderTexture::sample(int index, float u, float v) const {
-  Q_ASSERT(index >= 0 && index < levelCount());
-  const QImage& image = level(index);
-  const int w = image.width(), h = image.height();
-  const float fx = std::clamp(u * w - 0.5f, 0.0f, float(w - 1)), fy = std::clamp(v * h - 0.5f, 0.0f, float(h - 1));
-  const int x0 = int(fx), y0 = int(fy);
-  const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-  const float tx = fx - x0, ty = fy - y0;
-  const std::uint32_t* r0 = argbRow(image, y0);
-  const std::uint32_t* r1 = argbRow(image, y1);
-  const Rgba a = unpack(r0[x0]), b = unpack(r0[x1]), c = unpack(r1[x0]), d = unpack(r1[x1]);
-  const auto mix = [&](float p, float q, float s, float t) {
-    return (p * (1 - tx) + q * tx) * (1 - ty) + (s * (1 - tx) + t * tx) * ty;
-  };
-  return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
 }
 
 }  // namespace kd

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,13 +37,36 @@ class ShaderTexture {
 
   // Bilinear sample of `level` at (u, v) in the unit square from the top left, edges
   // clamped. Requires: level inside the chain.
-  Rgba sample(int level, float u, float v) const;
+  Rgba sample(int level, float u, float v) const {
+    const Raw& r = raw_[static_cast<std::size_t>(level)];
+    const float fx = std::clamp(u * float(r.width) - 0.5f, 0.0f, float(r.width - 1));
+    const float fy = std::clamp(v * float(r.height) - 0.5f, 0.0f, float(r.height - 1));
+    const int x0 = int(fx), y0 = int(fy);
+    const int x1 = std::min(x0 + 1, r.width - 1), y1 = std::min(y0 + 1, r.height - 1);
+    const float tx = fx - float(x0), ty = fy - float(y0);
+    const std::uint32_t* r0 = r.row(y0);
+    const std::uint32_t* r1 = r.row(y1);
+    const float w00 = (1 - tx) * (1 - ty), w01 = tx * (1 - ty), w10 = (1 - tx) * ty, w11 = tx * ty;
+    const auto channel = [&](int shift) {
+      const auto c = [shift](std::uint32_t p) { return float((p >> shift) & 0xff); };
+      return (c(r0[x0]) * w00 + c(r0[x1]) * w01 + c(r1[x0]) * w10 + c(r1[x1]) * w11) * (1.0f / 255);
+    };
+    return {channel(16), channel(8), channel(0), channel(24)};
+  }
   // The texel at column x, row y of level 0 with edges clamped.
   Rgba texel(int x, int y) const;
 
  private:
-  explicit ShaderTexture(std::vector<QImage> levels) : levels_(std::move(levels)) {}
+  // A level's pixels as the hot loops read them.
+  struct Raw {
+    const uchar* bits;
+    qsizetype stride;
+    int width, height;
+    const std::uint32_t* row(int y) const { return reinterpret_cast<const std::uint32_t*>(bits + stride * y); }
+  };
+  explicit ShaderTexture(std::vector<QImage> levels);
   std::vector<QImage> levels_;
+  std::vector<Raw> raw_;
 };
 
 }  // namespace kd
