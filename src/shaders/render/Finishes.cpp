@@ -243,20 +243,27 @@ Rgba wood(const Pass& pass, const Pixel& p) {
 
 Rgba neon(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float d = pass.pixel * 2.5f;
-  const float gx = pass.input(p.u + d, p.v).a - pass.input(p.u - d, p.v).a;
-  const float gy = pass.input(p.u, p.v + d).a - pass.input(p.u, p.v - d).a;
-  const float edge = clamp01(std::sqrt(gx * gx + gy * gy) * 1.6f);
-  const Rgba soft = pass.input(p.u, p.v);
-  const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
-  const float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a),
-              b = unpremultiplied(soft.b, soft.a);
+  // Tubes run along every outline: of the silhouette and between colours.
+  const auto edgeAt = [&](int level, float d) {
+    const Rgba l = pass.inputAt(level, p.u - d, p.v), r = pass.inputAt(level, p.u + d, p.v);
+    const Rgba u = pass.inputAt(level, p.u, p.v - d), w = pass.inputAt(level, p.u, p.v + d);
+    const auto lum = [](const Rgba& c) { return luminance(c) * c.a; };
+    const float gx = r.a - l.a + (lum(r) - lum(l)) * 1.5f, gy = w.a - u.a + (lum(w) - lum(u)) * 1.5f;
+    return clamp01(std::sqrt(gx * gx + gy * gy) * 1.4f);
+  };
+  const float tube = edgeAt(pass.inputLevel, pass.pixel * 2);
+  const float halo = edgeAt(pass.levelAcross(32), 0.05f) * 0.45f;
+  // The tube's colour: the artwork's, brightened to full saturation.
+  const Rgba soft = pass.inputAt(pass.levelAcross(48), p.u, p.v);
+  float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a), b = unpremultiplied(soft.b, soft.a);
   const float m = std::max({r, g, b, 0.2f});
-  // Tubes follow the outline; the face behind them is a dark panel.
-  const float tube = edge * hum;
-  const float a = std::max(p.c.a, tube);
-  return {clamp01(0.06f * p.c.a + tube * (r / m)), clamp01(0.05f * p.c.a + tube * (g / m)),
-          clamp01(0.08f * p.c.a + tube * (b / m)), a};
+  r /= m, g /= m, b /= m;
+  const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
+  const float light = clamp01(tube * hum + halo * hum);
+  const float core = clamp01(tube * tube * hum) * 0.6f;  // white-hot middle of the tube
+  const float a = std::max(p.c.a, light);
+  return {clamp01(0.05f * p.c.a + light * r + core) * a, clamp01(0.05f * p.c.a + light * g + core) * a,
+          clamp01(0.07f * p.c.a + light * b + core) * a, a};
 }
 
 Rgba grassBase(const Pass& pass, const Pixel& p) {

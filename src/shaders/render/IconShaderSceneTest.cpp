@@ -166,3 +166,23 @@ TEST_F(IconShaderSceneTest, FramesAreTheSameWithOneWorkerOrMany) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST(ShaderEngine, LoadsEachBundledMaterialOnce) {
+  ShaderEngine engine(1);
+  for (ShaderEffect effect : {ShaderEffect::wood, ShaderEffect::stone, ShaderEffect::grass, ShaderEffect::leather}) {
+    SCOPED_TRACE(static_cast<int>(effect));
+    const auto material = engine.material(effect);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->width(), 512);
+    EXPECT_EQ(engine.material(effect), material);
+  }
+  EXPECT_EQ(engine.material(ShaderEffect::leather), engine.material(ShaderEffect::lightLeather));
+  EXPECT_FALSE(engine.material(ShaderEffect::chrome));
+  EXPECT_FALSE(ShaderEngine(1, QStringLiteral(":/absent")).material(ShaderEffect::wood));
+}
+
+}  // namespace
+}  // namespace kd
