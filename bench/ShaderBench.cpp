@@ -55,7 +55,7 @@ class RateReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
-  kd::ShaderEngine engine(1, QStringLiteral(":/absent"));
+  kd::ShaderEngine engine(1);
   for (const auto& c : kd::kShaderEffectCases) {
     benchmark::RegisterBenchmark(("shader/" + std::string(c.raw)).c_str(), kd::renderFinish, &engine, c.value)
         ->MinTime(0.2);
