@@ -1,0 +1,77 @@
+#include "shaders/gating/ShaderVisibility.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <utility>
+
+namespace kd {
+
+std::vector<QRectF> screenBounds() {
+  std::vector<QRectF> bounds;
+  for (const QScreen* screen : QGuiApplication::screens()) bounds.emplace_back(screen->geometry());
+  return bounds;
+}
+
+ShaderVisibility::ShaderVisibility(platform::Accessibility& accessibility, platform::RunningApplications& applications,
+                                   DisplayBounds displays, const platform::Clock& clock)
+    : accessibility_(accessibility), applications_(applications), displays_(std::move(displays)), clock_(clock) {}
+
+ShaderVisibility::State ShaderVisibility::read() {
+  const double now = clock_.mediaTime();
+  if (now - lastRead_ < 0.002) return state_;
+  lastRead_ = now;
+  state_ = {};
+
+  // A Dock that quit or restarted has left the list; the new one has a new tree.
+  const std::vector<platform::RunningApplication> running = applications_.applications();
+  const bool cachedRuns = dockPid_ && std::any_of(running.begin(), running.end(), [&](const auto& app) {
+                            return app.pid == *dockPid_ && !app.terminated;
+                          });
+  if (!cachedRuns) {
+    dockPid_.reset();
+    root_.reset();
+    for (const platform::RunningApplication& app : running) {
+      if (app.bundleIdentifier != platform::kDockBundleIdentifier) continue;
+      dockPid_ = app.pid;
+      root_ = accessibility_.applicationElement(app.pid);
+      break;
+    }
+  }
+  if (!root_) return state_;
+
+  const platform::AXRead children = accessibility_.copyAttribute(*root_, "AXChildren");
+  const auto* elements = children.as<std::vector<platform::AXElement>>();
+  if (!elements) return state_;
+  const std::vector<QRectF> displays = displays_();
+  for (const platform::AXElement& child : *elements) {
+    const platform::AXRead frame = accessibility_.copyAttribute(child, "AXFrame");
+    const QRectF* rect = frame.as<QRectF>();
+    if (!rect) continue;
+    const QPointF centre = rect->center();
+    if (std::none_of(displays.begin(), displays.end(), [&](const QRectF& d) { return d.contains(centre); })) continue;
+    const platform::AXRead subrole = accessibility_.copyAttribute(child, "AXSubrole");
+    if (const std::string* s = subrole.as<std::string>(); s && *s == "AXProcessSwitcherList") {
+      state_.switcher = true;
+      continue;
+    }
+    const platform::AXRead role = accessibility_.copyAttribute(child, "AXRole");
+    if (const std::string* r = role.as<std::string>(); r && *r == "AXList") state_.dock = true;
+  }
+  return state_;
+}
+
+AnimationSurfaces::AnimationSurfaces(ShaderVisibility& visibility, platform::InputState& input,
+                                     platform::AccessibilityTrust& trust)
+    : visibility_(visibility), input_(input), trust_(trust) {}
+
+bool AnimationSurfaces::animationSurfaceVisible(double now) {
+  if (input_.modifierFlags() & platform::kCommandModifier) return true;
+  if (now - lastRead_ < 0.1) return visible_;
+  lastRead_ = now;
+  const ShaderVisibility::State state = visibility_.read();
+  visible_ = state.dock || state.switcher || !trust_.isTrusted();
+  return visible_;
+}
+
+}  // namespace kd

@@ -1,0 +1,134 @@
+#include "shaders/gating/ShaderVisibility.h"
+
+#include "platform/DockSceneFixture.h"
+#include "platform/StandInDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kd {
+namespace {
+
+using platform::AXNode;
+using platform::DesktopState;
+using State = ShaderVisibility::State;
+
+constexpr QRectF kScreen(0, 0, 1920, 1080);
+
+AXNode& dockList(DesktopState& s) { return s.applications.at(0).element->children.at(0); }
+
+// The switcher's list as the Dock shows it while Command-Tab is held.
+AXNode switcherList(QRectF frame) {
+  AXNode list;
+  list.set("AXRole", std::string("AXList"));
+  list.set("AXSubrole", std::string("AXProcessSwitcherList"));
+  list.set("AXFrame", frame);
+  return list;
+}
+
+class ShaderVisibilityTest : public ::testing::Test {
+ protected:
+  DesktopState scene() const { return platform::parseDesktopState(platform::testing::kDockScene); }
+
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
+  ShaderVisibility visibility{desktop, desktop, [] { return std::vector<QRectF>{kScreen}; }, clock};
+};
+
+TEST_F(ShaderVisibilityTest, ListsCountWhenTheirCentreIsOnADisplay) {
+  struct Case {
+    const char* name;
+    std::function<void(DesktopState&)> change;
+    State expected;
+  };
+  const Case cases[] = {
+      {"the Dock's list", [](DesktopState&) {}, {true, false}},
+      // Auto-hidden, the list slides below the screen's bottom edge.
+      {"an auto-hidden Dock",
+       [](DesktopState& s) { dockList(s).set("AXFrame", QRectF(0, 1080, 400, 80)); },
+       {false, false}},
+      {"the switcher over a hidden Dock",
+       [](DesktopState& s) {
+         dockList(s).set("AXFrame", QRectF(0, 1080, 400, 80));
+         s.applications.at(0).element->children.push_back(switcherList(QRectF(600, 400, 700, 200)));
+       },
+       {false, true}},
+      {"the switcher and the Dock",
+       [](DesktopState& s) {
+         s.applications.at(0).element->children.push_back(switcherList(QRectF(600, 400, 700, 200)));
+       },
+       {true, true}},
+      {"a list without a frame", [](DesktopState& s) { dockList(s).attributes.clear(); }, {false, false}},
+      {"no Dock running", [](DesktopState& s) { s.applications.erase(s.applications.begin()); }, {false, false}},
+      {"not trusted", [](DesktopState& s) { s.trusted = false; }, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesktopState s = scene();
+    c.change(s);
+    desktop.setState(s);
+    clock.advance(1);
+    EXPECT_EQ(visibility.read(), c.expected);
+  }
+}
+
+TEST_F(ShaderVisibilityTest, ReadsTheTreeAtMostOnceIn2Milliseconds) {
+  desktop.setState(scene());
+  EXPECT_EQ(visibility.read(), (State{true, false}));
+  DesktopState hidden = scene();
+  dockList(hidden).set("AXFrame", QRectF(0, 1080, 400, 80));
+  desktop.setState(hidden);
+  desktop.resetReadCounts();
+
+  clock.advance(0.001);
+  EXPECT_EQ(visibility.read(), (State{true, false}));
+  EXPECT_EQ(desktop.readCount("AXChildren"), 0u);
+  clock.advance(0.0015);
+  EXPECT_EQ(visibility.read(), (State{false, false}));
+  EXPECT_EQ(desktop.readCount("AXChildren"), 1u);
+}
+
+TEST_F(ShaderVisibilityTest, FindsARestartedDock) {
+  desktop.setState(scene());
+  EXPECT_TRUE(visibility.read().dock);
+  DesktopState restarted = scene();
+  restarted.applications.at(0).application.pid = 101;
+  desktop.setState(restarted);
+  clock.advance(1);
+  EXPECT_TRUE(visibility.read().dock);
+}
+
+TEST_F(ShaderVisibilityTest, AnimationSurfacesFollowCommandTrustAndTheDock) {
+  DesktopState hidden = scene();
+  dockList(hidden).set("AXFrame", QRectF(0, 1080, 400, 80));
+  AnimationSurfaces surfaces(visibility, desktop, desktop);
+  double now = 10;
+
+  // Command held: visible without a look at the tree.
+  hidden.modifierFlags = platform::kCommandModifier;
+  desktop.setState(hidden);
+  desktop.resetReadCounts();
+  EXPECT_TRUE(surfaces.animationSurfaceVisible(now));
+  EXPECT_EQ(desktop.readCount(), 0u);
+
+  hidden.modifierFlags = 0;
+  desktop.setState(hidden);
+  clock.advance(1);
+  EXPECT_FALSE(surfaces.animationSurfaceVisible(now += 1));
+
+  // The Dock shows again: unseen within 0.1 s, seen after.
+  desktop.setState(scene());
+  clock.advance(1);
+  EXPECT_FALSE(surfaces.animationSurfaceVisible(now += 0.05));
+  EXPECT_TRUE(surfaces.animationSurfaceVisible(now += 0.05));
+
+  // Without trust nothing can be read, and the program animates as if seen.
+  hidden.trusted = false;
+  desktop.setState(hidden);
+  clock.advance(1);
+  EXPECT_TRUE(surfaces.animationSurfaceVisible(now += 1));
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,85 @@
+// The finish pass as the finishes see it: what one pixel reads, and the table of finish
+// functions by the effect's index. Internal to the renderer.
+#pragma once
+
+#include "shaders/render/FinishFrame.h"
+#include "shaders/render/FinishMath.h"
+
+namespace kd::finish {
+
+struct Pass {
+  const FinishFrame& frame;
+  int inputLevel;      // the mip level that fits the icon's size in the target
+  float pixel;         // one target pixel in icon units
+  float targetHeight;  // in pixels
+
+  // The input picture at (u, v) in icon units; transparent off the icon.
+  Rgba input(float u, float v) const {
+    if (u < 0 || u > 1 || v < 0 || v > 1) return {};
+    return frame.input->sample(inputLevel, u, v);
+  }
+  // The input at a coarser level `level` (a blurred picture), transparent off the icon.
+  Rgba inputAt(int level, float u, float v) const {
+    if (u < 0 || u > 1 || v < 0 || v > 1) return {};
+    return frame.input->sample(std::min(level, frame.input->levelCount() - 1), u, v);
+  }
+  // The level about `pixels` across.
+  int levelAcross(double pixels) const { return frame.input->levelFor(pixels); }
+  Rgba reverse(float u, float v) const { return frame.reverse->sample(0, u, v); }
+  Rgba material(float u, float v) const { return frame.material->sample(0, fract(u), fract(v)); }
+  bool hasMaterial() const { return frame.material != frame.input; }
+};
+
+// One pixel: (u, v) in icon units (outside 0…1 where the canvas overflows the icon),
+// (x, y) in the target's unit square, and the input picture there.
+struct Pixel {
+  float u, v, x, y;
+  Rgba c;
+};
+
+using FinishFunction = Rgba (*)(const Pass&, const Pixel&);
+
+// Shared by the finish files.
+inline float unpremultiplied(float channel, float alpha) { return alpha > 0 ? channel / alpha : 0; }
+// The luminance of the input there, premultiplied, for relief shading.
+inline float lumAt(const Pass& pass, float u, float v) {
+  const Rgba c = pass.input(u, v);
+  return luminance(c) * c.a;
+}
+// A relief slope from the artwork's shading, lit from angle `light`, `reach` pixels wide.
+inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
+  const float d = pass.pixel * reach;
+  const float dx = std::cos(light) * d, dy = std::sin(light) * d;
+  return lumAt(pass, p.u - dx, p.v - dy) - lumAt(pass, p.u + dx, p.v + dy);
+}
+
+// The finishes of the surface materials and of the devices and lamps.
+Rgba printPaper(const Pass&, const Pixel&);
+Rgba brass(const Pass&, const Pixel&);
+Rgba stone(const Pass&, const Pixel&);
+Rgba embroidery(const Pass&, const Pixel&);
+Rgba cutPaper(const Pass&, const Pixel&);
+Rgba plastic(const Pass&, const Pixel&);
+Rgba ceramic(const Pass&, const Pixel&);
+Rgba leather(const Pass&, const Pixel&);
+Rgba lightLeather(const Pass&, const Pixel&);
+Rgba glass(const Pass&, const Pixel&);
+Rgba lenticular(const Pass&, const Pixel&);
+Rgba classic(const Pass&, const Pixel&);
+Rgba stainedGlass(const Pass&, const Pixel&);
+Rgba pins(const Pass&, const Pixel&);
+Rgba flip(const Pass&, const Pixel&);
+Rgba insert(const Pass&, const Pixel&);
+Rgba lavaLamp(const Pass&, const Pixel&);
+Rgba lavaFlow(const Pass&, const Pixel&);
+
+// The finish of each effect index; the plain picture for an index without one.
+FinishFunction finishFor(float index);
+
+// Whether `effect` has a finish of its own yet (the others draw the plain picture).
+bool hasOwnFinish(ShaderEffect effect);
+
+// Lays the tufts of the frame over rows first…end of `target`.
+void drawTufts(QImage& target, const Pass& pass, int first, int end);
+
+}  // namespace kd::finish

@@ -1,0 +1,343 @@
+// The finishes, one function each, chosen by the effect's index. Each takes the input
+// colour of a pixel and returns the finished colour, premultiplied; the pass mixes the
+// two by the strength.
+#include "shaders/render/FinishPass.h"
+
+#include <array>
+
+namespace kd::finish {
+
+namespace {
+
+Rgba gloss(const Pass& pass, const Pixel& p) {
+  const auto& face = pass.frame.glossFace;
+  const float lu = (p.u - face[0]) / std::max(face[2], 1e-3f), lv = (p.v - face[1]) / std::max(face[3], 1e-3f);
+  // A curved sheen over the upper half of the opaque face, and a soft shade at its foot.
+  const float sheen = smoothstep(0.56f, 0.44f, lv + 0.12f * std::sin(lu * kPi)) * 0.42f * smoothstep(0, 0.1f, lv);
+  const float shade = smoothstep(0.7f, 1.0f, lv) * 0.18f;
+  const Rgba& c = p.c;
+  return {c.r * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.r, c.a)),
+          c.g * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.g, c.a)),
+          c.b * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.b, c.a)), c.a};
+}
+
+Rgba brushedMetal(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float l = luminance(p.c);
+  // Fine streaks along x: long in u, short in v.
+  const float streak = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
+  const float band = p.v - 0.5f - 0.32f * std::sin(t * 0.9f + pass.frame.pointerX * 1.6f);
+  const float highlight = std::exp(-band * band * 60) * 0.45f;
+  const float m = clamp01(0.32f + 0.42f * l + 0.22f * (streak - 0.5f) + highlight * (0.6f + streak * 0.4f));
+  const float tint = 0.22f;
+  return withAlpha(mix(m, unpremultiplied(p.c.r, p.c.a), tint), mix(m * 1.01f, unpremultiplied(p.c.g, p.c.a), tint),
+                   mix(m * 1.05f, unpremultiplied(p.c.b, p.c.a), tint), p.c.a);
+}
+
+Rgba chrome(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float l = luminance(p.c);
+  const float r = p.v + (l - 0.5f) * 0.7f + 0.06f * std::sin(p.u * 5 + t * 1.3f) + relief(pass, p, 0.8f, 2) * 2;
+  const float horizon = 0.55f + 0.05f * std::sin(t * 0.7f);
+  float cr, cg, cb;
+  if (r < horizon) {  // sky: deep blue to white at the horizon
+    const float k = clamp01((horizon - r) * 2.2f);
+    cr = mix(0.98f, 0.25f, k), cg = mix(0.99f, 0.45f, k), cb = mix(1.0f, 0.85f, k);
+  } else {  // ground: dark brown, lighter further off
+    const float k = clamp01((r - horizon) * 3);
+    cr = mix(0.18f, 0.45f, k), cg = mix(0.15f, 0.38f, k), cb = mix(0.12f, 0.3f, k);
+  }
+  return withAlpha(cr, cg, cb, p.c.a);
+}
+
+Rgba crt(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  // Barrel curvature of the tube.
+  const float du = p.u - 0.5f, dv = p.v - 0.5f, bend = 1 + 0.1f * (du * du + dv * dv);
+  const Rgba c = pass.input(0.5f + du * bend, 0.5f + dv * bend);
+  const float line = p.y * pass.targetHeight / 3;
+  const float scan = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
+  const int column = int(p.x * pass.targetHeight) % 3;
+  const float mask[3] = {column == 0 ? 1.15f : 0.8f, column == 1 ? 1.15f : 0.8f, column == 2 ? 1.15f : 0.8f};
+  const float roll = fract(p.v * 0.5f - t * 0.21f) - 0.5f;
+  const float light = scan * (0.93f + 0.07f * std::sin(t * 47)) + 0.12f * std::exp(-roll * roll * 60);
+  const float glow = 0.04f * c.a;  // the tube's faint glow where the picture is dark
+  return {c.r * light * mask[0] + glow * 0.6f, c.g * light * mask[1] + glow, c.b * light * mask[2] + glow * 0.7f, c.a};
+}
+
+Rgba vhs(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const int frame = int(std::floor(t * 30));
+  const int line = int(p.y * pass.targetHeight);
+  const float tracking = fract(t * 0.13f);
+  const float near = std::exp(-std::pow((p.y - tracking) * 14, 2.0f));
+  const float jitter = (hash(line, frame) - 0.5f) * (0.006f + 0.05f * near);
+  const float u = p.u + jitter;
+  const Rgba red = pass.input(u + 0.008f, p.v), green = pass.input(u, p.v), blue = pass.input(u - 0.008f, p.v);
+  const float grain = (hash(int(p.x * 997), line, frame) - 0.5f) * 0.12f;
+  const float a = std::max({red.a, green.a, blue.a});
+  const float l = luminance(green);
+  const auto wash = [&](float ch) { return mix(ch, l * a, 0.3f) + (grain + near * 0.25f) * a; };
+  return {wash(red.r), wash(green.g), wash(blue.b), a};
+}
+
+Rgba foil(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float l = luminance(p.c);
+  const float ripple = noise(p.u * 18, p.v * 18) * 0.25f;
+  float r, g, b;
+  rainbow(p.u * 0.9f + p.v * 0.6f + l * 0.5f + ripple + t * 0.25f + pass.frame.pointerX * 0.35f, r, g, b);
+  const float sparkle = std::pow(hash(int(p.u * 160), int(p.v * 160), int(t * 6)), 40.0f) * 0.8f;
+  const float k = 0.6f;
+  return withAlpha(clamp01(mix(unpremultiplied(p.c.r, p.c.a), r, k) + sparkle),
+                   clamp01(mix(unpremultiplied(p.c.g, p.c.a), g, k) + sparkle),
+                   clamp01(mix(unpremultiplied(p.c.b, p.c.a), b, k) + sparkle), p.c.a);
+}
+
+Rgba gold(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float l = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
+  const float spec = std::exp(
+      -std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * std::sin(t * 0.8f), 2.0f) * 28);
+  const float twinkle = std::pow(hash(int(p.u * 90), int(p.v * 90), int(t * 4)), 60.0f) * 0.9f;
+  // Dark bronze through gold to pale gold.
+  const float k = clamp01(l * 0.8f + spec * 0.5f);
+  const float r = k < 0.5f ? mix(0.36f, 0.93f, k * 2) : mix(0.93f, 1.0f, k * 2 - 1);
+  const float g = k < 0.5f ? mix(0.2f, 0.7f, k * 2) : mix(0.7f, 0.95f, k * 2 - 1);
+  const float b = k < 0.5f ? mix(0.04f, 0.2f, k * 2) : mix(0.2f, 0.72f, k * 2 - 1);
+  return withAlpha(clamp01(r + twinkle), clamp01(g + twinkle), clamp01(b + twinkle * 0.8f), p.c.a);
+}
+
+Rgba marble(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float turbulence = fbm(p.u * 4, p.v * 4) * 3.2f;
+  const float vein = std::pow(std::abs(std::sin((p.u * 3 + p.v * 2 + turbulence) * kPi)), 0.35f);
+  const float base = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
+  // Carved: the artwork's shading becomes relief under a light that circles slowly.
+  const float light = t * 0.6f + pass.frame.pointerX;
+  const float cut = relief(pass, p, light, 2.5f) * 1.8f;
+  const float m = clamp01(base + cut);
+  return withAlpha(m, m * 0.985f, m * 0.96f, p.c.a);
+}
+
+Rgba water(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float du = 0.012f * (std::sin(p.u * 21 + t * 3.1f) + std::sin(p.v * 17 - t * 2.3f + p.u * 5));
+  const float dv = 0.012f * (std::cos(p.v * 19 + t * 2.7f) + std::sin(p.u * 13 + t * 1.9f));
+  const Rgba c = pass.input(p.u + du, p.v + dv);
+  const float wave = noise(p.u * 6 + t * 0.4f, p.v * 6 - t * 0.3f);
+  const float caustic =
+      std::pow(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) * std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f),
+               4.0f) *
+      0.45f;
+  return {mix(c.r, 0.1f * c.a, 0.25f) + caustic * c.a, mix(c.g, 0.45f * c.a, 0.25f) + caustic * c.a,
+          mix(c.b, 0.75f * c.a, 0.25f) + caustic * c.a, c.a};
+}
+
+// Where the artwork's top edge lies above column u: its row in icon units, or nothing.
+bool roofAt(const Pass& pass, float u, float& roof) {
+  if (u < 0 || u > 1) return false;
+  const Rgba texel = pass.frame.reverse->texel(int(u * RoofLine::kWidth), 0);
+  roof = texel.r;
+  return texel.g > 0.5f;
+}
+
+Rgba fire(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  float roof = 1;
+  const bool found = roofAt(pass, p.u, roof);
+  // Flames lean toward the pointer and flare around a wake.
+  const float above = roof - p.v;
+  const float u = p.u - f.pointerX * 0.25f * std::max(above, 0.0f);
+  const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
+  const float flare = 1 + f.wake[2] * 1.5f * std::exp(-(wx * wx + wy * wy) * 40);
+  const float n = fbm(u * 7, (p.v + t * 1.4f) * 5);
+  const float height = (0.22f + 0.1f * noise(u * 3, t * 0.7f)) * flare;
+  float heat = found ? clamp01(1 - above / height - n * 0.8f + 0.35f) : 0;
+  if (above < -0.02f) heat *= 0.25f * clamp01(1 + (above + 0.02f) * 8);  // a glow into the artwork below the roof
+  const float r = clamp01(heat * 2.2f), g = clamp01(heat * 1.6f - 0.35f), b = clamp01(heat * 2 - 1.5f);
+  const float a = clamp01(heat * 1.6f);
+  return over(withAlpha(r, g, b, a), p.c);
+}
+
+Rgba smoke(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  float roof = 1;
+  const bool found = roofAt(pass, std::clamp(p.u, 0.0f, 1.0f), roof);
+  const float above = found ? roof - p.v : -1;
+  // Wisps curl up from the roof line, lean with the pointer and swirl around a wake.
+  const float drift = f.pointerX * 0.3f * std::max(above, 0.0f);
+  const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
+  const float swirl = f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f;
+  const float n = fbm((p.u - drift + swirl) * 4 + std::sin(p.v * 6 + t) * 0.3f, (p.v + t * 0.35f) * 3.5f);
+  const float wisps = clamp01((n - 0.3f) * 2.2f);
+  // Above the roof the smoke thins as it rises; over the artwork a haze drifts across.
+  const float density = above >= 0 ? wisps * std::exp(-above * 2.5f) * 0.9f : wisps * 0.4f * p.c.a;
+  const float grey = 0.5f + 0.3f * n;
+  const Rgba sooty{mix(p.c.r, luminance(p.c) * p.c.a, 0.35f) * 0.85f, mix(p.c.g, luminance(p.c) * p.c.a, 0.35f) * 0.85f,
+                   mix(p.c.b, luminance(p.c) * p.c.a, 0.35f) * 0.85f, p.c.a};
+  return over(withAlpha(grey, grey, grey * 1.03f, density), sooty);
+}
+
+Rgba snow(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  // A cap of snow along the roof line, cleared where strokes pass.
+  float roof = 1, cap = 0;
+  if (roofAt(pass, p.u, roof)) {
+    const float depth = 0.035f + 0.02f * noise(p.u * 20, 3.1f);
+    const float above = roof - p.v;
+    cap = smoothstep(depth, depth * 0.6f, above) * smoothstep(-0.03f, -0.01f, above);
+  }
+  for (const SnowStroke& s : f.strokes) {
+    const float ax = s.endpoints[0], ay = s.endpoints[1], bx = s.endpoints[2], by = s.endpoints[3];
+    const float ex = bx - ax, ey = by - ay, len2 = std::max(ex * ex + ey * ey, 1e-6f);
+    const float h = clamp01(((p.u - ax) * ex + (p.v - ay) * ey) / len2);
+    const float dx = p.u - ax - ex * h, dy = p.v - ay - ey * h;
+    const float cleared = smoothstep(0.05f, 0.02f, std::sqrt(dx * dx + dy * dy)) * (1 - s.timing[0]);
+    cap *= 1 - cleared;
+  }
+  // Three layers of flakes falling at different speeds, blown by the pointer.
+  float flakes = 0;
+  for (int layer = 0; layer < 3; ++layer) {
+    const float cells = 9.0f + layer * 6, speed = 0.12f + layer * 0.05f;
+    const float x = (p.x + f.pointerX * 0.05f * (layer + 1) + t * 0.02f * (layer - 1)) * cells;
+    const float y = (p.y - t * speed) * cells;
+    const int cx = int(std::floor(x)), cy = int(std::floor(y));
+    const float fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
+    const float dx = fract(x) - fx, dy = fract(y) - fy;
+    const float radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
+    flakes =
+        std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(dx * dx + dy * dy)) * (0.55f + 0.15f * layer));
+  }
+  const Rgba withCap = over(withAlpha(0.97f, 0.98f, 1.0f, cap), p.c);
+  return over(withAlpha(1, 1, 1, flakes), withCap);
+}
+
+Rgba wood(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const Rgba g = pass.reverse(p.u, p.v);
+  const float c = g.r * 2 - 1, s = g.g * 2 - 1, region = g.b;
+  const float along = p.u * c + p.v * s, across = -p.u * s + p.v * c;
+  const float rings = fract(across * 38 + fbm(along * 2.5f, across * 12) * 1.8f + region * 7);
+  const float ring = smoothstep(0.0f, 0.25f, rings) * smoothstep(1.0f, 0.55f, rings);
+  // Three veneers, by region: pale maple, walnut and cherry.
+  const int kind = int(region * 3) % 3;
+  const float light[3][3] = {{0.86f, 0.7f, 0.5f}, {0.55f, 0.38f, 0.24f}, {0.75f, 0.44f, 0.28f}};
+  const float dark[3][3] = {{0.7f, 0.52f, 0.33f}, {0.32f, 0.2f, 0.12f}, {0.52f, 0.27f, 0.16f}};
+  const float shade = 0.75f + 0.25f * luminance(p.c);
+  float col[3];
+  for (int i = 0; i < 3; ++i) col[i] = mix(dark[kind][i], light[kind][i], ring) * shade;
+  if (pass.hasMaterial()) {
+    const Rgba m = pass.material(along * 1.5f, across * 1.5f);
+    const float k = 0.35f;
+    col[0] = mix(col[0], col[0] * m.r * 1.6f, k), col[1] = mix(col[1], col[1] * m.g * 1.6f, k),
+    col[2] = mix(col[2], col[2] * m.b * 1.6f, k);
+  }
+  // A varnish sheen that slides across.
+  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
+  return withAlpha(clamp01(col[0] + sheen), clamp01(col[1] + sheen), clamp01(col[2] + sheen), p.c.a);
+}
+
+Rgba neon(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  // Tubes run along every outline: of the silhouette and between colours.
+  const auto edgeAt = [&](int level, float d) {
+    const Rgba l = pass.inputAt(level, p.u - d, p.v), r = pass.inputAt(level, p.u + d, p.v);
+    const Rgba u = pass.inputAt(level, p.u, p.v - d), w = pass.inputAt(level, p.u, p.v + d);
+    const auto lum = [](const Rgba& c) { return luminance(c) * c.a; };
+    const float gx = r.a - l.a + (lum(r) - lum(l)) * 1.5f, gy = w.a - u.a + (lum(w) - lum(u)) * 1.5f;
+    return clamp01(std::sqrt(gx * gx + gy * gy) * 1.4f);
+  };
+  const float tube = edgeAt(pass.inputLevel, pass.pixel * 2);
+  const float halo = edgeAt(pass.levelAcross(32), 0.05f) * 0.45f;
+  // The tube's colour: the artwork's, brightened to full saturation.
+  const Rgba soft = pass.inputAt(pass.levelAcross(48), p.u, p.v);
+  float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a), b = unpremultiplied(soft.b, soft.a);
+  const float m = std::max({r, g, b, 0.2f});
+  r /= m, g /= m, b /= m;
+  const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
+  const float light = clamp01(tube * hum + halo * hum);
+  const float core = clamp01(tube * tube * hum) * 0.6f;  // white-hot middle of the tube
+  const float a = std::max(p.c.a, light);
+  return {clamp01(0.05f * p.c.a + light * r + core) * a, clamp01(0.05f * p.c.a + light * g + core) * a,
+          clamp01(0.07f * p.c.a + light * b + core) * a, a};
+}
+
+Rgba grassBase(const Pass& pass, const Pixel& p) {
+  float r = 0.3f, g = 0.55f, b = 0.18f;
+  if (pass.hasMaterial()) {
+    const Rgba m = pass.material(p.u * 2, p.v * 2);
+    r = m.r, g = m.g, b = m.b;
+  }
+  const float l = 0.7f + 0.3f * luminance(p.c);
+  return withAlpha(mix(unpremultiplied(p.c.r, p.c.a), r * l, 0.55f), mix(unpremultiplied(p.c.g, p.c.a), g * l, 0.55f),
+                   mix(unpremultiplied(p.c.b, p.c.a), b * l, 0.55f), p.c.a);
+}
+
+Rgba cloudsBase(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float haze = fbm(p.u * 3 + t * 0.05f, p.v * 3);
+  const float l = luminance(p.c);
+  return withAlpha(mix(0.55f, 0.95f, l) * (0.9f + 0.1f * haze), mix(0.7f, 0.97f, l) * (0.9f + 0.1f * haze),
+                   1.0f * (0.95f + 0.05f * haze), p.c.a);
+}
+
+Rgba plain(const Pass&, const Pixel& p) { return p.c; }
+
+// Indexed by the effect's GPU index (0…36).
+constexpr int kIndices = 37;
+std::array<FinishFunction, kIndices> table() {
+  std::array<FinishFunction, kIndices> t{};
+  t.fill(&plain);
+  const auto set = [&](ShaderEffect e, FinishFunction f) { t[static_cast<std::size_t>(index(e))] = f; };
+  set(ShaderEffect::gloss, &gloss);
+  set(ShaderEffect::brushedMetal, &brushedMetal);
+  set(ShaderEffect::chrome, &chrome);
+  set(ShaderEffect::crt, &crt);
+  set(ShaderEffect::vhs, &vhs);
+  set(ShaderEffect::foil, &foil);
+  set(ShaderEffect::gold, &gold);
+  set(ShaderEffect::marble, &marble);
+  set(ShaderEffect::water, &water);
+  set(ShaderEffect::fire, &fire);
+  set(ShaderEffect::smoke, &smoke);
+  set(ShaderEffect::snow, &snow);
+  set(ShaderEffect::wood, &wood);
+  set(ShaderEffect::neon, &neon);
+  set(ShaderEffect::grass, &grassBase);
+  set(ShaderEffect::clouds, &cloudsBase);
+  set(ShaderEffect::printPaper, &printPaper);
+  set(ShaderEffect::brass, &brass);
+  set(ShaderEffect::stone, &stone);
+  set(ShaderEffect::embroidery, &embroidery);
+  set(ShaderEffect::paper, &cutPaper);
+  set(ShaderEffect::plastic, &plastic);
+  set(ShaderEffect::ceramic, &ceramic);
+  set(ShaderEffect::leather, &leather);
+  set(ShaderEffect::lightLeather, &lightLeather);
+  set(ShaderEffect::glass, &glass);
+  set(ShaderEffect::lenticular, &lenticular);
+  set(ShaderEffect::classic, &classic);
+  set(ShaderEffect::stainedGlass, &stainedGlass);
+  set(ShaderEffect::pins, &pins);
+  set(ShaderEffect::flip, &flip);
+  set(ShaderEffect::insert, &insert);
+  set(ShaderEffect::lava, &lavaLamp);
+  set(ShaderEffect::lavaFlow, &lavaFlow);
+  return t;
+}
+
+}  // namespace
+
+FinishFunction finishFor(float effectIndex) {
+  static const std::array<FinishFunction, kIndices> finishes = table();
+  const int i = static_cast<int>(effectIndex);
+  return i >= 0 && i < kIndices ? finishes[static_cast<std::size_t>(i)] : &plain;
+}
+
+bool hasOwnFinish(ShaderEffect effect) { return finishFor(index(effect)) != &plain; }
+
+}  // namespace kd::finish
