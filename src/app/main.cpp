@@ -9,6 +9,7 @@
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
 #include "dock/PresenterServices.h"
+#include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
@@ -20,11 +21,15 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
+#include "shaders/render/IconShaderScene.h"
+#include "shaders/render/ShaderEngine.h"
+#include "shaders/render/ShaderSceneCache.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 int main(int argc, char** argv) {
   kd::TerminationSignals::catchEarly();
@@ -56,7 +61,18 @@ int main(int argc, char** argv) {
                                             .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
-    const kd::Renderers renderers;
+    kd::Renderers renderers;
+    // The shader scenes of the apps the program shows, whose stills the finished icon uses.
+    kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
+      const kd::LocalAppArtwork artwork(app);
+      return kd::IconShaderScene::make(kd::ShaderEngine::shared(),
+                                       {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
+                                       system.system().clock.mediaTime());
+    });
+    renderers.shaderStill = [&shaderScenes](const kd::LocalApp& app) {
+      const std::shared_ptr<kd::IconShaderScene> scene = shaderScenes.scene(app);
+      return scene ? scene->still() : QImage();
+    };
     const kd::PresenterServices presenterServices{.system = system.system(),
                                                   .nativeTiles = nativeTiles,
                                                   .rendering = rendering,
