@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
+#include "decorations/render/DressUpRenderers.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
                                             .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
-    const kd::Renderers renderers;
+    const kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
     const kd::PresenterServices presenterServices{.system = system.system(),
                                                   .nativeTiles = nativeTiles,
                                                   .rendering = rendering,
