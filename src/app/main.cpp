@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
+#include "decorations/render/DressUpRenderers.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
                                             .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
-    kd::Renderers renderers;
+    kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

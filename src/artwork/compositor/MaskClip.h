@@ -11,14 +11,18 @@ class MaskClip {
   // Clips drawing inside `bounds` (canvas units); without a mask nothing is clipped.
   // Requires: the mask is Grayscale8 of the canvas's side; nothing is drawn outside `bounds`.
   MaskClip(IconCanvas& canvas, const QImage* mask, const QRectF& bounds);
+  // Clips what `painter` draws to `mask` laid upright over `maskRect` (painter units, y up);
+  // outside that rectangle nothing drawn is kept.
+  // Requires: the painter paints on a premultiplied ARGB32 QImage; the mask is Grayscale8.
+  MaskClip(QPainter& painter, const QImage& mask, const QRectF& maskRect);
   ~MaskClip();
   MaskClip(const MaskClip&) = delete;
   MaskClip& operator=(const MaskClip&) = delete;
 
  private:
-  IconCanvas& canvas_;
-  const QImage* mask_;
-  QRect area_;  // pixels
+  QImage* target_ = nullptr;
+  QImage mask_;  // the mask over `area_`
+  QRect area_;   // pixels
   QImage before_;
 };
 

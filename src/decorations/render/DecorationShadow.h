@@ -1,0 +1,30 @@
+// Drop shadows under decoration shapes. Offsets and blur are in device pixels with y
+// upwards, whatever the painter's transform, so a shadow looks the same at every scale
+// of the 100-unit space.
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+
+namespace kd {
+
+struct DecorationShadow {
+  QPointF offset;   // device pixels, y up
+  double blur = 0;  // device pixels, about two standard deviations
+  QColor colour;
+};
+
+// Paints what `draw` paints (through the painter's current transform, onto a layer) with
+// the shadow under it. `bounds` (painter units) holds everything `draw` paints.
+// Requires: the painter paints on a QImage.
+void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+                     const std::function<void(QPainter&)>& draw);
+
+// The platform's dark grey (a third of white), which decorations use for shadowed fills.
+inline QColor darkGrey() { return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3); }
+
+}  // namespace kd
