@@ -5,10 +5,14 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
+#include "dock/DockBadge.h"
+#include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
 #include "dock/PresenterServices.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
@@ -25,6 +29,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 int main(int argc, char** argv) {
   kd::TerminationSignals::catchEarly();
@@ -57,11 +62,23 @@ int main(int argc, char** argv) {
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
     const kd::Renderers renderers;
+    // One clock drives every overlay panel over the Dock's tiles.
+    kd::dock::QtScreens screens;
+    kd::dock::DockBadgeAlignment badgeAlignment(defaults);
+    kd::dock::DockOverlayClock overlayClock(
+        kd::dock::OverlayServices{.desktop = system.system().desktop,
+                                  .clock = system.system().clock,
+                                  .screens = screens,
+                                  .badgeAlignment = badgeAlignment,
+                                  .makeWindow = [](kd::dock::PanelArtwork& artwork) {
+                                    return std::make_unique<kd::dock::OverlayWindow>(artwork);
+                                  }});
     const kd::PresenterServices presenterServices{.system = system.system(),
                                                   .nativeTiles = nativeTiles,
                                                   .rendering = rendering,
                                                   .defaults = defaults,
-                                                  .renderers = renderers};
+                                                  .renderers = renderers,
+                                                  .overlayClock = overlayClock};
     kd::DockPresenters presenters(presenterServices);
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;
