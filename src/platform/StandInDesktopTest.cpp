@@ -150,7 +150,9 @@ TEST_F(StandInDesktopTest, AReusedReadAnswersAsAFreshOne) {
     desktop.readAttribute(r.element, r.attribute, reused);
     const AXRead fresh = desktop.copyAttribute(r.element, r.attribute);
     EXPECT_EQ(reused.error, fresh.error) << r.attribute;
-    if (fresh.ok()) EXPECT_EQ(reused.value, fresh.value) << r.attribute;
+    if (fresh.ok()) {
+      EXPECT_EQ(reused.value, fresh.value) << r.attribute;
+    }
   }
 }
 
