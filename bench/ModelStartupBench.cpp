@@ -4,9 +4,13 @@
 #include "AppListFixture.h"
 #include "FastestOfRuns.h"
 #include "artwork/compositor/Renderers.h"
+#include "dock/DockBadge.h"
+#include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
 #include "json/JsonFile.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
@@ -20,12 +24,13 @@
 #include "shaders/ReadAppearanceFile.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace kd {
 namespace {
@@ -57,11 +62,20 @@ void BM_ModelStartup(benchmark::State& state) {
                                       .draw = KDNativeTileDraw,
                                       .close = KDNativeTileClose};
   const Renderers renderers;
+  dock::QtScreens screens;
+  dock::DockBadgeAlignment badgeAlignment(defaults);
+  dock::DockOverlayClock overlayClock(dock::OverlayServices{
+      .desktop = standIn.system.desktop,
+      .clock = standIn.system.clock,
+      .screens = screens,
+      .badgeAlignment = badgeAlignment,
+      .makeWindow = [](dock::PanelArtwork& artwork) { return std::make_unique<dock::OverlayWindow>(artwork); }});
   const PresenterServices presenterServices{.system = standIn.system,
                                             .nativeTiles = nativeTiles,
                                             .rendering = rendering,
                                             .defaults = defaults,
-                                            .renderers = renderers};
+                                            .renderers = renderers,
+                                            .overlayClock = overlayClock};
   DockPresenters presenters(presenterServices);
   AppIconRewards rewards;
   VelmoraIcon ownIcon;
@@ -88,7 +102,9 @@ BENCHMARK(BM_ModelStartup)->Apply(runOncePerRepetition);
 }  // namespace kd
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  // The overlay clock's screens and windows are Qt's, as in the program.
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   const QTemporaryDir temporary;
   kd::folder = temporary.path().toStdString();

@@ -6,10 +6,14 @@
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
 #include "decorations/render/DressUpRenderers.h"
+#include "dock/DockBadge.h"
+#include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
 #include "dock/PresenterServices.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
@@ -74,11 +78,23 @@ int main(int argc, char** argv) {
       const std::shared_ptr<kd::IconShaderScene> scene = shaderScenes.scene(app);
       return scene ? scene->still() : QImage();
     };
+    // One clock drives every overlay panel over the Dock's tiles.
+    kd::dock::QtScreens screens;
+    kd::dock::DockBadgeAlignment badgeAlignment(defaults);
+    kd::dock::DockOverlayClock overlayClock(
+        kd::dock::OverlayServices{.desktop = system.system().desktop,
+                                  .clock = system.system().clock,
+                                  .screens = screens,
+                                  .badgeAlignment = badgeAlignment,
+                                  .makeWindow = [](kd::dock::PanelArtwork& artwork) {
+                                    return std::make_unique<kd::dock::OverlayWindow>(artwork);
+                                  }});
     const kd::PresenterServices presenterServices{.system = system.system(),
                                                   .nativeTiles = nativeTiles,
                                                   .rendering = rendering,
                                                   .defaults = defaults,
-                                                  .renderers = renderers};
+                                                  .renderers = renderers,
+                                                  .overlayClock = overlayClock};
     kd::DockPresenters presenters(presenterServices);
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;

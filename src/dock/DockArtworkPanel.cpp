@@ -44,7 +44,7 @@ DockArtworkPanel::DockArtworkPanel(DockOverlayClock& clock, const std::string& b
       surface_(surface),
       canvasScale_(canvasScale),
       levelOffset_(levelOffset),
-      draw_(std::move(draw)),
+      draw_(std::make_shared<const std::function<void(bool)>>(std::move(draw))),
       window_(clock.services().makeWindow(artwork)) {}
 
 DockArtworkPanel::~DockArtworkPanel() {
@@ -174,8 +174,8 @@ std::optional<AXElement> DockArtworkPanel::findSwitcherButton(const AXElement& l
 void DockArtworkPanel::readDockOrientation(double now) {
   if (now < nextOrientationRead_ || !dockList_) return;
   nextOrientationRead_ = now + 0.25;
-  const AXRead read = clock_.services().desktop.accessibility.copyAttribute(*dockList_, "AXOrientation");
-  const auto* text = read.as<std::string>();
+  clock_.services().desktop.accessibility.readAttribute(*dockList_, "AXOrientation", textRead_);
+  const auto* text = textRead_.as<std::string>();
   std::optional<bool> value;
   if (text && *text == "AXHorizontalOrientation") value = true;
   if (text && *text == "AXVerticalOrientation") value = false;
@@ -317,13 +317,16 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   if (!isVisible() || now - lastDecorationCheck_ >= 0.12) {
     itemHasMenu_ = false;
     if (onDock) {
-      const AXRead children = ax.copyAttribute(*element, "AXChildren");
-      const auto* items = children.as<std::vector<AXElement>>();
+      ax.readAttribute(*element, "AXChildren", listRead_);
+      const auto* items = listRead_.as<std::vector<AXElement>>();
       itemHasMenu_ = items && !items->empty();
     }
-    const AXRead label = ax.copyAttribute(*element, "AXStatusLabel");
-    const auto* text = label.as<std::string>();
-    badgeLabel_ = text ? std::optional<std::string>(*text) : std::nullopt;
+    ax.readAttribute(*element, "AXStatusLabel", textRead_);
+    if (const auto* text = textRead_.as<std::string>()) {
+      badgeLabel_ = *text;  // assigned in place
+    } else {
+      badgeLabel_.reset();
+    }
     lastDecorationCheck_ = now;
   }
   if (itemHasMenu_) {
@@ -408,14 +411,14 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
     if (now - lastDraw_ >= 1 / refreshRate_ - 0.001) {
       lastDraw_ = now;
       const auto draw = draw_;  // the step may destroy this panel and its copy
-      draw(onDock);
+      (*draw)(onDock);
     }
     return;
   }
   lastDraw_ = now;
   const std::weak_ptr<int> alive = life_;
   const auto draw = draw_;
-  draw(onDock);
+  (*draw)(onDock);
   // The drawing step may have destroyed or hidden the panel.
   if (alive.expired() || !tracking_) return;
   window_->display();

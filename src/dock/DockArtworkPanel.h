@@ -109,7 +109,9 @@ class DockArtworkPanel final : public NativeTileTarget {
   PanelSurface surface_;
   double canvasScale_;
   int levelOffset_;
-  std::function<void(bool)> draw_;
+  // Shared, so that a drawing step that destroys the panel finishes on a copy that
+  // costs no allocation.
+  std::shared_ptr<const std::function<void(bool)>> draw_;
   std::unique_ptr<PanelWindow> window_;
 
   double refreshRate_ = 30;
@@ -130,6 +132,8 @@ class DockArtworkPanel final : public NativeTileTarget {
   double menuCheckUntil_ = never;
   bool menuWasOpen_ = false;
   double nextMenuCheck_ = never;
+  // Kept between passes so that the periodic reads allocate nothing.
+  platform::AXRead listRead_, textRead_;
 
   SlidePredictor slide_;
   MagnificationPredictor magnification_;

@@ -143,12 +143,11 @@ void DockOverlayClock::update(double now) {
 
   if (now >= nextScreenCheck_) {
     nextScreenCheck_ = now + 0.3;
-    const auto dock =
-        platform::firstApplication(services_.desktop.runningApplications, platform::kDockBundleIdentifier);
-    if (dock && dock->pid != observedPid_) {
-      observedPid_ = dock->pid;
-      dockRoot_ = services_.desktop.accessibility.applicationElement(dock->pid);
-      observeDock(dock->pid);
+    const auto dockPid = services_.desktop.runningApplications.firstPid(platform::kDockBundleIdentifier);
+    if (dockPid && dockPid != observedPid_) {
+      observedPid_ = dockPid;
+      dockRoot_ = services_.desktop.accessibility.applicationElement(*dockPid);
+      observeDock(*dockPid);
     }
     const auto screens = services_.screens.screens();
     const auto under =
@@ -182,13 +181,15 @@ void DockOverlayClock::update(double now) {
 
   lists_.clear();
   if (dockRoot_) {
-    const platform::AXRead read = services_.desktop.accessibility.copyAttribute(*dockRoot_, "AXChildren");
-    if (const auto* children = read.as<std::vector<AXElement>>()) lists_.assign(children->begin(), children->end());
+    services_.desktop.accessibility.readAttribute(*dockRoot_, "AXChildren", listsRead_);
+    if (const auto* children = listsRead_.as<std::vector<AXElement>>()) {
+      lists_.assign(children->begin(), children->end());
+    }
   }
   std::optional<AXElement> switcherList;
   for (const AXElement& list : lists_) {
-    const platform::AXRead subrole = services_.desktop.accessibility.copyAttribute(list, "AXSubrole");
-    const auto* text = subrole.as<std::string>();
+    services_.desktop.accessibility.readAttribute(list, "AXSubrole", subroleRead_);
+    const auto* text = subroleRead_.as<std::string>();
     if (text && *text == "AXProcessSwitcherList") {
       switcherList = list;
       break;
@@ -234,10 +235,10 @@ std::vector<platform::WindowInfo> DockOverlayClock::dockWindows() const {
 }
 
 std::vector<AXElement> DockOverlayClock::readDockLists() const {
-  const auto dock = platform::firstApplication(services_.desktop.runningApplications, platform::kDockBundleIdentifier);
-  if (!dock) return {};
+  const auto dockPid = services_.desktop.runningApplications.firstPid(platform::kDockBundleIdentifier);
+  if (!dockPid) return {};
   const platform::AXRead read = services_.desktop.accessibility.copyAttribute(
-      services_.desktop.accessibility.applicationElement(dock->pid), "AXChildren");
+      services_.desktop.accessibility.applicationElement(*dockPid), "AXChildren");
   const auto* children = read.as<std::vector<AXElement>>();
   return children ? *children : std::vector<AXElement>{};
 }

@@ -116,6 +116,8 @@ class DockOverlayClock {
   int passDepth_ = 0;
   bool panelsLeft_ = false;
   std::vector<platform::AXElement> lists_;
+  // Kept between passes so that reading the same attributes allocates nothing.
+  platform::AXRead listsRead_, subroleRead_;
 
   static constexpr double never = -std::numeric_limits<double>::infinity();
   std::optional<OverlayScreen> display_;

@@ -9,6 +9,9 @@ class DockRendering;
 class UserDefaults;
 struct Renderers;
 struct NativeTileContext;
+namespace dock {
+class DockOverlayClock;
+}  // namespace dock
 namespace platform {
 struct System;
 }  // namespace platform
@@ -22,8 +25,8 @@ struct PresenterServices {
   UserDefaults& defaults;
   // The renderers of the floors above the artwork, for the frames the presenters finish.
   const Renderers& renderers;
-  // The overlay clock and the stand-in desktop join these when the overlay panels and
-  // the desktop's state arrive.
+  // The one clock every overlay panel over a Dock tile follows.
+  dock::DockOverlayClock& overlayClock;
 };
 
 }  // namespace kd

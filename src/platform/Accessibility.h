@@ -89,6 +89,10 @@ class Accessibility {
   virtual void setMessagingTimeout(const AXElement& element, double seconds) = 0;
 
   virtual AXRead copyAttribute(const AXElement& element, std::string_view attribute) = 0;
+  // The same read into `into`, reusing the storage of the value it holds, so that a
+  // caller reading the same attributes over and over allocates nothing. On failure
+  // `into.value` may keep an earlier value, which `AXRead::as` ignores.
+  virtual void readAttribute(const AXElement& element, std::string_view attribute, AXRead& into) = 0;
   virtual AXMultiRead copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) = 0;
   // Up to `maxCount` entries of a list attribute from `index` on.
   virtual AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,

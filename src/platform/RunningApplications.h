@@ -42,6 +42,9 @@ class RunningApplications {
   // In launch order.
   virtual std::vector<RunningApplication> applications() const = 0;
   virtual std::optional<RunningApplication> frontmost() const = 0;
+  // The pid of the first running application with `bundleIdentifier`, without copying
+  // the list.
+  virtual std::optional<std::int32_t> firstPid(std::string_view bundleIdentifier) const = 0;
 
   // `activated` gets the pid of each newly frontmost application; `changed` is called
   // when the list changes. Both on the subscribing thread.

@@ -199,29 +199,49 @@ struct StandInDesktop::Impl {
     return &node;
   }
 
-  static std::vector<AXElement> elements(std::int32_t pid, const std::vector<std::uint32_t>& of) {
-    std::vector<AXElement> result;
-    result.reserve(of.size());
-    for (std::uint32_t id : of) result.push_back({pid, id});
-    return result;
+  // Fills `into` with the elements of `ids`, reusing its list.
+  static void assignElements(std::int32_t pid, std::span<const std::uint32_t> ids, AXRead& into) {
+    auto* list = std::get_if<std::vector<AXElement>>(&into.value);
+    if (!list) list = &into.value.emplace<std::vector<AXElement>>();
+    list->clear();
+    for (std::uint32_t id : ids) list->push_back({pid, id});
+    into.error = AXError::success;
   }
 
-  AXRead attribute(std::int32_t pid, const FlatNode& n, std::string_view name) const {
-    if (name == "AXChildren") return {AXError::success, elements(pid, n.children)};
+  // Reads `name` of `n` into `into`; a value of the same type as the one `into` holds
+  // is assigned in place.
+  void attribute(std::int32_t pid, const FlatNode& n, std::string_view name, AXRead& into) const {
+    if (name == "AXChildren") return assignElements(pid, n.children, into);
     if (name == "AXSelectedChildren") {
-      if (!n.node->selectedChildren) return {AXError::attributeUnsupported, {}};
-      std::vector<std::uint32_t> selected;
-      for (std::size_t i : *n.node->selectedChildren) selected.push_back(n.children[i]);
-      return {AXError::success, elements(pid, selected)};
+      if (!n.node->selectedChildren) {
+        into.error = AXError::attributeUnsupported;
+        return;
+      }
+      auto* list = std::get_if<std::vector<AXElement>>(&into.value);
+      if (!list) list = &into.value.emplace<std::vector<AXElement>>();
+      list->clear();
+      for (std::size_t i : *n.node->selectedChildren) list->push_back({pid, n.children[i]});
+      into.error = AXError::success;
+      return;
     }
     if (name == "AXParent") {
-      if (n.parent < 0) return {AXError::noValue, {}};
-      return {AXError::success, AXElement{pid, trees.at(pid).nodes[static_cast<std::size_t>(n.parent)].id}};
+      if (n.parent < 0) {
+        into.error = AXError::noValue;
+        return;
+      }
+      into.error = AXError::success;
+      into.value = AXElement{pid, trees.at(pid).nodes[static_cast<std::size_t>(n.parent)].id};
+      return;
     }
     const AXValue* value = n.node->find(name);
-    if (!value) return {AXError::attributeUnsupported, {}};
-    if (std::holds_alternative<std::monostate>(*value)) return {AXError::noValue, {}};
-    return {AXError::success, *value};
+    if (!value) {
+      into.error = AXError::attributeUnsupported;
+    } else if (std::holds_alternative<std::monostate>(*value)) {
+      into.error = AXError::noValue;
+    } else {
+      into.error = AXError::success;
+      into.value = *value;
+    }
   }
 
   double timeout(const AXElement& element) const {
@@ -504,18 +524,22 @@ void StandInDesktop::setMessagingTimeout(const AXElement& element, double second
 
 AXRead StandInDesktop::copyAttribute(const AXElement& element, std::string_view attribute) {
   AXRead read;
+  readAttribute(element, attribute, read);
+  return read;
+}
+
+void StandInDesktop::readAttribute(const AXElement& element, std::string_view attribute, AXRead& into) {
   double latency = 0, timeout = 0;
   {
     std::lock_guard lock(impl_->mutex);
     impl_->count(attribute);
-    const FlatNode* node = impl_->lookUp(element, read.error);
-    if (!node) return read;
-    read = impl_->attribute(element.pid, *node, attribute);
+    const FlatNode* node = impl_->lookUp(element, into.error);
+    if (!node) return;
+    impl_->attribute(element.pid, *node, attribute, into);
     latency = node->node->latency;
     timeout = impl_->timeout(element);
   }
-  if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
-  return read;
+  if (!Impl::answered(latency, timeout)) into = {AXError::cannotComplete, {}};
 }
 
 AXMultiRead StandInDesktop::copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) {
@@ -527,7 +551,7 @@ AXMultiRead StandInDesktop::copyAttributes(const AXElement& element, std::span<c
     const FlatNode* node = impl_->lookUp(element, result.error);
     if (!node) return result;
     for (std::string_view attribute : attributes)
-      result.values.push_back(impl_->attribute(element.pid, *node, attribute));
+      impl_->attribute(element.pid, *node, attribute, result.values.emplace_back());
     latency = node->node->latency;
     timeout = impl_->timeout(element);
   }
@@ -580,6 +604,14 @@ std::unique_ptr<AXObserver> StandInDesktop::createObserver(std::int32_t pid, AXN
 std::vector<RunningApplication> StandInDesktop::applications() const {
   std::lock_guard lock(impl_->mutex);
   return Impl::runningApplications(impl_->state);
+}
+
+std::optional<std::int32_t> StandInDesktop::firstPid(std::string_view bundleIdentifier) const {
+  std::lock_guard lock(impl_->mutex);
+  for (const DesktopApplication& a : impl_->state.applications) {
+    if (a.application.bundleIdentifier == bundleIdentifier) return a.application.pid;
+  }
+  return std::nullopt;
 }
 
 std::optional<RunningApplication> StandInDesktop::frontmost() const {

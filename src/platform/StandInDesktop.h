@@ -126,6 +126,7 @@ class StandInDesktop final : public Accessibility,
   AXElement applicationElement(std::int32_t pid) override;
   void setMessagingTimeout(const AXElement& element, double seconds) override;
   AXRead copyAttribute(const AXElement& element, std::string_view attribute) override;
+  void readAttribute(const AXElement& element, std::string_view attribute, AXRead& into) override;
   AXMultiRead copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) override;
   AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
                              std::size_t maxCount) override;
@@ -135,6 +136,7 @@ class StandInDesktop final : public Accessibility,
   // ---- RunningApplications
   std::vector<RunningApplication> applications() const override;
   std::optional<RunningApplication> frontmost() const override;
+  std::optional<std::int32_t> firstPid(std::string_view bundleIdentifier) const override;
   Subscription onActivation(std::function<void(std::int32_t pid)> activated) override;
   Subscription onListChange(std::function<void()> changed) override;
 

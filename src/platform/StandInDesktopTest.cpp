@@ -131,6 +131,31 @@ TEST_F(StandInDesktopTest, AnswersSingleThreeAtOnceAndRangedReads) {
   EXPECT_EQ(desktop.copyAttributeValues(d.safari, "AXTitle", 0, 5).error, AXError::illegalArgument);
 }
 
+// One buffer read over and over, as the overlay clock does, through values of every
+// type and through failures, must answer as a fresh read does.
+TEST_F(StandInDesktopTest, AReusedReadAnswersAsAFreshOne) {
+  desktop.setState(dockScene());
+  const DockElements d = readDock(desktop);
+  const struct {
+    AXElement element;
+    std::string_view attribute;
+  } reads[] = {
+      {d.list, "AXChildren"},    {d.list, "AXOrientation"}, {d.safari, "AXStatusLabel"},
+      {d.mail, "AXStatusLabel"}, {d.safari, "AXChildren"},  {d.list, "AXSelectedChildren"},
+      {d.safari, "AXFrame"},     {d.safari, "AXParent"},    {d.list, "AXChildren"},
+      {d.mail, "AXOrientation"}, {d.mail, "AXTitle"},       {AXElement{kDockPid, 999}, "AXTitle"},
+  };
+  AXRead reused;
+  for (const auto& r : reads) {
+    desktop.readAttribute(r.element, r.attribute, reused);
+    const AXRead fresh = desktop.copyAttribute(r.element, r.attribute);
+    EXPECT_EQ(reused.error, fresh.error) << r.attribute;
+    if (fresh.ok()) {
+      EXPECT_EQ(reused.value, fresh.value) << r.attribute;
+    }
+  }
+}
+
 TEST_F(StandInDesktopTest, FindsTheDeepestElementAtAPoint) {
   desktop.setState(dockScene());
   const DockElements d = readDock(desktop);
@@ -284,6 +309,8 @@ TEST_F(StandInDesktopTest, ReportsApplicationsActivationAndListChanges) {
   QCoreApplication::processEvents();
   EXPECT_EQ(desktop.frontmost()->bundleIdentifier, "com.apple.Safari");
   EXPECT_EQ(firstApplication(desktop, kDockBundleIdentifier)->pid, kDockPid);
+  EXPECT_EQ(desktop.firstPid(kDockBundleIdentifier), kDockPid);
+  EXPECT_EQ(desktop.firstPid("com.apple.Mail"), std::nullopt);
 
   scene.frontmost = kDockPid;
   desktop.setState(scene);
