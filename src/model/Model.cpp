@@ -238,6 +238,15 @@ std::vector<SavedLook> Model::readLooks() const { return looks_->readLooks(); }
 
 std::string Model::lookBatchURL() const { return looks_->lookBatchURL(); }
 
+void Model::saveLook(const SavedLook& look) {
+  looks_->saveLook(look);
+  recordAppIconProgress(true);
+}
+
+void Model::recordBatch(const LookBatch& batch) { looks_->recordBatch(batch); }
+
+void Model::runLookBatch(const QUuid& id, bool undo) { looks_->runLookBatch(id, undo); }
+
 void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(services_); }
 
 const std::map<QUuid, Reading>& Model::nativeRows() const { return ai_->nativeRows(); }

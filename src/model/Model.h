@@ -176,6 +176,10 @@ class Model : public StoreCore {
   // "looks.json"; none when absent. Throws.
   std::vector<SavedLook> readLooks() const;
   std::string lookBatchURL() const;
+  // Adds the look to "looks.json" and records the app icon's progress. Throws.
+  void saveLook(const SavedLook& look);
+  void recordBatch(const LookBatch& batch);
+  void runLookBatch(const QUuid& id, bool undo);
 
   // ---- Icon library (src/library)
   void seedLibraryContributionRewards();
