@@ -81,6 +81,9 @@ void PermissionsOverview::rebuildCards(bool trusted, AccessEvidence automation) 
                                    {}, {}, open);
   cards_->addWidget(accessibility_);
   cards_->addWidget(automation_);
+  // A layout shows a new child of a shown page only later, from the event loop.
+  accessibility_->show();
+  automation_->show();
 }
 
 }  // namespace kd

@@ -6,6 +6,7 @@
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -73,6 +74,25 @@ TEST(VelmoraSettings, AReopenedWindowShowsThePageLastChosen) {
   window = f.open();
   EXPECT_EQ(window->heading(), "Permissions");
   EXPECT_EQ(window->size(), QSize(610, 420));
+}
+
+// Kept as settings-<page>.png beside the other artifacts, for a person to look at.
+TEST(VelmoraSettingsScreenshot, EachPage) {
+  Fixture f;
+  platform::DesktopState state;
+  state.applications.push_back(
+      {.application = {.pid = 31, .bundleIdentifier = "com.google.Chrome", .localizedName = "Google Chrome"}});
+  f.desktop.setState(state);
+  const auto window = f.open();
+  window->show();
+  ASSERT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
+  for (const SettingsPage page : allCases<SettingsPage>()) {
+    f.updates.setPage(page);
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.size() / shot.devicePixelRatio(), window->size());
+    EXPECT_TRUE(shot.save(QString(KD_TEST_ARTIFACTS) + "/settings-" +
+                          QString::fromUtf8(rawValue(page)).toLower().replace(' ', '-') + ".png"));
+  }
 }
 
 }  // namespace
