@@ -6,9 +6,11 @@
 #include "app/EditorWindow.h"
 #include "app/GalleryRules.h"
 #include "app/PlaceholderScene.h"
+#include "settings/views/VelmoraSettings.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 
 namespace kd {
 
@@ -22,10 +24,15 @@ std::optional<QUrl> galleryUrl(const platform::PlistDictionary& info) {
 
 }  // namespace
 
-App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, QObject* parent)
+App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info,
+         const platform::AutostartEntry& login, platform::DesktopServices desktop, bool usesNativeTiles,
+         QObject* parent)
     : QObject(parent),
       model_(model),
       info_(std::move(info)),
+      login_(login),
+      desktop_(desktop),
+      usesNativeTiles_(usesNativeTiles),
       scenes_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       presence_(defaults, [this](ActivationPolicy policy) { return scenes_.setPolicy(policy); }),
       menuBarItem_(model, presence_) {
@@ -35,7 +42,7 @@ App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary in
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(model_);
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""));
-    connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings("About"); });
+    connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);
     connect(commands, &AppCommands::previewUnlockRequested, this, &App::openEditor);
     connect(commands, &AppCommands::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
@@ -51,11 +58,28 @@ App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary in
   });
   scenes_.declare("share-card",
                   [] { return new PlaceholderScene("Share Icon Card", "Share cards are not available yet."); });
-  scenes_.declare("settings", [] { return new PlaceholderScene("Kaleidrop Settings", {}); });
+  scenes_.declare("settings", [this] {
+    auto* settings = new VelmoraSettings(
+        {.updates = updates_,
+         .presence = presence_,
+         .login = login_,
+         .presentError =
+             [this](const QString& description) {
+               QMessageBox::warning(scenes_.window("settings"), "Kaleidrop", description);
+             },
+         .desktop = desktop_,
+         .usesNativeTiles = usesNativeTiles_,
+         .revealProgram =
+             [] {
+               // The folder that holds the program.
+               QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
+             }});
+    return settings;
+  });
 
   MenuBarMenu& menu = menuBarItem_.menu();
   connect(&menu, &MenuBarMenu::openEditorRequested, this, &App::openEditor);
-  connect(&menu, &MenuBarMenu::settingsRequested, this, [this] { openSettings(settingsPage_); });
+  connect(&menu, &MenuBarMenu::settingsRequested, this, [this] { openSettings(updates_.page()); });
   connect(&menu, &MenuBarMenu::quitRequested, this, &App::quit);
 }
 
@@ -68,10 +92,9 @@ void App::quit() { QCoreApplication::quit(); }
 
 void App::openEditor() { scenes_.open("editor"); }
 
-void App::openSettings(const QString& page) {
-  settingsPage_ = page;
-  auto* settings = static_cast<PlaceholderScene*>(scenes_.open("settings"));
-  settings->setText(page + " settings are not available yet.");
+void App::openSettings(SettingsPage page) {
+  updates_.setPage(page);
+  scenes_.open("settings");
 }
 
 }  // namespace kd

@@ -6,7 +6,10 @@
 #include "app/MenuBarItem.h"
 #include "app/ShellModel.h"
 #include "app/WindowScenes.h"
+#include "platform/AutostartEntry.h"
+#include "platform/DesktopServices.h"
 #include "platform/PlistValue.h"
+#include "settings/views/AppUpdates.h"
 
 #include <QObject>
 
@@ -15,8 +18,11 @@ namespace kd {
 class App : public QObject {
   Q_OBJECT
  public:
-  // `info`: the bundle's information dictionary (BundleInfo.h).
-  App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, QObject* parent = nullptr);
+  // `info`: the bundle's information dictionary (BundleInfo.h); `login`: the entry that
+  // opens the program at login; `desktop` and `usesNativeTiles` tell the settings'
+  // Permissions page what to show.
+  App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, const platform::AutostartEntry& login,
+      platform::DesktopServices desktop, bool usesNativeTiles, QObject* parent = nullptr);
 
   // Applies the stored presence, then opens the editor window; the menu-bar item is
   // in place while the presence says so.
@@ -27,20 +33,24 @@ class App : public QObject {
   void quit();
   // Opens (or brings forward) the editor window and activates the program.
   void openEditor();
-  // Opens (or brings forward) the settings on the page named.
-  void openSettings(const QString& page);
+  // Opens (or brings forward) the settings window on `page`.
+  void openSettings(SettingsPage page);
 
   AppPresence& presence() { return presence_; }
   WindowScenes& scenes() { return scenes_; }
+  AppUpdates& updates() { return updates_; }
   MenuBarItem& menuBarItem() { return menuBarItem_; }
 
  private:
   ShellModel& model_;
   platform::PlistDictionary info_;
+  const platform::AutostartEntry& login_;
+  platform::DesktopServices desktop_;
+  bool usesNativeTiles_;
+  AppUpdates updates_;
   WindowScenes scenes_;
   AppPresence presence_;
   MenuBarItem menuBarItem_;
-  QString settingsPage_ = "General";
 };
 
 }  // namespace kd

@@ -3,7 +3,7 @@
 namespace kd {
 
 AppPresence::AppPresence(UserDefaults& defaults, Activate activate, QObject* parent)
-    : QObject(parent),
+    : PresenceSettings(parent),
       defaults_(defaults),
       activate_(std::move(activate)),
       dockHidden_(defaults.get(dockKey)),

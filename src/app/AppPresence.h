@@ -6,8 +6,7 @@
 #pragma once
 
 #include "platform/UserDefaults.h"
-
-#include <QObject>
+#include "settings/views/PresenceSettings.h"
 
 #include <functional>
 
@@ -15,7 +14,7 @@ namespace kd {
 
 enum class ActivationPolicy { regular, accessory };
 
-class AppPresence : public QObject {
+class AppPresence : public PresenceSettings {
   Q_OBJECT
  public:
   static constexpr DefaultsKey<bool> dockKey{"hideKaleidropDockIcon", false};
@@ -28,21 +27,16 @@ class AppPresence : public QObject {
   // Reads and reconciles the stored choices; does not touch the activation policy.
   AppPresence(UserDefaults& defaults, Activate activate, QObject* parent = nullptr);
 
-  bool dockHidden() const { return dockHidden_; }
-  bool menuBarVisible() const { return menuBarVisible_; }
-  bool menuBarName() const { return menuBarName_; }
+  bool dockHidden() const override { return dockHidden_; }
+  bool menuBarVisible() const override { return menuBarVisible_; }
+  bool menuBarName() const override { return menuBarName_; }
 
   // Applies the stored task-bar choice; a refused accessory policy clears the choice.
   void applyLaunchPolicy();
-  void setDockHidden(bool hidden);
-  void setMenuBarVisible(bool visible);
+  void setDockHidden(bool hidden) override;
+  void setMenuBarVisible(bool visible) override;
   // Writes the key on every assignment, also of the current value.
-  void setMenuBarName(bool shown);
-
- signals:
-  void dockHiddenChanged(bool hidden);
-  void menuBarVisibleChanged(bool visible);
-  void menuBarNameChanged(bool shown);
+  void setMenuBarName(bool shown) override;
 
  private:
   void storeDockHidden(bool hidden);

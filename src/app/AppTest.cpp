@@ -3,7 +3,8 @@
 #include "app/BundleInfo.h"
 #include "app/EditorWindow.h"
 #include "app/FakeShellModel.h"
-#include "app/PlaceholderScene.h"
+#include "platform/StandInDesktop.h"
+#include "settings/views/VelmoraSettings.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,10 @@ class AppTest : public ::testing::Test {
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   testing::FakeShellModel model_;
-  App app_{model_, defaults_, readBundleInfo()};
+  platform::AutostartEntry login_{folder_.file("autostart/kaleidrop.desktop"), folder_.file("kaleidrop")};
+  platform::ManualClock clock_;
+  platform::StandInDesktop desktop_{clock_, [] { return std::nullopt; }};
+  App app_{model_, defaults_, readBundleInfo(), login_, platform::desktopServices(desktop_), false};
 };
 
 TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
@@ -66,14 +70,17 @@ TEST_F(AppTest, ClosedWindowsOpenAgainFromTheMenuBarMenu) {
 
 TEST_F(AppTest, SettingsOpenOnTheirLastPageAndAboutOpensTheAboutPage) {
   menuBarItem("Settings…")->trigger();
-  auto* settings = qobject_cast<PlaceholderScene*>(app_.scenes().window("settings"));
+  auto* settings = qobject_cast<VelmoraSettings*>(app_.scenes().window("settings"));
   ASSERT_NE(settings, nullptr);
-  EXPECT_TRUE(settings->text().startsWith("General"));
+  EXPECT_EQ(settings->heading(), "General");
 
-  app_.openSettings("About");
+  app_.openSettings(SettingsPage::about);
+  settings->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   menuBarItem("Settings…")->trigger();
-  EXPECT_EQ(app_.scenes().window("settings"), settings);
-  EXPECT_TRUE(settings->text().startsWith("About"));
+  settings = qobject_cast<VelmoraSettings*>(app_.scenes().window("settings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->heading(), "About");
 }
 
 // The store saves what waits when the application is about to quit.

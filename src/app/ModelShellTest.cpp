@@ -30,7 +30,8 @@ TEST_F(ModelShellTest, TheEditorShowsTheStoresStatusLine) {
   const auto model = makeModel();
   ASSERT_FALSE(model->note().empty());
   ModelShell shell(*model);
-  App app(shell, defaults, readBundleInfo());
+  const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
+  App app(shell, defaults, readBundleInfo(), login, standIn.system.desktop, false);
   app.launch();
   auto* editor = qobject_cast<EditorWindow*>(app.scenes().window("editor"));
   ASSERT_NE(editor, nullptr);
@@ -72,7 +73,8 @@ TEST_F(ModelShellTest, ATerminationSignalWhileAnEditWaitsWritesTheEdit) {
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   ModelShell shell(*model);
-  App app(shell, defaults, readBundleInfo());
+  const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
+  App app(shell, defaults, readBundleInfo(), login, standIn.system.desktop, false);
   TerminationSignals termination;
   QObject::connect(&termination, &TerminationSignals::received, &app, &App::quit);
   app.launch();

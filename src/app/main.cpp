@@ -18,6 +18,7 @@
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
+#include "platform/AutostartEntry.h"
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
                                       .renderers = renderers,
                                       .ownBundlePath = {}});
     kd::ModelShell shell(model);
-    kd::App app(shell, defaults, kd::readBundleInfo());
+    const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
+                                             QCoreApplication::applicationFilePath().toStdString());
+    kd::App app(shell, defaults, kd::readBundleInfo(), login, system.system().desktop, rendering.usesNativeTiles());
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);
     app.launch();

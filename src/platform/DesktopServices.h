@@ -4,11 +4,13 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/Automation.h"
 #include "platform/InputState.h"
 #include "platform/MotionPreferences.h"
 #include "platform/RunningApplications.h"
 #include "platform/SystemVersion.h"
 #include "platform/WindowList.h"
+#include "platform/Workspace.h"
 
 namespace kd::platform {
 
@@ -20,6 +22,8 @@ struct DesktopServices {
   AccessibilityTrust& trust;
   MotionPreferences& motion;
   SystemVersion& version;
+  Automation& automation;
+  Workspace& workspace;
 };
 
 }  // namespace kd::platform

@@ -188,6 +188,8 @@ DesktopApplication application(const JsonValue& j) {
   optionalKey(object, "activationPolicy", [&](const JsonValue& v) { decodeJson(v, app.activationPolicy, context); });
   optionalKey(object, "terminated", [&](const JsonValue& v) { app.terminated = boolean(v); });
   optionalKey(object, "element", [&](const JsonValue& v) { a.element = node(v, 0); });
+  optionalKey(object, "automation",
+              [&](const JsonValue& v) { a.automation = static_cast<int>(integer(v, INT32_MIN, INT32_MAX)); });
   return a;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/Automation.h"
 #include "platform/RunningApplications.h"
 #include "platform/WindowList.h"
 
@@ -42,6 +43,8 @@ struct AXNode {
 struct DesktopApplication {
   RunningApplication application;
   std::optional<AXNode> element;  // the application's tree, when it has one
+  // Whether this program may send it Apple events (Automation.h); never asked by default.
+  int automation = kAutomationNeedsConsent;
 
   bool operator==(const DesktopApplication&) const = default;
 };

@@ -54,6 +54,8 @@ TEST(DesktopState, RefusesMalformedFilesNamingTheKey) {
       {"{\"windows\": [{\"number\": 1, \"ownerPID\": 1, \"layer\": 0, \"bounds\": [[0, 0], [1, 1]], \"alpha\": 2}]}",
        "windows[0].alpha"},
       {"{\"pointer\": [1]}", "pointer"},
+      {"{\"applications\": [" + app + ", \"automation\": \"allowed\"}]}", "applications[0].automation"},
+      {"{\"applications\": [" + app + ", \"automation\": 1e12}]}", "applications[0].automation"},
   };
   for (const auto& c : cases) {
     try {
@@ -63,6 +65,18 @@ TEST(DesktopState, RefusesMalformedFilesNamingTheKey) {
       EXPECT_EQ(e.path(), c.path) << c.text << " → " << e.what();
     }
   }
+}
+
+// An application never asked about Apple events would need the user's consent.
+TEST(DesktopState, ReadsEachApplicationsAutomationAnswer) {
+  const DesktopState s = parseDesktopState(R"({"applications": [
+      {"pid": 1, "bundleIdentifier": "a", "localizedName": "A"},
+      {"pid": 2, "bundleIdentifier": "b", "localizedName": "B", "automation": 0},
+      {"pid": 3, "bundleIdentifier": "c", "localizedName": "C", "automation": -1743}]})");
+  ASSERT_EQ(s.applications.size(), 3u);
+  EXPECT_EQ(s.applications[0].automation, kAutomationNeedsConsent);
+  EXPECT_EQ(s.applications[1].automation, kAutomationAllowed);
+  EXPECT_EQ(s.applications[2].automation, kAutomationNotPermitted);
 }
 
 TEST(DesktopState, RefusesTreesDeepEnoughToExhaustTheStack) {

@@ -104,6 +104,7 @@ struct StandInDesktop::Impl {
   double lastKeyDown = -std::numeric_limits<double>::infinity();
   double lastMouseMoved = -std::numeric_limits<double>::infinity();
   std::function<QPointF()> pointerSource;
+  std::vector<std::string> openedURLs;
 
   std::vector<std::weak_ptr<ObserverShared>> observers;
   Listeners<std::int32_t> activation;
@@ -727,6 +728,24 @@ int StandInDesktop::majorVersion() const {
     impl_->major = majorVersionOf(text ? std::optional<std::string_view>(*text) : std::nullopt);
   });
   return impl_->major;
+}
+
+// ---- Automation, Workspace
+
+int StandInDesktop::permissionToAutomate(std::int32_t pid) const {
+  std::lock_guard lock(impl_->mutex);
+  const DesktopApplication* a = impl_->application(pid);
+  return a ? a->automation : kAutomationNoSuchProcess;
+}
+
+void StandInDesktop::openURL(const std::string& url) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->openedURLs.push_back(url);
+}
+
+std::vector<std::string> StandInDesktop::openedURLs() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->openedURLs;
 }
 
 }  // namespace kd::platform

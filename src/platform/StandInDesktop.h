@@ -24,8 +24,10 @@
 //       "pid" integer > 0 (required, unique), "bundleIdentifier" (required), "bundlePath",
 //       "localizedName" (required), "activationPolicy" "regular" | "accessory" |
 //       "prohibited" ["regular"], "terminated" Bool [false], "element" (the
-//       application's accessibility element, below; none: it has no tree). The Dock is
-//       the application "com.apple.dock".
+//       application's accessibility element, below; none: it has no tree),
+//       "automation" integer [−1744] (the answer to whether this program may send the
+//       application Apple events: 0 allowed, −1743 refused, −1744 never asked, or
+//       another code). The Dock is the application "com.apple.dock".
 //   "frontmost"              pid of one of the applications [none]
 //   "windows"                array [empty]  the window list, front to back:
 //       "number" integer > 0, "ownerPID", "layer", "bounds" [[x, y], [w, h]] (all
@@ -50,6 +52,9 @@
 // observed tree posts "AXCreated"; a changed "AXSelectedChildren" posts
 // "AXSelectedChildrenChanged".
 //
+// System addresses handed to the workspace's openURL are recorded (openedURLs), never
+// opened.
+//
 // A malformed file (not JSON, a missing key, a wrong type, a non-finite or absurd
 // number, an unknown "frontmost", a pid used twice) is refused with a log line naming
 // the key; the last good state stays. A missing file is an empty desktop.
@@ -57,6 +62,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/Automation.h"
 #include "platform/DesktopServices.h"
 #include "platform/DesktopState.h"
 #include "platform/InputState.h"
@@ -65,6 +71,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/SystemVersion.h"
 #include "platform/WindowList.h"
+#include "platform/Workspace.h"
 
 #include <functional>
 #include <map>
@@ -83,7 +90,9 @@ class StandInDesktop final : public Accessibility,
                              public WindowList,
                              public AccessibilityTrust,
                              public MotionPreferences,
-                             public SystemVersion {
+                             public SystemVersion,
+                             public Automation,
+                             public Workspace {
  public:
   // `clock` times the input events; `productVersion` gives the system's version text
   // (read once, on first use).
@@ -162,6 +171,14 @@ class StandInDesktop final : public Accessibility,
   Subscription onChange(std::function<void()> changed) override;
   int majorVersion() const override;
 
+  // ---- Automation, Workspace
+  // The application's scripted answer; kAutomationNoSuchProcess when no running
+  // application has `pid`.
+  int permissionToAutomate(std::int32_t pid) const override;
+  void openURL(const std::string& url) override;
+  // The addresses handed to openURL, in order.
+  std::vector<std::string> openedURLs() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -170,7 +187,7 @@ class StandInDesktop final : public Accessibility,
 
 // Every service of `desktop`.
 inline DesktopServices desktopServices(StandInDesktop& desktop) {
-  return {desktop, desktop, desktop, desktop, desktop, desktop, desktop};
+  return {desktop, desktop, desktop, desktop, desktop, desktop, desktop, desktop, desktop};
 }
 
 }  // namespace kd::platform

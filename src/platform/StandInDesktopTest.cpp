@@ -399,6 +399,30 @@ TEST_F(StandInDesktopTest, ReportsMotionPreferencesAndTheMajorVersion) {
   EXPECT_EQ(desktop.majorVersion(), 26);
 }
 
+// The answer goes with the running process: a quit application is no such process.
+TEST_F(StandInDesktopTest, AnswersTheAutomationQueryPerRunningApplication) {
+  DesktopState scene = dockScene();
+  scene.applications.at(1).automation = kAutomationAllowed;
+  desktop.setState(scene);
+  const std::int32_t safari = scene.applications.at(1).application.pid;
+  EXPECT_EQ(desktop.permissionToAutomate(safari), kAutomationAllowed);
+  EXPECT_EQ(desktop.permissionToAutomate(kDockPid), kAutomationNeedsConsent);
+  EXPECT_EQ(desktop.permissionToAutomate(4242), kAutomationNoSuchProcess);
+  scene.applications.at(1).application.terminated = true;
+  desktop.setState(scene);
+  EXPECT_EQ(desktop.permissionToAutomate(safari), kAutomationNoSuchProcess);
+}
+
+TEST_F(StandInDesktopTest, RecordsSystemAddressesAndOpensNothing) {
+  Workspace& workspace = desktop;
+  workspace.openURL("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
+  workspace.openURL("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+  EXPECT_EQ(
+      desktop.openedURLs(),
+      (std::vector<std::string>{"x-apple.systempreferences:com.apple.preference.security?Privacy_Automation",
+                                "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
+}
+
 TEST(SystemVersion, TakesTheLeadingNumberOfTheProductVersion) {
   const struct {
     std::optional<std::string_view> text;

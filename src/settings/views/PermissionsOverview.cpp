@@ -1,0 +1,89 @@
+#include "settings/views/PermissionsOverview.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kd {
+
+AccessEvidence automationEvidence(int result) {
+  switch (result) {
+    case platform::kAutomationAllowed:
+      return AccessEvidence::allowed;
+    case platform::kAutomationNotPermitted:
+    case platform::kAutomationNeedsConsent:
+      return AccessEvidence::needed;
+    default:
+      return AccessEvidence::unavailable;
+  }
+}
+
+PermissionsOverview::PermissionsOverview(platform::DesktopServices desktop, bool usesNativeTiles,
+                                         std::function<void()> revealProgram, QWidget* parent)
+    : QWidget(parent), desktop_(desktop), usesNativeTiles_(usesNativeTiles) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  outer->addWidget(scroll);
+  auto* content = new QWidget;
+  auto* stack = new QVBoxLayout(content);
+  stack->setContentsMargins(16, 12, 16, 16);
+  stack->setSpacing(10);
+  cards_ = new QVBoxLayout;
+  cards_->setSpacing(10);
+  stack->addLayout(cards_);
+  auto* reveal = new QPushButton("Show this copy of Kaleidrop in Finder");
+  connect(reveal, &QPushButton::clicked, this, [revealProgram = std::move(revealProgram)] { revealProgram(); });
+  stack->addWidget(reveal, 0, Qt::AlignLeft);
+  stack->addStretch();
+  scroll->setWidget(content);
+
+  rebuildCards(desktop_.trust.isTrusted(), AccessEvidence::unavailable);
+  listChange_ = desktop_.runningApplications.onListChange([this] { refresh(); });
+  // Access granted in the system's settings shows when the user comes back.
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) refresh();
+  });
+}
+
+void PermissionsOverview::refresh() {
+  const bool trusted = desktop_.trust.isTrusted();
+  const std::optional<platform::RunningApplication> chrome =
+      platform::firstApplication(desktop_.runningApplications, kChromeBundleIdentifier);
+  const AccessEvidence automation =
+      chrome ? automationEvidence(desktop_.automation.permissionToAutomate(chrome->pid)) : AccessEvidence::unavailable;
+  rebuildCards(trusted, automation);
+}
+
+void PermissionsOverview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+}
+
+void PermissionsOverview::rebuildCards(bool trusted, AccessEvidence automation) {
+  delete accessibility_;
+  delete automation_;
+  const auto open = [this](const std::string& url) { desktop_.workspace.openURL(url); };
+  const AccessEvidence access = trusted            ? AccessEvidence::allowed
+                                : usesNativeTiles_ ? AccessEvidence::onUse
+                                                   : AccessEvidence::needed;
+  accessibility_ =
+      new PermissionCard(PermissionKind::accessibility, access,
+                         "Used by interactive effects, selected Live Icons and compatibility rendering.", {}, {}, open);
+  automation_ = new PermissionCard(PermissionKind::automation, automation,
+                                   automation == AccessEvidence::unavailable
+                                       ? "Open Google Chrome to check access to its tab-loading state."
+                                       : "Used to read whether the active Chrome tab is loading.",
+                                   {}, {}, open);
+  cards_->addWidget(accessibility_);
+  cards_->addWidget(automation_);
+  // A layout shows a new child of a shown page only later, from the event loop.
+  accessibility_->show();
+  automation_->show();
+}
+
+}  // namespace kd

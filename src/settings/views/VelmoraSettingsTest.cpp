@@ -1,0 +1,99 @@
+#include "settings/views/VelmoraSettings.h"
+
+#include "platform/StandInDesktop.h"
+#include "settings/views/FakePresence.h"
+#include "settings/views/SidebarRow.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+namespace kd {
+namespace {
+
+struct Fixture {
+  kd::testing::TestFolder folder;
+  platform::AutostartEntry login{folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop")};
+  kd::testing::FakePresence presence;
+  AppUpdates updates;
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
+  std::unique_ptr<VelmoraSettings> open() {
+    return std::make_unique<VelmoraSettings>(
+        SettingsServices{updates, presence, login, {}, platform::desktopServices(desktop), false, [] {}});
+  }
+};
+
+TEST(VelmoraSettings, TheSidebarListsTheFivePagesInOrder) {
+  Fixture f;
+  const auto window = f.open();
+  window->show();
+  QStringList titles;
+  for (const SidebarRow* row : window->rows()) {
+    titles << row->text();
+    EXPECT_EQ(row->height(), 38);
+    EXPECT_EQ(row->isChecked(), row->page() == SettingsPage::general) << row->text().toStdString();
+  }
+  EXPECT_EQ(titles, QStringList({"General", "App Icons", "Permissions", "Updates", "About"}));
+  EXPECT_EQ(window->findChild<QWidget*>("sidebar")->width(), VelmoraSettings::kSidebarWidth);
+}
+
+TEST(VelmoraSettings, EachPageSetsTheHeadingAndTheWindowSizeAtOnce) {
+  Fixture f;
+  const auto window = f.open();
+  window->show();
+  const struct {
+    SettingsPage page;
+    const char* heading;
+    QSize size;
+  } cases[] = {
+      {SettingsPage::appIcons, "App Icons", {800, 650}}, {SettingsPage::permissions, "Permissions", {610, 420}},
+      {SettingsPage::updates, "Updates", {610, 420}},    {SettingsPage::about, "About", {610, 420}},
+      {SettingsPage::general, "General", {610, 420}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    QTest::mouseClick(window->rows()[static_cast<std::size_t>(c.page)], Qt::LeftButton);
+    EXPECT_EQ(f.updates.page(), c.page);
+    EXPECT_EQ(window->heading(), c.heading);
+    EXPECT_EQ(window->size(), c.size);
+    EXPECT_TRUE(window->rows()[static_cast<std::size_t>(c.page)]->isChecked());
+  }
+}
+
+TEST(VelmoraSettings, AReopenedWindowShowsThePageLastChosen) {
+  Fixture f;
+  f.updates.setPage(SettingsPage::appIcons);
+  auto window = f.open();
+  EXPECT_EQ(window->size(), QSize(800, 650));
+  QTest::mouseClick(window->rows()[2], Qt::LeftButton);
+  window.reset();
+  window = f.open();
+  EXPECT_EQ(window->heading(), "Permissions");
+  EXPECT_EQ(window->size(), QSize(610, 420));
+}
+
+// Kept as settings-<page>.png beside the other artifacts, for a person to look at.
+TEST(VelmoraSettingsScreenshot, EachPage) {
+  Fixture f;
+  platform::DesktopState state;
+  state.applications.push_back(
+      {.application = {.pid = 31, .bundleIdentifier = "com.google.Chrome", .localizedName = "Google Chrome"}});
+  f.desktop.setState(state);
+  const auto window = f.open();
+  window->show();
+  ASSERT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
+  for (const SettingsPage page : allCases<SettingsPage>()) {
+    f.updates.setPage(page);
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.size() / shot.devicePixelRatio(), window->size());
+    EXPECT_TRUE(shot.save(QString(KD_TEST_ARTIFACTS) + "/settings-" +
+                          QString::fromUtf8(rawValue(page)).toLower().replace(' ', '-') + ".png"));
+  }
+}
+
+}  // namespace
+}  // namespace kd
