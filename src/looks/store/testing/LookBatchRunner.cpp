@@ -3,6 +3,7 @@
 // crash tests' way to stop a run at each moment the files can be seen in.
 //
 // Usage: LookBatchRunner <folder> <batch id> apply|undo [n]
+#include "artwork/compositor/Renderers.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
 #include "platform/StandInSystem.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
                                     .ownIcon = ownIcon,
                                     .dashboards = dashboards,
                                     .launcher = launcher,
+                                    .renderers = kd::noRenderers(),
                                     .ownBundlePath = ownBundlePath});
   armed = true;
   model.runLookBatch(QUuid(QString::fromUtf8(argv[2])), std::string_view(argv[3]) == "undo");
