@@ -3,9 +3,9 @@
 #include "app/AppCommands.h"
 #include "app/BundleInfo.h"
 #include "app/DockGallery.h"
-#include "app/EditorWindow.h"
 #include "app/GalleryRules.h"
 #include "app/PlaceholderScene.h"
+#include "editor/views/EditorWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -22,9 +22,12 @@ std::optional<QUrl> galleryUrl(const platform::PlistDictionary& info) {
 
 }  // namespace
 
-App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, QObject* parent)
+App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, platform::PlistDictionary info,
+         QObject* parent)
     : QObject(parent),
       model_(model),
+      editorModel_(editorModel),
+      defaults_(defaults),
       info_(std::move(info)),
       scenes_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       presence_(defaults, [this](ActivationPolicy policy) { return scenes_.setPolicy(policy); }),
@@ -33,7 +36,7 @@ App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary in
   QApplication::setQuitOnLastWindowClosed(false);
 
   scenes_.declare("editor", [this] {
-    auto* editor = new EditorWindow(model_);
+    auto* editor = new EditorWindow(editorModel_, defaults_);
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""));
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings("About"); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);

@@ -6,6 +6,7 @@
 #include "app/MenuBarItem.h"
 #include "app/ShellModel.h"
 #include "app/WindowScenes.h"
+#include "editor/EditorModel.h"
 #include "platform/PlistValue.h"
 
 #include <QObject>
@@ -15,8 +16,10 @@ namespace kd {
 class App : public QObject {
   Q_OBJECT
  public:
-  // `info`: the bundle's information dictionary (BundleInfo.h).
-  App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, QObject* parent = nullptr);
+  // `editor`: the same store as the editor window sees it. `info`: the bundle's
+  // information dictionary (BundleInfo.h).
+  App(ShellModel& model, EditorModel& editor, UserDefaults& defaults, platform::PlistDictionary info,
+      QObject* parent = nullptr);
 
   // Applies the stored presence, then opens the editor window; the menu-bar item is
   // in place while the presence says so.
@@ -36,6 +39,8 @@ class App : public QObject {
 
  private:
   ShellModel& model_;
+  EditorModel& editorModel_;
+  UserDefaults& defaults_;
   platform::PlistDictionary info_;
   WindowScenes scenes_;
   AppPresence presence_;

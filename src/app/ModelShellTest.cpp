@@ -2,10 +2,11 @@
 // and usage, and a termination signal that arrives while an edit waits to be saved.
 #include "app/App.h"
 #include "app/BundleInfo.h"
-#include "app/EditorWindow.h"
 #include "app/MenuBarMenu.h"
+#include "app/ModelEditor.h"
 #include "app/ModelShell.h"
 #include "app/TerminationSignals.h"
+#include "editor/views/EditorWindow.h"
 #include "model/ModelHarness.h"
 
 #include <QApplication>
@@ -30,7 +31,8 @@ TEST_F(ModelShellTest, TheEditorShowsTheStoresStatusLine) {
   const auto model = makeModel();
   ASSERT_FALSE(model->note().empty());
   ModelShell shell(*model);
-  App app(shell, defaults, readBundleInfo());
+  ModelEditor editorModel(*model, noRenderers());
+  App app(shell, editorModel, defaults, readBundleInfo());
   app.launch();
   auto* editor = qobject_cast<EditorWindow*>(app.scenes().window("editor"));
   ASSERT_NE(editor, nullptr);
@@ -72,7 +74,8 @@ TEST_F(ModelShellTest, ATerminationSignalWhileAnEditWaitsWritesTheEdit) {
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   ModelShell shell(*model);
-  App app(shell, defaults, readBundleInfo());
+  ModelEditor editorModel(*model, noRenderers());
+  App app(shell, editorModel, defaults, readBundleInfo());
   TerminationSignals termination;
   QObject::connect(&termination, &TerminationSignals::received, &app, &App::quit);
   app.launch();

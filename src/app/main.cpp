@@ -1,6 +1,7 @@
 // Kaleidrop's entry point: one instance per user, one store, the shell around it.
 #include "app/App.h"
 #include "app/BundleInfo.h"
+#include "app/ModelEditor.h"
 #include "app/ModelShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
                                       .launcher = launcher,
                                       .ownBundlePath = {}});
     kd::ModelShell shell(model);
-    kd::App app(shell, defaults, kd::readBundleInfo());
+    kd::ModelEditor editorModel(model, renderers);
+    kd::App app(shell, editorModel, defaults, kd::readBundleInfo());
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);
     app.launch();

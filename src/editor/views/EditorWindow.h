@@ -2,7 +2,8 @@
 // editor itself is built, its content is the store's status line.
 #pragma once
 
-#include "app/ShellModel.h"
+#include "editor/EditorModel.h"
+#include "platform/UserDefaults.h"
 
 #include <QMainWindow>
 
@@ -13,7 +14,7 @@ namespace kd {
 class EditorWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit EditorWindow(ShellModel& model, QWidget* parent = nullptr);
+  EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* parent = nullptr);
 
   QString statusLine() const;
 

@@ -1,11 +1,11 @@
-#include "app/EditorWindow.h"
+#include "editor/views/EditorWindow.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace kd {
 
-EditorWindow::EditorWindow(ShellModel& model, QWidget* parent) : QMainWindow(parent) {
+EditorWindow::EditorWindow(EditorModel& model, UserDefaults&, QWidget* parent) : QMainWindow(parent) {
   setWindowTitle("Kaleidrop");
   resize(1060, 700);
   auto* content = new QWidget(this);
@@ -23,7 +23,7 @@ EditorWindow::EditorWindow(ShellModel& model, QWidget* parent) : QMainWindow(par
   setCentralWidget(content);
 
   const auto showNote = [this, &model] { status_->setText(QString::fromStdString(model.note())); };
-  connect(&model, &ShellModel::noteChanged, this, showNote);
+  connect(&model, &EditorModel::noteChanged, this, showNote);
   showNote();
 }
 
