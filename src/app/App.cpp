@@ -44,6 +44,8 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     connect(commands, &AppCommands::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
     connect(commands, &AppCommands::shareCardRequested, this, [this] { scenes_.open("share-card"); });
     editor->setMenuBar(commands);
+    connect(editor, &EditorWindow::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
+    connect(editor, &EditorWindow::settingsRequested, this, [this] { openSettings(settingsPage_); });
     return editor;
   });
   scenes_.declare("dock-gallery", [this] {
