@@ -113,6 +113,7 @@ class LiveRowButton : public QAbstractButton {
     name->setFont(headline);
     text->addWidget(name);
     auto* caption = new QLabel(detail, this);
+    caption->setWordWrap(true);
     caption->setForegroundRole(QPalette::PlaceholderText);
     text->addWidget(caption);
     layout->addLayout(text, 1);
@@ -216,6 +217,7 @@ QWidget* AddFlow::makeLive() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget(scroll);
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 12, 0);

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace kd {
 
 class AddLiveIconTitle : public QWidget {
@@ -13,11 +15,15 @@ class AddLiveIconTitle : public QWidget {
   explicit AddLiveIconTitle(bool large, QWidget* parent = nullptr);
   QSize sizeHint() const override;
 
+  // The title's size and drawing in a font derived from `base`, for the live card,
+  // which paints it with the rest of its text.
+  static QSizeF titleSize(const QFont& base, bool large);
+  static void paintTitle(QPainter& painter, const QPointF& topLeft, const QFont& base, const QColor& text, bool large);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QFont titleFont() const;
   bool large_;
 };
 

@@ -102,8 +102,8 @@ int OnboardingCard::heightForWidth(int width) const {
   const QFontMetrics fm(detailFont());
   const int textWidth = std::max(1, width - 2 * int(kPadding));
   const QRect detail = fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, detail_);
-  const AddLiveIconTitle title(false);
-  return int(kStripHeight + kPadding + title.sizeHint().height() + 6 + detail.height() + kPadding);
+  return int(kStripHeight + kPadding + AddLiveIconTitle::titleSize(font(), false).height() + 6 + detail.height() +
+             kPadding);
 }
 
 QSize OnboardingCard::sizeHint() const { return {280, heightForWidth(280)}; }
@@ -167,19 +167,15 @@ void OnboardingCard::paintEvent(QPaintEvent*) {
   double y = bounds.top() + kStripHeight + kPadding;
   double titleHeight = 0;
   if (live_) {
-    AddLiveIconTitle title(false);
-    title.setPalette(palette());
-    title.setFont(font());
-    title.resize(title.sizeHint());
-    titleHeight = title.sizeHint().height();
-    title.render(&p, QPoint(int(textLeft), int(y)), QRegion(), QWidget::DrawChildren);
+    titleHeight = AddLiveIconTitle::titleSize(font(), false).height();
+    AddLiveIconTitle::paintTitle(p, QPointF(textLeft, y), font(), palette().color(QPalette::WindowText), false);
   } else {
     QFont font = this->font();
     font.setPointSizeF(font.pointSizeF() * 1.45);
     font.setBold(true);
     p.setFont(font);
     p.setPen(palette().color(QPalette::WindowText));
-    titleHeight = AddLiveIconTitle(false).sizeHint().height();
+    titleHeight = AddLiveIconTitle::titleSize(this->font(), false).height();
     p.drawText(QRectF(textLeft, y, textWidth, titleHeight), Qt::AlignVCenter | Qt::AlignLeft, "Change an app icon");
   }
   QColor secondary = palette().color(QPalette::WindowText);

@@ -62,7 +62,7 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   auto* offer = new QHBoxLayout(suggestion_);
   offer->setContentsMargins(12, 12, 12, 12);
   offer->setSpacing(12);
-  offer->addWidget(new QLabel(QString::fromUtf8("\u2728"), suggestion_));
+  offer->addWidget(new QLabel(QString::fromUtf8("\u2726"), suggestion_));
   auto* offerText = new QVBoxLayout;
   offerText->setSpacing(3);
   suggestionTitle_ = new QLabel(suggestion_);
@@ -86,7 +86,7 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   auto* intro = new QHBoxLayout(introduction_);
   intro->setContentsMargins(10, 10, 10, 10);
   intro->setSpacing(10);
-  auto* sparkles = new QLabel(QString::fromUtf8("\u2728"), introduction_);
+  auto* sparkles = new QLabel(QString::fromUtf8("\u2726"), introduction_);
   intro->addWidget(sparkles, 0, Qt::AlignTop);
   auto* introText = new QLabel(
       "Make this icon your own. Changes appear in your Dock while Kaleidrop is running. You can "
