@@ -3,9 +3,9 @@
 #include "app/AppCommands.h"
 #include "app/BundleInfo.h"
 #include "app/DockGallery.h"
-#include "app/EditorWindow.h"
 #include "app/GalleryRules.h"
 #include "app/PlaceholderScene.h"
+#include "editor/views/EditorWindow.h"
 #include "settings/views/VelmoraSettings.h"
 
 #include <QApplication>
@@ -24,11 +24,13 @@ std::optional<QUrl> galleryUrl(const platform::PlistDictionary& info) {
 
 }  // namespace
 
-App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info,
+App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, platform::PlistDictionary info,
          const platform::AutostartEntry& login, platform::DesktopServices desktop, bool usesNativeTiles,
          QObject* parent)
     : QObject(parent),
       model_(model),
+      editorModel_(editorModel),
+      defaults_(defaults),
       info_(std::move(info)),
       login_(login),
       desktop_(desktop),
@@ -40,7 +42,7 @@ App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary in
   QApplication::setQuitOnLastWindowClosed(false);
 
   scenes_.declare("editor", [this] {
-    auto* editor = new EditorWindow(model_);
+    auto* editor = new EditorWindow(editorModel_, defaults_);
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""));
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);
@@ -48,6 +50,8 @@ App::App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary in
     connect(commands, &AppCommands::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
     connect(commands, &AppCommands::shareCardRequested, this, [this] { scenes_.open("share-card"); });
     editor->setMenuBar(commands);
+    connect(editor, &EditorWindow::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
+    connect(editor, &EditorWindow::settingsRequested, this, [this] { openSettings(settingsPage_); });
     return editor;
   });
   scenes_.declare("dock-gallery", [this] {

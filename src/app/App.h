@@ -6,6 +6,7 @@
 #include "app/MenuBarItem.h"
 #include "app/ShellModel.h"
 #include "app/WindowScenes.h"
+#include "editor/EditorModel.h"
 #include "platform/AutostartEntry.h"
 #include "platform/DesktopServices.h"
 #include "platform/PlistValue.h"
@@ -18,11 +19,12 @@ namespace kd {
 class App : public QObject {
   Q_OBJECT
  public:
-  // `info`: the bundle's information dictionary (BundleInfo.h); `login`: the entry that
-  // opens the program at login; `desktop` and `usesNativeTiles` tell the settings'
-  // Permissions page what to show.
-  App(ShellModel& model, UserDefaults& defaults, platform::PlistDictionary info, const platform::AutostartEntry& login,
-      platform::DesktopServices desktop, bool usesNativeTiles, QObject* parent = nullptr);
+  // `editor`: the same store as the editor window sees it. `info`: the bundle's
+  // information dictionary (BundleInfo.h); `login`: the entry that opens the program at
+  // login; `desktop` and `usesNativeTiles` tell the settings' Permissions page what to show.
+  App(ShellModel& model, EditorModel& editor, UserDefaults& defaults, platform::PlistDictionary info,
+      const platform::AutostartEntry& login, platform::DesktopServices desktop, bool usesNativeTiles,
+      QObject* parent = nullptr);
 
   // Applies the stored presence, then opens the editor window; the menu-bar item is
   // in place while the presence says so.
@@ -43,6 +45,8 @@ class App : public QObject {
 
  private:
   ShellModel& model_;
+  EditorModel& editorModel_;
+  UserDefaults& defaults_;
   platform::PlistDictionary info_;
   const platform::AutostartEntry& login_;
   platform::DesktopServices desktop_;

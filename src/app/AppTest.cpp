@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include "app/BundleInfo.h"
-#include "app/EditorWindow.h"
 #include "app/FakeShellModel.h"
+#include "app/PlaceholderScene.h"
+#include "editor/FakeEditorModel.h"
+#include "editor/views/EditorWindow.h"
 #include "platform/StandInDesktop.h"
 #include "settings/views/VelmoraSettings.h"
 #include "testing/TestFolder.h"
@@ -29,14 +31,15 @@ class AppTest : public ::testing::Test {
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   testing::FakeShellModel model_;
+  testing::FakeEditorModel editorModel_;
   platform::AutostartEntry login_{folder_.file("autostart/kaleidrop.desktop"), folder_.file("kaleidrop")};
   platform::ManualClock clock_;
   platform::StandInDesktop desktop_{clock_, [] { return std::nullopt; }};
-  App app_{model_, defaults_, readBundleInfo(), login_, platform::desktopServices(desktop_), false};
+  App app_{model_, editorModel_, defaults_, readBundleInfo(), login_, platform::desktopServices(desktop_), false};
 };
 
 TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
-  model_.noteText = "The app list could not be read.";
+  editorModel_.noteText = "The app list could not be read.";
   app_.launch();
   auto* editor = qobject_cast<EditorWindow*>(app_.scenes().window("editor"));
   ASSERT_NE(editor, nullptr);
@@ -44,7 +47,7 @@ TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
   EXPECT_EQ(editor->windowTitle(), "Kaleidrop");
   EXPECT_EQ(editor->size(), QSize(1060, 700));
   EXPECT_EQ(editor->statusLine(), "The app list could not be read.");
-  model_.setNote("");
+  editorModel_.setNote("");
   EXPECT_EQ(editor->statusLine(), "");
   EXPECT_NE(editor->menuBar(), nullptr);
 }

@@ -2,10 +2,15 @@
 // and usage, and a termination signal that arrives while an edit waits to be saved.
 #include "app/App.h"
 #include "app/BundleInfo.h"
-#include "app/EditorWindow.h"
 #include "app/MenuBarMenu.h"
+#include "app/ModelEditor.h"
 #include "app/ModelShell.h"
 #include "app/TerminationSignals.h"
+#include "editor/views/AddFlow.h"
+#include "editor/views/EditorWindow.h"
+#include "editor/views/SelectionColumn.h"
+#include "editor/views/Sidebar.h"
+#include "editor/views/SidebarRow.h"
 #include "model/ModelHarness.h"
 
 #include <QApplication>
@@ -30,8 +35,9 @@ TEST_F(ModelShellTest, TheEditorShowsTheStoresStatusLine) {
   const auto model = makeModel();
   ASSERT_FALSE(model->note().empty());
   ModelShell shell(*model);
+  ModelEditor editorModel(*model, noRenderers());
   const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
-  App app(shell, defaults, readBundleInfo(), login, standIn.system.desktop, false);
+  App app(shell, editorModel, defaults, readBundleInfo(), login, standIn.system.desktop, false);
   app.launch();
   auto* editor = qobject_cast<EditorWindow*>(app.scenes().window("editor"));
   ASSERT_NE(editor, nullptr);
@@ -73,8 +79,9 @@ TEST_F(ModelShellTest, ATerminationSignalWhileAnEditWaitsWritesTheEdit) {
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   ModelShell shell(*model);
+  ModelEditor editorModel(*model, noRenderers());
   const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
-  App app(shell, defaults, readBundleInfo(), login, standIn.system.desktop, false);
+  App app(shell, editorModel, defaults, readBundleInfo(), login, standIn.system.desktop, false);
   TerminationSignals termination;
   QObject::connect(&termination, &TerminationSignals::received, &app, &App::quit);
   app.launch();
@@ -101,6 +108,45 @@ TEST_F(ModelShellTest, ATerminationSignalWhileAnEditWaitsWritesTheEdit) {
   EXPECT_EQ(saved()[0].style.hue, 90);
   EXPECT_EQ(rewards.saves, saves + 1);
   EXPECT_FALSE(model->savePending(id));
+}
+
+// The editor over the real store: an app added through the open panel is written,
+// selected and titled; the search narrows the list; removing the last app writes the
+// file, brings back the add flow and takes the sidebar away.
+TEST_F(ModelShellTest, TheEditorAddsSearchesAndRemovesAppsInTheStore) {
+  const std::string editorApp = bundle("Applications/Editor.app", "com.example.Editor");
+  const std::string notesApp = bundle("Applications/Notes.app", "com.example.Notes");
+  const auto model = makeModel();
+  ModelEditor editorModel(*model, noRenderers());
+  EditorWindow window(editorModel, defaults);
+  window.resize(1200, 700);
+  window.show();
+  EXPECT_FALSE(window.showsSidebar());
+
+  for (const std::string& chosen : {notesApp, editorApp}) {
+    standIn.filePanels.answer({chosen});
+    window.addFlow().clickCard(false);
+  }
+  ASSERT_EQ(saved().size(), 2u);
+  EXPECT_EQ(model->selectedProfile(), saved().at(1).id);
+  EXPECT_TRUE(window.showsSidebar());
+  EXPECT_EQ(window.sidebar().rowNames(), (QStringList{"Notes", "Editor"}));
+  EXPECT_TRUE(window.sidebar().row("Editor")->selected());
+  EXPECT_EQ(window.selectionColumn().title(), "Editor");
+  EXPECT_FALSE(window.addFlow().isVisible());
+
+  window.sidebar().setSearch("example.no");
+  EXPECT_EQ(window.sidebar().rowNames(), QStringList{"Notes"});
+  window.sidebar().setSearch({});
+
+  window.sidebar().triggerMenu("Editor", "Remove from Kaleidrop");
+  ASSERT_EQ(saved().size(), 1u);
+  EXPECT_EQ(saved().at(0).name(), "Notes");
+  window.sidebar().triggerMenu("Notes", "Remove from Kaleidrop");
+  EXPECT_TRUE(saved().empty());
+  EXPECT_EQ(model->selectedProfile(), std::nullopt);
+  EXPECT_TRUE(window.addFlow().isVisible());
+  EXPECT_FALSE(window.showsSidebar());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Kaleidrop's entry point: one instance per user, one store, the shell around it.
 #include "app/App.h"
 #include "app/BundleInfo.h"
+#include "app/ModelEditor.h"
 #include "app/ModelShell.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -113,9 +114,11 @@ int main(int argc, char** argv) {
                                       .renderers = renderers,
                                       .ownBundlePath = {}});
     kd::ModelShell shell(model);
+    kd::ModelEditor editorModel(model, renderers);
     const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
                                              QCoreApplication::applicationFilePath().toStdString());
-    kd::App app(shell, defaults, kd::readBundleInfo(), login, system.system().desktop, rendering.usesNativeTiles());
+    kd::App app(shell, editorModel, defaults, kd::readBundleInfo(), login, system.system().desktop,
+                rendering.usesNativeTiles());
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);
     app.launch();

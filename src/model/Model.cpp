@@ -273,6 +273,8 @@ void Model::newProfile() { ai_->newProfile(); }
 
 void Model::addLive(Product product) { ai_->addLive(product); }
 
+void Model::removeLive(const LiveProfile& profile) { ai_->removeLive(profile); }
+
 void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
   ai_->addClaudeProfile(app, target);
 }

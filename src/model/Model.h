@@ -156,6 +156,7 @@ class Model : public StoreCore {
   void addLive(Product product);
   void addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target);
   void connectClaudeProfile(const LocalApp& app);
+  void removeLive(const LiveProfile& profile);
 
   // ---- Music player live icon (src/live/music)
   // The app's player-options editor, made on first use.

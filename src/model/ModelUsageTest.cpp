@@ -60,5 +60,46 @@ TEST_F(ModelUsage, AReadingForAStoreThatIsGoneIsDropped) {
   dashboards.signOuts.at(0)();
 }
 
+TEST_F(ModelUsage, RemovingAProfileSavesTheListStopsItsTileAndSignsItOutAfterwards) {
+  const auto model = makeModel();
+  model->selectProfile(claude);
+  model->setNote("Something went wrong.");
+  presenters.log.clear();
+
+  model->removeLive(claude);
+  EXPECT_EQ(readList<LiveProfile>(data("live-icons.json")), std::vector{chat});
+  EXPECT_EQ(model->profiles(), std::vector{chat});
+  EXPECT_NE(std::ranges::find(presenters.log, "tile.disable Claude"), presenters.log.end());
+  EXPECT_EQ(model->selectedProfile(), std::nullopt);
+  EXPECT_EQ(model->note(), "");
+  // The sign-out starts once the operation has returned.
+  EXPECT_TRUE(dashboards.signOuts.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dashboards.signOuts.size(), 1u);
+
+  // The chat product has no web connection to end.
+  model->removeLive(chat);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dashboards.signOuts.size(), 1u);
+  EXPECT_TRUE(model->profiles().empty());
+}
+
+TEST_F(ModelUsage, AProfileWhoseRemovalCannotBeSavedStaysWithItsTile) {
+  const auto model = makeModel();
+  model->selectProfile(claude);
+  const std::string listFile = data("live-icons.json");
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(listFile)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(listFile)));  // a folder in the way of the atomic rename
+  presenters.log.clear();
+
+  model->removeLive(claude);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model->profiles(), (std::vector{chat, claude}));
+  EXPECT_FALSE(model->note().empty());
+  EXPECT_EQ(model->selectedProfile(), claude.id);
+  EXPECT_EQ(std::ranges::find(presenters.log, "tile.disable Claude"), presenters.log.end());
+  EXPECT_TRUE(dashboards.signOuts.empty());
+}
+
 }  // namespace
 }  // namespace kd

@@ -154,6 +154,41 @@ void AiStore::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileT
   core_.showSetAsideNotice();
 }
 
+void AiStore::removeLive(const LiveProfile& live) {
+  const std::vector<LiveProfile> kept = core_.profiles();
+  std::erase_if(core_.editableProfiles(), [&](const LiveProfile& each) { return each.id == live.id; });
+  emit core_.profilesChanged();
+  try {
+    core_.saveProfiles();
+  } catch (const std::exception& error) {
+    core_.setProfiles(kept);
+    core_.report(error);
+    return;
+  }
+  if (const auto tile = aiTiles_.find(live.id); tile != aiTiles_.end()) {
+    const std::unique_ptr<AssistantTile> removed = std::move(tile->second);
+    aiTiles_.erase(tile);
+    removed->disable();
+  }
+  if (nativeRows_.erase(live.id) > 0) emit core_.usageChanged();
+  // The chat product reads usage from its command-line tool and has no web connection.
+  if (live.product != Product::chat) {
+    QPointer<StoreCore> store(&core_);
+    const QUuid id = live.id;
+    const Product product = live.product;
+    QMetaObject::invokeMethod(
+        &core_,
+        [store, id, product] {
+          if (store) store->services().dashboards.disconnect(id, product, [] {});
+        },
+        Qt::QueuedConnection);
+  }
+  core_.syncLocalTiles();
+  core_.setSelectedProfile(std::nullopt);
+  core_.setNote({});
+  core_.setSample(false);
+}
+
 void AiStore::connectClaudeProfile(const LocalApp& app) {
   const auto bundle = core_.system().installedApps.application(app.url.toLocalFile().toStdString());
   if (!bundle) {

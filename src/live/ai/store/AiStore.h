@@ -48,6 +48,10 @@ class AiStore {
   void addLive(Product product);
   void addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target);
   void connectClaudeProfile(const LocalApp& app);
+  // Takes the profile out of the list and saves it; a failed save puts the list back
+  // and is shown. Then stops its tile, ends its web usage connection after returning,
+  // and clears the selection.
+  void removeLive(const LiveProfile& profile);
 
   // Opens the chat product's application; for the others shows the sign-in of the
   // profile's usage page and marks it connected with the first reading.

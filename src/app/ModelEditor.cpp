@@ -1,0 +1,149 @@
+#include "app/ModelEditor.h"
+
+#include "artwork/compositor/StyleArtwork.h"
+#include "finish/LocalAppArtwork.h"
+#include "live/ai/ProductInstallation.h"
+#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/SafariTiles.h"
+#include "live/finder/FinderTiles.h"
+#include "live/mail/MailURL.h"
+#include "live/messages/MessagesSignal.h"
+#include "live/music/SourceAppURL.h"
+#include "model/Model.h"
+#include "model/SuggestedLiveIcon.h"
+
+namespace kd {
+
+namespace {
+
+// Sidebar thumbnails are 40 points; twice that keeps them sharp on dense screens.
+constexpr int kThumbnailPixels = 80;
+
+}  // namespace
+
+ModelEditor::ModelEditor(Model& model, const Renderers& renderers, QObject* parent)
+    : EditorModel(parent), model_(model), renderers_(renderers) {
+  connect(&model_, &Model::noteChanged, this, &EditorModel::noteChanged);
+  connect(&model_, &Model::selectedProfileChanged, this, &EditorModel::selectionChanged);
+  for (const auto signal :
+       {&Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged, &Model::systemIconAppearanceChanged}) {
+    connect(&model_, signal, this, &EditorModel::listsChanged);
+  }
+}
+
+std::string ModelEditor::note() const { return model_.note(); }
+
+void ModelEditor::clearNote() { model_.clearNote(); }
+
+std::vector<LocalApp> ModelEditor::localApps() const { return model_.displayedLocalApps(); }
+
+std::vector<LiveProfile> ModelEditor::profiles() const { return model_.profiles(); }
+
+std::optional<Reading> ModelEditor::reading(const QUuid& profile) const {
+  const auto found = model_.nativeRows().find(profile);
+  if (found == model_.nativeRows().end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<QUuid> ModelEditor::selectedProfile() const { return model_.selectedProfile(); }
+
+std::string ModelEditor::productName(Product product) const {
+  return displayName(product, model_.system().installedApps, model_.system().places);
+}
+
+QImage ModelEditor::stillIcon(const LocalApp& app) const {
+  if (app.showsOriginal == true)
+    return model_.system().installedApps.icon(app.url.toLocalFile().toStdString(), kThumbnailPixels);
+  return LocalAppArtwork(app, renderers_).icon();
+}
+
+QImage ModelEditor::profileIcon(const LiveProfile& profile) const {
+  const platform::InstalledApps& apps = model_.system().installedApps;
+  const platform::SystemPlaces& places = model_.system().places;
+  if (profile.showsOriginal == true) {
+    const auto path = installedPath(profile.product, apps, places);
+    return path ? apps.icon(*path, kThumbnailPixels) : QImage();
+  }
+  return base(profile.style, profile.product, std::nullopt,
+              [&](Product product) { return productBase(product, apps, places); });
+}
+
+std::optional<std::string> ModelEditor::liveChoicePath(const LiveChoice& choice) const {
+  const platform::InstalledApps& apps = model_.system().installedApps;
+  const platform::SystemPlaces& places = model_.system().places;
+  const auto path = [](const std::optional<QUrl>& url) -> std::optional<std::string> {
+    if (!url) return std::nullopt;
+    return url->toLocalFile().toStdString();
+  };
+  switch (choice.kind) {
+    case LiveChoice::Kind::product:
+      return installedPath(choice.product, apps, places);
+    case LiveChoice::Kind::mail:
+      return path(mailURL(places));
+    case LiveChoice::Kind::safari:
+      return path(SafariTiles::url(places));
+    case LiveChoice::Kind::messages:
+      return path(MessagesSignal::url(places));
+    case LiveChoice::Kind::finder:
+      return path(FinderTiles::url(places));
+    case LiveChoice::Kind::chrome:
+      return path(ChromeLiveIcon::installedURL(apps, places));
+    case LiveChoice::Kind::player:
+      return path(sourceAppURL(choice.player, apps, places));
+  }
+  return std::nullopt;
+}
+
+std::optional<LiveSuggestionText> ModelEditor::suggestion(const LocalApp& app) const {
+  const auto found = SuggestedLiveIcon::matching(app, model_.system());
+  if (!found) return std::nullopt;
+  return LiveSuggestionText{.title = std::string(found->title()),
+                            .detail = std::string(found->detail()),
+                            .actionTitle = std::string(found->actionTitle())};
+}
+
+void ModelEditor::selectLocal(const LocalApp& app) { model_.selectLocal(app); }
+
+void ModelEditor::selectProfile(const LiveProfile& profile) { model_.selectProfile(profile); }
+
+void ModelEditor::newProfile() { model_.newProfile(); }
+
+void ModelEditor::removeLocal(const LocalApp& app) { model_.removeLocal(app); }
+
+void ModelEditor::removeLive(const LiveProfile& profile) { model_.removeLive(profile); }
+
+void ModelEditor::connectClaudeProfile(const LocalApp& app) { model_.connectClaudeProfile(app); }
+
+void ModelEditor::enableSuggestion(const LocalApp& app) {
+  if (const auto found = SuggestedLiveIcon::matching(app, model_.system())) found->enable(app, model_);
+}
+
+void ModelEditor::pickLocalApp() { model_.pickLocalApp(); }
+
+void ModelEditor::addLiveChoice(const LiveChoice& choice) {
+  switch (choice.kind) {
+    case LiveChoice::Kind::product:
+      model_.addLive(choice.product);
+      return;
+    case LiveChoice::Kind::mail:
+      model_.addMail();
+      return;
+    case LiveChoice::Kind::safari:
+      model_.addSafari();
+      return;
+    case LiveChoice::Kind::messages:
+      model_.addMessages();
+      return;
+    case LiveChoice::Kind::finder:
+      model_.addFinder();
+      return;
+    case LiveChoice::Kind::chrome:
+      model_.addChromeLiveIcon();
+      return;
+    case LiveChoice::Kind::player:
+      model_.addPlayer(choice.player);
+      return;
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,44 @@
+// The program's one store as the editor window sees it.
+#pragma once
+
+#include "artwork/compositor/Renderers.h"
+#include "editor/EditorModel.h"
+
+namespace kd {
+
+class Model;
+
+class ModelEditor : public EditorModel {
+  Q_OBJECT
+ public:
+  // Both must outlive the object.
+  ModelEditor(Model& model, const Renderers& renderers, QObject* parent = nullptr);
+
+  std::string note() const override;
+  void clearNote() override;
+  std::vector<LocalApp> localApps() const override;
+  std::vector<LiveProfile> profiles() const override;
+  std::optional<Reading> reading(const QUuid& profile) const override;
+  std::optional<QUuid> selectedProfile() const override;
+  std::string productName(Product product) const override;
+  QImage stillIcon(const LocalApp& app) const override;
+  QImage profileIcon(const LiveProfile& profile) const override;
+  std::optional<std::string> liveChoicePath(const LiveChoice& choice) const override;
+  std::optional<LiveSuggestionText> suggestion(const LocalApp& app) const override;
+
+  void selectLocal(const LocalApp& app) override;
+  void selectProfile(const LiveProfile& profile) override;
+  void newProfile() override;
+  void removeLocal(const LocalApp& app) override;
+  void removeLive(const LiveProfile& profile) override;
+  void connectClaudeProfile(const LocalApp& app) override;
+  void enableSuggestion(const LocalApp& app) override;
+  void pickLocalApp() override;
+  void addLiveChoice(const LiveChoice& choice) override;
+
+ private:
+  Model& model_;
+  const Renderers& renderers_;
+};
+
+}  // namespace kd

@@ -1,0 +1,12 @@
+// The editor window's own user defaults.
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+namespace kd {
+
+// The sidebar width the user last dragged or stepped to, in points; clamped when shown.
+inline constexpr DefaultsKey<double> kEditorSidebarWidth{"editorSidebarWidth", 234};
+inline constexpr DefaultsKey<bool> kEditorIntroductionDismissed{"editorIntroductionDismissed", false};
+
+}  // namespace kd

@@ -1,0 +1,170 @@
+#include "editor/views/SelectionColumn.h"
+
+#include "editor/EditorDefaults.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kd {
+
+namespace {
+
+QFrame* plate(QWidget* parent, const char* name, double alpha) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setStyleSheet(
+      QString("#%1 { background: rgba(127, 127, 127, %2); border-radius: 10px; }").arg(name).arg(alpha));
+  return frame;
+}
+
+// A column part that a later piece of the editor fills.
+QFrame* placeholder(QWidget* parent, const char* name, const QString& text) {
+  QFrame* frame = plate(parent, name, 0.08);
+  frame->setAccessibleName(text);
+  auto* layout = new QVBoxLayout(frame);
+  auto* label = new QLabel(text, frame);
+  label->setAlignment(Qt::AlignCenter);
+  label->setForegroundRole(QPalette::PlaceholderText);
+  layout->addWidget(label);
+  return frame;
+}
+
+std::optional<LocalApp> selectedApp(const EditorModel& model) {
+  const auto id = model.selectedProfile();
+  if (!id) return std::nullopt;
+  for (const LocalApp& app : model.localApps()) {
+    if (app.id == *id) return app;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent), model_(model), defaults_(defaults) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(20);
+
+  title_ = new QLabel(this);
+  QFont large = title_->font();
+  large.setPointSizeF(large.pointSizeF() * 2.1);
+  large.setBold(true);
+  title_->setFont(large);
+  title_->setTextFormat(Qt::PlainText);
+  column->addWidget(title_);
+
+  suggestion_ = plate(this, "suggestion", 0.10);
+  auto* offer = new QHBoxLayout(suggestion_);
+  offer->setContentsMargins(12, 12, 12, 12);
+  offer->setSpacing(12);
+  offer->addWidget(new QLabel(QString::fromUtf8("\u2726"), suggestion_));
+  auto* offerText = new QVBoxLayout;
+  offerText->setSpacing(3);
+  suggestionTitle_ = new QLabel(suggestion_);
+  QFont headline = suggestionTitle_->font();
+  headline.setBold(true);
+  suggestionTitle_->setFont(headline);
+  suggestionDetail_ = new QLabel(suggestion_);
+  suggestionDetail_->setWordWrap(true);
+  suggestionDetail_->setForegroundRole(QPalette::PlaceholderText);
+  offerText->addWidget(suggestionTitle_);
+  offerText->addWidget(suggestionDetail_);
+  offer->addLayout(offerText, 1);
+  suggestionAction_ = new QPushButton(suggestion_);
+  offer->addWidget(suggestionAction_);
+  column->addWidget(suggestion_);
+  connect(suggestionAction_, &QPushButton::clicked, this, [this] {
+    if (const auto app = selectedApp(model_)) model_.enableSuggestion(*app);
+  });
+
+  introduction_ = plate(this, "introduction", 0.12);
+  auto* intro = new QHBoxLayout(introduction_);
+  intro->setContentsMargins(10, 10, 10, 10);
+  intro->setSpacing(10);
+  auto* sparkles = new QLabel(QString::fromUtf8("\u2726"), introduction_);
+  intro->addWidget(sparkles, 0, Qt::AlignTop);
+  auto* introText = new QLabel(
+      "Make this icon your own. Changes appear in your Dock while Kaleidrop is running. You can "
+      "restore the original anytime.",
+      introduction_);
+  introText->setWordWrap(true);
+  introText->setForegroundRole(QPalette::PlaceholderText);
+  intro->addWidget(introText, 1);
+  auto* dismiss = new QToolButton(introduction_);
+  dismiss->setText(QString::fromUtf8("\u2715"));
+  dismiss->setAutoRaise(true);
+  dismiss->setAccessibleName("Dismiss editor introduction");
+  intro->addWidget(dismiss, 0, Qt::AlignTop);
+  column->addWidget(introduction_);
+  connect(dismiss, &QToolButton::clicked, this, [this] { defaults_.set(kEditorIntroductionDismissed, true); });
+  connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
+    if (name == QString::fromUtf8(kEditorIntroductionDismissed.name)) {
+      introduction_->setVisible(!defaults_.get(kEditorIntroductionDismissed));
+    }
+  });
+  introduction_->setVisible(!defaults_.get(kEditorIntroductionDismissed));
+
+  auto* working = new QHBoxLayout;
+  working->setSpacing(24);
+  QFrame* stage = placeholder(this, "stage", "Preview");
+  stage->setFixedWidth(288);
+  stage->setMinimumHeight(288);
+  working->addWidget(stage, 0, Qt::AlignTop);
+  QFrame* inspector = placeholder(this, "inspector", "Inspector");
+  inspector->setMinimumHeight(288);
+  working->addWidget(inspector, 1, Qt::AlignTop);
+  column->addLayout(working);
+  column->addStretch();
+
+  status_ = new QLabel(this);
+  status_->setForegroundRole(QPalette::PlaceholderText);
+  column->addWidget(status_);
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setForegroundRole(QPalette::Mid);
+  column->addWidget(line);
+
+  const auto showNote = [this] {
+    status_->setText(QString::fromStdString(model_.note()));
+    status_->setVisible(!status_->text().isEmpty());
+  };
+  connect(&model_, &EditorModel::noteChanged, this, showNote);
+  showNote();
+  refresh();
+}
+
+void SelectionColumn::refresh() {
+  const auto id = model_.selectedProfile();
+  QString name = "App";
+  const std::optional<LocalApp> app = selectedApp(model_);
+  if (app) {
+    name = QString::fromStdString(app->name());
+  } else if (id) {
+    for (const LiveProfile& each : model_.profiles()) {
+      if (each.id == *id) name = QString::fromStdString(each.name);
+    }
+  }
+  title_->setText(name);
+  const auto offer = app && app->liveSuggestionDismissed != true ? model_.suggestion(*app) : std::nullopt;
+  suggestion_->setVisible(offer.has_value());
+  if (offer) {
+    suggestionTitle_->setText(QString::fromStdString(offer->title));
+    suggestionDetail_->setText(QString::fromStdString(offer->detail));
+    suggestionAction_->setText(QString::fromStdString(offer->actionTitle));
+  }
+}
+
+QString SelectionColumn::title() const { return title_->text(); }
+
+QString SelectionColumn::statusLine() const { return status_->text(); }
+
+bool SelectionColumn::showsIntroduction() const { return !introduction_->isHidden(); }
+
+bool SelectionColumn::showsSuggestion() const { return !suggestion_->isHidden(); }
+
+}  // namespace kd

@@ -1,0 +1,40 @@
+// The main column while an item is selected: the header with its name, the offer of
+// a suitable live icon, the introduction card until it is dismissed, the preview
+// stage and inspector (placeholders for now), the status line and a divider.
+#pragma once
+
+#include "editor/EditorModel.h"
+#include "platform/UserDefaults.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace kd {
+
+class SelectionColumn : public QWidget {
+  Q_OBJECT
+ public:
+  SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent = nullptr);
+
+  QString title() const;
+  QString statusLine() const;
+  bool showsIntroduction() const;
+  bool showsSuggestion() const;
+  // Re-reads the selection, its name and its suggestion.
+  void refresh();
+
+ private:
+  EditorModel& model_;
+  UserDefaults& defaults_;
+  QLabel* title_;
+  QWidget* suggestion_;
+  QLabel* suggestionTitle_;
+  QLabel* suggestionDetail_;
+  QPushButton* suggestionAction_;
+  QWidget* introduction_;
+  QLabel* status_;
+};
+
+}  // namespace kd

@@ -1,0 +1,72 @@
+// The editor window's left column: the search field, the live and custom icons with
+// their thumbnails, "Add App" and the settings button. Selecting and removing go
+// straight to the store; what belongs to the window (the confirmation of a live
+// profile's removal, the add flow's step) is asked for by signal.
+#pragma once
+
+#include "editor/EditorModel.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+#include <map>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace kd {
+
+class SidebarRow;
+
+class Sidebar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Sidebar(EditorModel& model, QWidget* parent = nullptr);
+
+  QString search() const;
+  void setSearch(const QString& text);
+  // The rows shown, top to bottom, by name.
+  QStringList rowNames() const;
+  SidebarRow* row(const QString& name) const;
+  // The titles of a row's context menu.
+  QStringList menuTitles(const QString& name);
+  // Runs the context-menu item of the row.
+  void triggerMenu(const QString& name, const QString& title);
+  bool showsNoMatches() const;
+
+  // Rebuilds the rows from the store and the search.
+  void rebuild();
+
+ signals:
+  void addAppRequested();
+  void settingsRequested();
+  void profileClicked(const LiveProfile& profile);
+  void removeLiveRequested(const LiveProfile& profile);
+
+ private:
+  struct Item;
+  void addHeader(bool live);
+  void addRow(const Item& item);
+  void showMenu(const QString& name, const QPoint& at);
+  QPixmap thumbnail(const LocalApp& app);
+  QPixmap thumbnail(const LiveProfile& profile);
+  std::vector<std::pair<QString, std::function<void()>>> menu(const QString& name);
+
+  EditorModel& model_;
+  QLineEdit* searchField_;
+  QToolButton* clearSearch_;
+  QWidget* list_;
+  QVBoxLayout* listLayout_;
+  QLabel* noMatches_;
+  std::vector<LiveProfile> profiles_;
+  std::vector<LocalApp> apps_;
+  // Thumbnails are costly; each is redrawn only when what it shows changes.
+  std::map<QUuid, std::pair<LocalApp, QPixmap>> appThumbnails_;
+  std::map<QUuid, std::pair<LiveProfile, QPixmap>> profileThumbnails_;
+};
+
+}  // namespace kd

@@ -1,0 +1,79 @@
+#include "editor/views/SidebarRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kd {
+
+namespace {
+
+constexpr int kThumbnailSide = 40;
+
+QLabel* line(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setToolTip(text);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+}  // namespace
+
+SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent) : QAbstractButton(parent) {
+  setAccessibleName(lines.value(0));
+  setCursor(Qt::PointingHandCursor);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(8, 4, 8, 4);
+  // Profile rows are a point tighter than app rows, whose single line sits further in.
+  layout->setSpacing(lines.size() > 1 ? 8 : 9);
+  auto* icon = new QLabel(this);
+  icon->setFixedSize(kThumbnailSide, kThumbnailSide);
+  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (!thumbnail.isNull()) {
+    QPixmap scaled = thumbnail.scaled(QSize(kThumbnailSide, kThumbnailSide) * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                      Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatioF());
+    icon->setPixmap(scaled);
+  }
+  layout->addWidget(icon);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+  name_ = line(lines.value(0), this);
+  QFont font = name_->font();
+  font.setWeight(lines.size() > 1 ? QFont::DemiBold : QFont::Medium);
+  name_->setFont(font);
+  text->addWidget(name_);
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    QLabel* caption = line(lines[i], this);
+    QFont small = caption->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    caption->setFont(small);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    text->addWidget(caption);
+  }
+  layout->addLayout(text, 1);
+}
+
+void SidebarRow::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
+QString SidebarRow::name() const { return name_->text(); }
+
+void SidebarRow::paintEvent(QPaintEvent*) {
+  if (!selected_) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor plate = palette().color(QPalette::WindowText);
+  plate.setAlphaF(0.09f);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), 8, 8);
+  painter.fillPath(shape, plate);
+}
+
+}  // namespace kd

@@ -1,0 +1,31 @@
+// One row of the sidebar: a 40-point thumbnail, the item's name and, for a live
+// profile, its product and account lines. The whole row takes clicks; a selected row
+// sits on a faint rounded plate.
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+class QLabel;
+
+namespace kd {
+
+class SidebarRow : public QAbstractButton {
+  Q_OBJECT
+ public:
+  // `lines`: the name, then the caption lines under it (none for a local app).
+  SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent = nullptr);
+
+  void setSelected(bool selected);
+  bool selected() const { return selected_; }
+  QString name() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool selected_ = false;
+  QLabel* name_;
+};
+
+}  // namespace kd
