@@ -51,7 +51,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     connect(commands, &AppCommands::shareCardRequested, this, [this] { scenes_.open("share-card"); });
     editor->setMenuBar(commands);
     connect(editor, &EditorWindow::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
-    connect(editor, &EditorWindow::settingsRequested, this, [this] { openSettings(settingsPage_); });
+    connect(editor, &EditorWindow::settingsRequested, this, [this] { openSettings(updates_.page()); });
     return editor;
   });
   scenes_.declare("dock-gallery", [this] {

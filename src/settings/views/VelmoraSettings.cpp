@@ -1,7 +1,7 @@
 #include "settings/views/VelmoraSettings.h"
 
 #include "settings/views/PermissionsOverview.h"
-#include "settings/views/SidebarRow.h"
+#include "settings/views/SettingsSidebarRow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,8 +27,8 @@ VelmoraSettings::VelmoraSettings(SettingsServices services, QWidget* parent)
   rows->setContentsMargins(10, 10, 10, 10);
   rows->setSpacing(4);
   for (const SettingsPage page : allCases<SettingsPage>()) {
-    auto* row = new SidebarRow(page);
-    connect(row, &SidebarRow::clicked, this, [this, page] { services_.updates.setPage(page); });
+    auto* row = new SettingsSidebarRow(page);
+    connect(row, &SettingsSidebarRow::clicked, this, [this, page] { services_.updates.setPage(page); });
     rows->addWidget(row);
     rows_.push_back(row);
   }
@@ -64,7 +64,7 @@ QWidget* VelmoraSettings::currentPage() const { return pages_->currentWidget(); 
 QString VelmoraSettings::heading() const { return heading_->text(); }
 
 void VelmoraSettings::showPage(SettingsPage page) {
-  for (SidebarRow* row : rows_) row->setChecked(row->page() == page);
+  for (SettingsSidebarRow* row : rows_) row->setChecked(row->page() == page);
   heading_->setText(QString::fromUtf8(rawValue(page)));
   auto found = built_.find(page);
   if (found == built_.end()) found = built_.emplace(page, build(page)).first;

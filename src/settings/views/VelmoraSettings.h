@@ -20,7 +20,7 @@ class QStackedWidget;
 
 namespace kd {
 
-class SidebarRow;
+class SettingsSidebarRow;
 
 // What the pages show and change; every member outlives the window.
 struct SettingsServices {
@@ -45,7 +45,7 @@ class VelmoraSettings : public QWidget {
   explicit VelmoraSettings(SettingsServices services, QWidget* parent = nullptr);
 
   // The sidebar's rows, in page order.
-  const std::vector<SidebarRow*>& rows() const { return rows_; }
+  const std::vector<SettingsSidebarRow*>& rows() const { return rows_; }
   // The content of the current page.
   QWidget* currentPage() const;
   QString heading() const;
@@ -55,7 +55,7 @@ class VelmoraSettings : public QWidget {
   QWidget* build(SettingsPage page);
 
   SettingsServices services_;
-  std::vector<SidebarRow*> rows_;
+  std::vector<SettingsSidebarRow*> rows_;
   QLabel* heading_;
   QStackedWidget* pages_;
   std::map<SettingsPage, QWidget*> built_;

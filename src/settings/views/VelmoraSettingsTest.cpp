@@ -2,7 +2,7 @@
 
 #include "platform/StandInDesktop.h"
 #include "settings/views/FakePresence.h"
-#include "settings/views/SidebarRow.h"
+#include "settings/views/SettingsSidebarRow.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(VelmoraSettings, TheSidebarListsTheFivePagesInOrder) {
   const auto window = f.open();
   window->show();
   QStringList titles;
-  for (const SidebarRow* row : window->rows()) {
+  for (const SettingsSidebarRow* row : window->rows()) {
     titles << row->text();
     EXPECT_EQ(row->height(), 38);
     EXPECT_EQ(row->isChecked(), row->page() == SettingsPage::general) << row->text().toStdString();

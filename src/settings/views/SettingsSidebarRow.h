@@ -8,12 +8,12 @@
 
 namespace kd {
 
-class SidebarRow : public QAbstractButton {
+class SettingsSidebarRow : public QAbstractButton {
   Q_OBJECT
  public:
   static constexpr int kHeight = 38;
 
-  explicit SidebarRow(SettingsPage page, QWidget* parent = nullptr);
+  explicit SettingsSidebarRow(SettingsPage page, QWidget* parent = nullptr);
 
   SettingsPage page() const { return page_; }
   QSize sizeHint() const override;

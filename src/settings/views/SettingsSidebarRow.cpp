@@ -1,4 +1,4 @@
-#include "settings/views/SidebarRow.h"
+#include "settings/views/SettingsSidebarRow.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -72,7 +72,7 @@ void drawSymbol(QPainter& painter, SettingsPage page, QRectF box) {
 
 }  // namespace
 
-SidebarRow::SidebarRow(SettingsPage page, QWidget* parent) : QAbstractButton(parent), page_(page) {
+SettingsSidebarRow::SettingsSidebarRow(SettingsPage page, QWidget* parent) : QAbstractButton(parent), page_(page) {
   setText(QString::fromUtf8(rawValue(page)));
   // Checked is the row's "selected" state for assistive technology.
   setCheckable(true);
@@ -83,11 +83,11 @@ SidebarRow::SidebarRow(SettingsPage page, QWidget* parent) : QAbstractButton(par
   setFont(font);
 }
 
-QSize SidebarRow::sizeHint() const {
+QSize SettingsSidebarRow::sizeHint() const {
   return {kInset * 2 + kPlateSide + kSpacing + fontMetrics().horizontalAdvance(text()), kHeight};
 }
 
-void SidebarRow::paintEvent(QPaintEvent*) {
+void SettingsSidebarRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (isChecked()) {
