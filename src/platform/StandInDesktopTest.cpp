@@ -1,6 +1,7 @@
 #include "platform/StandInDesktop.h"
 
 #include "platform/DockSceneFixture.h"
+#include "testing/LogCapture.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,32 +38,6 @@ DockElements readDock(StandInDesktop& desktop, std::int32_t pid = kDockPid) {
   d.mail = tiles.at(1);
   return d;
 }
-
-// Collects what the program logs.
-class LogCapture {
- public:
-  LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::record); }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  static QStringList take() {
-    std::lock_guard lock(mutex());
-    return std::exchange(lines(), {});
-  }
-
- private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static QStringList& lines() {
-    static QStringList l;
-    return l;
-  }
-  static void record(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    std::lock_guard lock(mutex());
-    lines().push_back(QString(context.category) + ": " + text);
-  }
-  QtMessageHandler previous_;
-};
 
 class StandInDesktopTest : public ::testing::Test {
  protected:
@@ -436,7 +411,7 @@ TEST(StandInDesktopFile, RefusesAMalformedFileAndKeepsTheLastGoodState) {
   kd::testing::TestFolder folder;
   ManualClock clock;
   StandInDesktop desktop(clock, [] { return std::nullopt; });
-  LogCapture log;
+  kd::testing::LogCapture log;
 
   const std::string path = folder.write("desktop.json", QByteArray(testing::kDockScene.data()));
   EXPECT_TRUE(desktop.loadFile(path));

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <mutex>
+#include <utility>
 
 namespace kd::testing {
 
@@ -21,6 +22,11 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  // The lines logged since the last call.
+  static QStringList take() {
+    std::lock_guard lock(mutex());
+    return std::exchange(lines(), {});
+  }
   static bool contains(const QString& line) {
     std::lock_guard lock(mutex());
     return lines().contains(line);
