@@ -2,6 +2,7 @@
 
 #include "settings/views/PermissionsOverview.h"
 #include "settings/views/SettingsSidebarRow.h"
+#include "settings/views/UpdatesPage.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -81,8 +82,10 @@ QWidget* VelmoraSettings::build(SettingsPage page) {
     case SettingsPage::permissions:
       content = new PermissionsOverview(services_.desktop, services_.usesNativeTiles, services_.revealProgram);
       break;
-    case SettingsPage::appIcons:
     case SettingsPage::updates:
+      content = new UpdatesPage(services_.updates, ReleaseEntry::history());
+      break;
+    case SettingsPage::appIcons:
     case SettingsPage::about:
       content = new QWidget;
       break;
