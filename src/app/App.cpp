@@ -77,7 +77,9 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
              [] {
                // The folder that holds the program.
                QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
-             }});
+             },
+         .info = info_,
+         .icon = QApplication::windowIcon()});
     return settings;
   });
 

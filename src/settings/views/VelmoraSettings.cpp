@@ -1,5 +1,6 @@
 #include "settings/views/VelmoraSettings.h"
 
+#include "settings/views/AboutPage.h"
 #include "settings/views/PermissionsOverview.h"
 #include "settings/views/SettingsSidebarRow.h"
 #include "settings/views/UpdatesPage.h"
@@ -85,8 +86,10 @@ QWidget* VelmoraSettings::build(SettingsPage page) {
     case SettingsPage::updates:
       content = new UpdatesPage(services_.updates, ReleaseEntry::history());
       break;
-    case SettingsPage::appIcons:
     case SettingsPage::about:
+      content = new AboutPage(services_.info, services_.icon);
+      break;
+    case SettingsPage::appIcons:
       content = new QWidget;
       break;
   }
