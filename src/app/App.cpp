@@ -43,7 +43,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
 
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(editorModel_, defaults_);
-    auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""));
+    auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);
     connect(commands, &AppCommands::previewUnlockRequested, this, &App::openEditor);
@@ -77,7 +77,9 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
              [] {
                // The folder that holds the program.
                QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
-             }});
+             },
+         .info = info_,
+         .icon = QApplication::windowIcon()});
     return settings;
   });
 

@@ -51,6 +51,7 @@ class App : public QObject {
   const platform::AutostartEntry& login_;
   platform::DesktopServices desktop_;
   bool usesNativeTiles_;
+  // No updater: Linux builds name no update feed and are updated by hand.
   AppUpdates updates_;
   WindowScenes scenes_;
   AppPresence presence_;

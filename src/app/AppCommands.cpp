@@ -2,9 +2,15 @@
 
 namespace kd {
 
-AppCommands::AppCommands(const std::string& bundleIdentifier, QWidget* parent) : QMenuBar(parent) {
+AppCommands::AppCommands(const std::string& bundleIdentifier, AppUpdates& updates, QWidget* parent) : QMenuBar(parent) {
   QMenu* application = addMenu("Kaleidrop");
   application->addAction("About Kaleidrop", this, &AppCommands::aboutRequested);
+  if (updates.updater() != nullptr) {
+    application->addSeparator();
+    QAction* check = application->addAction("Check for Updates…", &updates, &AppUpdates::checkNow);
+    check->setEnabled(updates.canCheck());
+    connect(&updates, &AppUpdates::canCheckChanged, check, &QAction::setEnabled);
+  }
   application->addSeparator();
   application->addAction("Quit Kaleidrop", QKeySequence::Quit, this, &AppCommands::quitRequested);
 

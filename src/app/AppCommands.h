@@ -1,6 +1,9 @@
 // The application's commands, carried by the editor window's menu bar: the
-// application menu ("About Kaleidrop", Quit) and the File menu's windows.
+// application menu ("About Kaleidrop", "Check for Updates…" in builds with an updater,
+// Quit) and the File menu's windows.
 #pragma once
+
+#include "settings/views/AppUpdates.h"
 
 #include <QMenuBar>
 
@@ -15,7 +18,7 @@ class AppCommands : public QMenuBar {
   // app-icon unlock celebration.
   static constexpr const char* kIconPreviewIdentifier = "co.pellwick.Metrigon.IconPreview";
 
-  explicit AppCommands(const std::string& bundleIdentifier, QWidget* parent = nullptr);
+  AppCommands(const std::string& bundleIdentifier, AppUpdates& updates, QWidget* parent = nullptr);
 
  signals:
   void aboutRequested();

@@ -1,6 +1,9 @@
 #include "app/AppCommands.h"
 
+#include "settings/views/ScriptedUpdater.h"
+
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 namespace kd {
@@ -32,7 +35,8 @@ TEST(AppCommands, TheMenusHoldTheCommandsOfTheBuild) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.identifier);
-    AppCommands commands(c.identifier);
+    AppUpdates updates;
+    AppCommands commands(c.identifier, updates);
     ASSERT_NE(menuTitled(commands, "Kaleidrop"), nullptr);
     EXPECT_EQ(titles(menuTitled(commands, "Kaleidrop")), (QStringList{"About Kaleidrop", "—", "Quit Kaleidrop"}));
     ASSERT_NE(menuTitled(commands, "File"), nullptr);
@@ -40,8 +44,26 @@ TEST(AppCommands, TheMenusHoldTheCommandsOfTheBuild) {
   }
 }
 
+TEST(AppCommands, CheckForUpdatesIsOfferedWithAnUpdaterAndFollowsWhetherItCanCheck) {
+  auto owned = std::make_unique<testing::ScriptedUpdater>();
+  testing::ScriptedUpdater& updater = *owned;
+  AppUpdates updates(std::move(owned));
+  AppCommands commands("co.pellwick.Metrigon", updates);
+  const QMenu* application = menuTitled(commands, "Kaleidrop");
+  ASSERT_NE(application, nullptr);
+  EXPECT_EQ(titles(application), (QStringList{"About Kaleidrop", "—", "Check for Updates…", "—", "Quit Kaleidrop"}));
+  QAction* check = application->actions()[2];
+  EXPECT_FALSE(check->isEnabled());
+  updater.setReady(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(check->isEnabled());
+  check->trigger();
+  EXPECT_EQ(updater.checks, 1);
+}
+
 TEST(AppCommands, EachItemAsksForItsCommand) {
-  AppCommands commands(AppCommands::kIconPreviewIdentifier);
+  AppUpdates updates;
+  AppCommands commands(AppCommands::kIconPreviewIdentifier, updates);
   const std::pair<const char*, void (AppCommands::*)()> items[] = {
       {"About Kaleidrop", &AppCommands::aboutRequested},
       {"Quit Kaleidrop", &AppCommands::quitRequested},

@@ -1,7 +1,7 @@
 // The information dictionary of the program's own bundle: "Info.plist", compiled into
 // the program as the resource ":/app/Info.plist". It holds the bundle identifier, the
-// version keys, `KaleidropChannel`, `VelmoraReleaseName` and the address of the
-// gallery service.
+// version keys, `KaleidropChannel`, `VelmoraReleaseName`, the maker's support
+// address and the address of the gallery service. It names no update feed.
 #pragma once
 
 #include "platform/PlistValue.h"

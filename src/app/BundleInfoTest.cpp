@@ -10,7 +10,8 @@ namespace {
 TEST(BundleInfo, TheBundledInformationNamesTheProgramAndAnHttpsGallery) {
   const platform::PlistDictionary info = readBundleInfo();
   EXPECT_EQ(platform::plistString(info, kBundleIdentifierKey), "co.pellwick.Metrigon");
-  for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion", "KaleidropChannel", "VelmoraReleaseName"}) {
+  for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion", "KaleidropChannel", "VelmoraReleaseName",
+                          "KaleidropSupportAddress"}) {
     EXPECT_TRUE(platform::plistString(info, key)) << key;
   }
   const std::optional<std::string> service = platform::plistString(info, kGalleryServiceKey);

@@ -1,7 +1,9 @@
 #include "settings/views/VelmoraSettings.h"
 
+#include "settings/views/AboutPage.h"
 #include "settings/views/PermissionsOverview.h"
 #include "settings/views/SettingsSidebarRow.h"
+#include "settings/views/UpdatesPage.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -81,9 +83,13 @@ QWidget* VelmoraSettings::build(SettingsPage page) {
     case SettingsPage::permissions:
       content = new PermissionsOverview(services_.desktop, services_.usesNativeTiles, services_.revealProgram);
       break;
-    case SettingsPage::appIcons:
     case SettingsPage::updates:
+      content = new UpdatesPage(services_.updates, ReleaseEntry::history());
+      break;
     case SettingsPage::about:
+      content = new AboutPage(services_.info, services_.icon);
+      break;
+    case SettingsPage::appIcons:
       content = new QWidget;
       break;
   }

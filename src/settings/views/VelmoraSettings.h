@@ -7,10 +7,12 @@
 
 #include "platform/AutostartEntry.h"
 #include "platform/DesktopServices.h"
+#include "platform/PlistValue.h"
 #include "settings/views/AppUpdates.h"
 #include "settings/views/GeneralPage.h"
 #include "settings/views/PresenceSettings.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <map>
@@ -33,6 +35,10 @@ struct SettingsServices {
   bool usesNativeTiles = false;
   // Shows the program's own executable in the file manager.
   std::function<void()> revealProgram;
+  // The bundled information, for the About page.
+  platform::PlistDictionary info;
+  // The program's own icon, shown on the About page.
+  QIcon icon;
 };
 
 class VelmoraSettings : public QWidget {

@@ -1,5 +1,6 @@
 #include "settings/views/VelmoraSettings.h"
 
+#include "platform/ParsePlist.h"
 #include "platform/StandInDesktop.h"
 #include "settings/views/FakePresence.h"
 #include "settings/views/SettingsSidebarRow.h"
@@ -7,12 +8,22 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
 
 namespace kd {
 namespace {
+
+// The information bundled with the program, so the About page shows real values.
+platform::PlistDictionary bundledInfo() {
+  QFile file(":/app/Info.plist");
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  std::optional<platform::PlistValue> root = platform::parsePlist(file.readAll());
+  auto* dictionary = root ? std::get_if<platform::PlistDictionary>(&root->value) : nullptr;
+  return dictionary ? *dictionary : platform::PlistDictionary{};
+}
 
 struct Fixture {
   kd::testing::TestFolder folder;
@@ -22,8 +33,15 @@ struct Fixture {
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
   std::unique_ptr<VelmoraSettings> open() {
-    return std::make_unique<VelmoraSettings>(
-        SettingsServices{updates, presence, login, {}, platform::desktopServices(desktop), false, [] {}});
+    return std::make_unique<VelmoraSettings>(SettingsServices{updates,
+                                                              presence,
+                                                              login,
+                                                              {},
+                                                              platform::desktopServices(desktop),
+                                                              false,
+                                                              [] {},
+                                                              bundledInfo(),
+                                                              QIcon(":/app/VelmoraMenuTemplate.svg")});
   }
 };
 
