@@ -1,8 +1,9 @@
 #include "settings/views/PermissionsOverview.h"
 
+#include "settings/views/SettingsForm.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kd {
@@ -22,25 +23,14 @@ AccessEvidence automationEvidence(int result) {
 PermissionsOverview::PermissionsOverview(platform::DesktopServices desktop, bool usesNativeTiles,
                                          std::function<void()> revealProgram, QWidget* parent)
     : QWidget(parent), desktop_(desktop), usesNativeTiles_(usesNativeTiles) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  outer->addWidget(scroll);
-  auto* content = new QWidget;
-  auto* stack = new QVBoxLayout(content);
-  stack->setContentsMargins(16, 12, 16, 16);
-  stack->setSpacing(10);
+  QVBoxLayout* stack = addScrollingForm(this, {16, 12, 16, 16}, 10);
   cards_ = new QVBoxLayout;
   cards_->setSpacing(10);
-  stack->addLayout(cards_);
+  // Above the stretch that keeps the cards at the top.
+  stack->insertLayout(stack->count() - 1, cards_);
   auto* reveal = new QPushButton("Show this copy of Kaleidrop in Finder");
   connect(reveal, &QPushButton::clicked, this, [revealProgram = std::move(revealProgram)] { revealProgram(); });
-  stack->addWidget(reveal, 0, Qt::AlignLeft);
-  stack->addStretch();
-  scroll->setWidget(content);
+  stack->insertWidget(stack->count() - 1, reveal, 0, Qt::AlignLeft);
 
   rebuildCards(desktop_.trust.isTrusted(), AccessEvidence::unavailable);
   listChange_ = desktop_.runningApplications.onListChange([this] { refresh(); });

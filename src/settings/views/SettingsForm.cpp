@@ -7,7 +7,7 @@
 
 namespace kd {
 
-QVBoxLayout* addScrollingForm(QWidget* page) {
+QVBoxLayout* addScrollingForm(QWidget* page, QMargins margins, int spacing) {
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
@@ -17,8 +17,8 @@ QVBoxLayout* addScrollingForm(QWidget* page) {
   outer->addWidget(scroll);
   auto* content = new QWidget;
   auto* form = new QVBoxLayout(content);
-  form->setContentsMargins(20, 4, 20, 20);
-  form->setSpacing(14);
+  form->setContentsMargins(margins);
+  form->setSpacing(spacing);
   form->addStretch();
   scroll->setWidget(content);
   return form;
