@@ -56,7 +56,7 @@ build-fuzz/build.ninja:
 # Runs each fuzz target for FUZZ_SECONDS seconds.
 fuzz: deps build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@for f in build-fuzz/fuzz/*; do [ -x "$$f" ] || continue; mkdir -p build-fuzz/corpus/$$(basename $$f); \
+	@for f in build-fuzz/fuzz/*; do [ -f "$$f" ] && [ -x "$$f" ] || continue; mkdir -p build-fuzz/corpus/$$(basename $$f); \
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/$$(basename $$f) fuzz/corpus/$$(basename $$f) || exit 1; done
 
 clean:

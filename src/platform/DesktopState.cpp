@@ -142,8 +142,10 @@ AXNode node(const JsonValue& j, int depth) {
   if (depth > 32) throw JsonError("nested too deeply");
   const JsonObject& object = jsonObject(j);
   AXNode n;
-  for (const auto& [key, value] : object) {
-    const std::string_view name = key;
+  for (const auto& entry : object) {
+    // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+    const std::string_view name = entry.key();
+    const JsonValue& value = entry.value();
     withKey(name, [&] {
       if (name == "AXChildren") {
         const auto& a = array(value);
