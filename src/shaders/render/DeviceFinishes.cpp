@@ -18,11 +18,11 @@ Rgba glass(const Pass& pass, const Pixel& p) {
   const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * std::sin(t * 0.5f);
   const float reflection = std::exp(-band * band * 30) * 0.28f;
   const float lx = std::cos(t * 0.5f), ly = -0.7f + 0.2f * std::sin(t * 0.33f);
-  const float spec = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f), 10.0f) * 0.8f;
+  const float specular = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f), 10.0f) * 0.8f;
   const float rim = clamp01(std::sqrt(nx * nx + ny * ny) * 2.2f) * 0.35f;
   const float a = p.c.a;
   // Frosted and brightened, a touch of cool tint.
-  const auto glassy = [&](float ch, float tint) { return mix(ch, a * tint, 0.3f) + (spec + rim + reflection) * a; };
+  const auto glassy = [&](float ch, float tint) { return mix(ch, a * tint, 0.3f) + (specular + rim + reflection) * a; };
   return {glassy(behind.r * 1.05f, 0.92f), glassy(behind.g * 1.05f, 0.96f), glassy(behind.b * 1.05f, 1.0f), a};
 }
 
@@ -51,11 +51,12 @@ Rgba classic(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   // Chunky one-bit pixels, 64 to the icon, ordered-dithered.
   constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  const int gx = int(std::floor(p.u * 64)), gy = int(std::floor(p.v * 64));
-  const Rgba c = pass.input((gx + 0.5f) / 64, (gy + 0.5f) / 64);
-  const float threshold = (bayer[gy & 3][gx & 3] + 0.5f) / 16;
+  const float cellX = std::floor(p.u * 64), cellY = std::floor(p.v * 64);
+  const int gx = int(cellX), gy = int(cellY);
+  const Rgba c = pass.input((cellX + 0.5f) / 64, (cellY + 0.5f) / 64);
+  const float threshold = (static_cast<float>(bayer[gy & 3][gx & 3]) + 0.5f) / 16;
   // The phosphor breathes a little, and the pattern crawls as it does.
-  const float l = luminance(c) + 0.06f * std::sin(t * 2.2f + gy * 0.4f);
+  const float l = luminance(c) + 0.06f * std::sin(t * 2.2f + cellY * 0.4f);
   const float on = l > threshold ? 1.0f : 0.0f;
   const float ink = mix(0.06f, 0.93f, on);
   const float a = c.a > 0.5f ? 1.0f : 0.0f;
@@ -99,11 +100,11 @@ Rgba pins(const Pass& pass, const Pixel& p) {
 Rgba flip(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   constexpr float grid = 22;
-  const int gx = int(std::floor(p.u * grid)), gy = int(std::floor(p.v * grid));
-  const Rgba c = pass.input((gx + 0.5f) / grid, (gy + 0.5f) / grid);
+  const float cellX = std::floor(p.u * grid), cellY = std::floor(p.v * grid);
+  const Rgba c = pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid);
   // Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on.
   const float sweepAt = fract(t * 0.4f + 0.3f + pass.frame.pointerX * 0.2f) * (grid + 6) - 3;
-  const float turn = clamp01(1 - std::abs(gx - sweepAt) / 2.5f);
+  const float turn = clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
   const bool lit = luminance(c) > 0.45f;
   const float squash = std::abs(std::cos(turn * kPi));
   const float lx = (fract(p.u * grid) - 0.5f) / std::max(squash, 0.08f), ly = fract(p.v * grid) - 0.5f;

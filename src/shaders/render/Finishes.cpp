@@ -97,11 +97,11 @@ Rgba foil(const Pass& pass, const Pixel& p) {
 Rgba gold(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float l = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
-  const float spec = std::exp(
+  const float specular = std::exp(
       -std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * std::sin(t * 0.8f), 2.0f) * 28);
   const float twinkle = std::pow(hash(int(p.u * 90), int(p.v * 90), int(t * 4)), 60.0f) * 0.9f;
   // Dark bronze through gold to pale gold.
-  const float k = clamp01(l * 0.8f + spec * 0.5f);
+  const float k = clamp01(l * 0.8f + specular * 0.5f);
   const float r = k < 0.5f ? mix(0.36f, 0.93f, k * 2) : mix(0.93f, 1.0f, k * 2 - 1);
   const float g = k < 0.5f ? mix(0.2f, 0.7f, k * 2) : mix(0.7f, 0.95f, k * 2 - 1);
   const float b = k < 0.5f ? mix(0.04f, 0.2f, k * 2) : mix(0.2f, 0.72f, k * 2 - 1);
@@ -202,15 +202,16 @@ Rgba snow(const Pass& pass, const Pixel& p) {
   // Three layers of flakes falling at different speeds, blown by the pointer.
   float flakes = 0;
   for (int layer = 0; layer < 3; ++layer) {
-    const float cells = 9.0f + layer * 6, speed = 0.12f + layer * 0.05f;
-    const float x = (p.x + f.pointerX * 0.05f * (layer + 1) + t * 0.02f * (layer - 1)) * cells;
+    const auto depth = static_cast<float>(layer);
+    const float cells = 9.0f + depth * 6, speed = 0.12f + depth * 0.05f;
+    const float x = (p.x + f.pointerX * 0.05f * (depth + 1) + t * 0.02f * (depth - 1)) * cells;
     const float y = (p.y - t * speed) * cells;
     const int cx = int(std::floor(x)), cy = int(std::floor(y));
     const float fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
     const float dx = fract(x) - fx, dy = fract(y) - fy;
     const float radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
     flakes =
-        std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(dx * dx + dy * dy)) * (0.55f + 0.15f * layer));
+        std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(dx * dx + dy * dy)) * (0.55f + 0.15f * depth));
   }
   const Rgba withCap = over(withAlpha(0.97f, 0.98f, 1.0f, cap), p.c);
   return over(withAlpha(1, 1, 1, flakes), withCap);

@@ -43,10 +43,10 @@ Rgba brass(const Pass& pass, const Pixel& p) {
   const float hatch = smoothstep(0.3f, 0.0f, l) * (0.5f + 0.5f * std::sin((p.u - p.v) * 240));
   const float patina = smoothstep(0.55f, 0.75f, fbm(p.u * 6, p.v * 6)) * (1 - l) * 0.5f;
   const float lit = clamp01(0.35f + 0.45f * l + relief(pass, p, 2.3f, 2) * 1.5f - hatch * 0.25f);
-  const float spec = sweep(p, t, pass.frame.pointerX) * 0.45f;
-  const float r = mix(0.42f + 0.5f * lit, 0.35f, patina) + spec;
-  const float g = mix(0.3f + 0.4f * lit, 0.55f, patina) + spec * 0.9f;
-  const float b = mix(0.12f + 0.16f * lit, 0.45f, patina) + spec * 0.6f;
+  const float specular = sweep(p, t, pass.frame.pointerX) * 0.45f;
+  const float r = mix(0.42f + 0.5f * lit, 0.35f, patina) + specular;
+  const float g = mix(0.3f + 0.4f * lit, 0.55f, patina) + specular * 0.9f;
+  const float b = mix(0.12f + 0.16f * lit, 0.45f, patina) + specular * 0.6f;
   return withAlpha(clamp01(r), clamp01(g), clamp01(b), p.c.a);
 }
 
@@ -114,13 +114,13 @@ Rgba plastic(const Pass& pass, const Pixel& p) {
   const float nx = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
   const float ny = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
   const float lx = std::cos(t * 0.6f + pass.frame.pointerX), ly = -0.8f;
-  const float spec = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f), 8.0f) * 0.7f + sweep(p, t, 0, 30) * 0.25f;
+  const float specular = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f), 8.0f) * 0.7f + sweep(p, t, 0, 30) * 0.25f;
   float r, g, b;
   colourOf(mix(p.c, blurred, 0.5f), r, g, b);
   const float m = std::max({r, g, b, 0.01f}), mn = std::min({r, g, b});
   // Saturated like dyed resin.
   const auto dye = [&](float v) { return clamp01(mn * 0.6f + (v - mn) * 1.35f + (m - mn) * 0.1f) * 0.9f + 0.05f; };
-  return withAlpha(clamp01(dye(r) + spec), clamp01(dye(g) + spec), clamp01(dye(b) + spec), p.c.a);
+  return withAlpha(clamp01(dye(r) + specular), clamp01(dye(g) + specular), clamp01(dye(b) + specular), p.c.a);
 }
 
 Rgba ceramic(const Pass& pass, const Pixel& p) {
@@ -131,8 +131,8 @@ Rgba ceramic(const Pass& pass, const Pixel& p) {
   const float pool = clamp01(std::abs(relief(pass, p, 0.8f, 3)) * 2.5f);
   float r, g, b;
   colourOf(p.c, r, g, b);
-  const float spec = sweep(p, t, pass.frame.pointerX, 40) * 0.5f + 0.15f * std::pow(1 - p.v, 6.0f);
-  const auto glaze = [&](float v) { return clamp01(v * (0.92f - pool * 0.4f) * (1 - crack) + spec + 0.04f); };
+  const float specular = sweep(p, t, pass.frame.pointerX, 40) * 0.5f + 0.15f * std::pow(1 - p.v, 6.0f);
+  const auto glaze = [&](float v) { return clamp01(v * (0.92f - pool * 0.4f) * (1 - crack) + specular + 0.04f); };
   return withAlpha(glaze(r * 0.95f + 0.03f), glaze(g * 0.95f + 0.03f), glaze(b * 0.9f + 0.06f), p.c.a);
 }
 
@@ -152,9 +152,9 @@ Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float lig
   const float tooled = relief(pass, p, 2.4f, 2) * 2.2f;
   const float pressed = clamp01(std::abs(relief(pass, p, 0.8f, 1.5f)) * 3);
   const float k = clamp01(0.35f + 0.55f * luminance(p.c) * grain + tooled - pressed * 0.35f);
-  const float spec = sweep(p, t, pass.frame.pointerX, 12) * 0.12f * grain;
-  return withAlpha(clamp01(mix(dark[0], light[0], k) + spec), clamp01(mix(dark[1], light[1], k) + spec),
-                   clamp01(mix(dark[2], light[2], k) + spec), p.c.a);
+  const float specular = sweep(p, t, pass.frame.pointerX, 12) * 0.12f * grain;
+  return withAlpha(clamp01(mix(dark[0], light[0], k) + specular), clamp01(mix(dark[1], light[1], k) + specular),
+                   clamp01(mix(dark[2], light[2], k) + specular), p.c.a);
 }
 
 }  // namespace
