@@ -2,7 +2,6 @@
 
 #include "artwork/compositor/IconCanvas.h"
 #include "decorations/render/DecorationShadow.h"
-#include "decorations/render/Silhouette.h"
 
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -39,7 +38,7 @@ double finiteOr0(double v) { return std::isfinite(v) ? v : 0; }
 }  // namespace
 
 DressUpArtwork::DressUpArtwork(const DressUp& settings, std::string_view bundleID, const QImage& base,
-                               const QImage& cordBase)
+                               const QImage& cordBase, bool studioWrap)
     : settings_(settings),
       foliage_(settings.foliage.value_or(std::set<Foliage>{}), settings.sprigPlacements,
                cordBase.isNull() ? base : cordBase) {
@@ -47,7 +46,10 @@ DressUpArtwork::DressUpArtwork(const DressUp& settings, std::string_view bundleI
   if (settings.snowCap.value_or(false)) cap_ = SnowCap::make(layout);
   if (settings.confetti.value_or(false)) confetti_.emplace(bundleID, settings.confettiCount, settings.confettiSize);
   if (settings.snow.value_or(false)) globe_ = SnowGlobe::make(base, bundleID);
-  face_ = {Silhouette(layout).centerX(), 54};
+  // Laid out also without lights: the eyes are centred on its silhouette's middle.
+  LightCord cord(settings, bundleID, layout, studioWrap);
+  face_ = {cord.centerX(), 54};
+  if (settings.lights) cord_ = std::move(cord);
 }
 
 QPointF DressUpArtwork::eyeCenter(int index) const {
@@ -74,6 +76,7 @@ QRectF DressUpArtwork::selectionBox() const {
   if (confetti_) box |= confetti_->bounds();
   box |= foliage_.bounds();
   if (globe_) box |= globe_->selectionBox();
+  if (cord_) box |= cord_->selectionBox();
   if (box.isNull()) return {};
   return box.adjusted(-1, -1, 1, 1) & QRectF(0, 0, 100, 100);
 }
@@ -88,7 +91,8 @@ bool DressUpArtwork::hitsDecoration(QPointF point, double tolerance) const {
       if (eyeBox(i).adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(point)) return true;
     }
   }
-  return globe_ && globe_->selectionBox().contains(point);
+  if (globe_ && globe_->selectionBox().contains(point)) return true;
+  return cord_ && cord_->hitsDecoration(point, tolerance);
 }
 
 void DressUpArtwork::draw(QPainter& painter, const QRectF& rect, const DressUpFrame& frame) const {
@@ -99,6 +103,7 @@ void DressUpArtwork::draw(QPainter& painter, const QRectF& rect, const DressUpFr
   if (cap_) cap_->draw(painter, frame.sweeps, frame.now);
   if (globe_) globe_->draw(painter, frame.snowPhase);
   if (confetti_) confetti_->draw(painter, frame.confettiElapsed);
+  if (cord_) cord_->draw(painter, frame.time);
   if (settings_.construction.value_or(false)) drawBarricade(painter, frame.beacon);
   if (settings_.eyes) drawEyes(painter, {finiteOr0(frame.gaze.x()), finiteOr0(frame.gaze.y())});
   painter.restore();

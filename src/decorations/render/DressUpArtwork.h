@@ -7,6 +7,7 @@
 #include "decorations/DressUp.h"
 #include "decorations/render/Confetti.h"
 #include "decorations/render/FoliageArtwork.h"
+#include "decorations/render/LightCord.h"
 #include "decorations/render/Snow.h"
 
 #include <QImage>
@@ -33,10 +34,11 @@ struct DressUpFrame {
 
 class DressUpArtwork {
  public:
-  // `cordBase`, when not null, is the silhouette the cap and the foliage follow and the
-  // eyes are centred on; `base` is the image being decorated.
+  // `cordBase`, when not null, is the silhouette the lights, the cap and the foliage follow
+  // and the eyes are centred on; `base` is the image being decorated. `studioWrap` hangs
+  // the lights in the fixed design of the program's own icon.
   DressUpArtwork(const DressUp& settings, std::string_view bundleID, const QImage& base,
-                 const QImage& cordBase = QImage());
+                 const QImage& cordBase = QImage(), bool studioWrap = false);
 
   // Paints every decoration with the unit square mapped onto `rect` (painter units, y up).
   void draw(QPainter& painter, const QRectF& rect, const DressUpFrame& frame) const;
@@ -51,6 +53,8 @@ class DressUpArtwork {
 
   const DressUp& settings() const { return settings_; }
   const FoliageArtwork& foliage() const { return foliage_; }
+  // The string lights; absent when they are off.
+  const std::optional<LightCord>& cord() const { return cord_; }
   QPointF face() const { return face_; }
 
  private:
@@ -62,6 +66,7 @@ class DressUpArtwork {
   std::optional<SnowCap> cap_;
   std::optional<SnowGlobe> globe_;
   std::optional<Confetti> confetti_;
+  std::optional<LightCord> cord_;
   FoliageArtwork foliage_;
   QPointF face_;
 };

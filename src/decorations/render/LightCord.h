@@ -1,0 +1,69 @@
+// String lights: a dark green wire with bulbs hung around the icon's silhouette in one of
+// five designs (single, double, corner wrap, loose corner, and the fixed studio wrap of
+// the program's own icon), the same for the same app on every launch. Painted with a
+// glow over the icon and its parts behind the icon only beside it; answers the editor's
+// hit tests and where a new wire point may go. Unit space, y up.
+#pragma once
+
+#include "decorations/DressUp.h"
+#include "decorations/render/LightSpans.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kd {
+
+class LightCord {
+ public:
+  struct WirePoint {
+    int id = 0;
+    QPointF position;
+    bool operator==(const WirePoint&) const = default;
+  };
+  struct WirePlace {
+    int span = 0;
+    double t = 0;
+  };
+
+  // Lays the wire out on `base`'s silhouette; `studioWrap` picks the fixed design.
+  LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap = false);
+
+  // Paints the wire and bulbs; `time` ≤ 0 paints every bulb lit.
+  void draw(QPainter& painter, double time) const;
+  // A bulb's brightness 0 … 1 at `time`.
+  double intensity(int index, double time) const;
+
+  bool hitsDecoration(QPointF point, double tolerance) const;
+  // The nearest place on the visible wire within `tolerance`; on a tie the later piece.
+  std::optional<WirePlace> nearestWire(QPointF point, double tolerance) const;
+  // The point to add at `t` of span `span`; nothing within 0.001 of a stop or outside 0 … 1.
+  std::optional<WireKnot> newKnot(int span, double t, const DressUp& settings) const;
+
+  const std::vector<WirePoint>& wirePoints() const { return wirePoints_; }
+  const LightWire& wire() const { return wire_; }
+  QRectF selectionBox() const { return wire_.selectionBox; }
+  double centerX() const { return centerX_; }
+  double phase() const { return phase_; }
+  double bulbScale() const { return bulbScale_; }
+  bool mirrored() const { return mirrored_; }
+  const QImage& surface() const { return surface_; }
+
+ private:
+  LightWire wire_;
+  std::vector<WirePoint> wirePoints_;
+  QImage surface_;  // the silhouette, white where the icon is solid; Grayscale8
+  QImage outside_;  // its inverse
+  double phase_ = 0;
+  LightPalette palette_ = LightPalette::colored;
+  double bulbScale_ = 1;
+  LightPattern pattern_ = LightPattern::twinkle;
+  double centerX_ = 50;
+  bool mirrored_ = false;
+};
+
+}  // namespace kd
