@@ -28,11 +28,13 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
+#include "shaders/gating/ShaderPower.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
 
 #include <QApplication>
+#include <QCursor>
 
 #include <cstdio>
 #include <exception>
@@ -69,6 +71,15 @@ int main(int argc, char** argv) {
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
     kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
+    // The decorations animated over live frames, with the pointer, the clock, the motion
+    // preferences and the battery of this machine.
+    kd::ShaderPower power(system.system().clock, system.system().places.fixedPath("/sys/class/power_supply"));
+    renderers.decorationOverlay =
+        kd::dressUpOverlay({.pointer = [] { return QPointF(QCursor::pos()); },
+                            .now = [&system] { return system.system().clock.mediaTime(); },
+                            .reduceMotion = [&system] { return system.system().desktop.motion.reduceMotion(); },
+                            .lowPowerMode = [&system] { return system.system().desktop.motion.lowPowerMode(); },
+                            .onBattery = [&power] { return power.onBattery(); }});
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

@@ -162,3 +162,40 @@ TEST(DressUpRenderers, TheFinishedIconOfAnAppWithEyesShowsThem) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// The running overlay: the eyes follow the pointer, and a frame that changes nothing
+// hands back the picture made before.
+TEST(DressUpRenderers, TheOverlayAnimatesOverEachFrameAndReusesUnchangedOnes) {
+  QPointF pointer(190, 100);
+  double now = 5;
+  const DecorationOverlay overlay = dressUpOverlay({.pointer = [&] { return pointer; }, .now = [&] { return now; }});
+  QImage blue(200, 200, QImage::Format_ARGB32_Premultiplied);
+  blue.fill(Qt::blue);
+  const LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.example.Eyes"};
+  EXPECT_FALSE(overlay(app, DressUp{}, blue, 200));
+  DressUp eyes;
+  eyes.eyes = true;
+  const DecorationFrames frames = overlay(app, eyes, testing::opaqueBase(), 200);
+  ASSERT_TRUE(frames);
+  const DecorationFrameInput input{.shaded = blue, .screenFrame = QRectF(0, 0, 200, 200)};
+  // The right eye's pupil sits at unit (59.5 + 3 · gaze.x, 53.1 …).
+  const auto darkAt = [](const QImage& image, double x) {
+    return qGray(image.pixel(int(x * 2), int((100 - 54.3) * 2))) < 40;
+  };
+  const QImage right = frames(input);
+  EXPECT_TRUE(darkAt(right, 62.5));
+  EXPECT_FALSE(darkAt(right, 56.5));
+  EXPECT_EQ(frames(input).cacheKey(), right.cacheKey());
+  pointer = {10, 100};
+  now += 0.05;
+  const QImage left = frames(input);
+  EXPECT_TRUE(darkAt(left, 56.5));
+  EXPECT_FALSE(darkAt(left, 62.5));
+  EXPECT_EQ(blue.pixelColor(100, 100), QColor(Qt::blue));
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,6 +1,10 @@
 #include "decorations/render/DressUpRenderers.h"
 
+#include "artwork/compositor/IconCanvas.h"
+#include "decorations/render/DressUpAnimation.h"
 #include "decorations/render/DressUpArtwork.h"
+
+#include <memory>
 
 namespace kd {
 
@@ -10,6 +14,44 @@ DecorationStill dressUpStill() {
     if (shaded.isNull() || !decorations.active()) return QImage();
     const DressUpArtwork artwork(decorations, app.bundleID, shaded, layoutBase);
     return artwork.still(shaded, canvasScale);
+  };
+}
+
+DecorationOverlay dressUpOverlay(DecorationSurroundings surroundings) {
+  return [surroundings = std::move(surroundings)](const LocalApp& app, const DressUp& decorations, const QImage& base,
+                                                  int) -> DecorationFrames {
+    if (base.isNull() || !decorations.active()) return {};
+    struct Run {
+      DressUpArtwork artwork;
+      DressUpAnimation animation;
+      QImage input, output;  // the last frame handed in and the picture made of it
+    };
+    auto run = std::make_shared<Run>(Run{DressUpArtwork(decorations, app.bundleID, base), {}, {}, {}});
+    return [surroundings, run](const DecorationFrameInput& in) -> QImage {
+      if (in.shaded.isNull()) return {};
+      const auto ask = [](const std::function<bool()>& f) { return f && f(); };
+      const bool changed = run->animation.refresh(run->artwork.settings(), run->artwork.capBounds(),
+                                                  {.frame = in.screenFrame,
+                                                   .pointer = surroundings.pointer ? surroundings.pointer() : QPointF(),
+                                                   .now = surroundings.now ? surroundings.now() : 0,
+                                                   .switcherSelected = in.switcherSelected,
+                                                   .reduceMotion = ask(surroundings.reduceMotion),
+                                                   .lowPower = ask(surroundings.lowPowerMode),
+                                                   .onBattery = ask(surroundings.onBattery)});
+      if (!changed && !run->output.isNull() && run->input.cacheKey() == in.shaded.cacheKey()) return run->output;
+      QImage out = in.shaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      if (out.cacheKey() == in.shaded.cacheKey()) out = out.copy();
+      {
+        QPainter painter(&out);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QSizeF size = out.size();
+        painter.setWorldTransform(yUpTransform(size, size));
+        run->artwork.draw(painter, QRectF(QPointF(0, 0), size), run->animation.frame());
+      }
+      run->input = in.shaded;
+      run->output = out;
+      return out;
+    };
   };
 }
 
