@@ -37,7 +37,7 @@ class ModelHarness : public ::testing::Test {
                                                  .ownIcon = ownIcon,
                                                  .dashboards = dashboards,
                                                  .launcher = launcher,
-                                                 .renderers = noRenderers(),
+                                                 .renderers = renderers,
                                                  .ownBundlePath = ownBundlePath,
                                                  .pauseScale = pauseScale});
   }
@@ -106,6 +106,8 @@ class ModelHarness : public ::testing::Test {
   RecordingPresenters::Launcher launcher;
   std::string ownBundlePath;
   double pauseScale = 0.1;
+  // The renderers the store hands the finished icon; none unless a test sets one.
+  Renderers renderers;
 };
 
 }  // namespace kd
