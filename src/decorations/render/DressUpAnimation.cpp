@@ -49,15 +49,13 @@ bool DressUpAnimation::refresh(const DressUp& s, std::optional<QRectF> capBounds
       capAnchor_.reset();
     } else if (inside) {
       const QPointF p((m.x() - f.left()) * 100 / f.width(), (f.bottom() - m.y()) * 100 / f.height());
-      if (!capAnchor_) {
+      // A stroke starts where the pointer first came, or came back after a pause.
+      const bool stroking = capAnchor_ && now - lastRefresh_ < 0.25;
+      if (!stroking) {
         capAnchor_ = p;
-      } else if (now - lastRefresh_ < 0.25) {
-        if (QLineF(*capAnchor_, p).length() > 2) {
-          if (sweeps_.size() >= maxSweeps) sweeps_.erase(sweeps_.begin());
-          sweeps_.push_back({*capAnchor_, p, now});
-          capAnchor_ = p;
-        }
-      } else {
+      } else if (QLineF(*capAnchor_, p).length() > 2) {
+        if (sweeps_.size() >= maxSweeps) sweeps_.erase(sweeps_.begin());
+        sweeps_.push_back({*capAnchor_, p, now});
         capAnchor_ = p;
       }
     } else {
