@@ -41,10 +41,13 @@ bool selectedInSwitcher(const DockArtworkPanel& panel) {
 // button's selection.
 bool switcherInteracting(const IconShader& shader, bool selected) {
   switch (shader.motion) {
-    case ShaderMotion::interaction: return selected;
-    case ShaderMotion::automatic: return reactsToInteraction(shader.effect) ? selected : true;
+    case ShaderMotion::interaction:
+      return selected;
+    case ShaderMotion::automatic:
+      return reactsToInteraction(shader.effect) ? selected : true;
     case ShaderMotion::always:
-    case ShaderMotion::still: return true;
+    case ShaderMotion::still:
+      return true;
   }
   return true;
 }
@@ -132,12 +135,13 @@ void CustomTile::makePanel(Surface& surface, bool dock) {
         std::make_unique<DecoratedTileView>(*surface.artwork, *surface.decoration, artwork_.canvasScale);
     shown = surface.decorated.get();
   }
-  surface.panel = std::make_unique<DockArtworkPanel>(
-      services_.presenters.overlayClock, bundlePath(app_).value_or(std::string()), *shown,
-      dock ? PanelSurface::dock : PanelSurface::switcher, artwork_.canvasScale, 0,
-      [weak = weak_from_this(), dock](bool) {
-        if (const auto tile = weak.lock()) tile->draw(dock ? tile->dock_ : tile->switcher_, dock);
-      });
+  surface.panel =
+      std::make_unique<DockArtworkPanel>(services_.presenters.overlayClock, bundlePath(app_).value_or(std::string()),
+                                         *shown, dock ? PanelSurface::dock : PanelSurface::switcher,
+                                         artwork_.canvasScale, 0, [weak = weak_from_this(), dock](bool) {
+                                           if (const auto tile = weak.lock())
+                                             tile->draw(dock ? tile->dock_ : tile->switcher_, dock);
+                                         });
 }
 
 void CustomTile::draw(Surface& surface, bool dock) {
@@ -265,16 +269,16 @@ std::optional<QImage> CustomTile::nativeFrame() {
   const bool commandDown = (desktop.input.modifierFlags() & platform::kCommandModifier) != 0;
 
   if (player && app_.hasLiveFinish()) {
-    const TileInteraction at = finishInteraction(dock_.panel.get(), switcher_.panel.get(),
-                                                 commandDown ? Qt::ControlModifier : Qt::NoModifier);
+    const TileInteraction at =
+        finishInteraction(dock_.panel.get(), switcher_.panel.get(), commandDown ? Qt::ControlModifier : Qt::NoModifier);
     const QImage image = playerImage.isNull() ? artwork_.decorationBase : playerImage;
     QImage frame = playerFinish_.render(image, &app_, at.frame, at.selected, false, kNativeSide);
     return frame.isNull() ? std::nullopt : std::optional(frame);
   }
   if (!nativeShader_ && !nativeAccessory_) {
     const QImage image = player && !app_.hasArtworkEdits() ? playerImage
-                         : playerImage.isNull()              ? artwork_.decorationBase
-                                                             : playerImage;
+                         : playerImage.isNull()            ? artwork_.decorationBase
+                                                           : playerImage;
     return image.isNull() ? std::nullopt : std::optional(image);
   }
 

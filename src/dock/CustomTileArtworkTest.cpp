@@ -63,17 +63,16 @@ TEST(CustomTileAdmission, RuleByRule) {
       // Mail's own artwork makes any edit a live finish, and without edits rule 6 fails.
       {"Mail, classic, edited", with([](LocalApp& a) { a.mailActivity = MailOptions{}; }), false},
       {"Mail, classic, unedited", with([](LocalApp& a) { a = editor(), a.mailActivity = MailOptions{}; }), false},
-      {"Mail, another envelope",
-       with([](LocalApp& a) { a.mailActivity = MailOptions{.theme = MailTheme::airmail}; }), false},
+      {"Mail, another envelope", with([](LocalApp& a) { a.mailActivity = MailOptions{.theme = MailTheme::airmail}; }),
+       false},
       {"Messages", with([](LocalApp& a) { a.messages = MessagesOptions{}; }), false},
       {"a Finder face", with([](LocalApp& a) { a.finderFace = FinderFace{}; }), false},
       {"a Safari compass", with([](LocalApp& a) { a.safariCompass = SafariCompass{}; }), false},
-      {"paused Messages options do not count", with([](LocalApp& a) { a.pausedMessages = MessagesOptions{}; }),
-       true},
+      {"paused Messages options do not count", with([](LocalApp& a) { a.pausedMessages = MessagesOptions{}; }), true},
       {"Spotify without edits", player("com.spotify.client"), true},
       {"Music without player options is no player", player("com.apple.Music"), false},
-      {"Music with player options", with([](LocalApp& a) { a = player("com.apple.Music"), a.playback = PlayerOptions{}; }),
-       true},
+      {"Music with player options",
+       with([](LocalApp& a) { a = player("com.apple.Music"), a.playback = PlayerOptions{}; }), true},
   };
   for (const auto& c : cases) EXPECT_EQ(admitsCustomTile(c.app), c.admitted) << c.name;
 }
@@ -113,10 +112,14 @@ TEST(CustomTileArtwork, TheArtworkTableRowByRow) {
     const LocalAppArtwork artwork(row.app, renderers);
     const auto image = [&](Is is) {
       switch (is) {
-        case Is::none: return QImage();
-        case Is::still: return stillImage;
-        case Is::composed: return artwork.composedIcon();
-        case Is::base: return artwork.base();
+        case Is::none:
+          return QImage();
+        case Is::still:
+          return stillImage;
+        case Is::composed:
+          return artwork.composedIcon();
+        case Is::base:
+          return artwork.base();
       }
       return QImage();
     };

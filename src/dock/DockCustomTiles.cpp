@@ -60,7 +60,7 @@ void DockCustomTiles::configure(const std::vector<LocalApp>& apps) {
       return app->livePlayer() == player && (!app->playback || app->playback->albumArtwork.value_or(true));
     });
     tileServices_->feeds.forPlayer(player).configure(first != admitted.end() ? std::optional((*first)->url)
-                                                                            : std::nullopt);
+                                                                             : std::nullopt);
   }
 }
 

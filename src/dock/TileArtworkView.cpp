@@ -12,10 +12,8 @@ void TileArtworkView::setImage(const QImage& image) {
 
 void TileArtworkView::refresh(bool interacting, bool editor, const std::optional<QRectF>& pointerFrame) {
   if (!frames_) return;
-  const QImage frame = frames_({.input = {},
-                                .interacting = interacting,
-                                .editor = editor,
-                                .pointerFrame = pointerFrame.value_or(QRectF())});
+  const QImage frame = frames_(
+      {.input = {}, .interacting = interacting, .editor = editor, .pointerFrame = pointerFrame.value_or(QRectF())});
   if (!frame.isNull()) setImage(frame);
 }
 
@@ -29,8 +27,7 @@ void TileArtworkView::paint(QPainter& painter, const QRectF& rect) {
   painter.restore();
 }
 
-std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base,
-                                        int side) {
+std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base, int side) {
   const std::optional<IconShader>& shader = app.activeShader();
   if (!renderers.shaderPass || !shader) {
     return ShaderFrames([base](const ShaderFrameInput&) { return base; });

@@ -44,7 +44,6 @@ class TileArtworkView final : public dock::PanelArtwork {
 
 // The frames of `app`'s shader over `base` at `side` pixels: none when the renderer
 // cannot make a scene; without a renderer, frames that pass `base` on.
-std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base,
-                                        int side);
+std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base, int side);
 
 }  // namespace kd

@@ -30,7 +30,8 @@ void TileDecorationView::setArtwork(const LocalApp& app) {
   if (frames_) {
     image_ = frames_({.shaded = clearCanvas(), .screenFrame = {}, .switcherSelected = std::nullopt});
   } else {
-    image_ = renderers_.decorationStill ? renderers_.decorationStill(app, decorations_, clearCanvas(), base_, 1) : QImage();
+    image_ =
+        renderers_.decorationStill ? renderers_.decorationStill(app, decorations_, clearCanvas(), base_, 1) : QImage();
   }
   needsDisplay_ = true;
 }
