@@ -84,9 +84,8 @@ QImage solid(QColor colour) {
 }
 
 TEST(CustomTileArtwork, TheArtworkTableRowByRow) {
-  const QImage stillImage = solid(Qt::cyan);
-  Renderers renderers{.shaderStill = [&](const LocalApp& app) {
-    return app.bundleID == "com.example.NoStill" ? QImage() : stillImage;
+  Renderers renderers{.shaderStill = [](const LocalApp& app) {
+    return app.bundleID == "com.example.NoStill" ? QImage() : solid(Qt::cyan);
   }};
   LocalApp noStill = withShader(editor());
   noStill.bundleID = "com.example.NoStill";
@@ -111,16 +110,9 @@ TEST(CustomTileArtwork, TheArtworkTableRowByRow) {
   for (const auto& row : rows) {
     const LocalAppArtwork artwork(row.app, renderers);
     const auto image = [&](Is is) {
-      switch (is) {
-        case Is::none:
-          return QImage();
-        case Is::still:
-          return stillImage;
-        case Is::composed:
-          return artwork.composedIcon();
-        case Is::base:
-          return artwork.base();
-      }
+      if (is == Is::still) return solid(Qt::cyan);
+      if (is == Is::composed) return artwork.composedIcon();
+      if (is == Is::base) return artwork.base();
       return QImage();
     };
     const CustomTileArtwork choice = chooseCustomTileArtwork(row.app, renderers);

@@ -44,7 +44,7 @@ LocalApp withShader(LocalApp app, IconShader shader) {
   app.style.iconShader = shader;
   return app;
 }
-LocalApp withDecoration(LocalApp app, DressUp decoration) {
+LocalApp withDecoration(LocalApp app, const DressUp& decoration) {
   app.style.dressUp = decoration;
   return app;
 }

@@ -47,12 +47,14 @@ TEST(PlayerCompatibilityArtwork, MovesTheImageUpBy8Of256OfItsHeight) {
   EXPECT_EQ(qAlpha(moved.pixel(10, 255)), 0);
 }
 
+QImage handedOut(const QImage& frame) { return frame; }
+
 TEST(PlayerCompatibilityArtwork, BuildsTheMovedCopyOncePerFrameImage) {
   PlayerCompatibilityArtwork artwork;
   const QImage frame = striped(64);
   const QImage first = artwork.image(frame, true);
-  const QImage copyOfFrame = frame;  // the same image shared, as a feed hands it out again
-  EXPECT_EQ(artwork.image(copyOfFrame, true).cacheKey(), first.cacheKey());
+  // The same image handed out again, sharing its pixels.
+  EXPECT_EQ(artwork.image(handedOut(frame), true).cacheKey(), first.cacheKey());
 
   const QImage equalButNew = striped(64);
   EXPECT_NE(artwork.image(equalButNew, true).cacheKey(), first.cacheKey());
