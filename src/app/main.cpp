@@ -29,6 +29,7 @@
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
 #include "shaders/gating/ShaderPower.h"
+#include "shaders/gating/ShaderVisibility.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
@@ -60,14 +61,21 @@ int main(int argc, char** argv) {
     kd::UserDefaults defaults(kd::platform::defaultsFile());
     kd::platform::LinuxSystem system;
     const kd::DockRendering rendering(kd::KDNativeTileSupported(), defaults);
-    const kd::NativeTileContext nativeTiles{.rendering = rendering,
-                                            .toolPath = kd::platform::auxiliaryExecutable("Ostrenel"),
-                                            .now = kd::platform::mediaTime,
-                                            // Until the overlay clock follows the Dock and the switcher.
-                                            .surfaceVisible = [](double) { return true; },
-                                            .open = kd::KDNativeTileOpen,
-                                            .draw = kd::KDNativeTileDraw,
-                                            .close = kd::KDNativeTileClose};
+    // Whether the Dock or the app switcher may show an animation; native tiles take their
+    // frames less often while neither does.
+    kd::ShaderVisibility shaderVisibility(system.system().desktop.accessibility,
+                                          system.system().desktop.runningApplications, kd::screenBounds,
+                                          system.system().clock);
+    kd::AnimationSurfaces animationSurfaces(shaderVisibility, system.system().desktop.input,
+                                            system.system().desktop.trust);
+    const kd::NativeTileContext nativeTiles{
+        .rendering = rendering,
+        .toolPath = kd::platform::auxiliaryExecutable("Ostrenel"),
+        .now = kd::platform::mediaTime,
+        .surfaceVisible = [&animationSurfaces](double now) { return animationSurfaces.animationSurfaceVisible(now); },
+        .open = kd::KDNativeTileOpen,
+        .draw = kd::KDNativeTileDraw,
+        .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
     kd::Renderers renderers{.decorationStill = kd::dressUpStill()};

@@ -11,7 +11,10 @@
 
 namespace kd {
 
-std::unique_ptr<CustomTiles> DockPresenters::makeCustomTiles() { return std::make_unique<DockCustomTiles>(); }
+std::unique_ptr<CustomTiles> DockPresenters::makeCustomTiles() {
+  // The players' feeds are not built yet: player tiles without edits show nothing.
+  return std::make_unique<DockCustomTiles>(services_, noPlayerFeeds());
+}
 
 std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
   return std::make_unique<DockMailActivityTiles>();

@@ -1,0 +1,53 @@
+#include "dock/TileDecorationView.h"
+
+#include <QPainter>
+
+namespace kd {
+
+namespace {
+
+constexpr int kSide = 256;
+
+QImage clearCanvas() {
+  QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  return canvas;
+}
+
+}  // namespace
+
+TileDecorationView::TileDecorationView(const Renderers& renderers, const LocalApp& app, const QImage& base)
+    : renderers_(renderers), base_(base) {
+  setArtwork(app);
+}
+
+void TileDecorationView::setArtwork(const LocalApp& app) {
+  decorations_ = app.activeDressUp().value_or(DressUp());
+  frames_ = {};
+  if (decorations_.canAnimate() && renderers_.decorationOverlay) {
+    frames_ = renderers_.decorationOverlay(app, decorations_, base_, kSide);
+  }
+  if (frames_) {
+    image_ = frames_({.shaded = clearCanvas(), .screenFrame = {}, .switcherSelected = std::nullopt});
+  } else {
+    image_ =
+        renderers_.decorationStill ? renderers_.decorationStill(app, decorations_, clearCanvas(), base_, 1) : QImage();
+  }
+  needsDisplay_ = true;
+}
+
+void TileDecorationView::refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected) {
+  if (!frames_) return;
+  image_ = frames_({.shaded = clearCanvas(), .screenFrame = screenFrame, .switcherSelected = switcherSelected});
+  needsDisplay_ = true;
+}
+
+void TileDecorationView::paint(QPainter& painter, const QRectF& rect) {
+  if (image_.isNull() || rect.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(rect, image_);
+  painter.restore();
+}
+
+}  // namespace kd

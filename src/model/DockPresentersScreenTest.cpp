@@ -1,0 +1,113 @@
+// The running program's presenters end to end on a virtual X display with a compositing
+// manager: an app given a custom icon in the store shows it over its stand-in Dock tile,
+// and loses it when removed.
+#include "dock/DockOverlayClock.h"
+#include "dock/DockRendering.h"
+#include "dock/NativeTileContext.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
+#include "model/DockPresenters.h"
+#include "model/ModelHarness.h"
+#include "platform/DockSceneFixture.h"
+#include "platform/StandInDockWindow.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+namespace kd {
+namespace {
+
+const QColor kArtwork(30, 160, 90);
+
+class DockPresentersScreen : public ModelHarness {
+ protected:
+  DockPresentersScreen()
+      : rendering(false, defaults),
+        nativeTiles{.rendering = rendering, .now = [this] { return standIn.clock.mediaTime(); }},
+        alignment(defaults),
+        overlayClock(
+            dock::OverlayServices{standIn.system.desktop, standIn.clock, screens, alignment,
+                                  [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
+            std::make_unique<dock::testing::ManualLink>()),
+        services{standIn.system, nativeTiles, rendering, defaults, noRenderers(), overlayClock},
+        dockPresenters(services) {}
+
+  std::unique_ptr<Model> makeStore() {
+    return std::make_unique<Model>(ModelServices{.dataFolder = folder.file("Metrigon"),
+                                                 .defaults = defaults,
+                                                 .system = standIn.system,
+                                                 .presenters = dockPresenters,
+                                                 .rewards = rewards,
+                                                 .ownIcon = ownIcon,
+                                                 .dashboards = dashboards,
+                                                 .launcher = launcher,
+                                                 .renderers = noRenderers(),
+                                                 .ownBundlePath = ownBundlePath,
+                                                 .pauseScale = pauseScale});
+  }
+
+  DockRendering rendering;
+  NativeTileContext nativeTiles;
+  dock::QtScreens screens;
+  dock::DockBadgeAlignment alignment;
+  dock::DockOverlayClock overlayClock;
+  PresenterServices services;
+  DockPresenters dockPresenters;
+};
+
+TEST_F(DockPresentersScreen, ScreenshotOfACustomIconGivenInTheStore) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QProcess compositor;
+  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
+  ASSERT_TRUE(compositor.waitForStarted());
+  QTest::qWait(300);  // the compositor takes over the screen
+
+  // Safari, installed in the test's system root, has the first tile of a bottom Dock.
+  const std::string safari = bundle("Applications/Safari.app", "com.apple.Safari");
+  platform::DesktopState state = platform::parseDesktopState(platform::testing::kDockScene);
+  platform::AXNode& list = state.applications.at(0).element->children.at(0);
+  list.set("AXFrame", QRectF(0, 700, 400, 80));
+  list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
+  list.children.at(0).set("AXURL", url(safari));
+  list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+  standIn.desktop.setState(state);
+  platform::StandInDockWindow dockWindow(standIn.desktop);
+  dockWindow.refresh();
+
+  const auto model = makeStore();
+  model->addLocalApp(url(safari), false);
+  ASSERT_EQ(model->localApps().size(), 1u);
+  EXPECT_FALSE(overlayClock.hasTrackingPanels()) << "no edits, no tile";
+
+  QImage icon(128, 128, QImage::Format_ARGB32);
+  icon.fill(kArtwork);
+  Style style = model->style();
+  style.customIcon = pngData(icon);
+  model->setStyle(style);
+  ASSERT_TRUE(waitFor([&] { return overlayClock.hasTrackingPanels(); }));
+  overlayClock.update(standIn.clock.mediaTime());  // one clock pass
+  QTest::qWait(500);
+
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/store-custom-tile.png"));
+  const QPoint tileCentre(42, 740);
+  EXPECT_EQ(shot.pixelColor(tileCentre), kArtwork);
+  EXPECT_EQ(shot.pixelColor(tileCentre + QPoint(-24, -20)), kArtwork);
+  EXPECT_NE(shot.pixelColor(tileCentre + QPoint(70, 0)), kArtwork) << "Mail's tile";
+
+  model->removeLocal(model->localApps().at(0));
+  EXPECT_FALSE(overlayClock.hasTrackingPanels());
+  overlayClock.stopDisplayClocks();
+  EXPECT_FALSE(overlayClock.fallbackRunning());
+  QTest::qWait(300);
+  EXPECT_NE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(tileCentre), kArtwork);
+
+  compositor.terminate();
+  compositor.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kd
