@@ -28,11 +28,14 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
+#include "shaders/gating/ShaderPower.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
+#include "shaders/views/LiveShaderFrames.h"
 
 #include <QApplication>
+#include <QCursor>
 
 #include <cstdio>
 #include <exception>
@@ -79,6 +82,20 @@ int main(int argc, char** argv) {
     renderers.shaderStill = [&shaderScenes](const kd::LocalApp& app) {
       const std::shared_ptr<kd::IconShaderScene> scene = shaderScenes.scene(app);
       return scene ? scene->still() : QImage();
+    };
+    // The live finish runs its shader through an off-screen shader view.
+    kd::ShaderPower shaderPower(system.system().clock, system.system().places.fixedPath("/sys/class/power_supply"));
+    const kd::ShaderViewServices shaderViews{.clock = system.system().clock,
+                                             .motion = system.system().desktop.motion,
+                                             .onBattery = [&shaderPower] { return shaderPower.onBattery(); },
+                                             .pointer = [] { return QPointF(QCursor::pos()); }};
+    renderers.shaderPass = [&system, &shaderViews](const kd::LocalApp& app, const kd::IconShader& shader,
+                                                   const QImage& base, int side) {
+      const kd::LocalAppArtwork artwork(app);
+      auto scene =
+          kd::IconShaderScene::make(kd::ShaderEngine::shared(), {app, base, shader, artwork.appearanceOriginal()},
+                                    system.system().clock.mediaTime(), side, side * 2);
+      return kd::liveShaderFrames(std::move(scene), shaderViews, side);
     };
     // One clock drives every overlay panel over the Dock's tiles.
     kd::dock::QtScreens screens;
