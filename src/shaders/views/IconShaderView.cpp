@@ -35,7 +35,13 @@ float smoothstep(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 IconShaderView::IconShaderView(std::shared_ptr<IconShaderScene> scene, ShaderViewServices services, QWidget* parent)
-    : QWidget(parent), scene_(std::move(scene)), services_(std::move(services)), image_(scene_->still()) {}
+    : QWidget(parent), scene_(std::move(scene)), services_(std::move(services)), image_(scene_->still()) {
+  framePoll_.setInterval(4);
+  connect(&framePoll_, &QTimer::timeout, this, [this] {
+    showFinishedFrame();
+    if (!bitmap_ || !bitmap_->isPending()) framePoll_.stop();
+  });
+}
 
 IconShaderView::~IconShaderView() = default;
 
@@ -313,6 +319,7 @@ bool IconShaderView::prepareLiveTarget(bool editor) {
 bool IconShaderView::submit(const ShaderViewFrame& frame, double canvasScale) {
   if (!bitmap_->submit(frame.phase, frame.pointer, frame.wake, frame.strokes, canvasScale)) return false;
   liveInputDirty_ = false;
+  if (!output_) framePoll_.start();
   last_ = frame;
   ++framesDrawn_;
   return true;

@@ -1,7 +1,8 @@
 // The one view through which an app's animated finish reaches the screen. It wraps one
 // scene and works in one of two modes:
 // - live: it sits in a window (an editor preview, an overlay panel) and paints the frames
-//   it renders on the shader workers, each one as soon as a later tick finds it done;
+//   it renders on the shader workers as soon as each is done; a tick that finds the
+//   previous frame still rendering draws nothing and changes nothing;
 // - output: it lives off screen and its current frame is `image()`, which the owner lays
 //   into its own pictures (the live finish, native tiles).
 // The view owns no timer: its owner calls refresh (or refreshLive in output mode) on every
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -133,6 +135,9 @@ class IconShaderView : public QWidget {
   ShaderViewFrame last_;
   bool liveInputDirty_ = false;
   int framesDrawn_ = 0;
+  // Live mode: looks for the frame being rendered until it is done, so that it shows
+  // without waiting for the owner's next tick.
+  QTimer framePoll_;
 };
 
 }  // namespace kd

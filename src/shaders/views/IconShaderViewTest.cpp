@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <optional>
 
 namespace kd {
@@ -333,8 +336,12 @@ TEST_F(IconShaderViewTest, LiveEditorPreviewMapsThePointerOntoTheIconItself) {
   mouse = QPointF(origin) + QPointF(123, 73);
   clock.set(kStart + 0.1);
   v->refresh(true, true);
-  v->finishPendingFrame();
   ASSERT_EQ(v->framesDrawn(), 1);
+  // The frame shows once it is rendered, without another tick.
+  QElapsedTimer waited;
+  waited.start();
+  while (v->image().cacheKey() == v->scene().still().cacheKey() && waited.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_NEAR(v->lastFrame().pointer.x(), 1, 1e-3);
   EXPECT_NEAR(v->lastFrame().pointer.y(), 0, 0.02);
   EXPECT_NE(v->image().cacheKey(), v->scene().still().cacheKey());

@@ -248,10 +248,21 @@ void ShaderControls::removeTiles() {
 }
 
 void ShaderControls::setApp(LocalApp app) {
-  const bool rebuild = styleWithoutShader(app.style) != styleWithoutShader(app_.style);
+  const bool reload = styleWithoutShader(app.style) != styleWithoutShader(app_.style);
+  const std::vector<ShaderEffect> offered = availableShaderEffects(app_);
   app_ = std::move(app);
-  if (rebuild) loadPreviews();
-  rebuildGrid();
+  if (reload) loadPreviews();
+  // The tiles stay (with their focus and hover) unless the effects on offer changed.
+  if (availableShaderEffects(app_) != offered) {
+    rebuildGrid();
+    return;
+  }
+  syncFromBinding();
+  if (!reload) return;
+  for (ShaderTile* tile : tiles_) {
+    tile->setLive(false);
+    if (tile->isVisible()) requestThumbnail(*tile);
+  }
 }
 
 void ShaderControls::refresh() { syncFromBinding(); }

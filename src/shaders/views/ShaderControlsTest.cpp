@@ -205,22 +205,29 @@ TEST_F(ShaderControlsTest, StarsStoreFavouritesAndMoveThemToTheFront) {
 
 TEST_F(ShaderControlsTest, ThumbnailsRebuiltOnlyWhenTheStyleChangesBesideItsShader) {
   const auto panel = controls();
+  showWithThumbnails(*panel);
   const std::shared_ptr<IconShaderScene> first = panel->sharedScene();
+  const std::shared_ptr<IconShaderScene> gold = panel->thumbnail(ShaderEffect::gold);
   ASSERT_TRUE(first);
   LocalApp changed = app;
   changed.style.iconShader = IconShader{ShaderEffect::snow, 0.2, ShaderMotion::always};
   panel->setApp(changed);
   EXPECT_EQ(panel->sharedScene(), first);
+  EXPECT_EQ(panel->thumbnail(ShaderEffect::gold), gold);
+
   changed.style.emblemSize = 70;
   panel->setApp(changed);
   EXPECT_NE(panel->sharedScene(), first);
   EXPECT_TRUE(panel->sharedScene());
+  ASSERT_TRUE(waitUntil([&] { return panel->thumbnail(ShaderEffect::gold) != nullptr; }));
+  EXPECT_NE(panel->thumbnail(ShaderEffect::gold), gold);
 
+  // No composed icon: no thumbnails, and choosing still works.
   icon = QImage();
   changed.style.emblemSize = 80;
   panel->setApp(changed);
-  EXPECT_FALSE(panel->sharedScene());  // no composed icon: no thumbnails, choosing still works
-  panel->show();
+  EXPECT_FALSE(panel->sharedScene());
+  EXPECT_FALSE(panel->thumbnail(ShaderEffect::gold));
   panel->tile("Fire")->click();
   EXPECT_EQ(shader->effect, ShaderEffect::fire);
 }
