@@ -3,11 +3,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace kd {
 
 IconShaderPreview::IconShaderPreview(std::shared_ptr<IconShaderScene> scene, ShaderViewServices services,
                                      QWidget* parent)
-    : QWidget(parent), services_(services) {
+    : QWidget(parent), services_(std::move(services)) {
   const bool animates = scene->settings().canAnimate();
   view_ = new IconShaderView(std::move(scene), services_, this);
   auto* layout = new QVBoxLayout(this);
