@@ -10,6 +10,7 @@
 #include "shaders/views/ShaderChoices.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -259,10 +261,8 @@ void ShaderControls::setApp(LocalApp app) {
   }
   syncFromBinding();
   if (!reload) return;
-  for (ShaderTile* tile : tiles_) {
-    tile->setLive(false);
-    if (tile->isVisible()) requestThumbnail(*tile);
-  }
+  for (ShaderTile* tile : tiles_) tile->setLive(false);
+  requestVisibleThumbnails();
 }
 
 void ShaderControls::refresh() { syncFromBinding(); }
@@ -294,6 +294,7 @@ QString ShaderControls::animatedTile() const {
 void ShaderControls::loadPreviews() {
   base_ = services_.composedIcon ? services_.composedIcon(app_) : QImage();
   scenes_.clear();
+  building_.clear();
   sharedScene_.reset();
   if (base_.isNull()) return;
   const QByteArray starting = services_.startingArtwork ? services_.startingArtwork(app_) : QByteArray();
@@ -375,12 +376,13 @@ void ShaderControls::requestThumbnail(ShaderTile& tile) {
   if (!effect || scenes_.contains(*effect) || !sharedScene_ || base_.isNull()) return;
   const std::shared_ptr<IconShaderScene> shared = sharedScene_;
   QTimer::singleShot(services_.thumbnailDelayMs, &tile, [this, &tile, effect, shared] {
-    // Scrolled away, or the previews were rebuilt meanwhile.
-    if (!tile.isVisible() || sharedScene_ != shared || scenes_.contains(*effect)) return;
+    // Scrolled away, rebuilt meanwhile, or already asked for by an earlier request.
+    if (!onScreen(tile) || sharedScene_ != shared || scenes_.contains(*effect) || building_.contains(*effect)) return;
     if (*effect == ShaderEffect::lenticular) {
       storeThumbnail(*effect, shared, shared);
       return;
     }
+    building_.insert(*effect);
     const QImage base = base_;
     const double epoch = services_.view.clock.mediaTime();
     QPointer<ShaderControls> guard(this);
@@ -396,9 +398,30 @@ void ShaderControls::requestThumbnail(ShaderTile& tile) {
   });
 }
 
+void ShaderControls::requestVisibleThumbnails() {
+  for (ShaderTile* tile : tiles_)
+    if (onScreen(*tile)) requestThumbnail(*tile);
+}
+
+bool ShaderControls::onScreen(const QWidget& tile) { return tile.isVisible() && !tile.visibleRegion().isEmpty(); }
+
+void ShaderControls::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (scrollWatch_) return;
+  // Tiles scrolled into view build their thumbnails then.
+  for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+      scrollWatch_ = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                             &ShaderControls::requestVisibleThumbnails);
+      return;
+    }
+  }
+}
+
 void ShaderControls::storeThumbnail(ShaderEffect effect, const std::shared_ptr<IconShaderScene>& shared,
                                     std::shared_ptr<IconShaderScene> scene) {
   if (sharedScene_ != shared) return;
+  building_.erase(effect);
   if (scene) {
     scenes_[effect] = std::move(scene);
   } else {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QAbstractButton;
@@ -70,6 +71,9 @@ class ShaderControls : public QWidget {
   // The label of the tile that animates now; empty when none does.
   QString animatedTile() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   friend class ShaderTile;
 
@@ -82,8 +86,11 @@ class ShaderControls : public QWidget {
   void setHovered(const QString& label, bool entered);
   void setFocused(const QString& label, bool focused);
   void updateLivePreviews();
-  // Builds `tile`'s thumbnail after the wait, unless it is built or cannot be.
+  // Builds `tile`'s thumbnail after the wait if it is still on screen, unless it is built,
+  // being built or cannot be.
   void requestThumbnail(ShaderTile& tile);
+  void requestVisibleThumbnails();
+  static bool onScreen(const QWidget& tile);
   void storeThumbnail(ShaderEffect effect, const std::shared_ptr<IconShaderScene>& shared,
                       std::shared_ptr<IconShaderScene> scene);
   ShaderTile* findTile(const QString& label) const;
@@ -94,6 +101,9 @@ class ShaderControls : public QWidget {
   QImage base_;
   std::map<ShaderEffect, std::shared_ptr<IconShaderScene>> scenes_;
   std::shared_ptr<IconShaderScene> sharedScene_;
+  // The effects whose thumbnails are on the gallery worker now.
+  std::set<ShaderEffect> building_;
+  QMetaObject::Connection scrollWatch_;
   QString hovered_;
   QString focused_;
 

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -230,6 +232,26 @@ TEST_F(ShaderControlsTest, ThumbnailsRebuiltOnlyWhenTheStyleChangesBesideItsShad
   EXPECT_FALSE(panel->thumbnail(ShaderEffect::gold));
   panel->tile("Fire")->click();
   EXPECT_EQ(shader->effect, ShaderEffect::fire);
+}
+
+// Thumbnails are built for the tiles on screen, and for the others once scrolled to.
+TEST_F(ShaderControlsTest, ThumbnailsOnlyForTilesInView) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto owned = controls();
+  ShaderControls* panel = owned.release();
+  area.setWidget(panel);
+  area.resize(320, 200);
+  area.show();
+  ASSERT_TRUE(waitUntil([&] { return panel->thumbnail(ShaderEffect::gloss) != nullptr; }));
+  // Give any stray request time to arrive: the worker is idle and the queue empty.
+  gallery.waitForIdle();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(panel->thumbnail(ShaderEffect::snow));
+
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+  ASSERT_TRUE(waitUntil([&] { return panel->thumbnail(ShaderEffect::snow) != nullptr; }));
+  EXPECT_TRUE(panel->thumbnail(ShaderEffect::gloss));
 }
 
 // Only the hovered tile animates, else the focused one; none with Reduce Motion.
