@@ -34,7 +34,7 @@ namespace kd {
 // What the view reads of the world on each tick.
 struct ShaderViewServices {
   const platform::Clock& clock;
-  const platform::MotionPreferences& motion;
+  platform::MotionPreferences& motion;
   // Whether the machine runs on battery (ShaderPower::onBattery in the program).
   std::function<bool()> onBattery;
   // The pointer in global screen coordinates, y down (QCursor::pos in the program).

@@ -238,10 +238,14 @@ ShaderControls::ShaderControls(LocalApp app, Binding<std::optional<IconShader>> 
 
   loadPreviews();
   rebuildGrid();
+  motionWatch_ = services_.view.motion.onChange([this] { updateLivePreviews(); });
 }
 
 // The tiles go first, while their events can still reach a whole panel.
-ShaderControls::~ShaderControls() { removeTiles(); }
+ShaderControls::~ShaderControls() {
+  motionWatch_.reset();
+  removeTiles();
+}
 
 void ShaderControls::removeTiles() {
   // Deleting a tile can move focus to another one: the list is emptied before.

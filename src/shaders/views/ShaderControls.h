@@ -5,6 +5,7 @@
 #pragma once
 
 #include "artwork/controls/Binding.h"
+#include "platform/Subscription.h"
 #include "platform/UserDefaults.h"
 #include "records/LocalApp.h"
 #include "shaders/IconShader.h"
@@ -104,6 +105,8 @@ class ShaderControls : public QWidget {
   // The effects whose thumbnails are on the gallery worker now.
   std::set<ShaderEffect> building_;
   QMetaObject::Connection scrollWatch_;
+  // Reduce Motion turned on stops the live preview at once.
+  platform::Subscription motionWatch_;
   QString hovered_;
   QString focused_;
 

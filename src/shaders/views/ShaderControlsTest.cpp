@@ -54,6 +54,8 @@ TEST(ShaderChoices, LenticularOnlyForEditedArtworkAFinderFaceOrWhenChosen) {
   edited.style.emblem = QByteArray("emblem");
   LocalApp chosen;
   chosen.style.iconShader = IconShader{ShaderEffect::lenticular};
+  LocalApp face;
+  face.finderFace = FinderFace{};
   LocalApp other;
   other.style.iconShader = IconShader{ShaderEffect::gold};
   for (const auto& [app, offered] :
@@ -95,9 +97,13 @@ TEST(ShaderChoices, HintByMotionAndEffect) {
 
 struct FakeMotion final : platform::MotionPreferences {
   bool reduce = false;
+  std::function<void()> changed;
   bool reduceMotion() const override { return reduce; }
   bool lowPowerMode() const override { return false; }
-  platform::Subscription onChange(std::function<void()>) override { return {}; }
+  platform::Subscription onChange(std::function<void()> callback) override {
+    changed = std::move(callback);
+    return platform::Subscription([this] { changed = nullptr; });
+  }
 };
 
 class ShaderControlsTest : public ::testing::Test {
@@ -275,6 +281,9 @@ TEST_F(ShaderControlsTest, LivePreviewFollowsHoverThenFocus) {
   EXPECT_EQ(panel->animatedTile(), "Fire");
 
   motion.reduce = true;
+  ASSERT_TRUE(motion.changed);
+  motion.changed();
+  EXPECT_EQ(panel->animatedTile(), "");
   QApplication::sendEvent(gold, &enter);
   EXPECT_EQ(panel->animatedTile(), "");
 }
