@@ -33,6 +33,7 @@
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
+#include "shaders/views/LiveShaderFrames.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
     kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
-    // The decorations animated over live frames, with the pointer, the clock, the motion
-    // preferences and the battery of this machine.
+    // Whether this machine runs on battery, read by the animated shaders and decorations.
     kd::ShaderPower power(system.system().clock, system.system().places.fixedPath("/sys/class/power_supply"));
+    // The decorations animated over live frames, with the pointer, the clock and the motion
+    // preferences of this machine.
     renderers.decorationOverlay =
         kd::dressUpOverlay({.pointer = [] { return QPointF(QCursor::pos()); },
                             .now = [&system] { return system.system().clock.mediaTime(); },
@@ -98,6 +100,19 @@ int main(int argc, char** argv) {
     renderers.shaderStill = [&shaderScenes](const kd::LocalApp& app) {
       const std::shared_ptr<kd::IconShaderScene> scene = shaderScenes.scene(app);
       return scene ? scene->still() : QImage();
+    };
+    // The live finish runs its shader through an off-screen shader view.
+    const kd::ShaderViewServices shaderViews{.clock = system.system().clock,
+                                             .motion = system.system().desktop.motion,
+                                             .onBattery = [&power] { return power.onBattery(); },
+                                             .pointer = [] { return QPointF(QCursor::pos()); }};
+    renderers.shaderPass = [&system, &shaderViews](const kd::LocalApp& app, const kd::IconShader& shader,
+                                                   const QImage& base, int side) {
+      const kd::LocalAppArtwork artwork(app);
+      auto scene =
+          kd::IconShaderScene::make(kd::ShaderEngine::shared(), {app, base, shader, artwork.appearanceOriginal()},
+                                    system.system().clock.mediaTime(), side, side * 2);
+      return kd::liveShaderFrames(std::move(scene), shaderViews, side);
     };
     // One clock drives every overlay panel over the Dock's tiles.
     kd::dock::QtScreens screens;

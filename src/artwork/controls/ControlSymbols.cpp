@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+#include <numbers>
+
 namespace kd {
 
 namespace {
@@ -15,6 +18,23 @@ void addArrow(QPainterPath& path, double x0, double x1, double y) {
   path.moveTo(x1 + head, y - 3.5);
   path.lineTo(x1, y);
   path.lineTo(x1 + head, y + 3.5);
+}
+
+// A five-pointed star with one point up, centred in the 16-unit square.
+QPainterPath starPath() {
+  QPainterPath path;
+  for (int i = 0; i < 10; ++i) {
+    const double radius = i % 2 == 0 ? 7 : 2.9;
+    const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+    const QPointF point(8 + radius * std::cos(angle), 8.4 + radius * std::sin(angle));
+    if (i == 0) {
+      path.moveTo(point);
+    } else {
+      path.lineTo(point);
+    }
+  }
+  path.closeSubpath();
+  return path;
 }
 
 }  // namespace
@@ -42,6 +62,13 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       path.lineTo(10.5, 10.5);
       path.moveTo(10.5, 5.5);
       path.lineTo(5.5, 10.5);
+      break;
+    case ControlSymbol::star:
+      path = starPath();
+      break;
+    case ControlSymbol::starFill:
+      painter.setBrush(color);
+      path = starPath();
       break;
   }
   painter.drawPath(path);

@@ -1,5 +1,6 @@
 // Small line symbols drawn by the program itself, since the desktop's icon theme may
-// lack them: two opposed arrows (swap), an arrow to the right, and a cross in a circle.
+// lack them: two opposed arrows (swap), an arrow to the right, a cross in a circle, and
+// a five-pointed star, outlined or filled (favourites).
 #pragma once
 
 #include <QColor>
@@ -7,7 +8,7 @@
 
 namespace kd {
 
-enum class ControlSymbol { swapArrows, arrowRight, crossInCircle };
+enum class ControlSymbol { swapArrows, arrowRight, crossInCircle, star, starFill };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,
 // drawn at `devicePixelRatio`.

@@ -1,0 +1,16 @@
+#include "shaders/views/LiveShaderFrames.h"
+
+namespace kd {
+
+ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const ShaderViewServices& services, int side) {
+  if (!scene) return {};
+  auto view = std::make_shared<IconShaderView>(std::move(scene), services);
+  view->prepareLiveOutput(side, 1.0);
+  if (!view->outputMode()) return {};
+  return [view](const ShaderFrameInput& frame) {
+    view->refreshLive(frame.input, frame.interacting, frame.editor, frame.pointerFrame);
+    return view->image();
+  };
+}
+
+}  // namespace kd
