@@ -31,6 +31,7 @@
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
+#include "water/WaterFrame.h"
 
 #include <QApplication>
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
                                             .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
-    kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
+    kd::Renderers renderers{.waterFrame = kd::waterFrame, .decorationStill = kd::dressUpStill()};
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

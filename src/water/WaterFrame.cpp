@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace kd {
@@ -53,6 +54,26 @@ void drawOver(QPainter& painter, const QImage& image, int side) {
     drawUpright(painter, image, kCanvas);
 }
 
+// Lays `layer` over `canvas` source-atop (result = layer × canvas alpha + canvas × (1 − layer
+// alpha)) from row `firstRow` down: the rows above are clear in the layer.
+void landSourceAtop(QImage& canvas, const QImage& layer, int firstRow) {
+  const auto interpolate = [](std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
+    std::uint32_t rb = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
+    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return rb | ag;
+  };
+  for (int r = std::max(firstRow, 0); r < canvas.height(); ++r) {
+    auto* d = reinterpret_cast<std::uint32_t*>(canvas.scanLine(r));
+    const auto* s = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(r));
+    for (int c = 0; c < canvas.width(); ++c) {
+      if (s[c] == 0) continue;
+      d[c] = interpolate(s[c], d[c] >> 24, d[c], 255 - (s[c] >> 24));
+    }
+  }
+}
+
 }  // namespace
 
 double waterSurfaceHeight(double x, double level, double slope, double time, double kick, WaterSurface surface,
@@ -75,15 +96,17 @@ QImage waterFrame(const WaterFrameInput& input) {
   WaterLens& lens = WaterLens::shared();
 
   // The canvas starts as the base; the water lands on it only where it is opaque.
-  QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+  QImage& canvas = lens.buffer(WaterLens::Buffer::canvas, side);
   const QImage& base = lens.source(input.base, side);
   if (base.isNull())
     canvas.fill(Qt::transparent);
   else
     std::copy_n(base.constBits(), canvas.sizeInBytes(), canvas.bits());
 
-  QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+  // Drawing inside the layer is source-over; the layer lands on the canvas source-atop.
+  QImage& layer = lens.buffer(WaterLens::Buffer::layer, side);
   layer.fill(Qt::transparent);
+  double top = input.tracerLight.isNull() ? 0 : kPoints;  // the layer is clear above this height
   {
     QPainter painter(&layer);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -102,6 +125,8 @@ QImage waterFrame(const WaterFrameInput& input) {
       for (const WaterSurface surface : {WaterSurface::back, WaterSurface::front}) {
         const bool front = surface == WaterSurface::front;
         const QPainterPath line = surfaceLine(l, slope, time, kick, surface, input.circular);
+        const double lineTop = line.controlPointRect().bottom();
+        top = std::max(top, lineTop + 1);
         QPainterPath region = line;
         region.lineTo(kPoints, 0);
         region.lineTo(0, 0);
@@ -112,14 +137,15 @@ QImage waterFrame(const WaterFrameInput& input) {
           painter.save();
           painter.setClipPath(region, Qt::IntersectClip);
           const QImage refracted =
-              lens.image(picture, l, slope, time, kick, input.refraction, side, input.submergedLight);
+              lens.image(picture, l, slope, time, kick, input.refraction, side, input.submergedLight, lineTop + 1);
           drawOver(painter, refracted.isNull() ? picture : refracted, side);
           QLinearGradient shade(64, 13, 64, 102 * l + 16);
           shade.setColorAt(0, blended(colour, 0.37, false, 0.7));
           shade.setColorAt(1, blended(colour, 0.14, true, 0.38));
           painter.fillRect(kCanvas, shade);
           if (!input.tracerLight.isNull()) {
-            const QImage light = lens.image(input.tracerLight, l, slope, time, kick, input.refraction, side);
+            const QImage light =
+                lens.image(input.tracerLight, l, slope, time, kick, input.refraction, side, {}, lineTop + 1);
             drawOver(painter, light.isNull() ? input.tracerLight : light, side);
           }
           painter.restore();
@@ -133,10 +159,7 @@ QImage waterFrame(const WaterFrameInput& input) {
       }
     }
   }
-  QPainter onto(&canvas);
-  onto.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-  onto.drawImage(0, 0, layer);
-  onto.end();
+  landSourceAtop(canvas, layer, static_cast<int>(std::floor(side - std::min(top, kPoints) * side / kPoints)) - 1);
   canvas.setDevicePixelRatio(side / kPoints);
   return canvas;
 }

@@ -92,7 +92,8 @@ WaterWarpRows::WaterWarpRows(int pixels)
 // The depth terms e^(−depth / k) and sin(wave ± c depth) with depth = line − y split into a
 // column's factor (per frame) and a row's factor (per side), so that a pixel costs a few
 // multiplications instead of two exponentials and two sines.
-void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArguments& a, const WaterWarpRows& rows) {
+void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArguments& a, const WaterWarpRows& rows,
+                      int firstRow) {
   const int side = rows.side;
   Q_ASSERT(source.format() == QImage::Format_ARGB32_Premultiplied && out.format() == source.format());
   Q_ASSERT(source.width() == side && source.height() == side && out.size() == source.size());
@@ -128,7 +129,7 @@ void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArgument
 
   const float k = a.power * scale;
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
-  for (int r = 0; r < side; ++r) {
+  for (int r = std::max(firstRow, 0); r < side; ++r) {
     const auto ri = static_cast<std::size_t>(r);
     const float py = rows.py[ri];
     const float rowRim = rows.rim[ri], rowRipple = rows.ripple[ri];

@@ -35,7 +35,9 @@ struct WaterWarpRows {
 };
 
 // Samples `source` bilinearly (transparent outside it) at the warped point of every pixel
-// of `out`. Requires: source and out premultiplied ARGB32, both rows.side square.
-void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArguments& a, const WaterWarpRows& rows);
+// of `out` from row `firstRow` down; the rows above are left as they are.
+// Requires: source and out premultiplied ARGB32, both rows.side square.
+void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArguments& a, const WaterWarpRows& rows,
+                      int firstRow = 0);
 
 }  // namespace kd
