@@ -31,6 +31,8 @@ class LinuxSystem {
   SystemClock clock_;
   StandInDesktop desktop_;
   StandInDockWindow dockWindow_;
+  // Linux exposes no laptop motion sensor of this kind: no sensor is found.
+  MotionReportsStandIn motion_;
   System system_;
 };
 
