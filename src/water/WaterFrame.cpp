@@ -4,7 +4,6 @@
 #include "artwork/compositor/MaskKernels.h"
 #include "water/WaterLens.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,15 +12,36 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace kd {
 namespace {
 
 constexpr double kPoints = 128;
 const QRectF kCanvas(0, 0, kPoints, kPoints);
-const QRectF kGauge(13, 13, 102, 102);
 
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
+
+// Premultiplied pixel arithmetic on 0xAARRGGBB words, two channels at a time.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {  // x × a / 255
+  std::uint32_t rb = (x & 0xff00ffu) * a;
+  rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a;
+  ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return rb | ag;
+}
+inline std::uint32_t over(std::uint32_t source, std::uint32_t destination) {
+  return source >= 0xff000000u ? source : source + byteMul(destination, 255 - (source >> 24));
+}
+// source × destination alpha + destination × (1 − source alpha): lands only where the
+// destination is opaque, keeping its alpha.
+inline std::uint32_t atop(std::uint32_t source, std::uint32_t destination) {
+  if (destination >= 0xff000000u) return over(source, destination);
+  return byteMul(source, destination >> 24) + byteMul(destination, 255 - (source >> 24));
+}
+inline std::uint32_t coverage(double c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5); }
+
+std::uint32_t premultiplied(const QColor& c) { return c.rgba64().premultiplied().toArgb32(); }
 
 // c + amount (1 − c) towards white, or c (1 − amount) towards black, at `alpha`.
 QColor blended(const QColor& c, double amount, bool white, double alpha) {
@@ -30,48 +50,31 @@ QColor blended(const QColor& c, double amount, bool white, double alpha) {
                           static_cast<float>(f(c.blueF())), static_cast<float>(alpha));
 }
 
-QPainterPath surfaceLine(double level, double slope, double time, double kick, WaterSurface surface, bool circular) {
-  QPainterPath line;
-  line.moveTo(0, waterSurfaceHeight(0, level, slope, time, kick, surface, circular));
-  for (int x = 2; x <= 128; x += 2) line.lineTo(x, waterSurfaceHeight(x, level, slope, time, kick, surface, circular));
+// A surface line across the pixel columns: its height and half the vertical thickness of
+// its stroke, in y-up pixels.
+struct Line {
+  std::vector<double> height, halfStroke;
+};
+
+Line surface(int side, double level, double slope, double time, double kick, WaterSurface which, bool circular,
+             double strokeWidth) {
+  const double scale = side / kPoints;
+  Line line{std::vector<double>(static_cast<std::size_t>(side)), std::vector<double>(static_cast<std::size_t>(side))};
+  for (int c = 0; c < side; ++c) {
+    const double x = (c + 0.5) / scale;
+    auto y = [&](double at) { return waterSurfaceHeight(at, level, slope, time, kick, which, circular); };
+    const double rise = (y(x + 0.05) - y(x - 0.05)) / 0.1;
+    line.height[static_cast<std::size_t>(c)] = y(x) * scale;
+    // A stroke of width w across a line of slope m is w √(1 + m²) tall.
+    line.halfStroke[static_cast<std::size_t>(c)] = 0.5 * strokeWidth * scale * std::sqrt(1 + rise * rise);
+  }
   return line;
 }
 
-// Draws an image of side × side pixels over the whole layer, pixel for pixel.
-void blit(QPainter& painter, const QImage& image) {
-  painter.save();
-  painter.resetTransform();
-  painter.drawImage(QRectF(0, 0, image.width(), image.height()), image, QRectF(0, 0, image.width(), image.height()));
-  painter.restore();
-}
-
-// The picture over the whole canvas: pixel for pixel when it has the layer's side.
-void drawOver(QPainter& painter, const QImage& image, int side) {
-  if (image.isNull()) return;
-  if (image.width() == side && image.height() == side)
-    blit(painter, image);
-  else
-    drawUpright(painter, image, kCanvas);
-}
-
-// Lays `layer` over `canvas` source-atop (result = layer × canvas alpha + canvas × (1 − layer
-// alpha)) from row `firstRow` down: the rows above are clear in the layer.
-void landSourceAtop(QImage& canvas, const QImage& layer, int firstRow) {
-  const auto interpolate = [](std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
-    std::uint32_t rb = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
-    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return rb | ag;
-  };
-  for (int r = std::max(firstRow, 0); r < canvas.height(); ++r) {
-    auto* d = reinterpret_cast<std::uint32_t*>(canvas.scanLine(r));
-    const auto* s = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(r));
-    for (int c = 0; c < canvas.width(); ++c) {
-      if (s[c] == 0) continue;
-      d[c] = interpolate(s[c], d[c] >> 24, d[c], 255 - (s[c] >> 24));
-    }
-  }
+// How much of the pixel row whose bottom is at `bottom` (y-up pixels) the stroke around
+// `height` covers.
+double stroke(double height, double half, double bottom) {
+  return std::clamp(std::min(bottom + 1, height + half) - std::max(bottom, height - half), 0.0, 1.0);
 }
 
 }  // namespace
@@ -89,13 +92,18 @@ double waterSurfaceHeight(double x, double level, double slope, double time, dou
                 8 * kick * std::cos(std::numbers::pi * u) + delta);
 }
 
+// The water is rasterised here rather than through QPainter's paths and clips: those
+// hand large fills to Qt's painting threads, which costs more than the frame itself.
+// Coverage is taken vertically per pixel column, which antialiases these gentle lines.
 QImage waterFrame(const WaterFrameInput& input) {
   const int side = input.rasterSide && *input.rasterSide >= 1 ? *input.rasterSide : 256;
+  const double scale = side / kPoints;
   const double level = finiteOrZero(input.level), slope = finiteOrZero(input.slope);
   const double time = finiteOrZero(input.time), kick = finiteOrZero(input.kick);
+  const double l = std::clamp(level, 0.0, 1.0);
   WaterLens& lens = WaterLens::shared();
 
-  // The canvas starts as the base; the water lands on it only where it is opaque.
+  // The canvas starts as the base; the layer lands on it source-atop.
   QImage& canvas = lens.buffer(WaterLens::Buffer::canvas, side);
   const QImage& base = lens.source(input.base, side);
   if (base.isNull())
@@ -103,64 +111,111 @@ QImage waterFrame(const WaterFrameInput& input) {
   else
     std::copy_n(base.constBits(), canvas.sizeInBytes(), canvas.bits());
 
-  // Drawing inside the layer is source-over; the layer lands on the canvas source-atop.
-  QImage& layer = lens.buffer(WaterLens::Buffer::layer, side);
-  layer.fill(Qt::transparent);
-  double top = input.tracerLight.isNull() ? 0 : kPoints;  // the layer is clear above this height
-  {
-    QPainter painter(&layer);
+  // Where the water is clipped to the gauge's oval, the oval's coverage of a pixel.
+  const double centre = 64 * scale, radius = 51 * scale;
+  auto oval = [&](int c, int r) -> std::uint32_t {
+    if (!input.circular) return 255;
+    const double d = std::hypot(c + 0.5 - centre, side - r - 0.5 - centre);
+    return coverage(radius - d + 0.5);
+  };
+
+  // The tracer light is drawn first in the layer, then the water over it.
+  const bool lit = !input.tracerLight.isNull();
+  QImage* layer = nullptr;
+  if (lit) {
+    layer = &lens.buffer(WaterLens::Buffer::layer, side);
+    layer->fill(Qt::transparent);
+    QPainter painter(layer);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(yUpTransform({kPoints, kPoints}, {double(side), double(side)}));
     if (input.circular) {
-      QPainterPath oval;
-      oval.addEllipse(kGauge);
-      painter.setClipPath(oval);
+      QPainterPath path;
+      path.addEllipse(QRectF(13, 13, 102, 102));
+      painter.setClipPath(path);
     }
-    drawOver(painter, input.tracerLight, side);
+    drawUpright(painter, input.tracerLight, kCanvas);
+  }
 
-    const double l = std::clamp(level, 0.0, 1.0);
-    if (l > 0) {
-      const QColor colour = input.color.isValid() ? input.color.toRgb() : QColor(0, 122, 255);
-      const QImage& picture = input.submerged.isNull() ? input.base : input.submerged;
-      for (const WaterSurface surface : {WaterSurface::back, WaterSurface::front}) {
-        const bool front = surface == WaterSurface::front;
-        const QPainterPath line = surfaceLine(l, slope, time, kick, surface, input.circular);
-        const double lineTop = line.controlPointRect().bottom();
-        top = std::max(top, lineTop + 1);
-        QPainterPath region = line;
-        region.lineTo(kPoints, 0);
-        region.lineTo(0, 0);
-        region.closeSubpath();
-        if (!front) {
-          painter.fillPath(region, blended(colour, 0.37, true, 0.47));
-        } else {
-          painter.save();
-          painter.setClipPath(region, Qt::IntersectClip);
-          const QImage refracted =
-              lens.image(picture, l, slope, time, kick, input.refraction, side, input.submergedLight, lineTop + 1);
-          drawOver(painter, refracted.isNull() ? picture : refracted, side);
-          QLinearGradient shade(64, 13, 64, 102 * l + 16);
-          shade.setColorAt(0, blended(colour, 0.37, false, 0.7));
-          shade.setColorAt(1, blended(colour, 0.14, true, 0.38));
-          painter.fillRect(kCanvas, shade);
-          if (!input.tracerLight.isNull()) {
-            const QImage light =
-                lens.image(input.tracerLight, l, slope, time, kick, input.refraction, side, {}, lineTop + 1);
-            drawOver(painter, light.isNull() ? input.tracerLight : light, side);
+  if (l > 0) {
+    const QColor colour = input.color.isValid() ? input.color.toRgb() : QColor(0, 122, 255);
+    const QImage& picture = input.submerged.isNull() ? input.base : input.submerged;
+    const bool lines = level < 1;
+    const Line back = surface(side, l, slope, time, kick, WaterSurface::back, input.circular, 0.55);
+    const Line front = surface(side, l, slope, time, kick, WaterSurface::front, input.circular, 0.95);
+    double top = 0;  // the highest pixel any of it reaches
+    for (int c = 0; c < side; ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      top = std::max({top, back.height[i] + back.halfStroke[i], front.height[i] + front.halfStroke[i]});
+    }
+    const double frontTop = *std::max_element(front.height.begin(), front.height.end()) / scale;
+
+    // The picture under the water, refracted; unrefracted when that gives nothing.
+    QImage under =
+        lens.image(picture, l, slope, time, kick, input.refraction, side, input.submergedLight, frontTop + 1);
+    if (under.isNull() && !picture.isNull()) under = lens.source(picture, side);
+    QImage light;
+    if (lit) {
+      light = lens.image(input.tracerLight, l, slope, time, kick, input.refraction, side, {}, frontTop + 1);
+      if (light.isNull()) light = lens.source(input.tracerLight, side);
+    }
+
+    const std::uint32_t backFill = premultiplied(blended(colour, 0.37, true, 0.47));
+    const std::uint32_t deep = premultiplied(blended(colour, 0.37, false, 0.7));
+    const std::uint32_t shallow = premultiplied(blended(colour, 0.14, true, 0.38));
+    const std::uint32_t backStroke = premultiplied(QColor::fromRgbF(1, 1, 1, 0.34f));
+    const std::uint32_t frontStroke = premultiplied(QColor::fromRgbF(1, 1, 1, 0.8f));
+    const double shadeFrom = 13, shadeTo = 102 * l + 16;
+
+    const int firstRow = std::max(0, static_cast<int>(std::floor(side - top)) - 1);
+    for (int r = lit ? 0 : firstRow; r < side; ++r) {
+      auto* out = reinterpret_cast<std::uint32_t*>(canvas.scanLine(r));
+      const auto* tracer = lit ? reinterpret_cast<const std::uint32_t*>(layer->constScanLine(r)) : nullptr;
+      if (r < firstRow) {
+        for (int c = 0; c < side; ++c) out[c] = atop(tracer[c], out[c]);
+        continue;
+      }
+      const auto* seen = under.isNull() ? nullptr : reinterpret_cast<const std::uint32_t*>(under.constScanLine(r));
+      const auto* shine = lit ? reinterpret_cast<const std::uint32_t*>(light.constScanLine(r)) : nullptr;
+      const double bottom = side - r - 1;
+      // The shading at this row's centre: a linear gradient padded beyond its ends.
+      const double t = std::clamp(((bottom + 0.5) / scale - shadeFrom) / (shadeTo - shadeFrom), 0.0, 1.0);
+      const auto w = static_cast<std::uint32_t>(std::lround(t * 255));
+      const std::uint32_t shade = byteMul(deep, 255 - w) + byteMul(shallow, w);
+      for (int c = 0; c < side; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        std::uint32_t px = tracer ? tracer[c] : 0;
+        const std::uint32_t clip = oval(c, r);
+        if (clip != 0) {
+          const double backDepth = back.height[i] - bottom, frontDepth = front.height[i] - bottom;
+          if (backDepth > 0) {
+            px = over(byteMul(backFill, backDepth >= 1 && clip == 255 ? 255 : byteMul(clip, coverage(backDepth))), px);
           }
-          painter.restore();
+          if (frontDepth > 0) {
+            std::uint32_t water = over(shade, seen ? seen[c] : 0);
+            if (shine) water = over(shine[c], water);
+            px = over(frontDepth >= 1 && clip == 255 ? water : byteMul(water, byteMul(clip, coverage(frontDepth))), px);
+          }
+          // The lines, only in the few rows they cross.
+          if (lines && std::abs(backDepth) < back.halfStroke[i] + 1) {
+            const std::uint32_t s = byteMul(clip, coverage(stroke(back.height[i], back.halfStroke[i], bottom)));
+            px = over(byteMul(backStroke, s), px);
+          }
+          if (lines && std::abs(frontDepth) < front.halfStroke[i] + 1) {
+            const std::uint32_t s = byteMul(clip, coverage(stroke(front.height[i], front.halfStroke[i], bottom)));
+            px = over(byteMul(frontStroke, s), px);
+          }
         }
-        if (level < 1) {
-          QPen pen(QColor::fromRgbF(1, 1, 1, front ? 0.8f : 0.34f), front ? 0.95 : 0.55);
-          pen.setCapStyle(Qt::FlatCap);
-          pen.setJoinStyle(Qt::MiterJoin);
-          painter.strokePath(line, pen);
-        }
+        if (px != 0) out[c] = atop(px, out[c]);
       }
     }
+  } else if (lit) {
+    for (int r = 0; r < side; ++r) {
+      auto* out = reinterpret_cast<std::uint32_t*>(canvas.scanLine(r));
+      const auto* tracer = reinterpret_cast<const std::uint32_t*>(layer->constScanLine(r));
+      for (int c = 0; c < side; ++c) out[c] = atop(tracer[c], out[c]);
+    }
   }
-  landSourceAtop(canvas, layer, static_cast<int>(std::floor(side - std::min(top, kPoints) * side / kPoints)) - 1);
-  canvas.setDevicePixelRatio(side / kPoints);
+  canvas.setDevicePixelRatio(scale);
   return canvas;
 }
 

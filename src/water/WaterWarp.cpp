@@ -18,15 +18,13 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   return rb | ag;
 }
 
-// The bilinear sample at column x, row y (pixel-centre indices), transparent outside.
-inline std::uint32_t sample(const std::uint32_t* pixels, int side, float x, float y) {
-  if (!(x > -1 && y > -1 && x < static_cast<float>(side) && y < static_cast<float>(side))) return 0;
-  const float fx0 = std::floor(x);
-  const float fy0 = std::floor(y);
-  const int x0 = static_cast<int>(fx0);
-  const int y0 = static_cast<int>(fy0);
-  const auto wx = static_cast<std::uint32_t>((x - fx0) * 256);
-  const auto wy = static_cast<std::uint32_t>((y - fy0) * 256);
+// The bilinear sample at (fx, fy) in 1/256 pixels (pixel-centre indices), transparent
+// outside the picture.
+inline std::uint32_t sample(const std::uint32_t* pixels, int side, int fx, int fy) {
+  const int x0 = fx >> 8, y0 = fy >> 8;
+  if (x0 < -1 || y0 < -1 || x0 >= side || y0 >= side) return 0;
+  const auto wx = static_cast<std::uint32_t>(fx & 255);
+  const auto wy = static_cast<std::uint32_t>(fy & 255);
   std::uint32_t tl = 0, tr = 0, bl = 0, br = 0;
   if (x0 >= 0 && y0 >= 0 && x0 + 1 < side && y0 + 1 < side) {
     const std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(y0) * side + x0;
@@ -91,7 +89,8 @@ WaterWarpRows::WaterWarpRows(int pixels)
 
 // The depth terms e^(−depth / k) and sin(wave ± c depth) with depth = line − y split into a
 // column's factor (per frame) and a row's factor (per side), so that a pixel costs a few
-// multiplications instead of two exponentials and two sines.
+// multiplications instead of two exponentials and two sines. Each row is done in two
+// passes: the sample points (branch-free, so the compiler vectorises it), then the samples.
 void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArguments& a, const WaterWarpRows& rows,
                       int firstRow) {
   const int side = rows.side;
@@ -99,14 +98,19 @@ void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArgument
   Q_ASSERT(source.width() == side && source.height() == side && out.size() == source.size());
   Q_ASSERT(source.bytesPerLine() == side * 4);
 
-  struct Column {
-    float line, sinW, cosW, wall, rim, ripple, sinA, cosA, sinG, cosG;
-  };
-  thread_local std::vector<Column> columns;
-  columns.resize(static_cast<std::size_t>(side));
+  // Per column, one array per term.
+  enum Term { kLine, kSinW, kCosW, kWall, kRim, kRipple, kSinA, kCosA, kSinG, kCosG, kX, kTerms };
+  thread_local std::vector<float> terms;
+  thread_local std::vector<int> points;
+  const auto n = static_cast<std::size_t>(side);
+  terms.resize(n * kTerms);
+  points.resize(2 * n);
+  float* t[kTerms];
+  for (int k = 0; k < kTerms; ++k) t[k] = terms.data() + n * static_cast<std::size_t>(k);
+
   const float lim = waveLimit(a.fill);
   const float scale = static_cast<float>(side) / 128;
-  for (int c = 0; c < side; ++c) {
+  for (std::size_t c = 0; c < n; ++c) {
     const float px = (static_cast<float>(c) + 0.5f) / scale;
     const float u = (px - 13) / 102;
     const float wave = 6.283185f * u + 1.45f * a.time;
@@ -115,43 +119,50 @@ void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArgument
                        lim * ((px - 64) * a.slope + sinW * (1.3f + 4 * a.kick) + 8 * a.kick * std::cos(3.141593f * u));
     const float wall = (px - 64) / 51;
     const float alpha = wave + 0.095f * line, gamma = wave - 0.15f * line;
-    columns[static_cast<std::size_t>(c)] = {line,
-                                            sinW,
-                                            cosW,
-                                            -wall * (5 + 2.4f * wall * wall),
-                                            std::exp(-line / 6.5f),
-                                            std::exp(-line / 24),
-                                            std::sin(alpha),
-                                            std::cos(alpha),
-                                            std::sin(gamma),
-                                            std::cos(gamma)};
+    t[kLine][c] = line;
+    t[kSinW][c] = sinW;
+    t[kCosW][c] = cosW;
+    t[kWall][c] = -wall * (5 + 2.4f * wall * wall);
+    t[kRim][c] = std::exp(-line / 6.5f);
+    t[kRipple][c] = std::exp(-line / 24);
+    t[kSinA][c] = std::sin(alpha);
+    t[kCosA][c] = std::cos(alpha);
+    t[kSinG][c] = std::sin(gamma);
+    t[kCosG][c] = std::cos(gamma);
+    t[kX][c] = static_cast<float>(c);
   }
 
   const float k = a.power * scale;
+  const float slope7 = 7 * a.slope;
+  const float limit = static_cast<float>(side) + 1;
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
+  int* xs = points.data();
+  int* ys = points.data() + n;
   for (int r = std::max(firstRow, 0); r < side; ++r) {
     const auto ri = static_cast<std::size_t>(r);
     const float py = rows.py[ri];
     const float rowRim = rows.rim[ri], rowRipple = rows.ripple[ri];
     const float cosB = rows.cosRim[ri], sinB = rows.sinRim[ri];
     const float cosE = rows.cosRipple[ri], sinE = rows.sinRipple[ri];
-    auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(r));
-    for (int c = 0; c < side; ++c) {
-      const Column& col = columns[static_cast<std::size_t>(c)];
-      float dx, dy;
-      if (col.line > py) {
-        const float rim = col.rim * rowRim;
-        const float ripple = col.ripple * rowRipple;
-        const float s1 = col.sinA * cosB - col.cosA * sinB;  // sin(wave + 0.095 depth)
-        const float s2 = col.sinG * cosE + col.cosG * sinE;  // sin(wave − 0.15 depth)
-        dx = col.wall + ripple * (2.9f * s1 + 7 * a.slope) + 3.6f * rim * col.cosW;
-        dy = (col.line - py) * 0.09f - 5 + rim * (8 + 3 * col.sinW) + 1.8f * ripple * s2;
-      } else {
-        dx = col.wall + 2.9f * col.sinW + 7 * a.slope + 3.6f * col.cosW;
-        dy = (col.line - py) * 0.09f + 3 + 4.8f * col.sinW;
-      }
-      line[c] = sample(pixels, side, static_cast<float>(c) + k * dx, static_cast<float>(r) - k * dy);
+    const float row = static_cast<float>(r);
+    for (std::size_t c = 0; c < n; ++c) {
+      const bool under = t[kLine][c] > py;
+      const float rim = under ? t[kRim][c] * rowRim : 1.0f;
+      const float ripple = under ? t[kRipple][c] * rowRipple : 1.0f;
+      // sin(wave + 0.095 depth) and sin(wave − 0.15 depth); depth 0 above the line.
+      const float s1 = under ? t[kSinA][c] * cosB - t[kCosA][c] * sinB : t[kSinW][c];
+      const float s2 = under ? t[kSinG][c] * cosE + t[kCosG][c] * sinE : t[kSinW][c];
+      const float dx = t[kWall][c] + ripple * (2.9f * s1 + slope7) + 3.6f * rim * t[kCosW][c];
+      const float dy = (t[kLine][c] - py) * 0.09f - 5 + rim * (8 + 3 * t[kSinW][c]) + 1.8f * ripple * s2;
+      // In 1/256 pixels, shifted by one pixel so that truncation floors; held near the
+      // picture so that the conversion stays in range.
+      const float x = std::clamp(t[kX][c] + k * dx, -2.0f, limit);
+      const float y = std::clamp(row - k * dy, -2.0f, limit);
+      xs[c] = static_cast<int>((x + 1) * 256) - 256;
+      ys[c] = static_cast<int>((y + 1) * 256) - 256;
     }
+    auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(r));
+    for (std::size_t c = 0; c < n; ++c) line[c] = sample(pixels, side, xs[c], ys[c]);
   }
 }
 
