@@ -182,6 +182,7 @@ QImage waterFrame(const WaterFrameInput& input) {
       const auto w = static_cast<std::uint32_t>(std::lround(t * 255));
       const std::uint32_t shade = byteMul(deep, 255 - w) + byteMul(shallow, w);
       for (int c = 0; c < side; ++c) {
+        if (out[c] == 0) continue;  // nothing lands on a clear pixel
         const auto i = static_cast<std::size_t>(c);
         std::uint32_t px = tracer ? tracer[c] : 0;
         const std::uint32_t clip = oval(c, r);

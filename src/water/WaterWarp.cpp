@@ -136,8 +136,8 @@ void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArgument
   const float slope7 = 7 * a.slope;
   const float limit = static_cast<float>(side) + 1;
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
-  int* xs = points.data();
-  int* ys = points.data() + n;
+  int* __restrict xs = points.data();
+  int* __restrict ys = points.data() + n;
   for (int r = std::max(firstRow, 0); r < side; ++r) {
     const auto ri = static_cast<std::size_t>(r);
     const float py = rows.py[ri];
@@ -146,18 +146,27 @@ void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArgument
     const float cosE = rows.cosRipple[ri], sinE = rows.sinRipple[ri];
     const float row = static_cast<float>(r);
     for (std::size_t c = 0; c < n; ++c) {
-      const bool under = t[kLine][c] > py;
-      const float rim = under ? t[kRim][c] * rowRim : 1.0f;
-      const float ripple = under ? t[kRipple][c] * rowRipple : 1.0f;
+      // Every term is read and worked out, then chosen, so that the loop has no branch.
+      const float depth = t[kLine][c] - py;
+      const bool under = depth > 0;
+      const float sinW = t[kSinW][c];
+      const float rimUnder = t[kRim][c] * rowRim, rippleUnder = t[kRipple][c] * rowRipple;
       // sin(wave + 0.095 depth) and sin(wave − 0.15 depth); depth 0 above the line.
-      const float s1 = under ? t[kSinA][c] * cosB - t[kCosA][c] * sinB : t[kSinW][c];
-      const float s2 = under ? t[kSinG][c] * cosE + t[kCosG][c] * sinE : t[kSinW][c];
+      const float s1Under = t[kSinA][c] * cosB - t[kCosA][c] * sinB;
+      const float s2Under = t[kSinG][c] * cosE + t[kCosG][c] * sinE;
+      const float rim = under ? rimUnder : 1.0f;
+      const float ripple = under ? rippleUnder : 1.0f;
+      const float s1 = under ? s1Under : sinW;
+      const float s2 = under ? s2Under : sinW;
       const float dx = t[kWall][c] + ripple * (2.9f * s1 + slope7) + 3.6f * rim * t[kCosW][c];
-      const float dy = (t[kLine][c] - py) * 0.09f - 5 + rim * (8 + 3 * t[kSinW][c]) + 1.8f * ripple * s2;
+      const float dy = depth * 0.09f - 5 + rim * (8 + 3 * sinW) + 1.8f * ripple * s2;
       // In 1/256 pixels, shifted by one pixel so that truncation floors; held near the
       // picture so that the conversion stays in range.
-      const float x = std::clamp(t[kX][c] + k * dx, -2.0f, limit);
-      const float y = std::clamp(row - k * dy, -2.0f, limit);
+      float x = t[kX][c] + k * dx, y = row - k * dy;
+      x = x > -2.0f ? x : -2.0f;
+      x = x < limit ? x : limit;
+      y = y > -2.0f ? y : -2.0f;
+      y = y < limit ? y : limit;
       xs[c] = static_cast<int>((x + 1) * 256) - 256;
       ys[c] = static_cast<int>((y + 1) * 256) - 256;
     }
