@@ -188,6 +188,16 @@ QImage waterFrame(const WaterFrameInput& input) {
         const std::uint32_t clip = oval(c, r);
         if (clip != 0) {
           const double backDepth = back.height[i] - bottom, frontDepth = front.height[i] - bottom;
+          // Deep in the water, away from the lines and the oval's edge, opaque water hides
+          // everything under it in the layer.
+          if (clip == 255 && frontDepth >= front.halfStroke[i] + 1 && backDepth >= back.halfStroke[i] + 1) {
+            std::uint32_t water = over(shade, seen ? seen[c] : 0);
+            if (shine) water = over(shine[c], water);
+            if (water >= 0xff000000u) {
+              out[c] = atop(water, out[c]);
+              continue;
+            }
+          }
           if (backDepth > 0) {
             px = over(byteMul(backFill, backDepth >= 1 && clip == 255 ? 255 : byteMul(clip, coverage(backDepth))), px);
           }
