@@ -69,6 +69,18 @@ TEST(WaterFrame, NoLevelDrawsOnlyTheTracerLight) {
   }
 }
 
+// The tracer light shines on the icon above the water and, seen through it, below.
+TEST(WaterFrame, TheTracerLightShowsAboveAndUnderTheWater) {
+  const QImage light = testing::filledImage(kSide, kSide, 0x40404040u);
+  const QImage dark = frame({.level = 0.5, .refraction = 0});
+  const QImage lit = frame({.level = 0.5, .refraction = 0, .tracerLight = light});
+  QImage above = testing::filledImage(1, 1, kGrey);
+  QPainter(&above).drawImage(0, 0, light);
+  EXPECT_EQ(at(lit, 64, 100), above.pixel(0, 0));
+  EXPECT_GT(qGray(at(lit, 64, 30)), qGray(at(dark, 64, 30)) + 20) << "under the water";
+  EXPECT_TRUE(reddish(at(lit, 64, 30)));
+}
+
 TEST(WaterFrame, HalfFullPutsTheSurfaceLineThroughTheMiddle) {
   const QImage out = frame({.level = 0.5, .refraction = 0});
   EXPECT_TRUE(reddish(at(out, 64, 50))) << "water below the line";

@@ -1,5 +1,8 @@
 #include "water/WaterMotion.h"
 
+#include "platform/IioMotionReports.h"
+#include "testing/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +97,37 @@ TEST(WaterMotion, StatusTexts) {
   sensor.setSensor(MotionReportsStandIn::Sensor::present);
   EXPECT_EQ(motion.start(), "Sensor open; waiting for motion data");
   EXPECT_EQ(motion.start(), "Sensor open");
+}
+
+// An IIO accelerometer under the system layer's root, read through the same rule.
+TEST(WaterMotion, ReadsAnIioAccelerometer) {
+  testing::TestFolder root;
+  platform::ManualClock clock;
+  platform::IioMotionReports none(root.path());
+  EXPECT_EQ(WaterMotion(none, clock).start(), "No sensor found");
+
+  const std::string device = "sys/bus/iio/devices/iio:device1/";
+  root.write("sys/bus/iio/devices/iio:device0/in_temp_raw", "20\n");  // another kind of device
+  root.write(device + "in_accel_scale", "0.009806650\n");             // 1/1000 g per unit
+  root.write(device + "in_accel_x_raw", "250\n");
+  root.write(device + "in_accel_z_raw", "-1000\n");
+  platform::IioMotionReports iio(root.path());
+  WaterMotion motion(iio, clock);
+  EXPECT_EQ(motion.start(), "Sensor open; waiting for motion data");
+  EXPECT_TRUE(std::isnan(motion.roll()));
+  iio.poll();
+  EXPECT_NEAR(motion.roll(), 0.25, 1e-4);
+
+  root.write(device + "in_accel_x_raw", "100\n");  // 0.1 g by 0.1 g: too weak
+  root.write(device + "in_accel_z_raw", "100\n");
+  iio.poll();
+  EXPECT_NEAR(motion.roll(), 0.25, 1e-4);
+  root.write(device + "in_accel_x_raw", "not a number\n");
+  iio.poll();
+  EXPECT_NEAR(motion.roll(), 0.25, 1e-4) << "an unreadable value changes nothing";
+  motion.stop();
+  iio.poll();
+  EXPECT_TRUE(std::isnan(motion.roll()));
 }
 
 }  // namespace
