@@ -39,7 +39,11 @@ inline std::uint32_t atop(std::uint32_t source, std::uint32_t destination) {
   if (destination >= 0xff000000u) return over(source, destination);
   return byteMul(source, destination >> 24) + byteMul(destination, 255 - (source >> 24));
 }
-inline std::uint32_t coverage(double c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5); }
+// Coverage 0…1 as 0…255. The value is never negative, so adding a half and truncating
+// rounds it, without a call into the maths library per pixel.
+inline std::uint32_t coverage(double c) {
+  return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
 
 std::uint32_t premultiplied(const QColor& c) { return c.rgba64().premultiplied().toArgb32(); }
 

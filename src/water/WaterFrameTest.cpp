@@ -147,8 +147,7 @@ TEST(WaterFrame, TheLensRasterisesAPictureOncePerSide) {
   const QImage b = testing::filledImage(64, 64, kGrey);
   const int start = lens.sourceBuilds();
   lens.image(a, 0.5, 0, 0.1, 0, 1, 256);
-  const QImage copy = a;
-  lens.image(copy, 0.5, 0, 0.9, 0, 1, 256);
+  lens.image(QImage(a), 0.5, 0, 0.9, 0, 1, 256);  // a copy shares the picture
   EXPECT_EQ(lens.sourceBuilds(), start + 1) << "the same picture at the same side";
   lens.image(b, 0.5, 0, 0.1, 0, 1, 256);
   EXPECT_EQ(lens.sourceBuilds(), start + 2) << "another picture";

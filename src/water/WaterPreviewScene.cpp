@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kd {
 
@@ -15,7 +16,7 @@ std::shared_ptr<WaterPreviewScene> WaterPreviewScene::make(const QImage& base, c
   std::shared_ptr<WaterPreviewScene> scene(new WaterPreviewScene);
   scene->base_ = base;
   scene->style_ = style;
-  scene->countdown_ = countdown;
+  scene->countdown_ = std::move(countdown);
   scene->badgeMask_ = insetTileMask(base, side);
   scene->artwork_ = scaledToSquare(base, side);
   scene->badges_ = scene->badgesFor(used);
@@ -42,7 +43,7 @@ QImage WaterPreviewScene::badges(float level) {
   if (p == own || percentagePolicy(style_) == UsageVisibility::never) return badges_;
   if (lastBadge_ && lastBadge_->first == p) return lastBadge_->second;
   const double shown = static_cast<double>(p);
-  const QImage made = badgesFor(style_.showsRemaining == true ? 100 - shown : shown);
+  QImage made = badgesFor(style_.showsRemaining == true ? 100 - shown : shown);
   if (made.isNull()) return badges_;
   lastBadge_ = {p, made};
   return made;

@@ -96,7 +96,7 @@ void warpRefractWater(const QImage& source, QImage& out, const WaterWarpArgument
   const int side = rows.side;
   Q_ASSERT(source.format() == QImage::Format_ARGB32_Premultiplied && out.format() == source.format());
   Q_ASSERT(source.width() == side && source.height() == side && out.size() == source.size());
-  Q_ASSERT(source.bytesPerLine() == side * 4);
+  Q_ASSERT(source.bytesPerLine() == qsizetype{side} * 4);
 
   // Per column, one array per term.
   enum Term { kLine, kSinW, kCosW, kWall, kRim, kRipple, kSinA, kCosA, kSinG, kCosG, kX, kTerms };
