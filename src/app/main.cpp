@@ -34,6 +34,7 @@
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
 #include "shaders/views/LiveShaderFrames.h"
+#include "water/WaterFrame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
-    kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
+    kd::Renderers renderers{.waterFrame = kd::waterFrame, .decorationStill = kd::dressUpStill()};
     // Whether this machine runs on battery, read by the animated shaders and decorations.
     kd::ShaderPower power(system.system().clock, system.system().places.fixedPath("/sys/class/power_supply"));
     // The decorations animated over live frames, with the pointer, the clock and the motion

@@ -29,7 +29,8 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       filePanels_(applicationFolders(places)),
       desktop_(clock_),
       dockWindow_(desktop_),
-      system_{places, installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_)} {
+      motion_(places.root),
+      system_{places, installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_), motion_} {
   // Qt's global coordinates share the accessibility frames' space.
   desktop_.setPointerSource([] { return QPointF(QCursor::pos()); });
   try {

@@ -1,9 +1,10 @@
 // The System of the running program: the machine's installed applications, the
 // desktop portal's appearance, logind's wake signal, Qt's file dialogs, the machine's
-// clocks and the stand-in desktop read from the stand-in system folder, shown in a
-// window while it has a Dock.
+// clocks, the stand-in desktop read from the stand-in system folder, shown in a window
+// while it has a Dock, and an IIO accelerometer as the motion sensor.
 #pragma once
 
+#include "platform/IioMotionReports.h"
 #include "platform/LinuxInstalledApps.h"
 #include "platform/LogindWakeNotifier.h"
 #include "platform/PortalAppearance.h"
@@ -31,6 +32,8 @@ class LinuxSystem {
   SystemClock clock_;
   StandInDesktop desktop_;
   StandInDockWindow dockWindow_;
+  // An IIO accelerometer where the kernel exposes one; else no sensor is found.
+  IioMotionReports motion_;
   System system_;
 };
 

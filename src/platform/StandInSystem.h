@@ -1,6 +1,6 @@
 // A System for tests: the real installed-applications reader over places inside a
 // test folder, and stand-ins the test drives for the appearance, wake from sleep, the
-// file panels and the desktop, on a clock the test moves.
+// file panels, the desktop and the motion sensor, on a clock the test moves.
 #pragma once
 
 #include "platform/AppearanceStandIn.h"
@@ -18,7 +18,7 @@ struct StandInSystem {
       : installedApps(SystemPlaces::inside(folder)),
         desktop(clock, [productVersion] { return productVersion; }),
         system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels, clock,
-               desktopServices(desktop)} {}
+               desktopServices(desktop),     motion} {}
   StandInSystem(const StandInSystem&) = delete;
   StandInSystem& operator=(const StandInSystem&) = delete;
 
@@ -28,6 +28,7 @@ struct StandInSystem {
   ScriptedFilePanels filePanels;
   ManualClock clock;
   StandInDesktop desktop;
+  MotionReportsStandIn motion;  // absent until the test sets a sensor
   System system;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/FilePanels.h"
 #include "platform/InstalledApps.h"
 #include "platform/MediaTime.h"
+#include "platform/MotionReports.h"
 #include "platform/SystemAppearance.h"
 #include "platform/SystemPlaces.h"
 #include "platform/WakeNotifier.h"
@@ -21,6 +22,7 @@ struct System {
   FilePanels& filePanels;
   const Clock& clock;
   DesktopServices desktop;
+  MotionReports& motion;
 };
 
 }  // namespace kd::platform
