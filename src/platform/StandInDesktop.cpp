@@ -225,6 +225,15 @@ struct StandInDesktop::Impl {
       into.error = AXError::success;
       return;
     }
+    if (name == "AXMainWindow") {
+      if (!n.node->mainWindow) {
+        into.error = AXError::attributeUnsupported;
+        return;
+      }
+      into.error = AXError::success;
+      into.value = AXElement{pid, n.children[*n.node->mainWindow]};
+      return;
+    }
     if (name == "AXParent") {
       if (n.parent < 0) {
         into.error = AXError::noValue;
@@ -247,6 +256,7 @@ struct StandInDesktop::Impl {
 
   double timeout(const AXElement& element) const {
     auto it = timeouts.find({element.pid, element.id});
+    if (it == timeouts.end()) it = timeouts.find({element.pid, 0});
     return it == timeouts.end() ? kDefaultMessagingTimeout : it->second;
   }
 
@@ -558,6 +568,15 @@ AXMultiRead StandInDesktop::copyAttributes(const AXElement& element, std::span<c
   }
   if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
   return result;
+}
+
+AXError StandInDesktop::attributeValueCount(const AXElement& element, std::string_view attribute, std::size_t& count) {
+  const AXRead read = copyAttribute(element, attribute);
+  if (!read.ok()) return read.error;
+  const auto* list = std::get_if<std::vector<AXElement>>(&read.value);
+  if (!list) return AXError::illegalArgument;
+  count = list->size();
+  return AXError::success;
 }
 
 AXRead StandInDesktop::copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
