@@ -24,7 +24,7 @@ class DockPresenters final : public ModelPresenters {
   std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app) override;
 
  private:
-  // Handed to each presenter as its showing in the Dock arrives; none needs it yet.
+  // Handed to each presenter as its showing in the Dock arrives.
   const PresenterServices& services_;
 };
 
