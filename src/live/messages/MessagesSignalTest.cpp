@@ -69,7 +69,7 @@ class MessagesSignalTest : public ::testing::Test {
   // A trusted desktop running Messages from `path` with `mainWindow`, and a Dock whose
   // Messages tile carries `badge` (unset: the tile has no status label at all).
   DesktopState scene(std::optional<AXNode> mainWindow, std::optional<platform::AXValue> badge = std::monostate{},
-                     std::string path = {}) const {
+                     const std::string& path = {}) const {
     DesktopState s;
     s.trusted = true;
     AXNode tile;

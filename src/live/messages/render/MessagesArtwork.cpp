@@ -101,8 +101,10 @@ struct Inputs {
     // The icon's premultiplied colour, linearly sampled between pixel centres.
     const Tap x = tap(u * static_cast<float>(width) - 0.5f, width);
     const auto at = [](const float* p) { return Rgb{p[0], p[1], p[2]}; };
-    const Rgb upper = mix(at(line.upper + x.low * 4), at(line.upper + x.high * 4), x.t);
-    const Rgb lower = mix(at(line.lower + x.low * 4), at(line.lower + x.high * 4), x.t);
+    const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(x.low) * 4;
+    const std::ptrdiff_t right = static_cast<std::ptrdiff_t>(x.high) * 4;
+    const Rgb upper = mix(at(line.upper + left), at(line.upper + right), x.t);
+    const Rgb lower = mix(at(line.lower + left), at(line.lower + right), x.t);
     const Rgb src = mix(upper, lower, line.t);
     const Rgb row = line.row;
     const float chroma = src.g - src.r;
@@ -119,7 +121,10 @@ struct Inputs {
 // two bubbles, at 80 % about (0.425, 0.435).
 constexpr float kRearScale = 1 / 0.72f, kFrontScale = 1 / 0.80f;
 
-std::uint8_t byte(float value) { return static_cast<std::uint8_t>(value * 255 + 0.5f); }
+// The value is never negative, so adding a half rounds; lround would cost a call per channel.
+std::uint8_t byte(float value) {
+  return static_cast<std::uint8_t>(value * 255 + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+}
 
 }  // namespace
 
