@@ -17,6 +17,7 @@
 #include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/messages/render/MessagesArtwork.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AutostartEntry.h"
@@ -91,6 +92,17 @@ int main(int argc, char** argv) {
                             .reduceMotion = [&system] { return system.system().desktop.motion.reduceMotion(); },
                             .lowPowerMode = [&system] { return system.system().desktop.motion.lowPowerMode(); },
                             .onBattery = [&power] { return power.onBattery(); }});
+    // The installed Messages icon is measured before the app list is first read, so
+    // stored Messages options decode with its colours.
+    const kd::MessagesArtwork messagesArtwork =
+        kd::MessagesArtwork::installed(system.system().installedApps, system.system().places);
+    kd::setMessagesPalette(messagesArtwork.palette());
+    renderers.live.messagesAtRest = [&messagesArtwork](const kd::MessagesOptions& options) {
+      return messagesArtwork.render(options.artwork(), 0, 0);
+    };
+    renderers.live.messagesBubbles = [&messagesArtwork](const kd::BubbleStyle& style, double lift, double stretch) {
+      return messagesArtwork.render(style, lift, stretch);
+    };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

@@ -425,6 +425,10 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   if (!window_->isShown()) window_->orderFront();
 }
 
+void DockArtworkPanel::redisplay() {
+  if (isVisible()) window_->display();
+}
+
 void DockArtworkPanel::sampleDockDrag() {
   if (surface_ != PanelSurface::dock || !isVisible() || !tile_ || !dockScreen_) return;
   const OverlayServices& services = clock_.services();

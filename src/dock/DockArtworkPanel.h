@@ -48,8 +48,8 @@ class DockArtworkPanel final : public NativeTileTarget {
   void stopTracking();
   // Stops tracking and orders the window out; the tile is looked up again later.
   void hide();
-  // Repaints the artwork, after the presenter changed it.
-  void redisplay() { window_->display(); }
+  // Repaints the artwork now, when the window is on screen.
+  void redisplay();
 
   bool tracking() const { return tracking_; }
   double refreshRate() const { return refreshRate_; }

@@ -5,6 +5,10 @@
 #include "artwork/compositor/StyleArtwork.h"
 #include "artwork/compositor/TreatmentRenderer.h"
 
+#include <list>
+#include <mutex>
+#include <utility>
+
 namespace kd {
 
 namespace {
@@ -14,12 +18,48 @@ constexpr int kLiveSide = 512;
 
 QByteArray pngOf(const QImage& image) { return image.isNull() ? QByteArray() : pngData(image); }
 
+// The Messages artwork as PNG for the last few bubble styles asked for, shared by every
+// record: records with the same look render it once.
+class BubblesCache {
+ public:
+  static constexpr std::size_t kLimit = 8;
+
+  QByteArray png(const MessagesOptions& options, const std::function<QImage(const MessagesOptions&)>& render) {
+    const BubbleStyle style = options.artwork();
+    {
+      const std::lock_guard lock(mutex_);
+      for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first == style) {
+          entries_.splice(entries_.begin(), entries_, it);
+          return it->second;
+        }
+      }
+    }
+    QByteArray png = pngOf(render(options));
+    if (png.isEmpty()) return png;
+    const std::lock_guard lock(mutex_);
+    entries_.emplace_front(style, png);
+    if (entries_.size() > kLimit) entries_.pop_back();
+    return png;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::list<std::pair<BubbleStyle, QByteArray>> entries_;  // the most recent first
+};
+
+BubblesCache& bubbles() {
+  static BubblesCache cache;
+  return cache;
+}
+
 }  // namespace
 
-// The Messages bubbles as starting artwork wait for a way to tell their unchanged look
-// apart, so Messages starts from its own icon.
 QByteArray LocalAppArtwork::appearanceOriginal() const {
   const LiveArtwork& live = renderers_.live;
+  if (app_.messages && !app_.messages->artwork().native() && live.messagesAtRest) {
+    if (QByteArray png = bubbles().png(*app_.messages, live.messagesAtRest); !png.isEmpty()) return png;
+  }
   if (app_.safariCompass && live.compassStill) {
     if (QByteArray png = pngOf(live.compassStill(*app_.safariCompass)); !png.isEmpty()) return png;
   }

@@ -115,6 +115,27 @@ TEST(LocalAppArtwork, HandedInRenderersSupplyTheStartingArtworkAndTheStillIcon) 
   }
 }
 
+TEST(LocalAppArtwork, MessagesStartsFromItsBubblesInACustomLookRenderedOncePerLook) {
+  int renders = 0;
+  Renderers renderers{.live = {.messagesAtRest = [&renders](const MessagesOptions& options) {
+                        ++renders;
+                        return solid(options.double_ ? Qt::darkRed : Qt::darkGreen);
+                      }}};
+  LocalApp first{.id = QUuid::createUuid(), .original = filled(Qt::blue, 64)};
+  first.messages = MessagesOptions{};
+  EXPECT_EQ(LocalAppArtwork(first, renderers).appearanceOriginal(), first.original) << "the unchanged look";
+  EXPECT_EQ(renders, 0);
+
+  // A look no other test uses, so the shared cache starts without it.
+  first.messages->glow = 0.123;
+  LocalApp second = first;
+  second.id = QUuid::createUuid();
+  const QByteArray png = LocalAppArtwork(first, renderers).appearanceOriginal();
+  EXPECT_EQ(centre(QImage::fromData(png)), QColor(Qt::darkGreen));
+  EXPECT_EQ(LocalAppArtwork(second, renderers).appearanceOriginal(), png);
+  EXPECT_EQ(renders, 1);
+}
+
 TEST(LocalAppArtwork, DecorationsAreLaidOutOnTheIconBeneathAnOverflowingShader) {
   const struct {
     ShaderEffect effect;

@@ -22,7 +22,9 @@ std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
 
 std::unique_ptr<SafariTiles> DockPresenters::makeSafariTiles() { return std::make_unique<DockSafariTiles>(); }
 
-std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() { return std::make_unique<DockMessagesTiles>(); }
+std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() {
+  return std::make_unique<DockMessagesTiles>(services_);
+}
 
 std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() { return std::make_unique<DockFinderTiles>(); }
 

@@ -2,6 +2,9 @@
 // presenters.
 #include "model/ModelHarness.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cmath>
 #include <limits>
 
@@ -185,6 +188,58 @@ TEST_F(ModelSync, AStyleThatCannotBeWrittenIsUndone) {
   EXPECT_EQ(model->localApps()[1].style, hued(40));
   EXPECT_EQ(readList<LocalApp>(data("local-apps.json")), model->localApps());
   EXPECT_NE(read(data("local-apps.json")), apps);
+}
+
+// Switching the Messages live icon off is written at once, or undone when it cannot
+// be; options equal to the current ones and the ids of other apps change nothing.
+TEST_F(ModelSync, MessagesOperationsKeepTheRecordInStepWithTheFile) {
+  LocalApp messages = record("/System/Applications/Messages.app", "com.apple.MobileSMS");
+  messages.messages = MessagesOptions{};
+  const LocalApp mail = record("/System/Applications/Mail.app", "com.apple.mail");
+  writeApps({messages, mail});
+  const auto model = makeModel();
+  presenters.log.clear();
+
+  model->setMessages(MessagesOptions{}, messages.id);
+  MessagesOptions glowing;
+  glowing.glow = 0.5;
+  model->setMessages(glowing, mail.id);
+  EXPECT_TRUE(presenters.log.empty());
+  EXPECT_FALSE(model->savePending(messages.id));
+  EXPECT_EQ(model->localApps()[1], mail);
+
+  // A folder where the list belongs makes every save fail.
+  const QString list = QString::fromStdString(data("local-apps.json"));
+  QFile::remove(list);
+  QDir().mkpath(list);
+  model->setMessages(std::nullopt, messages.id);
+  EXPECT_FALSE(model->note().empty());
+  EXPECT_EQ(model->localApps()[0].messages, MessagesOptions{});
+  EXPECT_EQ(model->localApps()[0].pausedMessages, std::nullopt);
+  EXPECT_TRUE(presenters.entries("messages.configure").empty());
+
+  QDir(list).removeRecursively();
+  model->setMessages(std::nullopt, messages.id);
+  EXPECT_EQ(saved()[0].pausedMessages, MessagesOptions{});
+  const int saves = rewards.saves;
+  model->setMessages(std::nullopt, messages.id);
+  EXPECT_EQ(rewards.saves, saves) << "already off";
+  EXPECT_EQ(model->localApps()[0].pausedMessages, MessagesOptions{});
+}
+
+TEST_F(ModelSync, MessagesOptionsOfAnAppShowingItsOriginalAreStoredButNotShown) {
+  LocalApp messages = record("/System/Applications/Messages.app", "com.apple.MobileSMS");
+  messages.messages = MessagesOptions{};
+  messages.showsOriginal = true;
+  writeApps({messages});
+  const auto model = makeModel();
+  presenters.log.clear();
+  MessagesOptions glowing;
+  glowing.glow = 0.5;
+  model->setMessages(glowing, messages.id);
+  EXPECT_EQ(presenters.entries("messages.configure"), RecordingPresenters::Log{"messages.configure none"});
+  ASSERT_TRUE(waitFor([&] { return !model->savePending(messages.id); }));
+  EXPECT_EQ(saved()[0].messages, glowing);
 }
 
 TEST_F(ModelSync, RefreshAsksEveryRunningTile) {

@@ -85,7 +85,8 @@ class Accessibility {
   // The element of the application with `pid`; reads of it fail when no such
   // application has a tree.
   virtual AXElement applicationElement(std::int32_t pid) = 0;
-  // How long requests to `element`'s application may wait for an answer.
+  // How long requests to `element` may wait for an answer; set on an application's
+  // element, it holds for each of its elements that has no timeout of its own.
   virtual void setMessagingTimeout(const AXElement& element, double seconds) = 0;
 
   virtual AXRead copyAttribute(const AXElement& element, std::string_view attribute) = 0;
@@ -94,6 +95,8 @@ class Accessibility {
   // `into.value` may keep an earlier value, which `AXRead::as` ignores.
   virtual void readAttribute(const AXElement& element, std::string_view attribute, AXRead& into) = 0;
   virtual AXMultiRead copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) = 0;
+  // The number of entries of a list attribute, without reading them.
+  virtual AXError attributeValueCount(const AXElement& element, std::string_view attribute, std::size_t& count) = 0;
   // Up to `maxCount` entries of a list attribute from `index` on.
   virtual AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
                                      std::size_t maxCount) = 0;

@@ -158,6 +158,8 @@ AXNode node(const JsonValue& j, int depth) {
           withIndex(i, [&] { selected.push_back(static_cast<std::size_t>(integer(a[i], 0, 1 << 20))); });
         }
         n.selectedChildren = std::move(selected);
+      } else if (name == "AXMainWindow") {
+        n.mainWindow = static_cast<std::size_t>(integer(value, 0, 1 << 20));
       } else if (name == "latency") {
         n.latency = number(value, 0, kMaxLatency);
       } else if (name == "failure") {
@@ -173,6 +175,9 @@ AXNode node(const JsonValue& j, int depth) {
         if (index >= n.children.size()) throw JsonError("no child " + std::to_string(index));
       }
     });
+  }
+  if (n.mainWindow && *n.mainWindow >= n.children.size()) {
+    withKey("AXMainWindow", [&] { throw JsonError("no child " + std::to_string(*n.mainWindow)); });
   }
   return n;
 }

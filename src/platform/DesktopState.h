@@ -22,11 +22,14 @@ namespace kd::platform {
 
 // One element of a stand-in tree. "AXParent" comes from the tree itself.
 struct AXNode {
-  // Every attribute other than "AXChildren", "AXSelectedChildren" and "AXParent".
+  // Every attribute other than "AXChildren", "AXSelectedChildren", "AXMainWindow" and
+  // "AXParent".
   std::vector<std::pair<std::string, AXValue>> attributes;
   std::vector<AXNode> children;
   // Indices into `children`; unset: the element has no "AXSelectedChildren".
   std::optional<std::vector<std::size_t>> selectedChildren;
+  // An index into `children`; unset: the element has no "AXMainWindow".
+  std::optional<std::size_t> mainWindow;
   // Seconds each request to this element takes to answer.
   double latency = 0;
   // The code every request to this element fails with; success: none fails.

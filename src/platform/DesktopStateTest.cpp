@@ -48,6 +48,8 @@ TEST(DesktopState, RefusesMalformedFilesNamingTheKey) {
        "applications[0].element.AXChildren[0].AXTitle"},
       {"{\"applications\": [" + app + ", \"element\": {\"AXSelectedChildren\": [0]}}]}",
        "applications[0].element.AXSelectedChildren"},
+      {"{\"applications\": [" + app + ", \"element\": {\"AXMainWindow\": 1, \"AXChildren\": [{}]}}]}",
+       "applications[0].element.AXMainWindow"},
       {"{\"applications\": [" + app + ", \"element\": {\"failure\": -1}}]}", "applications[0].element.failure"},
       {"{\"applications\": [" + app + ", \"element\": {\"latency\": 1e9}}]}", "applications[0].element.latency"},
       {"{\"windows\": [{\"number\": 1, \"ownerPID\": 1, \"layer\": 0}]}", "windows[0].bounds"},

@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(lcPlatform, "kaleidrop.platform")
 
 // The platform's messaging timeout for an element nobody set one on.
 constexpr double kDefaultMessagingTimeout = 6;
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
 
 // Callbacks registered from some thread, called there through a context object that
 // lives in that thread. Deleting the context drops the calls still queued for it.
@@ -139,7 +139,7 @@ struct StandInDesktop::Impl {
   }
 
   void flatten(Tree& tree, std::map<std::vector<std::uint32_t>, std::uint32_t>& pathIds, const AXNode& node, int parent,
-               std::vector<std::uint32_t> path) {
+               const std::vector<std::uint32_t>& path) {
     std::uint32_t id = 0;
     if (!path.empty()) {
       auto [it, added] = pathIds.try_emplace(path, nextId);
@@ -225,6 +225,15 @@ struct StandInDesktop::Impl {
       into.error = AXError::success;
       return;
     }
+    if (name == "AXMainWindow") {
+      if (!n.node->mainWindow) {
+        into.error = AXError::attributeUnsupported;
+        return;
+      }
+      into.error = AXError::success;
+      into.value = AXElement{pid, n.children[*n.node->mainWindow]};
+      return;
+    }
     if (name == "AXParent") {
       if (n.parent < 0) {
         into.error = AXError::noValue;
@@ -247,6 +256,7 @@ struct StandInDesktop::Impl {
 
   double timeout(const AXElement& element) const {
     auto it = timeouts.find({element.pid, element.id});
+    if (it == timeouts.end()) it = timeouts.find({element.pid, 0});
     return it == timeouts.end() ? kDefaultMessagingTimeout : it->second;
   }
 
@@ -558,6 +568,15 @@ AXMultiRead StandInDesktop::copyAttributes(const AXElement& element, std::span<c
   }
   if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
   return result;
+}
+
+AXError StandInDesktop::attributeValueCount(const AXElement& element, std::string_view attribute, std::size_t& count) {
+  const AXRead read = copyAttribute(element, attribute);
+  if (!read.ok()) return read.error;
+  const auto* list = std::get_if<std::vector<AXElement>>(&read.value);
+  if (!list) return AXError::illegalArgument;
+  count = list->size();
+  return AXError::success;
 }
 
 AXRead StandInDesktop::copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,

@@ -52,6 +52,18 @@
 // observed tree posts "AXCreated"; a changed "AXSelectedChildren" posts
 // "AXSelectedChildrenChanged".
 //
+// ---- Messages' window (the Messages live icon)
+//
+// An application's element may name its main window: "AXMainWindow" an index into its
+// "AXChildren". Messages ("com.apple.MobileSMS", "bundlePath" its bundle under the
+// system root) then shows its conversation as an element with "AXIdentifier"
+// "TranscriptCollectionView" somewhere below that window, whose "AXChildren" are the
+// conversation's rows, oldest first, each with an "AXDescription" string; the typing
+// indicator is a row without children described by the text of the Messages strings
+// table. The Dock's tile of Messages carries "AXURL" (the bundle's file URL) and
+// "AXStatusLabel" (the unread count as text; null: no badge). A messaging timeout set
+// on an application's element holds for all of its elements.
+//
 // System addresses handed to the workspace's openURL are recorded (openedURLs), never
 // opened.
 //
@@ -137,6 +149,7 @@ class StandInDesktop final : public Accessibility,
   AXRead copyAttribute(const AXElement& element, std::string_view attribute) override;
   void readAttribute(const AXElement& element, std::string_view attribute, AXRead& into) override;
   AXMultiRead copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) override;
+  AXError attributeValueCount(const AXElement& element, std::string_view attribute, std::size_t& count) override;
   AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
                              std::size_t maxCount) override;
   AXRead elementAtPosition(const AXElement& application, QPointF point) override;

@@ -195,6 +195,17 @@ TEST_F(StandInDesktopTest, ALateAnswerFailsAfterTheMessagingTimeout) {
   EXPECT_GE(timer.elapsed(), 45);
 }
 
+TEST_F(StandInDesktopTest, TheApplicationsTimeoutHoldsForItsElements) {
+  DesktopState scene = dockScene();
+  dockList(scene).latency = 0.05;
+  desktop.setState(scene);
+  const DockElements d = readDock(desktop);
+  desktop.setMessagingTimeout(d.application, 0.005);
+  EXPECT_EQ(desktop.copyAttribute(d.list, "AXRole").error, AXError::cannotComplete);
+  desktop.setMessagingTimeout(d.list, 2);
+  EXPECT_TRUE(desktop.copyAttribute(d.list, "AXRole").ok()) << "an element's own timeout wins";
+}
+
 TEST_F(StandInDesktopTest, CountsEveryRequestPerAttribute) {
   desktop.setState(dockScene());
   const DockElements d = readDock(desktop);  // two "AXChildren" reads

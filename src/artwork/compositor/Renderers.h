@@ -70,6 +70,9 @@ struct LiveArtwork {
   std::function<QImage(const SafariCompass&)> compassStill;
   // The Messages bubbles with no lift and no stretch.
   std::function<QImage(const MessagesOptions&)> messagesAtRest;
+  // The Messages artwork in a bubble style with its front bubble lifted and stretched;
+  // the installed icon itself for the native look. Callable from any thread.
+  std::function<QImage(const BubbleStyle&, double lift, double stretch)> messagesBubbles;
   // The Mail envelope of a theme, at rest.
   std::function<QImage(MailTheme)> mailIdle;
   // The Finder face in its neutral pose at `side` pixels over `background` (null: none).

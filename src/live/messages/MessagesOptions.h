@@ -4,6 +4,7 @@
 
 #include "artwork/records/Paints.h"
 #include "json/JsonFwd.h"
+#include "live/messages/BubbleStyle.h"
 #include "live/messages/MessagesPalette.h"
 
 namespace kd {
@@ -19,6 +20,9 @@ struct MessagesOptions {
   bool typing = true;
   // Hop when a message arrives (and poll the unread count).
   bool arrivals = true;
+
+  // The look these options draw; the defaults give the installed icon's.
+  BubbleStyle artwork() const { return {double_, background, bubble, gloss, glow}; }
 
   bool operator==(const MessagesOptions&) const = default;
 };

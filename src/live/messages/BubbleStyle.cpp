@@ -1,0 +1,10 @@
+#include "live/messages/BubbleStyle.h"
+
+namespace kd {
+
+bool BubbleStyle::native() const {
+  const MessagesPalette palette = messagesPalette();
+  return !double_ && plate == palette.plate && ink == palette.ink && gloss == 0 && glow == 0;
+}
+
+}  // namespace kd

@@ -1,0 +1,132 @@
+// The Messages live icon end to end on a virtual X display with a compositing manager:
+// the stand-in desktop's typing row and unread count reach the real overlay windows
+// over the stand-in Dock. The picture is kept as a test artifact.
+#include "dock/DockRendering.h"
+#include "dock/NativeTileContext.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
+#include "live/messages/DockMessagesTiles.h"
+#include "platform/StandInDockWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using platform::AXNode;
+using platform::DesktopApplication;
+using platform::DesktopState;
+
+TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QProcess compositor;
+  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
+  ASSERT_TRUE(compositor.waitForStarted());
+  QTest::qWait(300);  // the compositor takes over the screen
+
+  dock::testing::OverlayScene scene;
+  const std::string messagesPath = scene.folder.file("System/Applications/Messages.app");
+  scene.folder.write("System/Applications/Messages.app/Contents/MacOS/Messages", "#!/bin/sh\n");
+  scene.folder.write("System/Applications/Messages.app/Contents/Info.plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>CFBundleIdentifier</key><string>com.apple.MobileSMS</string>"
+                     "<key>CFBundleExecutable</key><string>Messages</string></dict></plist>");
+  scene.folder.write(
+      "System/iOSSupport/System/Library/AccessibilityBundles/ChatKitFramework.axbundle/Contents/"
+      "Resources/en.lproj/Accessibility.strings",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+      "<key>contact.typing.message</key><string>Someone is typing</string></dict></plist>");
+  const auto setBadge = [&](const std::string& badge) {
+    scene.change([&](DesktopState& s) {
+      AXNode& list = s.applications.at(0).element->children.at(0);
+      list.set("AXFrame", QRectF(0, 700, 400, 80));
+      list.children.resize(2);
+      list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
+      list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+      AXNode tile;
+      tile.set("AXRole", std::string("AXDockItem"));
+      tile.set("AXSubrole", std::string("AXApplicationDockItem"));
+      tile.set("AXTitle", std::string("Messages"));
+      tile.set("AXURL", QUrl::fromLocalFile(QString::fromStdString(messagesPath + "/")));
+      tile.set("AXFrame", QRectF(150, 708, 64, 64));
+      tile.set("AXStatusLabel", badge);
+      list.children.push_back(tile);
+      std::erase_if(s.applications, [](const DesktopApplication& a) { return a.application.pid == 300; });
+      AXNode typing;
+      typing.set("AXDescription", std::string("Someone is typing"));
+      AXNode transcript;
+      transcript.set("AXIdentifier", std::string("TranscriptCollectionView"));
+      transcript.children = {typing};
+      AXNode window;
+      window.children = {transcript};
+      AXNode messages;
+      messages.children = {window};
+      messages.mainWindow = 0;
+      s.applications.push_back(DesktopApplication{{300, "com.apple.MobileSMS", messagesPath, "Messages"}, messages});
+    });
+  };
+  setBadge("0");
+  platform::StandInDockWindow dockWindow(scene.system.desktop);
+  dockWindow.refresh();
+
+  dock::QtScreens screens;
+  dock::DockOverlayClock clock(
+      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
+      std::make_unique<dock::testing::ManualLink>());
+  const Renderers renderers;
+  const DockRendering rendering(false, scene.defaults);
+  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
+  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
+  DockMessagesTiles tiles(services);
+  QSignalSpy arrivals(&tiles, &DockMessagesTiles::arrivalStartChanged);
+  tiles.configure(MessagesOptions{});
+  // The first read starts at once; one poll is 0.65 s.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tiles.activity() == ConversationActivity::typing; }, 650));
+
+  clock.update(scene.now());
+  const dock::DockArtworkPanel& panel = *tiles.panels().at(0);
+  ASSERT_TRUE(panel.isVisible());
+  // The 64-point tile at (150, 708) on version 26: 0.94 × 64 + 2 = 62.16 → 62 points.
+  EXPECT_EQ(panel.artworkScreenFrame().size(), QSizeF(62, 62));
+  QTest::qWait(500);
+
+  const QRectF square = panel.artworkScreenFrame();
+  const double top = clock.primaryTop();
+  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
+                       qRound(square.height()));
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/messages-typing.png"));
+  const QImage tileAlone = shot.copy(onScreen);
+  // The middle dot sits at half the width, 51 % up; the tile shows around the dots.
+  const QPoint dot(onScreen.width() / 2, qRound(onScreen.height() * (1 - 0.512)));
+  const QColor beside = tileAlone.pixelColor(4, onScreen.height() / 2);
+  EXPECT_NE(tileAlone.pixelColor(dot), beside) << "a dot over the tile";
+  EXPECT_NE(beside, QColor(Qt::black)) << "the stand-in tile shows through";
+
+  // 0 → 1 unread: one hop, shared by both panels.
+  setBadge("1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.arrivalStart().has_value(); }, 2000));
+  EXPECT_EQ(arrivals.count(), 1);
+  scene.system.clock.set(*tiles.arrivalStart() + 0.2 * 0.85);
+  tiles.refresh(0);
+  tiles.refresh(1);
+  EXPECT_GT(tiles.picture(0)->nativeLift, 0);
+  EXPECT_EQ(tiles.picture(1)->nativeLift, tiles.picture(0)->nativeLift);
+
+  tiles.configure(std::nullopt);
+  compositor.terminate();
+  compositor.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kd
