@@ -116,7 +116,8 @@ AXValue attributeValue(std::string_view name, const JsonValue& j) {
     if (!url.isValid()) throw JsonError("not a URL");
     return url;
   }
-  if (name == "AXSelectedTextRange") {
+  // A range is an array; another value keeps its type, as a misbehaving application's might.
+  if (name == "AXSelectedTextRange" && j.is_array()) {
     const auto& a = array(j);
     if (a.size() != 2) throw JsonError("expected [location, length]");
     AXTextRange range;

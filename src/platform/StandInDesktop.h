@@ -46,7 +46,7 @@
 // as an empty list.
 //
 // Mail's tree adds: "AXIdentifier", "AXValue" strings (as any other "AX" key);
-// "AXSelectedTextRange" [location, length], a text range; "AXFocusedWindow" and
+// "AXSelectedTextRange" [location, length], a text range (another value keeps its type); "AXFocusedWindow" and
 // "AXFocusedUIElement" the place of one element of the same application's tree (an array of
 // child indices from the application element, [] the application itself), "AXWindows" an
 // array of places. A place the tree lacks reads as no value (in "AXWindows": left out).
