@@ -17,6 +17,7 @@
 #include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/mail/artwork/MailThemeFiles.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AutostartEntry.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
     kd::Renderers renderers{.decorationStill = kd::dressUpStill()};
+    renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

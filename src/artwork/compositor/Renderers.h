@@ -6,6 +6,7 @@
 
 #include "records/LocalApp.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -70,8 +71,9 @@ struct LiveArtwork {
   std::function<QImage(const SafariCompass&)> compassStill;
   // The Messages bubbles with no lift and no stretch.
   std::function<QImage(const MessagesOptions&)> messagesAtRest;
-  // The Mail envelope of a theme, at rest.
-  std::function<QImage(MailTheme)> mailIdle;
+  // The encoded idle picture of a Mail theme's envelope, as bundled; empty when the theme
+  // has none.
+  std::function<QByteArray(MailTheme)> mailIdleSource;
   // The Finder face in its neutral pose at `side` pixels over `background` (null: none).
   std::function<QImage(const FinderFace&, int side, const QImage& background)> finderStill;
 };
