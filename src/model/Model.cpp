@@ -284,7 +284,7 @@ void Model::addLive(Product product) { ai_->addLive(product); }
 void Model::removeLive(const LiveProfile& profile) { ai_->removeLive(profile); }
 
 void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
-  ai_->addClaudeProfile(app, target);
+  ai_->addClaudeProfile(app, std::move(target));
 }
 
 void Model::connectClaudeProfile(const LocalApp& app) { ai_->connectClaudeProfile(app); }

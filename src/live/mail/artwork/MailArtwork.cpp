@@ -18,7 +18,7 @@ namespace {
 
 constexpr qsizetype kMaxCycles = 8;
 // Patch bytes kept decoded.
-constexpr qsizetype kPictureCost = 32 * 1024 * 1024;
+constexpr qsizetype kPictureCost = qsizetype{32} * 1024 * 1024;
 constexpr double kCanvas = 1024;
 
 std::optional<QByteArray> readAll(const QString& path) {
