@@ -17,6 +17,7 @@
 #include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/mail/artwork/MailThemeFiles.h"
 #include "live/messages/render/MessagesArtwork.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     renderers.live.messagesBubbles = [&messagesArtwork](const kd::BubbleStyle& style, double lift, double stretch) {
       return messagesArtwork.render(style, lift, stretch);
     };
+    renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

@@ -63,8 +63,8 @@ QByteArray LocalAppArtwork::appearanceOriginal() const {
   if (app_.safariCompass && live.compassStill) {
     if (QByteArray png = pngOf(live.compassStill(*app_.safariCompass)); !png.isEmpty()) return png;
   }
-  if (app_.mailActivity && app_.mailActivity->envelope() != MailTheme::classic && live.mailIdle) {
-    if (QByteArray png = pngOf(live.mailIdle(app_.mailActivity->envelope())); !png.isEmpty()) return png;
+  if (app_.mailActivity && app_.mailActivity->envelope() != MailTheme::classic && live.mailIdleSource) {
+    if (QByteArray idle = live.mailIdleSource(app_.mailActivity->envelope()); !idle.isEmpty()) return idle;
   }
   return app_.original;
 }

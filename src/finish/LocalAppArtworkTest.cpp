@@ -64,7 +64,10 @@ struct StandIns {
           },
       .live = {.compassStill = [](const SafariCompass&) { return solid(Qt::green); },
                .messagesAtRest = [](const MessagesOptions&) { return solid(Qt::darkGreen); },
-               .mailIdle = [](MailTheme) { return solid(Qt::yellow); },
+               .mailIdleSource =
+                   [](MailTheme theme) {
+                     return theme == MailTheme::graphite ? QByteArray() : pngData(solid(Qt::yellow));
+                   },
                .finderStill =
                    [](const FinderFace&, int side, const QImage& background) {
                      QImage face = solid(background.isNull() ? Qt::magenta : Qt::darkMagenta);
@@ -93,6 +96,8 @@ TEST(LocalAppArtwork, HandedInRenderersSupplyTheStartingArtworkAndTheStillIcon) 
       {"Mail, classic", [](LocalApp& a) { a.mailActivity = MailOptions{}; }, Qt::blue, Qt::blue},
       {"Mail, airmail", [](LocalApp& a) { a.mailActivity = MailOptions{.theme = MailTheme::airmail}; }, Qt::yellow,
        Qt::yellow},
+      {"Mail, a theme without an idle picture",
+       [](LocalApp& a) { a.mailActivity = MailOptions{.theme = MailTheme::graphite}; }, Qt::blue, Qt::blue},
       {"Finder", [](LocalApp& a) { a.finderFace = FinderFace{}; }, Qt::blue, Qt::magenta},
       {"Finder over custom artwork",
        [](LocalApp& a) {

@@ -7,6 +7,7 @@
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
+#include "live/badges/store/BadgeStore.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/browsers/store/BrowsersStore.h"
@@ -88,6 +89,7 @@ Model::Model(ModelServices services, QObject* parent)
       finderTiles_(services.presenters.makeFinderTiles()),
       finder_(std::make_unique<FinderStore>(*this, *finderTiles_)),
       mail_(std::make_unique<MailStore>(*this, *mailActivityTiles_)),
+      badges_(std::make_unique<BadgeStore>(*this, [this] { syncBadgeActivity(); })),
       messages_(std::make_unique<MessagesStore>(*this, *messagesTiles_)),
       music_(std::make_unique<MusicStore>(*this)),
       browsers_(std::make_unique<BrowsersStore>(*this)),
@@ -208,6 +210,12 @@ void Model::syncBadgeActivity() { mail_->syncBadgeActivity(); }
 
 void Model::addMail() { mail_->addMail(); }
 
+void Model::setMail(const std::optional<MailOptions>& options, const QUuid& id) { mail_->setMail(options, id); }
+
+BadgeOptions Model::selectedBadgeOptions() const { return badges_->selectedBadgeOptions(); }
+
+void Model::setBadgeOptions(const BadgeOptions& options) { badges_->setBadgeOptions(options); }
+
 void Model::setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) {
   messages_->setMessages(options, app);
 }
@@ -276,7 +284,7 @@ void Model::addLive(Product product) { ai_->addLive(product); }
 void Model::removeLive(const LiveProfile& profile) { ai_->removeLive(profile); }
 
 void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
-  ai_->addClaudeProfile(app, target);
+  ai_->addClaudeProfile(app, std::move(target));
 }
 
 void Model::connectClaudeProfile(const LocalApp& app) { ai_->connectClaudeProfile(app); }

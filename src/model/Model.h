@@ -42,6 +42,7 @@ namespace kd {
 
 class AiStore;
 class AssistantTile;
+class BadgeStore;
 class BrowsersStore;
 class ChromeLiveIcon;
 class CustomTiles;
@@ -68,6 +69,7 @@ class Model : public StoreCore {
   // ---- The rooms' parts
   FinderStore& finder() const { return *finder_; }
   MailStore& mail() const { return *mail_; }
+  BadgeStore& badges() const { return *badges_; }
   MessagesStore& messages() const { return *messages_; }
   MusicStore& music() const { return *music_; }
   BrowsersStore& browsers() const { return *browsers_; }
@@ -139,6 +141,11 @@ class Model : public StoreCore {
   // Hands the badge and Mail activity targets to the activity tiles.
   void syncBadgeActivity();
   void addMail();
+  // Stores or removes the Mail options of the listed Mail app `id`, saving at once.
+  void setMail(const std::optional<MailOptions>& options, const QUuid& id);
+  // The badge-effect options of the selection, and storing them (saved at once).
+  BadgeOptions selectedBadgeOptions() const;
+  void setBadgeOptions(const BadgeOptions& options);
   // Sets or clears an app's Messages options and saves after a pause; clearing keeps
   // them as the paused options.
   void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app);
@@ -209,6 +216,7 @@ class Model : public StoreCore {
   std::unique_ptr<FinderTiles> finderTiles_;
   std::unique_ptr<FinderStore> finder_;
   std::unique_ptr<MailStore> mail_;
+  std::unique_ptr<BadgeStore> badges_;
   std::unique_ptr<MessagesStore> messages_;
   std::unique_ptr<MusicStore> music_;
   std::unique_ptr<BrowsersStore> browsers_;

@@ -41,11 +41,19 @@ struct AXElement {
   bool operator==(const AXElement&) const = default;
 };
 
+// A range of characters, as "AXSelectedTextRange" holds it.
+struct AXTextRange {
+  std::int64_t location = 0;
+  std::int64_t length = 0;
+
+  bool operator==(const AXTextRange&) const = default;
+};
+
 // A value as an attribute holds it: nothing, text, a number, a Boolean, a URL, a
-// frame (x, y from the primary screen's top left, y down), an element or a list of
-// elements.
-using AXValue =
-    std::variant<std::monostate, std::string, double, bool, QUrl, QRectF, AXElement, std::vector<AXElement>>;
+// frame (x, y from the primary screen's top left, y down), an element, a list of
+// elements or a text range.
+using AXValue = std::variant<std::monostate, std::string, double, bool, QUrl, QRectF, AXElement, std::vector<AXElement>,
+                             AXTextRange>;
 
 struct AXRead {
   AXError error = AXError::failure;

@@ -116,6 +116,15 @@ AXValue attributeValue(std::string_view name, const JsonValue& j) {
     if (!url.isValid()) throw JsonError("not a URL");
     return url;
   }
+  // A range is an array; another value keeps its type, as a misbehaving application's might.
+  if (name == "AXSelectedTextRange" && j.is_array()) {
+    const auto& a = array(j);
+    if (a.size() != 2) throw JsonError("expected [location, length]");
+    AXTextRange range;
+    withIndex(0, [&] { range.location = integer(a[0], 0, INT32_MAX); });
+    withIndex(1, [&] { range.length = integer(a[1], 0, INT32_MAX); });
+    return range;
+  }
   if (name == "AXRole" || name == "AXSubrole" || name == "AXTitle" || name == "AXStatusLabel" ||
       name == "AXOrientation") {
     return string(j);
@@ -135,6 +144,23 @@ AXError failureCode(const JsonValue& j) {
     if (static_cast<int>(e) == code) return e;
   }
   throw JsonError("not a failure code");
+}
+
+// A place in an application's tree: child indices from the application element.
+std::vector<std::uint32_t> place(const JsonValue& j) {
+  std::vector<std::uint32_t> path;
+  const auto& a = array(j);
+  if (a.size() > 32) throw JsonError("nested too deeply");
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    withIndex(i, [&] { path.push_back(static_cast<std::uint32_t>(integer(a[i], 0, 1 << 20))); });
+  }
+  return path;
+}
+
+// "AXMainWindow", "AXFocusedWindow" and "AXFocusedUIElement" hold one place, "AXWindows" a
+// list of them; null is an attribute without a value.
+bool isReference(std::string_view name) {
+  return name == "AXMainWindow" || name == "AXFocusedWindow" || name == "AXFocusedUIElement" || name == "AXWindows";
 }
 
 AXNode node(const JsonValue& j, int depth) {
@@ -158,8 +184,15 @@ AXNode node(const JsonValue& j, int depth) {
           withIndex(i, [&] { selected.push_back(static_cast<std::size_t>(integer(a[i], 0, 1 << 20))); });
         }
         n.selectedChildren = std::move(selected);
-      } else if (name == "AXMainWindow") {
-        n.mainWindow = static_cast<std::size_t>(integer(value, 0, 1 << 20));
+      } else if (isReference(name) && !value.is_null()) {
+        AXReference reference{std::string(name), {}, name == "AXWindows"};
+        if (reference.list) {
+          const auto& a = array(value);
+          for (std::size_t i = 0; i < a.size(); ++i) withIndex(i, [&] { reference.places.push_back(place(a[i])); });
+        } else {
+          reference.places.push_back(place(value));
+        }
+        n.references.push_back(std::move(reference));
       } else if (name == "latency") {
         n.latency = number(value, 0, kMaxLatency);
       } else if (name == "failure") {
@@ -175,9 +208,6 @@ AXNode node(const JsonValue& j, int depth) {
         if (index >= n.children.size()) throw JsonError("no child " + std::to_string(index));
       }
     });
-  }
-  if (n.mainWindow && *n.mainWindow >= n.children.size()) {
-    withKey("AXMainWindow", [&] { throw JsonError("no child " + std::to_string(*n.mainWindow)); });
   }
   return n;
 }
@@ -259,6 +289,8 @@ DesktopState parseDesktopState(std::string_view text) {
               [&](const JsonValue& v) { s.secondsSinceKeyDown = number(v, 0, kMaxSeconds); });
   optionalKey(object, "secondsSinceMouseMoved",
               [&](const JsonValue& v) { s.secondsSinceMouseMoved = number(v, 0, kMaxSeconds); });
+  optionalKey(object, "keyDownCount",
+              [&](const JsonValue& v) { s.keyDownCount = static_cast<std::uint32_t>(integer(v, 0, UINT32_MAX)); });
   optionalKey(object, "applications",
               [&](const JsonValue& v) { s.applications = list<DesktopApplication>(v, application); });
   optionalKey(object, "windows", [&](const JsonValue& v) { s.windows = list<WindowInfo>(v, window); });

@@ -20,16 +20,25 @@
 
 namespace kd::platform {
 
+// An attribute naming elements of the same application's tree by their places (chains of
+// child indices from the application element): one element, or a list when `list` is set.
+struct AXReference {
+  std::string name;
+  std::vector<std::vector<std::uint32_t>> places;
+  bool list = false;
+
+  bool operator==(const AXReference&) const = default;
+};
+
 // One element of a stand-in tree. "AXParent" comes from the tree itself.
 struct AXNode {
-  // Every attribute other than "AXChildren", "AXSelectedChildren", "AXMainWindow" and
-  // "AXParent".
+  // Every attribute other than "AXChildren", "AXSelectedChildren" and "AXParent".
   std::vector<std::pair<std::string, AXValue>> attributes;
   std::vector<AXNode> children;
   // Indices into `children`; unset: the element has no "AXSelectedChildren".
   std::optional<std::vector<std::size_t>> selectedChildren;
-  // An index into `children`; unset: the element has no "AXMainWindow".
-  std::optional<std::size_t> mainWindow;
+  // "AXMainWindow", "AXFocusedWindow", "AXFocusedUIElement" and "AXWindows", when set.
+  std::vector<AXReference> references;
   // Seconds each request to this element takes to answer.
   double latency = 0;
   // The code every request to this element fails with; success: none fails.
@@ -62,6 +71,8 @@ struct DesktopState {
   QPointF pointer;
   double secondsSinceKeyDown = std::numeric_limits<double>::infinity();
   double secondsSinceMouseMoved = std::numeric_limits<double>::infinity();
+  // The session's running count of key-down events; wraps as the system's does.
+  std::uint32_t keyDownCount = 0;
   std::vector<DesktopApplication> applications;
   std::optional<std::int32_t> frontmost;
   std::vector<WindowInfo> windows;

@@ -37,6 +37,8 @@ class InputState {
   // Seconds since the last key-down or mouse-moved event; infinity when there was none.
   virtual double secondsSinceLastKeyDown() const = 0;
   virtual double secondsSinceLastMouseMoved() const = 0;
+  // The session's running count of key-down events (all applications); wraps at 2³².
+  virtual std::uint32_t keyDownCount() const = 0;
   // While an application has secure input on, key events reach no tap.
   virtual bool secureInputEnabled() const = 0;
 

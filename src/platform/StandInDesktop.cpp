@@ -225,15 +225,6 @@ struct StandInDesktop::Impl {
       into.error = AXError::success;
       return;
     }
-    if (name == "AXMainWindow") {
-      if (!n.node->mainWindow) {
-        into.error = AXError::attributeUnsupported;
-        return;
-      }
-      into.error = AXError::success;
-      into.value = AXElement{pid, n.children[*n.node->mainWindow]};
-      return;
-    }
     if (name == "AXParent") {
       if (n.parent < 0) {
         into.error = AXError::noValue;
@@ -242,6 +233,9 @@ struct StandInDesktop::Impl {
       into.error = AXError::success;
       into.value = AXElement{pid, trees.at(pid).nodes[static_cast<std::size_t>(n.parent)].id};
       return;
+    }
+    for (const AXReference& reference : n.node->references) {
+      if (reference.name == name) return resolve(pid, reference, into);
     }
     const AXValue* value = n.node->find(name);
     if (!value) {
@@ -254,10 +248,31 @@ struct StandInDesktop::Impl {
     }
   }
 
+  // The elements at a reference's places; a place the tree does not have is no element
+  // (one: no value; in a list: left out).
+  void resolve(std::int32_t pid, const AXReference& reference, AXRead& into) const {
+    const Tree& tree = trees.at(pid);
+    std::vector<AXElement> found;
+    for (const auto& path : reference.places) {
+      if (auto it = tree.byPath.find(path); it != tree.byPath.end()) found.push_back({pid, tree.nodes[it->second].id});
+    }
+    if (reference.list) {
+      into.error = AXError::success;
+      into.value = std::move(found);
+    } else if (found.empty()) {
+      into.error = AXError::noValue;
+    } else {
+      into.error = AXError::success;
+      into.value = found.front();
+    }
+  }
+
+  // The element's own time-out, else its application's (set on the application element,
+  // it holds for every element of that application), else the default.
   double timeout(const AXElement& element) const {
-    auto it = timeouts.find({element.pid, element.id});
-    if (it == timeouts.end()) it = timeouts.find({element.pid, 0});
-    return it == timeouts.end() ? kDefaultMessagingTimeout : it->second;
+    if (auto it = timeouts.find({element.pid, element.id}); it != timeouts.end()) return it->second;
+    if (auto it = timeouts.find({element.pid, 0}); it != timeouts.end()) return it->second;
+    return kDefaultMessagingTimeout;
   }
 
   void count(std::string_view attribute) {
@@ -464,6 +479,7 @@ void StandInDesktop::postEvent(const InputEvent& event) {
     switch (event.type) {
       case Type::keyDown:
         impl_->lastKeyDown = now;
+        ++s.keyDownCount;
         break;
       case Type::leftMouseDown:
         s.leftButton = true;
@@ -655,6 +671,11 @@ Subscription StandInDesktop::onListChange(std::function<void()> changed) {
 std::uint64_t StandInDesktop::modifierFlags() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->state.modifierFlags;
+}
+
+std::uint32_t StandInDesktop::keyDownCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.keyDownCount;
 }
 
 bool StandInDesktop::leftButtonDown() const {

@@ -20,6 +20,8 @@
 //   "pointer"                [x, y] [0, 0]  used where the program has no pointer of its own
 //   "secondsSinceKeyDown"    number [none]  seconds before the file was read
 //   "secondsSinceMouseMoved" number [none]
+//   "keyDownCount"           integer 0…2³²−1 [0]  the session's key-down counter; each
+//                            posted key-down advances it (no input device is read)
 //   "applications"           array [empty]  running applications, in launch order:
 //       "pid" integer > 0 (required, unique), "bundleIdentifier" (required), "bundlePath",
 //       "localizedName" (required), "activationPolicy" "regular" | "accessory" |
@@ -41,10 +43,16 @@
 // beginning "AX" holds a string, number or Boolean as it stands. null is an attribute
 // without a value (reads fail with −25212); a missing attribute is unsupported (−25205);
 // "AXParent" follows from the tree; "AXChildren" of an element without children reads
-// as an empty list. Two keys script the element's behaviour: "latency" (seconds each
-// request takes, 0…10; a request whose messaging timeout is shorter fails with −25204
-// after the timeout) and "failure" (a code every request to it fails with: −25211,
-// −25202, −25204, −25205, −25212 or −25200).
+// as an empty list.
+//
+// Mail's tree adds: "AXIdentifier", "AXValue" strings (as any other "AX" key);
+// "AXSelectedTextRange" [location, length], a text range (another value keeps its type);
+// "AXMainWindow", "AXFocusedWindow" and "AXFocusedUIElement" the place of one element of the same application's tree
+// (an array of child indices from the application element, [] the application itself), "AXWindows" an array of places.
+// A place the tree lacks reads as no value (in "AXWindows": left out). Messaging time-outs are per element ([6 s]
+// unless the client sets one; the badge reader asks 0.2 s of the Dock). Two keys script the element's behaviour:
+// "latency" (seconds each request takes, 0…10; a request whose messaging timeout is shorter fails with −25204 after the
+// timeout) and "failure" (a code every request to it fails with: −25211, −25202, −25204, −25205, −25212 or −25200).
 //
 // An element stays the same element across changes while its place in the tree (its
 // chain of child indices) stays and its application keeps its pid; a new pid (the
@@ -54,8 +62,8 @@
 //
 // ---- Messages' window (the Messages live icon)
 //
-// An application's element may name its main window: "AXMainWindow" an index into its
-// "AXChildren". Messages ("com.apple.MobileSMS", "bundlePath" its bundle under the
+// An application's element may name its main window ("AXMainWindow", a place as in Mail's
+// tree). Messages ("com.apple.MobileSMS", "bundlePath" its bundle under the
 // system root) then shows its conversation as an element with "AXIdentifier"
 // "TranscriptCollectionView" somewhere below that window, whose "AXChildren" are the
 // conversation's rows, oldest first, each with an "AXDescription" string; the typing
@@ -165,6 +173,7 @@ class StandInDesktop final : public Accessibility,
   // ---- InputState
   std::uint64_t modifierFlags() const override;
   bool leftButtonDown() const override;
+  std::uint32_t keyDownCount() const override;
   QPointF pointer() const override;
   double secondsSinceLastKeyDown() const override;
   double secondsSinceLastMouseMoved() const override;

@@ -1,5 +1,6 @@
 #include "platform/StandInDesktop.h"
 
+#include "json/JsonError.h"
 #include "platform/DockSceneFixture.h"
 #include "testing/LogCapture.h"
 #include "testing/TestFolder.h"
@@ -453,6 +454,32 @@ TEST(StandInDesktopFile, ReadsTheFileWhenItChanges) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.isTrusted(); }, 5000));
   folder.write("kaleidrop-system/desktop.json", R"({"trusted": true, "reduceMotion": true})");
   EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.reduceMotion(); }, 5000));
+}
+
+// Mail's tree names its windows and focused element by their places in the tree.
+TEST_F(StandInDesktopTest, ElementReferencesTextRangesAndTheKeyCounter) {
+  desktop.setState(parseDesktopState(R"({"trusted": true, "keyDownCount": 7, "applications": [
+    {"pid": 300, "bundleIdentifier": "com.apple.mail", "localizedName": "Mail", "element": {
+      "AXFocusedWindow": [1], "AXFocusedUIElement": [4], "AXWindows": [[0], [3], [1]],
+      "AXChildren": [{"AXIdentifier": "a", "AXSelectedTextRange": [3, 2]}, {"AXIdentifier": "b"}]}}]})"));
+  const AXElement mail = desktop.applicationElement(300);
+  const auto windows = *desktop.copyAttribute(mail, "AXChildren").as<std::vector<AXElement>>();
+  EXPECT_EQ(*desktop.copyAttribute(mail, "AXFocusedWindow").as<AXElement>(), windows.at(1));
+  EXPECT_EQ(desktop.copyAttribute(mail, "AXFocusedUIElement").error, AXError::noValue);  // no such place
+  EXPECT_EQ(*desktop.copyAttribute(mail, "AXWindows").as<std::vector<AXElement>>(),
+            (std::vector<AXElement>{windows.at(0), windows.at(1)}));
+  EXPECT_EQ(*desktop.copyAttribute(windows.at(0), "AXSelectedTextRange").as<AXTextRange>(), (AXTextRange{3, 2}));
+  EXPECT_EQ(desktop.keyDownCount(), 7u);
+  desktop.postEvent({InputEvent::Type::keyDown});
+  EXPECT_EQ(desktop.keyDownCount(), 8u);
+
+  for (const char* bad : {R"({"keyDownCount": -1})", R"({"keyDownCount": 4294967296})",
+                          R"({"applications": [{"pid": 1, "bundleIdentifier": "x", "localizedName": "x",
+                              "element": {"AXFocusedWindow": "first"}}]})",
+                          R"({"applications": [{"pid": 1, "bundleIdentifier": "x", "localizedName": "x",
+                              "element": {"AXWindows": [[-1]]}}]})"}) {
+    EXPECT_THROW(parseDesktopState(bad), kd::JsonError) << bad;
+  }
 }
 
 }  // namespace

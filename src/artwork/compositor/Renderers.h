@@ -6,6 +6,7 @@
 
 #include "records/LocalApp.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -73,8 +74,9 @@ struct LiveArtwork {
   // The Messages artwork in a bubble style with its front bubble lifted and stretched;
   // the installed icon itself for the native look. Callable from any thread.
   std::function<QImage(const BubbleStyle&, double lift, double stretch)> messagesBubbles;
-  // The Mail envelope of a theme, at rest.
-  std::function<QImage(MailTheme)> mailIdle;
+  // The encoded idle picture of a Mail theme's envelope, as bundled; empty when the theme
+  // has none.
+  std::function<QByteArray(MailTheme)> mailIdleSource;
   // The Finder face in its neutral pose at `side` pixels over `background` (null: none).
   std::function<QImage(const FinderFace&, int side, const QImage& background)> finderStill;
 };

@@ -69,7 +69,7 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
       window.children = {transcript};
       AXNode messages;
       messages.children = {window};
-      messages.mainWindow = 0;
+      messages.references.push_back({"AXMainWindow", {{0}}, false});
       s.applications.push_back(DesktopApplication{{300, "com.apple.MobileSMS", messagesPath, "Messages"}, messages});
     });
   };

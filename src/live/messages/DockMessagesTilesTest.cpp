@@ -87,7 +87,7 @@ class DockMessagesTilesTest : public ::testing::Test {
       window.children = {transcript};
       AXNode messages;
       messages.children = {window};
-      messages.mainWindow = 0;
+      messages.references.push_back({"AXMainWindow", {{0}}, false});
       s.applications.push_back(
           DesktopApplication{{kMessagesPid, "com.apple.MobileSMS", messagesPath(), "Messages"}, messages});
     });

@@ -86,7 +86,7 @@ class MessagesSignalTest : public ::testing::Test {
     AXNode messages;
     if (mainWindow) {
       messages.children.push_back(*mainWindow);
-      messages.mainWindow = 0;
+      messages.references.push_back({"AXMainWindow", {{0}}, false});
     }
     s.applications.push_back(DesktopApplication{
         {kMessagesPid, "com.apple.MobileSMS", path.empty() ? messagesPath() : path, "Messages"}, messages});

@@ -5,6 +5,9 @@
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace kd {
 
 void MailStore::syncBadgeActivity() {
@@ -15,10 +18,18 @@ void MailStore::syncBadgeActivity() {
 void MailStore::addMail() {
   core_.addLiveIcon(
       mailURL(core_.system().places), [](const LocalApp& app) { return app.mailActivity.has_value(); },
-      [this](const LocalApp& app) {
-        const std::size_t index = *core_.localIndex(app.id);
-        core_.changeLocalApps([&](std::vector<LocalApp>& apps) { apps[index].mailActivity = MailOptions{}; });
-      });
+      [this](const LocalApp& app) { setMail(MailOptions{}, app.id); });
+}
+
+void MailStore::setMail(const std::optional<MailOptions>& options, const QUuid& id) {
+  constexpr std::string_view kMail = "com.apple.mail";
+  const std::vector<LocalApp>& apps = core_.localApps();
+  const auto it = std::find_if(apps.begin(), apps.end(),
+                               [&](const LocalApp& app) { return app.id == id && app.bundleID == kMail; });
+  if (it == apps.end()) return;
+  const auto index = static_cast<std::size_t>(it - apps.begin());
+  // Saves at once; a failed save puts the list back and shows why.
+  core_.changeLocalApps([&](std::vector<LocalApp>& list) { list[index].mailActivity = options; });
 }
 
 }  // namespace kd

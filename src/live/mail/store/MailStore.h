@@ -2,6 +2,12 @@
 // every applied app and live profile.
 #pragma once
 
+#include "live/mail/MailOptions.h"
+
+#include <QUuid>
+
+#include <optional>
+
 namespace kd {
 
 class MailActivityTiles;
@@ -13,7 +19,11 @@ class MailStore {
 
   // Hands the badge and Mail activity targets to the activity tiles.
   void syncBadgeActivity();
+  // Lists and selects the system's Mail, giving it the default Mail options when it has none.
   void addMail();
+  // Stores (none: removes) the Mail options of the listed Mail app `id` and saves at once;
+  // a failed save puts the old options back and is shown. Any other app is left alone.
+  void setMail(const std::optional<MailOptions>& options, const QUuid& id);
 
  private:
   StoreCore& core_;
