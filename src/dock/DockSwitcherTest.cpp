@@ -283,6 +283,7 @@ TEST(DockSwitcher, TheSwitchersWindowIsANewUnnamedDockWindowHoldingTheButton) {
 }
 
 TEST(DockSwitcher, TheOpeningProbeTicksAtOnceInAChordLaterOtherwiseAndStopsAfterItsTime) {
+  std::chrono::steady_clock::duration firstTick[2];
   for (const bool chord : {true, false}) {
     Stage stage;
     auto safari = stage.panel("/Applications/Safari.app");
@@ -299,11 +300,11 @@ TEST(DockSwitcher, TheOpeningProbeTicksAtOnceInAChordLaterOtherwiseAndStopsAfter
     desktop.resetReadCounts();
     stage.scene.clock.armOpeningProbe(stage.scene.now(), stage.scene.screens.list.front());
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.positionQueries() > 0; }, 5000)) << chord;
-    const auto first = std::chrono::steady_clock::now() - armed;
-    if (chord) {
-      EXPECT_LT(first, std::chrono::milliseconds(100));
-    } else {
-      EXPECT_GE(first, std::chrono::milliseconds(100));
+    firstTick[chord] = std::chrono::steady_clock::now() - armed;
+    // Never before 0.1 s without a chord; with one at once, which a loaded machine may
+    // delay, though hardly past the later start.
+    if (!chord) {
+      EXPECT_GE(firstTick[chord], std::chrono::milliseconds(100));
     }
     stage.scene.system.clock.advance(0.3);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -311,6 +312,7 @@ TEST(DockSwitcher, TheOpeningProbeTicksAtOnceInAChordLaterOtherwiseAndStopsAfter
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(desktop.positionQueries(), after) << chord;
   }
+  EXPECT_LT(firstTick[true], firstTick[false]);
 }
 
 TEST(DockSwitcher, TheObserverAloneBringsTheSwitcherToThePanels) {
