@@ -267,10 +267,10 @@ void DockOverlayClock::armOpeningProbe(double now, const OverlayScreen& screen) 
     if (services_.clock.mediaTime() - now >= 0.28 || !commandHeld()) return false;
     auto found = switcher::probeTick(ax, search);
     if (!found) return true;  // the next tick tries again
-    for (const auto& [index, button] : found->buttons) {
+    for (const auto& hit : found->buttons) {
       QMetaObject::invokeMethod(
           context,
-          [this, generation, owner = owners[index], button, list = found->list] {
+          [this, generation, owner = owners[hit.first], button = hit.second, list = found->list] {
             if (openingGeneration_ == generation && switcherGestureLive() && !owner.alive.expired()) {
               owner.panel->presentOpening(button, list);
             }

@@ -282,6 +282,29 @@ TEST(DockSwitcher, TheSwitchersWindowIsANewUnnamedDockWindowHoldingTheButton) {
   EXPECT_FALSE(stage.scene.clock.switcherWindowVisible(33));
 }
 
+// A panel whose switcher the tree stops showing stays up while the switcher's window is
+// on screen, and goes once Command is up even if that window still fades.
+TEST(DockSwitcher, APanelFollowsTheSwitchersWindowOnlyWhileCommandIsHeld) {
+  Stage stage;
+  auto safari = stage.panel("/Applications/Safari.app");
+  safari->track(30);
+  stage.commandDown();
+  stage.scene.change([&](DesktopState& s) {
+    s.windows.push_back({.number = 33, .ownerPid = 100, .layer = 20, .bounds = QRectF(50, 300, 600, 200)});
+  });
+  stage.tab();
+  stage.show(kButtons);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000));
+  QCoreApplication::processEvents();  // the deferred window binding
+  stage.scene.change([](DesktopState& s) { switcher::testing::showSwitcher(s, std::nullopt); });
+  stage.scene.run(0.1);
+  EXPECT_TRUE(safari->isVisible());
+  EXPECT_TRUE(safari->dismissalIsActive());
+  stage.scene.change([](DesktopState& s) { s.modifierFlags = 0; });
+  stage.scene.run(1.0 / 60);
+  EXPECT_FALSE(safari->windowShown());
+}
+
 TEST(DockSwitcher, TheOpeningProbeTicksAtOnceInAChordLaterOtherwiseAndStopsAfterItsTime) {
   std::chrono::steady_clock::duration firstTick[2];
   for (const bool chord : {true, false}) {

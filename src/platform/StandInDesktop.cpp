@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(lcPlatform, "kaleidrop.platform")
 
 // The platform's messaging timeout for an element nobody set one on.
 constexpr double kDefaultMessagingTimeout = 6;
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64{16} * 1024 * 1024;
 
 // Callbacks registered from some thread, called there through a context object that
 // lives in that thread. Deleting the context drops the calls still queued for it.
@@ -199,7 +199,7 @@ struct StandInDesktop::Impl {
   }
 
   void flatten(Tree& tree, std::map<std::vector<std::uint32_t>, std::uint32_t>& pathIds, const AXNode& node, int parent,
-               std::vector<std::uint32_t> path) {
+               const std::vector<std::uint32_t>& path) {
     std::uint32_t id = 0;
     if (!path.empty()) {
       auto [it, added] = pathIds.try_emplace(path, nextId);
@@ -214,7 +214,7 @@ struct StandInDesktop::Impl {
       std::vector<std::uint32_t> childPath = path;
       childPath.push_back(i);
       const std::size_t child = tree.nodes.size();
-      flatten(tree, pathIds, node.children[i], static_cast<int>(index), std::move(childPath));
+      flatten(tree, pathIds, node.children[i], static_cast<int>(index), childPath);
       tree.nodes[index].children.push_back(tree.nodes[child].id);
     }
   }

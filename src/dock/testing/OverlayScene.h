@@ -105,7 +105,7 @@ class OverlayScene {
   // Display frames of 1/60 s for `seconds`.
   void run(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) {
-      system.clock.set(start + ++frames / 60.0);
+      system.clock.set(start + static_cast<double>(++frames) / 60.0);
       if (link->callback) link->callback(system.clock.mediaTime(), system.clock.mediaTime() + 1.0 / 60);
     }
   }
