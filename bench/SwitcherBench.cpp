@@ -70,6 +70,8 @@ BENCHMARK(BM_ProbeTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime
 
 class FailureReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colours, so that the figure line is plain text.
+  FailureReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) failed = failed || run.error_occurred;
