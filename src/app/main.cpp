@@ -132,14 +132,15 @@ int main(int argc, char** argv) {
     // One clock drives every overlay panel over the Dock's tiles.
     kd::dock::QtScreens screens;
     kd::dock::DockBadgeAlignment badgeAlignment(defaults);
-    kd::dock::DockOverlayClock overlayClock(
-        kd::dock::OverlayServices{.desktop = system.system().desktop,
-                                  .clock = system.system().clock,
-                                  .screens = screens,
-                                  .badgeAlignment = badgeAlignment,
-                                  .makeWindow = [](kd::dock::PanelArtwork& artwork) {
-                                    return std::make_unique<kd::dock::OverlayWindow>(artwork);
-                                  }});
+    kd::dock::DockOverlayClock overlayClock(kd::dock::OverlayServices{
+        .desktop = system.system().desktop,
+        .clock = system.system().clock,
+        .screens = screens,
+        .badgeAlignment = badgeAlignment,
+        .makeWindow =
+            [](kd::dock::PanelArtwork& artwork) { return std::make_unique<kd::dock::OverlayWindow>(artwork); },
+        .switcherLayouts = &defaults,
+        .freshSwitcherLayout = QCoreApplication::arguments().contains(QStringLiteral("--switcher-lab-fresh-layout"))});
     const kd::PresenterServices presenterServices{.system = system.system(),
                                                   .nativeTiles = nativeTiles,
                                                   .rendering = rendering,

@@ -3,6 +3,8 @@
 #include "dock/DockArtworkGeometry.h"
 #include "dock/DockOverlayClock.h"
 
+#include "platform/AppBundle.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -33,6 +35,12 @@ QRectF inWindow(const QRectF& rect, const QRectF& outer) {
   return {rect.x() - outer.x(), outer.y() + outer.height() - rect.y() - rect.height(), rect.width(), rect.height()};
 }
 
+// The assistants' artwork follows the liquid stage, and is presented first.
+bool tracksLiquid(const std::string& bundlePath) {
+  const auto app = platform::readAppBundle(bundlePath);
+  return app && (app->identifier == "com.openai.codex" || app->identifier == "com.openai.chat");
+}
+
 }  // namespace
 
 DockArtworkPanel::DockArtworkPanel(DockOverlayClock& clock, const std::string& bundlePath, PanelArtwork& artwork,
@@ -45,10 +53,27 @@ DockArtworkPanel::DockArtworkPanel(DockOverlayClock& clock, const std::string& b
       canvasScale_(canvasScale),
       levelOffset_(levelOffset),
       draw_(std::make_shared<const std::function<void(bool)>>(std::move(draw))),
-      window_(clock.services().makeWindow(artwork)) {}
+      gate_(surface == PanelSurface::switcher ? makeGate(*this, artwork) : nullptr),
+      window_(clock.services().makeWindow(gate_ ? *gate_ : artwork)) {
+  if (surface_ == PanelSurface::dock) return;
+  // Same-named copies of the application are told apart by when each was last active.
+  platform::RunningApplications& apps = clock_.services().desktop.runningApplications;
+  if (const auto front = apps.frontmost()) rememberActivation(front->pid);
+  activationObserver_ = apps.onActivation([this](std::int32_t pid) { rememberActivation(pid); });
+  if (surface_ != PanelSurface::switcher) return;
+  staged_ = true;
+  shortcutArtwork_ = clock_.shortcuts().registerArtwork(
+      [alive = std::weak_ptr<int>(life_), this] {
+        if (!alive.expired() && window_->isShown()) window_->display();
+      },
+      tracksLiquid(bundlePath));
+}
 
 DockArtworkPanel::~DockArtworkPanel() {
+  // Leaving stops the shortcut watcher when no switcher panel remains, also for a panel
+  // released without hide().
   if (tracking_) clock_.leave(*this);
+  activationObserver_.reset();
   clickMonitor_.reset();
   orderOutIfVisible();
 }
@@ -57,7 +82,14 @@ void DockArtworkPanel::track(double hz) {
   refreshRate_ = hz;
   if (tracking_) return;
   tracking_ = true;
+  if (surface_ == PanelSurface::switcher && shortcutArtwork_ && !clock_.services().freshSwitcherLayout) {
+    restoreOpeningLayout();
+  }
   clock_.join(*this);
+  if (surface_ == PanelSurface::switcher) {
+    DockOverlayClock* clock = &clock_;
+    clock_.shortcuts().start([clock](switcher::SwitcherShortcuts::Action action) { clock->shortcut(action); });
+  }
   const auto screens = clock_.services().screens.screens();
   if (!clock_.linkRunning() && !screens.empty()) clock_.use(screens.front());
 }
@@ -73,12 +105,15 @@ void DockArtworkPanel::hide() {
   }
   clickMonitor_.reset();
   orderOutIfVisible();
+  switcherWindow_.reset();
   tile_.reset();
   cachedSwitcher_.reset();
   switcherButton_.reset();
 }
 
-bool DockArtworkPanel::isVisible() const { return window_->isShown(); }
+bool DockArtworkPanel::isVisible() const { return window_->isShown() && !staged_; }
+
+bool DockArtworkPanel::windowShown() const { return window_->isShown(); }
 
 bool DockArtworkPanel::pointerOverArtwork() const {
   return artworkScreenFrame_.contains(clock_.toScreen(clock_.services().desktop.input.pointer()));
@@ -89,7 +124,7 @@ bool DockArtworkPanel::isBottomDock() const { return surface_ == PanelSurface::d
 std::vector<AXElement> DockArtworkPanel::dockLists() const { return clock_.readDockLists(); }
 
 std::optional<TileInteraction> DockArtworkPanel::nativeInteraction() const {
-  if (surface_ == PanelSurface::switcher) return std::nullopt;  // the app switcher answers for its buttons
+  if (surface_ == PanelSurface::switcher) return switcherInteraction();
   const double now = clock_.services().clock.mediaTime();
   if (!tile_ && now >= nextTileSearch_) {
     tile_ = const_cast<DockArtworkPanel*>(this)->findTile(dockLists());
@@ -276,10 +311,7 @@ void DockArtworkPanel::preserveBadge(const QSizeF& viewSize) {
 
 void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::optional<AXElement>& switcherList) {
   const OverlayServices& services = clock_.services();
-  if (surface_ == PanelSurface::switcher) {
-    switcherSurfacePass();
-    return;
-  }
+  if (surface_ == PanelSurface::switcher && !switcherSurfacePass(switcherList)) return;
   const double now = services.clock.mediaTime();
   if (!clickMonitor_) monitorMenuClicks();
   if (dockMenuVisible(now)) {
@@ -312,6 +344,7 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   QRectF frame = *read;
   const double top = clock_.primaryTop();
   if (onDock) readDockOrientation(now);
+  if (surface_ == PanelSurface::switcher && confirmPreparedArtwork(*element, frame, screens.front(), now)) return;
 
   platform::Accessibility& ax = services.desktop.accessibility;
   if (!isVisible() || now - lastDecorationCheck_ >= 0.12) {
@@ -390,6 +423,11 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
     windowFrame = QRectF(scaledAboutCentre(artworkScreenFrame_, canvasScale_).toAlignedRect());
   }
 
+  if (!onDock) {
+    preparedSwitcherFrame_ = *read;
+    preparedPrimaryFrame_ = screens.front().frame;
+    rememberOpeningLayout();
+  }
   const int level = services.desktop.windows.dockWindowLevel() + levelOffset_ + 1;
   const bool levelChanged = level_ != level;
   if (levelChanged) {
@@ -405,24 +443,32 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
     window_->setGlobalFrame(global);
   }
   placeArtwork(inWindow(artworkScreenFrame_, windowFrame));
-  if (surface_ == PanelSurface::dock) preserveBadge(artworkRect_.size());
+  if (surface_ != PanelSurface::automatic) preserveBadge(artworkRect_.size());
 
+  const std::weak_ptr<int> alive = life_;
   if (wasVisible && !levelChanged) {
     if (now - lastDraw_ >= 1 / refreshRate_ - 0.001) {
       lastDraw_ = now;
       const auto draw = draw_;  // the step may destroy this panel and its copy
       (*draw)(onDock);
     }
+    if (surface_ == PanelSurface::switcher && !alive.expired()) followVerifiedWindow(*read);
     return;
   }
   lastDraw_ = now;
-  const std::weak_ptr<int> alive = life_;
   const auto draw = draw_;
   (*draw)(onDock);
   // The drawing step may have destroyed or hidden the panel.
   if (alive.expired() || !tracking_) return;
   window_->display();
+  if (surface_ == PanelSurface::switcher && !clock_.switcherGestureLive()) {
+    cancelSwitcher();
+    return;
+  }
   if (!window_->isShown()) window_->orderFront();
+  if (surface_ != PanelSurface::switcher) return;
+  stageArtwork(false);
+  if (wasVisible) followVerifiedWindow(*read);
 }
 
 void DockArtworkPanel::redisplay() {

@@ -12,6 +12,10 @@
 #include "dock/OverlaySurfaces.h"
 #include "finish/NativeTileTarget.h"
 #include "platform/Accessibility.h"
+#include "platform/RunningApplications.h"
+#include "switcher/OpeningLayout.h"
+#include "switcher/OpeningSearch.h"
+#include "switcher/SwitcherShortcuts.h"
 
 #include <functional>
 #include <limits>
@@ -54,7 +58,7 @@ class DockArtworkPanel final : public NativeTileTarget {
   bool tracking() const { return tracking_; }
   double refreshRate() const { return refreshRate_; }
   PanelSurface surface() const { return surface_; }
-  // The window is on screen.
+  // The window is on screen and, for the switcher surface, not staged.
   bool isVisible() const;
   // The pointer lies over the artwork.
   bool pointerOverArtwork() const;
@@ -80,14 +84,59 @@ class DockArtworkPanel final : public NativeTileTarget {
   // Moves the artwork after a dragged tile inside the window; the drag timer calls it.
   void sampleDockDrag();
 
+  // ---- the app switcher (switcher surface); the clock drives these
+  // A switcher panel is hidden (window out, staged), waiting (window in, staged: it
+  // paints nothing) or revealed (window in, painting while the watcher's hold runs).
+
+  // Its application runs once: exactly one regular namesake, and it is this bundle.
+  bool uniquelyRunning() const;
+  // What to search the switcher for; none unless uniquely running with an artwork.
+  std::optional<switcher::OpeningTarget> openingTarget() const;
+  // The button a waiting panel expects at its remembered place.
+  std::optional<switcher::PreparedButton> preparedButton() const;
+  // Shows the artwork over `button` of `list`, moving the window only when needed.
+  void presentOpening(const switcher::OpeningButton& button, const platform::AXElement& list);
+  // Reveals a waiting panel where it stands, over its confirmed `button`.
+  void revealInPlace(const platform::AXElement& list, const platform::AXElement& button);
+  // Places the window and artwork over a button frame (accessibility coordinates);
+  // false when its centre lies on no screen.
+  bool positionOpeningTile(const QRectF& frame, const std::optional<std::string>& badge, const OverlayScreen& primary);
+  // false reveals (while the gesture permits), true stages.
+  void stageArtwork(bool staged);
+  // Hides at the end or cancellation of a gesture; the prepared place stays.
+  void cancelSwitcher();
+  // Readies for the next appearance: waiting while Command is held, else hidden.
+  void waitForSwitcher();
+  bool staged() const { return staged_; }
+  bool windowShown() const;
+  bool dismissalIsActive() const { return dismissalIsActive_; }
+  const std::shared_ptr<switcher::SwitcherArtwork>& shortcutArtwork() const { return shortcutArtwork_; }
+  // Expires with the panel.
+  std::weak_ptr<const void> lifetime() const { return life_; }
+  // This application's button among same-titled `candidates`, in switcher order.
+  std::optional<platform::AXElement> matchSwitcherButton(std::span<const platform::AXElement> candidates) const;
+
  private:
-  // Hooks of the app switcher, which fills them in: a switcher-surface pass, the choice
-  // among same-titled buttons, and following the switcher's window as it goes.
-  void switcherSurfacePass() {}
-  std::optional<platform::AXElement> matchSwitcherButton(std::span<const platform::AXElement> /*candidates*/) {
-    return std::nullopt;
-  }
-  bool followDismissal() { return false; }
+  class GatedArtwork;
+  static std::unique_ptr<PanelArtwork> makeGate(DockArtworkPanel& panel, PanelArtwork& artwork);
+  std::optional<TileInteraction> switcherInteraction() const;
+  // A waiting panel whose button is where it was prepared is revealed in place: true
+  // when the pass ends here.
+  bool confirmPreparedArtwork(const platform::AXElement& button, const QRectF& frame, const OverlayScreen& primary,
+                              double now);
+  // The switcher surface's steps of a pass: false when the pass ends here.
+  bool switcherSurfacePass(const std::optional<platform::AXElement>& switcherList);
+  // Keeps the window over the switcher while its window server window stays visible.
+  bool followDismissal();
+  void scheduleWindowBinding(const QRectF& frame);
+  void bindKnownWindow(const QRectF& frame);
+  void followVerifiedWindow(const QRectF& frame);
+  void rememberOpeningLayout();
+  void restoreOpeningLayout();
+  void rememberActivation(std::int32_t pid);
+  std::vector<platform::RunningApplication> regularNamesakes() const;
+  void setWindowFrame(const QRectF& screenFrame, double top);
+  void setWindowLevel();
 
   std::optional<platform::AXElement> findTile(std::span<const platform::AXElement> lists);
   std::optional<platform::AXElement> findSwitcherButton(const platform::AXElement& list);
@@ -114,7 +163,25 @@ class DockArtworkPanel final : public NativeTileTarget {
   // Shared, so that a drawing step that destroys the panel finishes on a copy that
   // costs no allocation.
   std::shared_ptr<const std::function<void(bool)>> draw_;
+  // The switcher surface paints through it: nothing while staged or without a hold.
+  std::unique_ptr<PanelArtwork> gate_;
   std::unique_ptr<PanelWindow> window_;
+
+  // The app switcher's state (switcher surface).
+  bool staged_ = false;
+  std::shared_ptr<switcher::SwitcherArtwork> shortcutArtwork_;
+  std::optional<QRectF> preparedSwitcherFrame_, preparedPrimaryFrame_;
+  std::optional<switcher::OpeningLayout> savedLayout_;
+  bool dismissalIsActive_ = false;
+  std::optional<std::uint32_t> switcherWindow_;
+  struct PendingBinding {
+    std::uint64_t opening;
+    platform::AXElement list;
+    QRectF frame;
+  };
+  std::optional<PendingBinding> pendingBinding_;
+  std::vector<std::int32_t> recentNamesakes_;  // most recently activated first
+  platform::Subscription activationObserver_;
 
   double refreshRate_ = 30;
   bool tracking_ = false;
@@ -128,8 +195,8 @@ class DockArtworkPanel final : public NativeTileTarget {
   std::optional<std::string> badgeLabel_;
   mutable double nextTileSearch_ = never;
   mutable std::optional<platform::AXElement> tile_;
-  std::optional<platform::AXElement> cachedSwitcher_;
-  std::optional<platform::AXElement> switcherButton_;
+  mutable std::optional<platform::AXElement> cachedSwitcher_;
+  mutable std::optional<platform::AXElement> switcherButton_;
   std::optional<std::size_t> lastSwitcherIndex_;
   double menuCheckUntil_ = never;
   bool menuWasOpen_ = false;

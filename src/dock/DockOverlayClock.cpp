@@ -2,6 +2,8 @@
 
 #include "dock/DockArtworkPanel.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,9 @@ void TimerDisplayLink::stop() {
 
 DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<DisplayLink> link)
     : services_(std::move(services)),
-      link_(link ? std::move(link) : std::make_unique<TimerDisplayLink>(services_.clock)) {
+      link_(link ? std::move(link) : std::make_unique<TimerDisplayLink>(services_.clock)),
+      context_(std::make_unique<QObject>()),
+      shortcuts_(services_.desktop.input, services_.desktop.trust, services_.clock) {
   clockCheck_.setSingleShot(true);
   clockCheck_.setInterval(65);
   QObject::connect(&clockCheck_, &QTimer::timeout, [this] {
@@ -62,7 +66,11 @@ DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<Dis
   });
 }
 
-DockOverlayClock::~DockOverlayClock() { link_->stop(); }
+DockOverlayClock::~DockOverlayClock() {
+  link_->stop();
+  stopDockObserver();
+  shortcuts_.stop();
+}
 
 void DockOverlayClock::join(DockArtworkPanel& panel) {
   if (std::find(panels_.begin(), panels_.end(), &panel) == panels_.end()) panels_.push_back(&panel);
@@ -77,6 +85,7 @@ void DockOverlayClock::leave(DockArtworkPanel& panel) {
   } else {
     panels_.erase(it);
   }
+  if (panel.surface() == PanelSurface::switcher && switcherPanels().empty()) shortcuts_.stop();
   if (!hasTrackingPanels()) {
     stopDisplayClocks();
     screenObserver_.reset();

@@ -10,6 +10,8 @@
 #include "dock/OverlaySurfaces.h"
 #include "platform/DesktopServices.h"
 #include "platform/MediaTime.h"
+#include "switcher/OpeningProbe.h"
+#include "switcher/SwitcherShortcuts.h"
 
 #include <QTimer>
 
@@ -17,7 +19,16 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <vector>
+
+class QObject;
+class QThread;
+
+namespace kd {
+class UserDefaults;
+}
 
 namespace kd::dock {
 
@@ -32,6 +43,11 @@ struct OverlayServices {
   DockBadgeAlignment& badgeAlignment;
   // Makes the window of a new panel that shows `artwork`.
   std::function<std::unique_ptr<PanelWindow>(PanelArtwork& artwork)> makeWindow;
+  // Where the switcher panels remember their buttons' places; none: nowhere.
+  UserDefaults* switcherLayouts = nullptr;
+  // Start without the remembered places ("--switcher-lab-fresh-layout"); new ones are
+  // still written.
+  bool freshSwitcherLayout = false;
 };
 
 // A display link made of a precise timer at the screen's rate; its frames are timed by
@@ -92,19 +108,52 @@ class DockOverlayClock {
   std::optional<OverlayScreen> display() const { return display_; }
   bool hasTrackingPanels() const;
 
+  // ---- the app switcher
+
+  switcher::SwitcherShortcuts& shortcuts() { return shortcuts_; }
+  // A main-thread object for queued calls that must not outlive the clock.
+  QObject* context() const { return context_.get(); }
+  // The Command key is down, read afresh.
+  bool commandHeld() const;
+  // The gesture permits opening and Command is held.
+  bool switcherGestureLive() const;
+  // Handles a found switcher list: presents the owners whose buttons it finds, reveals
+  // confirmed waiting panels and places the rest at once.
+  void switcherCreated(const platform::AXElement& list);
+  // The watcher's actions, and the release when the modifier standby ends.
+  void shortcut(switcher::SwitcherShortcuts::Action action);
+  // Hands the switcher buttons' frames to the watcher, once per list.
+  void observeSelection(const platform::AXElement& list);
+  // Starts polling for the switcher list (`screen` gives the hit point); voids the
+  // results of the probe before.
+  void armOpeningProbe(double now, const OverlayScreen& screen);
+  void cancelOpeningProbe();
+  // The media time the probe was armed at; minus infinity when none runs.
+  double probeStarted() const { return probeStarted_; }
+  // The Dock window that hosts the switcher showing a button at `frame`
+  // (accessibility coordinates): one that came after Command went down, not named
+  // "Dock" and holding the frame.
+  std::optional<std::uint32_t> nativeSwitcherWindow(const QRectF& frame) const;
+  // Whether the Dock's window `number` is on screen and not transparent; asked of the
+  // window server once per pass for all panels.
+  bool switcherWindowVisible(std::uint32_t number);
+
   // The primary screen's maximum y (screen coordinates), 0 without screens.
   double primaryTop() const;
   // A point of the accessibility space (y down) in screen coordinates (y up).
   QPointF toScreen(QPointF accessibilityPoint) const;
 
  private:
-  // Hooks of the app switcher, which fills them in: the Command key's step of a pass
-  // (standby, opening probe, following while held), the passes the opening probe takes
-  // over, the switcher list's selection and the Dock's notification thread.
-  void followCommandKey(double /*now*/) {}
-  bool openingProbeTakesPass(double /*now*/) const { return false; }
-  void observeSwitcherSelection(const platform::AXElement& /*list*/) {}
-  void observeDock(std::int32_t /*pid*/) {}
+  // The app switcher's steps of a pass: the Command key (standby, opening probe,
+  // following while held), the passes the opening probe takes over, the switcher
+  // list's selection and the Dock's notification thread.
+  void followCommandKey(double now);
+  bool openingProbeTakesPass(double now) const;
+  void observeSwitcherSelection(const platform::AXElement& list);
+  void observeDock(std::int32_t pid);
+  void stopDockObserver();
+  // The tracking switcher-surface panels, by index into `panels_`.
+  std::vector<std::size_t> switcherPanels() const;
 
   void sampleDrags();
   void compactPanels();
@@ -135,6 +184,21 @@ class DockOverlayClock {
   QTimer fallback_;    // stands in for a silent link at its rate
   QTimer dragTimer_;   // 240 Hz while a drag resizes tiles
   platform::Subscription screenObserver_;
+
+  // ---- the app switcher
+  // Queued calls from the switcher's threads land here and die with the clock.
+  std::unique_ptr<QObject> context_;
+  switcher::SwitcherShortcuts shortcuts_;
+  std::optional<platform::AXElement> selectionList_;
+  std::set<std::uint32_t> preSwitcherWindows_;
+  bool commandHeld_ = false;
+  std::unordered_map<std::uint32_t, bool> dismissalVisibility_;
+  double probeStarted_ = never;
+  std::uint64_t openingGeneration_ = 0;
+  double lastKeyDownTime_ = 0;
+  std::unique_ptr<QThread> dockObserverThread_;
+  // Declared last: its thread, which posts to `context_`, stops first.
+  switcher::ProbeWorker probe_;
 };
 
 }  // namespace kd::dock

@@ -296,6 +296,18 @@ DesktopState parseDesktopState(std::string_view text) {
   optionalKey(object, "windows", [&](const JsonValue& v) { s.windows = list<WindowInfo>(v, window); });
   optionalKey(object, "dockLevel",
               [&](const JsonValue& v) { s.dockLevel = static_cast<int>(integer(v, -100000, 100000)); });
+  optionalKey(object, "switcher", [&](const JsonValue& v) {
+    const JsonObject& switcher = jsonObject(v);
+    StandInSwitcher result;
+    requiredKey(switcher, "buttons", [&](const JsonValue& b) {
+      const auto& a = array(b);
+      for (std::size_t i = 0; i < a.size(); ++i) withIndex(i, [&] { result.buttons.push_back(node(a[i], 2)); });
+    });
+    requiredKey(switcher, "frame", [&](const JsonValue& f) { result.frame = frame(f); });
+    optionalKey(switcher, "window",
+                [&](const JsonValue& w) { result.window = static_cast<std::uint32_t>(integer(w, 1, UINT32_MAX)); });
+    s.switcher = std::move(result);
+  });
   optionalKey(object, "frontmost", [&](const JsonValue& v) {
     s.frontmost = static_cast<std::int32_t>(integer(v, 1, INT32_MAX));
     for (const DesktopApplication& a : s.applications) {

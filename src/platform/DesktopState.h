@@ -61,6 +61,16 @@ struct DesktopApplication {
   bool operator==(const DesktopApplication&) const = default;
 };
 
+// The app switcher the stand-in Dock shows while Command-Tab is held: its buttons, the
+// list's frame, and the number of the Dock-level window that hosts it, if any.
+struct StandInSwitcher {
+  std::vector<AXNode> buttons;
+  QRectF frame;
+  std::optional<std::uint32_t> window;
+
+  bool operator==(const StandInSwitcher&) const = default;
+};
+
 struct DesktopState {
   bool trusted = false;
   bool reduceMotion = false;
@@ -77,6 +87,7 @@ struct DesktopState {
   std::optional<std::int32_t> frontmost;
   std::vector<WindowInfo> windows;
   int dockLevel = 20;
+  std::optional<StandInSwitcher> switcher;
 
   bool operator==(const DesktopState&) const = default;
 };

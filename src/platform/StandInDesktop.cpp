@@ -81,6 +81,66 @@ double secondsSince(double now, double then) {
   return std::isfinite(then) ? std::max(0.0, now - then) : std::numeric_limits<double>::infinity();
 }
 
+constexpr std::string_view kSwitcherSubrole = "AXProcessSwitcherList";
+
+bool isSwitcherList(const AXNode& node) {
+  const AXValue* subrole = node.find("AXSubrole");
+  return subrole && std::holds_alternative<std::string>(*subrole) &&
+         std::get<std::string>(*subrole) == kSwitcherSubrole;
+}
+
+// The desktop after `event` when it opens, steps or closes the scripted app switcher.
+// `sinceKeyDown` keeps the input state's last key-down across the change.
+std::optional<DesktopState> switcherStep(const DesktopState& state, const InputEvent& event, double sinceKeyDown) {
+  if (!state.switcher) return std::nullopt;
+  const auto dock = std::find_if(state.applications.begin(), state.applications.end(), [](const DesktopApplication& a) {
+    return a.application.bundleIdentifier == kDockBundleIdentifier && a.element;
+  });
+  if (dock == state.applications.end()) return std::nullopt;
+  const auto& lists = dock->element->children;
+  const auto shown = std::find_if(lists.begin(), lists.end(), isSwitcherList);
+  const bool command = (event.modifierFlags & kCommandModifier) != 0;
+  const bool tab = event.type == InputEvent::Type::keyDown && event.keyCode == 48 && command;
+  const bool close =
+      shown != lists.end() && (!command || (event.type == InputEvent::Type::keyDown && event.keyCode == 53));
+  if (!tab && !close) return std::nullopt;
+
+  DesktopState next = state;
+  next.secondsSinceKeyDown = sinceKeyDown;
+  const std::size_t dockIndex = static_cast<std::size_t>(dock - state.applications.begin());
+  auto& children = next.applications[dockIndex].element->children;
+  const StandInSwitcher& switcher = *state.switcher;
+  if (close) {
+    std::erase_if(children, isSwitcherList);
+    if (switcher.window) std::erase_if(next.windows, [&](const WindowInfo& w) { return w.number == *switcher.window; });
+    return next;
+  }
+  const std::size_t n = switcher.buttons.size();
+  if (shown != lists.end()) {
+    AXNode& list = children[static_cast<std::size_t>(shown - lists.begin())];
+    if (n == 0) return next;
+    const std::size_t at =
+        list.selectedChildren && !list.selectedChildren->empty() ? list.selectedChildren->front() : 0;
+    const bool back = (event.modifierFlags & 0x20000) != 0;  // Shift
+    list.selectedChildren = std::vector<std::size_t>{(at + (back ? n - 1 : 1)) % n};
+    return next;
+  }
+  AXNode list;
+  list.set("AXRole", std::string("AXList"));
+  list.set("AXSubrole", std::string(kSwitcherSubrole));
+  list.set("AXFrame", switcher.frame);
+  list.children = switcher.buttons;
+  if (n > 0) list.selectedChildren = std::vector<std::size_t>{n > 1 ? 1u : 0u};
+  children.push_back(std::move(list));
+  if (switcher.window) {
+    next.windows.insert(next.windows.begin(), WindowInfo{.number = *switcher.window,
+                                                         .ownerPid = dock->application.pid,
+                                                         .layer = state.dockLevel,
+                                                         .bounds = switcher.frame});
+  }
+  return next;
+}
+
 }  // namespace
 
 struct StandInDesktop::Impl {
@@ -154,7 +214,7 @@ struct StandInDesktop::Impl {
       std::vector<std::uint32_t> childPath = path;
       childPath.push_back(i);
       const std::size_t child = tree.nodes.size();
-      flatten(tree, pathIds, node.children[i], static_cast<int>(index), std::move(childPath));
+      flatten(tree, pathIds, node.children[i], static_cast<int>(index), childPath);
       tree.nodes[index].children.push_back(tree.nodes[child].id);
     }
   }
@@ -471,6 +531,7 @@ void StandInDesktop::setPointerSource(std::function<QPointF()> pointer) {
 void StandInDesktop::postEvent(const InputEvent& event) {
   using Type = InputEvent::Type;
   std::vector<std::shared_ptr<Listener<InputEvent>>> receivers;
+  std::optional<DesktopState> switcher;
   {
     std::lock_guard lock(impl_->mutex);
     DesktopState& s = impl_->state;
@@ -499,7 +560,9 @@ void StandInDesktop::postEvent(const InputEvent& event) {
     if (event.type == Type::leftMouseDown || event.type == Type::rightMouseDown) {
       receivers.insert(receivers.end(), impl_->monitors.begin(), impl_->monitors.end());
     }
+    switcher = switcherStep(s, event, secondsSince(now, impl_->lastKeyDown));
   }
+  if (switcher) setState(std::move(*switcher));
   for (const auto& listener : receivers) post(listener, event);
 }
 

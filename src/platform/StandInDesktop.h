@@ -36,6 +36,17 @@
 //       required), "onScreen" Bool [true], "alpha" 0…1 [1], "name" [""]
 //   "dockLevel"              integer [20]   the Dock's window level
 //
+// ---- the app switcher (one block, "switcher" [none])
+//
+//   "switcher"               object         the switcher the Dock shows on Command-Tab:
+//       "buttons" array of elements (required), the list's children in order;
+//       "frame" [[x, y], [w, h]] (required), the list's frame; "window" integer > 0
+//       [none], the number of the unnamed Dock-level window that hosts it.
+// A Tab key-down with Command held (postEvent) shows the list as the Dock's last child
+// (subrole "AXProcessSwitcherList", the second button selected) with its window; each
+// further Tab selects the next button (Shift: the one before). Escape with Command, or
+// any event without Command, takes the list and its window away. The Dock needs a tree.
+//
 // An element is an object keyed by attribute name: "AXRole", "AXSubrole", "AXTitle",
 // "AXStatusLabel", "AXOrientation" strings, "AXURL" a URL string, "AXFrame"
 // [[x, y], [w, h]] from the primary screen's top left (y down), "AXChildren" an array of

@@ -65,7 +65,8 @@ struct NoArtwork final : PanelArtwork {
 
 class OverlayScene {
  public:
-  OverlayScene()
+  // `freshSwitcherLayout`: as with "--switcher-lab-fresh-layout".
+  explicit OverlayScene(bool freshSwitcherLayout = false)
       : system(folder.path(), "26.1"),
         defaults(folder.file("defaults.json")),
         alignment(defaults),
@@ -75,7 +76,8 @@ class OverlayScene {
                                 auto window = std::make_unique<RecordingWindow>();
                                 windows.push_back(window.get());
                                 return window;
-                              }},
+                              },
+                              &defaults, freshSwitcherLayout},
               std::unique_ptr<DisplayLink>(link)) {
     platform::DesktopState state = platform::parseDesktopState(platform::testing::kDockScene);
     state.pointer = {720, 300};  // far from every Dock edge
@@ -103,7 +105,7 @@ class OverlayScene {
   // Display frames of 1/60 s for `seconds`.
   void run(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) {
-      system.clock.set(start + ++frames / 60.0);
+      system.clock.set(start + static_cast<double>(++frames) / 60.0);
       if (link->callback) link->callback(system.clock.mediaTime(), system.clock.mediaTime() + 1.0 / 60);
     }
   }

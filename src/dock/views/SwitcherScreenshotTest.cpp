@@ -1,0 +1,101 @@
+// A scripted Command-Tab on the stand-in desktop, on a virtual X display with a
+// compositing manager: the switcher panel's artwork lands exactly on the stand-in
+// switcher's button square. The picture is kept as a test artifact.
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
+#include "platform/StandInDockWindow.h"
+#include "switcher/SwitcherSceneFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd::dock {
+namespace {
+
+const QColor kArtwork(200, 60, 150);
+
+struct OpaqueArtwork final : PanelArtwork {
+  void paint(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, kArtwork); }
+};
+
+TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QProcess compositor;
+  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
+  ASSERT_TRUE(compositor.waitForStarted());
+  QTest::qWait(300);  // the compositor takes over the screen
+
+  testing::OverlayScene scene;
+  scene.change([](platform::DesktopState& s) {
+    platform::AXNode& list = s.applications.at(0).element->children.at(0);
+    list.set("AXFrame", QRectF(0, 700, 400, 80));
+    list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
+    list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+    platform::StandInSwitcher switcher;
+    for (const char* title : {"Finder", "Safari", "Mail"}) {
+      switcher.buttons.push_back(
+          switcher::testing::switcherButton(title, switcher::testing::buttonFrame(switcher.buttons.size())));
+    }
+    switcher.frame = QRectF(90, 340, 340, 120);
+    switcher.window = 40;
+    s.switcher = switcher;
+  });
+  platform::StandInDockWindow dock(scene.system.desktop);
+  dock.refresh();
+  QtScreens screens;
+  OpaqueArtwork artwork;
+  DockOverlayClock clock(
+      OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                      [](PanelArtwork& a) { return std::make_unique<OverlayWindow>(a); }, &scene.defaults},
+      std::make_unique<testing::ManualLink>());
+  DockArtworkPanel panel(clock, "/Applications/Safari.app", artwork, PanelSurface::switcher, 1, 0, [](bool) {});
+  panel.track();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clock.shortcuts().tapAvailable(); }, 5000));
+
+  // Command goes down: the pass readies the panel; then Tab opens the switcher.
+  const auto post = [&](const platform::InputEvent& event) {
+    scene.system.desktop.postEvent(event);
+    clock.shortcuts().waitForTap();
+    QCoreApplication::processEvents();
+  };
+  post({platform::InputEvent::Type::flagsChanged, 55, platform::kCommandModifier, {}});
+  clock.update(scene.now());
+  EXPECT_FALSE(panel.isVisible());
+  post({platform::InputEvent::Type::keyDown, 48, platform::kCommandModifier, {}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 5000));
+  QTest::qWait(500);
+
+  const QRect button = switcher::testing::buttonFrame(1).toRect();  // Qt's global coordinates
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  shot.copy(60, 300, 420, 200).save(QStringLiteral(KD_TEST_ARTIFACTS "/switcher-panel.png"));
+
+  EXPECT_EQ(shot.pixelColor(button.center()), kArtwork);
+  EXPECT_EQ(shot.pixelColor(button.topLeft()), kArtwork);
+  EXPECT_EQ(shot.pixelColor(button.bottomRight()), kArtwork);
+  // Just outside the square: the stand-in switcher, not the artwork, and not black.
+  for (const QPoint outside :
+       {button.topLeft() - QPoint(2, 0), button.bottomRight() + QPoint(2, 0), button.topLeft() - QPoint(0, 2)}) {
+    EXPECT_NE(shot.pixelColor(outside), kArtwork) << outside.x() << "," << outside.y();
+    EXPECT_NE(shot.pixelColor(outside), QColor(Qt::black)) << outside.x() << "," << outside.y();
+  }
+
+  // Letting go of Command takes the artwork away with the switcher.
+  post({platform::InputEvent::Type::flagsChanged, 55, 0, {}});
+  EXPECT_FALSE(panel.windowShown());
+
+  panel.hide();
+  compositor.terminate();
+  compositor.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kd::dock
