@@ -5,20 +5,27 @@
 
 namespace kd::finish {
 
-Rgba glass(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+namespace {
+
+// Fixed: the slope of the glass.
+void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   // The shape's thickness from its blurred silhouette bends what lies behind.
   const int soft = pass.levelAcross(20);
   const float d = 0.035f;
-  const float nx = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
-  const float ny = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
+  fixed[0] = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
+  fixed[1] = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
+}
+
+Rgba shadeGlass(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float nx = p.fixed[0], ny = p.fixed[1];
   // The glass is liquid: what lies behind it wobbles slowly.
   const float wobble = 0.012f * std::sin(p.v * 12 + t * 1.7f) + 0.008f * std::sin(p.u * 9 - t * 1.3f);
   const Rgba behind = pass.input(p.u + nx * 0.06f + wobble, p.v + ny * 0.06f - wobble);
   const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * std::sin(t * 0.5f);
   const float reflection = std::exp(-band * band * 30) * 0.28f;
   const float lx = std::cos(t * 0.5f), ly = -0.7f + 0.2f * std::sin(t * 0.33f);
-  const float specular = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f), 10.0f) * 0.8f;
+  const float specular = power<10>(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f)) * 0.8f;
   const float rim = clamp01(std::sqrt(nx * nx + ny * ny) * 2.2f) * 0.35f;
   const float a = p.c.a;
   // Frosted and brightened, a touch of cool tint.
@@ -26,7 +33,7 @@ Rgba glass(const Pass& pass, const Pixel& p) {
   return {glassy(behind.r * 1.05f, 0.92f), glassy(behind.g * 1.05f, 0.96f), glassy(behind.b * 1.05f, 1.0f), a};
 }
 
-Rgba lenticular(const Pass& pass, const Pixel& p) {
+Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   // Ridges 48 to the icon; which picture a ridge shows follows the viewing angle.
   const float ridges = 48;
@@ -43,43 +50,54 @@ Rgba lenticular(const Pass& pass, const Pixel& p) {
     seen = mix(front, inverted, k * 0.6f);
   }
   const float ridge = 0.82f + 0.18f * std::sin(phase * kPi);
-  const float glint = std::pow(std::sin(phase * kPi), 12.0f) * 0.25f * (0.5f + 0.5f * std::sin(t * 2 + p.v * 6));
+  const float glint = power<12>(std::sin(phase * kPi)) * 0.25f * (0.5f + 0.5f * std::sin(t * 2 + p.v * 6));
   return {seen.r * ridge + glint * seen.a, seen.g * ridge + glint * seen.a, seen.b * ridge + glint * seen.a, seen.a};
 }
 
-Rgba classic(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the cell's row, luminance and opacity, and the dither's threshold there.
+void prepareClassic(const Pass& pass, const Pixel& p, float* fixed) {
   // Chunky one-bit pixels, 64 to the icon, ordered-dithered.
   constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const float cellX = std::floor(p.u * 64), cellY = std::floor(p.v * 64);
   const int gx = int(cellX), gy = int(cellY);
   const Rgba c = pass.input((cellX + 0.5f) / 64, (cellY + 0.5f) / 64);
-  const float threshold = (static_cast<float>(bayer[gy & 3][gx & 3]) + 0.5f) / 16;
-  // The phosphor breathes a little, and the pattern crawls as it does.
-  const float l = luminance(c) + 0.06f * std::sin(t * 2.2f + cellY * 0.4f);
-  const float on = l > threshold ? 1.0f : 0.0f;
-  const float ink = mix(0.06f, 0.93f, on);
-  const float a = c.a > 0.5f ? 1.0f : 0.0f;
-  return withAlpha(ink, ink, ink * 0.96f, std::max(a, p.c.a));
+  fixed[0] = cellY, fixed[1] = luminance(c), fixed[2] = c.a > 0.5f ? 1.0f : 0.0f;
+  fixed[3] = (static_cast<float>(bayer[gy & 3][gx & 3]) + 0.5f) / 16;
 }
 
-Rgba stainedGlass(const Pass& pass, const Pixel& p) {
+Rgba shadeClassic(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
+  const float cellY = p.fixed[0], threshold = p.fixed[3];
+  // The phosphor breathes a little, and the pattern crawls as it does.
+  const float l = p.fixed[1] + 0.06f * std::sin(t * 2.2f + cellY * 0.4f);
+  const float on = l > threshold ? 1.0f : 0.0f;
+  const float ink = mix(0.06f, 0.93f, on);
+  return withAlpha(ink, ink, ink * 0.96f, std::max(p.fixed[2], p.c.a));
+}
+
+// Fixed: the pane's jewel colour, its lead and ripples, and its phase of the light.
+void prepareStainedGlass(const Pass& pass, const Pixel& p, float* fixed) {
   const Voronoi cell = voronoi(p.u * 11, p.v * 11, 5);
   const Rgba c = pass.input(cell.pointX / 11, cell.pointY / 11);
   float r = unpremultiplied(c.r, c.a), g = unpremultiplied(c.g, c.a), b = unpremultiplied(c.b, c.a);
   // Jewel colours: saturated, lit from behind by a light that drifts over the panes.
   const float mean = (r + g + b) / 3;
-  r = clamp01(mean + (r - mean) * 1.6f), g = clamp01(mean + (g - mean) * 1.6f), b = clamp01(mean + (b - mean) * 1.6f);
-  const float light = 0.75f + 0.25f * std::sin(t * 1.1f + hash(cell.cellX, cell.cellY, 9) * 6.283f) +
-                      0.15f * noise(p.u * 3 + t * 0.2f, p.v * 3);
-  const float lead = smoothstep(0.09f, 0.04f, cell.f2 - cell.f1);
-  const float streak = 0.08f * noise(p.u * 30, p.v * 5);  // ripples in the glass
+  fixed[0] = clamp01(mean + (r - mean) * 1.6f), fixed[1] = clamp01(mean + (g - mean) * 1.6f);
+  fixed[2] = clamp01(mean + (b - mean) * 1.6f);
+  fixed[3] = smoothstep(0.09f, 0.04f, cell.f2 - cell.f1);
+  fixed[4] = 0.08f * noise(p.u * 30, p.v * 5);  // ripples in the glass
+  fixed[5] = hash(cell.cellX, cell.cellY, 9) * 6.283f;
+}
+
+Rgba shadeStainedGlass(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float r = p.fixed[0], g = p.fixed[1], b = p.fixed[2], lead = p.fixed[3], streak = p.fixed[4];
+  const float light = 0.75f + 0.25f * std::sin(t * 1.1f + p.fixed[5]) + 0.15f * noise(p.u * 3 + t * 0.2f, p.v * 3);
   const auto pane = [&](float v) { return clamp01((v * light + streak) * (1 - lead) + 0.08f * lead); };
   return withAlpha(pane(r), pane(g), pane(b), p.c.a);
 }
 
-Rgba pins(const Pass& pass, const Pixel& p) {
+Rgba shadePins(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   constexpr float grid = 26;
   const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
@@ -97,7 +115,7 @@ Rgba pins(const Pass& pass, const Pixel& p) {
   return withAlpha(clamp01(k * 1.02f), clamp01(k), clamp01(k * 0.97f + 0.02f), p.c.a);
 }
 
-Rgba flip(const Pass& pass, const Pixel& p) {
+Rgba shadeFlip(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   constexpr float grid = 22;
   const float cellX = std::floor(p.u * grid), cellY = std::floor(p.v * grid);
@@ -116,22 +134,28 @@ Rgba flip(const Pass& pass, const Pixel& p) {
   return withAlpha(mix(back, face[0], disc), mix(back, face[1], disc), mix(back, face[2], disc), p.c.a);
 }
 
-Rgba insert(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  float r = unpremultiplied(p.c.r, p.c.a), g = unpremultiplied(p.c.g, p.c.a), b = unpremultiplied(p.c.b, p.c.a);
+// Fixed: the tinted plastic, its ring of bulbs, facets and reflection.
+void prepareInsert(const Pass&, const Pixel& p, float* fixed) {
+  const float r = unpremultiplied(p.c.r, p.c.a), g = unpremultiplied(p.c.g, p.c.a), b = unpremultiplied(p.c.b, p.c.a);
+  const float mean = (r + g + b) / 3;
+  fixed[0] = mean + (r - mean) * 1.5f, fixed[1] = mean + (g - mean) * 1.5f, fixed[2] = mean + (b - mean) * 1.5f;
   // Translucent coloured plastic over bulbs that chase outward in rings.
   const float dx = p.u - 0.5f, dy = p.v - 0.5f, d = std::sqrt(dx * dx + dy * dy);
-  const float ring = std::floor(d * 8);
-  const float bulb = 0.5f + 0.5f * std::sin(t * 5 + pass.frame.pointerX * 2 - ring * 1.3f);
-  const float facets = 0.85f + 0.15f * std::abs(std::sin(std::atan2(dy, dx) * 5));
-  const float glow = (0.35f + 0.85f * bulb) * facets;
-  const float top = std::pow(clamp01(1 - std::abs(p.v - 0.25f) * 5), 3.0f) * 0.25f;  // the glass top's reflection
-  const float mean = (r + g + b) / 3;
-  const auto tinted = [&](float v) { return clamp01((mean + (v - mean) * 1.5f) * glow + top + 0.05f * bulb); };
-  return withAlpha(tinted(r), tinted(g), tinted(b), p.c.a);
+  fixed[3] = std::floor(d * 8);
+  fixed[4] = 0.85f + 0.15f * std::abs(std::sin(std::atan2(dy, dx) * 5));
+  fixed[5] = std::pow(clamp01(1 - std::abs(p.v - 0.25f) * 5), 3.0f) * 0.25f;  // the glass top's reflection
 }
 
-Rgba lavaLamp(const Pass& pass, const Pixel& p) {
+Rgba shadeInsert(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float ring = p.fixed[3], facets = p.fixed[4], top = p.fixed[5];
+  const float bulb = 0.5f + 0.5f * std::sin(t * 5 + pass.frame.pointerX * 2 - ring * 1.3f);
+  const float glow = (0.35f + 0.85f * bulb) * facets;
+  const auto tinted = [&](float v) { return clamp01(v * glow + top + 0.05f * bulb); };
+  return withAlpha(tinted(p.fixed[0]), tinted(p.fixed[1]), tinted(p.fixed[2]), p.c.a);
+}
+
+Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   // Six wax blobs rising and sinking at their own pace.
   float field = 0;
@@ -152,7 +176,7 @@ Rgba lavaLamp(const Pass& pass, const Pixel& p) {
   return withAlpha(mix(liquid[0], glow[0], wax), mix(liquid[1], glow[1], wax), mix(liquid[2], glow[2], wax), p.c.a);
 }
 
-Rgba lavaFlow(const Pass& pass, const Pixel& p) {
+Rgba shadeLavaFlow(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   // Crust plates drift down the icon on a slowly warping flow; cracks between them glow.
   const float warp = fbm(p.u * 3 + t * 0.05f, p.v * 3 - t * 0.11f) * 0.6f;
@@ -164,5 +188,17 @@ Rgba lavaFlow(const Pass& pass, const Pixel& p) {
               b = mix(crust * 0.8f, 0.05f + 0.3f * heat * heat * heat, heat);
   return withAlpha(clamp01(r), clamp01(g), clamp01(b), p.c.a);
 }
+
+}  // namespace
+
+const Finish glass{&shadeGlass, &prepareGlass, 2};
+const Finish lenticular{&shadeLenticular};
+const Finish classic{&shadeClassic, &prepareClassic, 4};
+const Finish stainedGlass{&shadeStainedGlass, &prepareStainedGlass, 6};
+const Finish pins{&shadePins};
+const Finish flip{&shadeFlip};
+const Finish insert{&shadeInsert, &prepareInsert, 6};
+const Finish lavaLamp{&shadeLavaLamp};
+const Finish lavaFlow{&shadeLavaFlow};
 
 }  // namespace kd::finish

@@ -37,6 +37,19 @@ inline float luminance(const Rgba& c) {
   return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / c.a;
 }
 
+// v to the power N by repeated squaring, for the sharp highlights.
+template <int N>
+inline float power(float v) {
+  if constexpr (N == 1) {
+    return v;
+  } else if constexpr (N % 2 == 0) {
+    const float h = power<N / 2>(v);
+    return h * h;
+  } else {
+    return v * power<N - 1>(v);
+  }
+}
+
 // A hash of a lattice point to 0…1.
 inline float hash(int x, int y, int z = 0) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
@@ -74,7 +87,7 @@ namespace kd::finish {
 // The two nearest of jittered lattice points (cells of side 1) to (x, y): distances f1 ≤
 // f2 and the nearest point's cell, for cells, crackle and plates.
 struct Voronoi {
-  float f1 = 9, f2 = 9;
+  float f1 = 81, f2 = 81;
   int cellX = 0, cellY = 0;
   float pointX = 0, pointY = 0;  // the nearest point
 };
@@ -85,7 +98,8 @@ inline Voronoi voronoi(float x, float y, int salt = 0) {
     for (int i = -1; i <= 1; ++i) {
       const int cx = ix + i, cy = iy + j;
       const float px = cx + 0.1f + 0.8f * hash(cx, cy, salt), py = cy + 0.1f + 0.8f * hash(cx, cy, salt + 1);
-      const float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
+      // Squared distances while searching: the square root keeps their order.
+      const float d = (px - x) * (px - x) + (py - y) * (py - y);
       if (d < v.f1) {
         v.f2 = v.f1;
         v.f1 = d;
@@ -95,6 +109,7 @@ inline Voronoi voronoi(float x, float y, int salt = 0) {
       }
     }
   }
+  v.f1 = std::sqrt(v.f1), v.f2 = std::sqrt(v.f2);
   return v;
 }
 

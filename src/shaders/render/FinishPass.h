@@ -2,6 +2,7 @@
 // functions by the effect's index. Internal to the renderer.
 #pragma once
 
+#include "shaders/render/FinishFields.h"
 #include "shaders/render/FinishFrame.h"
 #include "shaders/render/FinishMath.h"
 
@@ -12,6 +13,7 @@ struct Pass {
   int inputLevel;      // the mip level that fits the icon's size in the target
   float pixel;         // one target pixel in icon units
   float targetHeight;  // in pixels
+  const FinishFields& fields;
 
   // The input picture at (u, v) in icon units; transparent off the icon.
   Rgba input(float u, float v) const {
@@ -31,20 +33,40 @@ struct Pass {
 };
 
 // One pixel: (u, v) in icon units (outside 0…1 where the canvas overflows the icon),
-// (x, y) in the target's unit square, and the input picture there.
+// (x, y) in the target's unit square, the input picture there, and the finish's values
+// that do not move (in the fields).
 struct Pixel {
   float u, v, x, y;
   Rgba c;
+  const float* fixed = nullptr;
 };
 
 using FinishFunction = Rgba (*)(const Pass&, const Pixel&);
+// Works out a pixel's values that do not move from frame to frame into `fixed`.
+using PrepareFunction = void (*)(const Pass&, const Pixel&, float* fixed);
+
+// A finish: its per-pixel function and, for one with values that do not move, how to
+// work out the `count` values of a pixel once for the fields.
+struct Finish {
+  FinishFunction shade;
+  PrepareFunction prepare = nullptr;
+  int count = 0;
+};
+
+// The pixel at column x, row y of a width × height target at canvas scale `scale`.
+inline Pixel pixelAt(int x, int y, int width, int height, float scale) {
+  const float tx = (float(x) + 0.5f) / float(width), ty = (float(y) + 0.5f) / float(height);
+  return {(tx - 0.5f) * scale + 0.5f, (ty - 0.5f) * scale + 0.5f, tx, ty, {}};
+}
+// How the finish sees `frame` drawn into a width × height target.
+Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields);
 
 // Shared by the finish files.
 inline float unpremultiplied(float channel, float alpha) { return alpha > 0 ? channel / alpha : 0; }
 // The luminance of the input there, premultiplied, for relief shading.
 inline float lumAt(const Pass& pass, float u, float v) {
-  const Rgba c = pass.input(u, v);
-  return luminance(c) * c.a;
+  if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
+  return pass.fields.luminanceAt(u, v);
 }
 // A relief slope from the artwork's shading, lit from angle `light`, `reach` pixels wide.
 inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
@@ -54,27 +76,11 @@ inline float relief(const Pass& pass, const Pixel& p, float light, float reach) 
 }
 
 // The finishes of the surface materials and of the devices and lamps.
-Rgba printPaper(const Pass&, const Pixel&);
-Rgba brass(const Pass&, const Pixel&);
-Rgba stone(const Pass&, const Pixel&);
-Rgba embroidery(const Pass&, const Pixel&);
-Rgba cutPaper(const Pass&, const Pixel&);
-Rgba plastic(const Pass&, const Pixel&);
-Rgba ceramic(const Pass&, const Pixel&);
-Rgba leather(const Pass&, const Pixel&);
-Rgba lightLeather(const Pass&, const Pixel&);
-Rgba glass(const Pass&, const Pixel&);
-Rgba lenticular(const Pass&, const Pixel&);
-Rgba classic(const Pass&, const Pixel&);
-Rgba stainedGlass(const Pass&, const Pixel&);
-Rgba pins(const Pass&, const Pixel&);
-Rgba flip(const Pass&, const Pixel&);
-Rgba insert(const Pass&, const Pixel&);
-Rgba lavaLamp(const Pass&, const Pixel&);
-Rgba lavaFlow(const Pass&, const Pixel&);
+extern const Finish printPaper, brass, stone, embroidery, cutPaper, plastic, ceramic, leather, lightLeather, glass,
+    lenticular, classic, stainedGlass, pins, flip, insert, lavaLamp, lavaFlow;
 
 // The finish of each effect index; the plain picture for an index without one.
-FinishFunction finishFor(float index);
+const Finish& finishFor(float index);
 
 // Whether `effect` has a finish of its own yet (the others draw the plain picture).
 bool hasOwnFinish(ShaderEffect effect);

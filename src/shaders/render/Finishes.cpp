@@ -9,23 +9,33 @@ namespace kd::finish {
 
 namespace {
 
-Rgba gloss(const Pass& pass, const Pixel& p) {
+// Fixed: the sheen and the shade.
+void prepareGloss(const Pass& pass, const Pixel& p, float* fixed) {
   const auto& face = pass.frame.glossFace;
   const float lu = (p.u - face[0]) / std::max(face[2], 1e-3f), lv = (p.v - face[1]) / std::max(face[3], 1e-3f);
   // A curved sheen over the upper half of the opaque face, and a soft shade at its foot.
-  const float sheen = smoothstep(0.56f, 0.44f, lv + 0.12f * std::sin(lu * kPi)) * 0.42f * smoothstep(0, 0.1f, lv);
-  const float shade = smoothstep(0.7f, 1.0f, lv) * 0.18f;
+  fixed[0] = smoothstep(0.56f, 0.44f, lv + 0.12f * std::sin(lu * kPi)) * 0.42f * smoothstep(0, 0.1f, lv);
+  fixed[1] = smoothstep(0.7f, 1.0f, lv) * 0.18f;
+}
+
+Rgba gloss(const Pass&, const Pixel& p) {
+  const float sheen = p.fixed[0], shade = p.fixed[1];
   const Rgba& c = p.c;
   return {c.r * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.r, c.a)),
           c.g * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.g, c.a)),
           c.b * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.b, c.a)), c.a};
 }
 
+// Fixed: the luminance and the streaks.
+void prepareBrushedMetal(const Pass&, const Pixel& p, float* fixed) {
+  fixed[0] = luminance(p.c);
+  // Fine streaks along x: long in u, short in v.
+  fixed[1] = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
+}
+
 Rgba brushedMetal(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c);
-  // Fine streaks along x: long in u, short in v.
-  const float streak = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
+  const float l = p.fixed[0], streak = p.fixed[1];
   const float band = p.v - 0.5f - 0.32f * std::sin(t * 0.9f + pass.frame.pointerX * 1.6f);
   const float highlight = std::exp(-band * band * 60) * 0.45f;
   const float m = clamp01(0.32f + 0.42f * l + 0.22f * (streak - 0.5f) + highlight * (0.6f + streak * 0.4f));
@@ -34,10 +44,14 @@ Rgba brushedMetal(const Pass& pass, const Pixel& p) {
                    mix(m * 1.05f, unpremultiplied(p.c.b, p.c.a), tint), p.c.a);
 }
 
+// Fixed: where the reflection falls before it ripples.
+void prepareChrome(const Pass& pass, const Pixel& p, float* fixed) {
+  fixed[0] = p.v + (luminance(p.c) - 0.5f) * 0.7f + relief(pass, p, 0.8f, 2) * 2;
+}
+
 Rgba chrome(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c);
-  const float r = p.v + (l - 0.5f) * 0.7f + 0.06f * std::sin(p.u * 5 + t * 1.3f) + relief(pass, p, 0.8f, 2) * 2;
+  const float r = p.fixed[0] + 0.06f * std::sin(p.u * 5 + t * 1.3f);
   const float horizon = 0.55f + 0.05f * std::sin(t * 0.7f);
   float cr, cg, cb;
   if (r < horizon) {  // sky: deep blue to white at the horizon
@@ -50,13 +64,20 @@ Rgba chrome(const Pass& pass, const Pixel& p) {
   return withAlpha(cr, cg, cb, p.c.a);
 }
 
-Rgba crt(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the picture as the curved tube shows it, and the scan line's brightness.
+void prepareCrt(const Pass& pass, const Pixel& p, float* fixed) {
   // Barrel curvature of the tube.
   const float du = p.u - 0.5f, dv = p.v - 0.5f, bend = 1 + 0.1f * (du * du + dv * dv);
   const Rgba c = pass.input(0.5f + du * bend, 0.5f + dv * bend);
+  fixed[0] = c.r, fixed[1] = c.g, fixed[2] = c.b, fixed[3] = c.a;
   const float line = p.y * pass.targetHeight / 3;
-  const float scan = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
+  fixed[4] = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
+}
+
+Rgba crt(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const Rgba c{p.fixed[0], p.fixed[1], p.fixed[2], p.fixed[3]};
+  const float scan = p.fixed[4];
   const int column = int(p.x * pass.targetHeight) % 3;
   const float mask[3] = {column == 0 ? 1.15f : 0.8f, column == 1 ? 1.15f : 0.8f, column == 2 ? 1.15f : 0.8f};
   const float roll = fract(p.v * 0.5f - t * 0.21f) - 0.5f;
@@ -81,25 +102,34 @@ Rgba vhs(const Pass& pass, const Pixel& p) {
   return {wash(red.r), wash(green.g), wash(blue.b), a};
 }
 
+// Fixed: the hue before it shifts with time and pointer.
+void prepareFoil(const Pass&, const Pixel& p, float* fixed) {
+  const float ripple = noise(p.u * 18, p.v * 18) * 0.25f;
+  fixed[0] = p.u * 0.9f + p.v * 0.6f + luminance(p.c) * 0.5f + ripple;
+}
+
 Rgba foil(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c);
-  const float ripple = noise(p.u * 18, p.v * 18) * 0.25f;
   float r, g, b;
-  rainbow(p.u * 0.9f + p.v * 0.6f + l * 0.5f + ripple + t * 0.25f + pass.frame.pointerX * 0.35f, r, g, b);
-  const float sparkle = std::pow(hash(int(p.u * 160), int(p.v * 160), int(t * 6)), 40.0f) * 0.8f;
+  rainbow(p.fixed[0] + t * 0.25f + pass.frame.pointerX * 0.35f, r, g, b);
+  const float sparkle = power<40>(hash(int(p.u * 160), int(p.v * 160), int(t * 6))) * 0.8f;
   const float k = 0.6f;
   return withAlpha(clamp01(mix(unpremultiplied(p.c.r, p.c.a), r, k) + sparkle),
                    clamp01(mix(unpremultiplied(p.c.g, p.c.a), g, k) + sparkle),
                    clamp01(mix(unpremultiplied(p.c.b, p.c.a), b, k) + sparkle), p.c.a);
 }
 
+// Fixed: the lit relief.
+void prepareGold(const Pass& pass, const Pixel& p, float* fixed) {
+  fixed[0] = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
+}
+
 Rgba gold(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
+  const float l = p.fixed[0];
   const float specular = std::exp(
       -std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * std::sin(t * 0.8f), 2.0f) * 28);
-  const float twinkle = std::pow(hash(int(p.u * 90), int(p.v * 90), int(t * 4)), 60.0f) * 0.9f;
+  const float twinkle = power<60>(hash(int(p.u * 90), int(p.v * 90), int(t * 4))) * 0.9f;
   // Dark bronze through gold to pale gold.
   const float k = clamp01(l * 0.8f + specular * 0.5f);
   const float r = k < 0.5f ? mix(0.36f, 0.93f, k * 2) : mix(0.93f, 1.0f, k * 2 - 1);
@@ -108,11 +138,16 @@ Rgba gold(const Pass& pass, const Pixel& p) {
   return withAlpha(clamp01(r + twinkle), clamp01(g + twinkle), clamp01(b + twinkle * 0.8f), p.c.a);
 }
 
-Rgba marble(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the veined stone.
+void prepareMarble(const Pass&, const Pixel& p, float* fixed) {
   const float turbulence = fbm(p.u * 4, p.v * 4) * 3.2f;
   const float vein = std::pow(std::abs(std::sin((p.u * 3 + p.v * 2 + turbulence) * kPi)), 0.35f);
-  const float base = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
+  fixed[0] = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
+}
+
+Rgba marble(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float base = p.fixed[0];
   // Carved: the artwork's shading becomes relief under a light that circles slowly.
   const float light = t * 0.6f + pass.frame.pointerX;
   const float cut = relief(pass, p, light, 2.5f) * 1.8f;
@@ -217,8 +252,8 @@ Rgba snow(const Pass& pass, const Pixel& p) {
   return over(withAlpha(1, 1, 1, flakes), withCap);
 }
 
-Rgba wood(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the veneer's colour.
+void prepareWood(const Pass& pass, const Pixel& p, float* fixed) {
   const Rgba g = pass.reverse(p.u, p.v);
   const float c = g.r * 2 - 1, s = g.g * 2 - 1, region = g.b;
   const float along = p.u * c + p.v * s, across = -p.u * s + p.v * c;
@@ -237,13 +272,18 @@ Rgba wood(const Pass& pass, const Pixel& p) {
     col[0] = mix(col[0], col[0] * m.r * 1.6f, k), col[1] = mix(col[1], col[1] * m.g * 1.6f, k),
     col[2] = mix(col[2], col[2] * m.b * 1.6f, k);
   }
-  // A varnish sheen that slides across.
-  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
-  return withAlpha(clamp01(col[0] + sheen), clamp01(col[1] + sheen), clamp01(col[2] + sheen), p.c.a);
+  fixed[0] = col[0], fixed[1] = col[1], fixed[2] = col[2];
 }
 
-Rgba neon(const Pass& pass, const Pixel& p) {
+Rgba wood(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
+  // A varnish sheen that slides across.
+  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
+  return withAlpha(clamp01(p.fixed[0] + sheen), clamp01(p.fixed[1] + sheen), clamp01(p.fixed[2] + sheen), p.c.a);
+}
+
+// Fixed: the tube and its halo, and the tube's colour.
+void prepareNeon(const Pass& pass, const Pixel& p, float* fixed) {
   // Tubes run along every outline: of the silhouette and between colours.
   const auto edgeAt = [&](int level, float d) {
     const Rgba l = pass.inputAt(level, p.u - d, p.v), r = pass.inputAt(level, p.u + d, p.v);
@@ -256,9 +296,16 @@ Rgba neon(const Pass& pass, const Pixel& p) {
   const float halo = edgeAt(pass.levelAcross(32), 0.05f) * 0.45f;
   // The tube's colour: the artwork's, brightened to full saturation.
   const Rgba soft = pass.inputAt(pass.levelAcross(48), p.u, p.v);
-  float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a), b = unpremultiplied(soft.b, soft.a);
+  const float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a),
+              b = unpremultiplied(soft.b, soft.a);
   const float m = std::max({r, g, b, 0.2f});
-  r /= m, g /= m, b /= m;
+  fixed[0] = tube, fixed[1] = halo;
+  fixed[2] = r / m, fixed[3] = g / m, fixed[4] = b / m;
+}
+
+Rgba neon(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float tube = p.fixed[0], halo = p.fixed[1], r = p.fixed[2], g = p.fixed[3], b = p.fixed[4];
   const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
   const float light = clamp01(tube * hum + halo * hum);
   const float core = clamp01(tube * tube * hum) * 0.6f;  // white-hot middle of the tube
@@ -267,16 +314,20 @@ Rgba neon(const Pass& pass, const Pixel& p) {
           clamp01(0.07f * p.c.a + light * b + core) * a, a};
 }
 
-Rgba grassBase(const Pass& pass, const Pixel& p) {
+// Fixed: all of it; the blades move.
+void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
   float r = 0.3f, g = 0.55f, b = 0.18f;
   if (pass.hasMaterial()) {
     const Rgba m = pass.material(p.u * 2, p.v * 2);
     r = m.r, g = m.g, b = m.b;
   }
   const float l = 0.7f + 0.3f * luminance(p.c);
-  return withAlpha(mix(unpremultiplied(p.c.r, p.c.a), r * l, 0.55f), mix(unpremultiplied(p.c.g, p.c.a), g * l, 0.55f),
-                   mix(unpremultiplied(p.c.b, p.c.a), b * l, 0.55f), p.c.a);
+  fixed[0] = mix(unpremultiplied(p.c.r, p.c.a), r * l, 0.55f);
+  fixed[1] = mix(unpremultiplied(p.c.g, p.c.a), g * l, 0.55f);
+  fixed[2] = mix(unpremultiplied(p.c.b, p.c.a), b * l, 0.55f);
 }
+
+Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
 Rgba cloudsBase(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
@@ -290,55 +341,59 @@ Rgba plain(const Pass&, const Pixel& p) { return p.c; }
 
 // Indexed by the effect's GPU index (0…36).
 constexpr int kIndices = 37;
-std::array<FinishFunction, kIndices> table() {
-  std::array<FinishFunction, kIndices> t{};
-  t.fill(&plain);
-  const auto set = [&](ShaderEffect e, FinishFunction f) { t[static_cast<std::size_t>(index(e))] = f; };
-  set(ShaderEffect::gloss, &gloss);
-  set(ShaderEffect::brushedMetal, &brushedMetal);
-  set(ShaderEffect::chrome, &chrome);
-  set(ShaderEffect::crt, &crt);
+std::array<Finish, kIndices> table() {
+  std::array<Finish, kIndices> t{};
+  t.fill({&plain});
+  const auto set = [&](ShaderEffect e, FinishFunction f, PrepareFunction prepare = nullptr, int count = 0) {
+    t[static_cast<std::size_t>(index(e))] = {f, prepare, count};
+  };
+  const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
+  set(ShaderEffect::gloss, &gloss, &prepareGloss, 2);
+  set(ShaderEffect::brushedMetal, &brushedMetal, &prepareBrushedMetal, 2);
+  set(ShaderEffect::chrome, &chrome, &prepareChrome, 1);
+  set(ShaderEffect::crt, &crt, &prepareCrt, 5);
   set(ShaderEffect::vhs, &vhs);
-  set(ShaderEffect::foil, &foil);
-  set(ShaderEffect::gold, &gold);
-  set(ShaderEffect::marble, &marble);
+  set(ShaderEffect::foil, &foil, &prepareFoil, 1);
+  set(ShaderEffect::gold, &gold, &prepareGold, 1);
+  set(ShaderEffect::marble, &marble, &prepareMarble, 1);
   set(ShaderEffect::water, &water);
   set(ShaderEffect::fire, &fire);
   set(ShaderEffect::smoke, &smoke);
   set(ShaderEffect::snow, &snow);
-  set(ShaderEffect::wood, &wood);
-  set(ShaderEffect::neon, &neon);
-  set(ShaderEffect::grass, &grassBase);
+  set(ShaderEffect::wood, &wood, &prepareWood, 3);
+  set(ShaderEffect::neon, &neon, &prepareNeon, 5);
+  set(ShaderEffect::grass, &grassBase, &prepareGrass, 3);
   set(ShaderEffect::clouds, &cloudsBase);
-  set(ShaderEffect::printPaper, &printPaper);
-  set(ShaderEffect::brass, &brass);
-  set(ShaderEffect::stone, &stone);
-  set(ShaderEffect::embroidery, &embroidery);
-  set(ShaderEffect::paper, &cutPaper);
-  set(ShaderEffect::plastic, &plastic);
-  set(ShaderEffect::ceramic, &ceramic);
-  set(ShaderEffect::leather, &leather);
-  set(ShaderEffect::lightLeather, &lightLeather);
-  set(ShaderEffect::glass, &glass);
-  set(ShaderEffect::lenticular, &lenticular);
-  set(ShaderEffect::classic, &classic);
-  set(ShaderEffect::stainedGlass, &stainedGlass);
-  set(ShaderEffect::pins, &pins);
-  set(ShaderEffect::flip, &flip);
-  set(ShaderEffect::insert, &insert);
-  set(ShaderEffect::lava, &lavaLamp);
-  set(ShaderEffect::lavaFlow, &lavaFlow);
+  setFinish(ShaderEffect::printPaper, printPaper);
+  setFinish(ShaderEffect::brass, brass);
+  setFinish(ShaderEffect::stone, stone);
+  setFinish(ShaderEffect::embroidery, embroidery);
+  setFinish(ShaderEffect::paper, cutPaper);
+  setFinish(ShaderEffect::plastic, plastic);
+  setFinish(ShaderEffect::ceramic, ceramic);
+  setFinish(ShaderEffect::leather, leather);
+  setFinish(ShaderEffect::lightLeather, lightLeather);
+  setFinish(ShaderEffect::glass, glass);
+  setFinish(ShaderEffect::lenticular, lenticular);
+  setFinish(ShaderEffect::classic, classic);
+  setFinish(ShaderEffect::stainedGlass, stainedGlass);
+  setFinish(ShaderEffect::pins, pins);
+  setFinish(ShaderEffect::flip, flip);
+  setFinish(ShaderEffect::insert, insert);
+  setFinish(ShaderEffect::lava, lavaLamp);
+  setFinish(ShaderEffect::lavaFlow, lavaFlow);
   return t;
 }
 
 }  // namespace
 
-FinishFunction finishFor(float effectIndex) {
-  static const std::array<FinishFunction, kIndices> finishes = table();
+const Finish& finishFor(float effectIndex) {
+  static const std::array<Finish, kIndices> finishes = table();
+  static const Finish none{&plain};
   const int i = static_cast<int>(effectIndex);
-  return i >= 0 && i < kIndices ? finishes[static_cast<std::size_t>(i)] : &plain;
+  return i >= 0 && i < kIndices ? finishes[static_cast<std::size_t>(i)] : none;
 }
 
-bool hasOwnFinish(ShaderEffect effect) { return finishFor(index(effect)) != &plain; }
+bool hasOwnFinish(ShaderEffect effect) { return finishFor(index(effect)).shade != &plain; }
 
 }  // namespace kd::finish

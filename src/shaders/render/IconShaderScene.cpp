@@ -125,6 +125,7 @@ FinishFrame IconShaderScene::frame(float time, QPointF pointer, std::array<float
   f.material = engine_.material(settings_.effect);
   if (!f.material) f.material = texture_;
   f.tufts = tufts_;
+  f.fields = fields_;
   return f;
 }
 
