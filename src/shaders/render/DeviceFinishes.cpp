@@ -191,14 +191,14 @@ Rgba shadeLavaFlow(const Pass& pass, const Pixel& p) {
 
 }  // namespace
 
-const Finish glass{&shadeGlass, &prepareGlass, 2};
-const Finish lenticular{&shadeLenticular};
-const Finish classic{&shadeClassic, &prepareClassic, 4};
-const Finish stainedGlass{&shadeStainedGlass, &prepareStainedGlass, 6};
-const Finish pins{&shadePins};
-const Finish flip{&shadeFlip};
-const Finish insert{&shadeInsert, &prepareInsert, 6};
-const Finish lavaLamp{&shadeLavaLamp};
-const Finish lavaFlow{&shadeLavaFlow};
+const Finish glass = finishOf<&shadeGlass>(&prepareGlass, 2);
+const Finish lenticular = finishOf<&shadeLenticular>();
+const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
+const Finish stainedGlass = finishOf<&shadeStainedGlass>(&prepareStainedGlass, 6);
+const Finish pins = finishOf<&shadePins>();
+const Finish flip = finishOf<&shadeFlip>();
+const Finish insert = finishOf<&shadeInsert>(&prepareInsert, 6);
+const Finish lavaLamp = finishOf<&shadeLavaLamp>();
+const Finish lavaFlow = finishOf<&shadeLavaFlow>();
 
 }  // namespace kd::finish

@@ -47,8 +47,11 @@ using PrepareFunction = void (*)(const Pass&, const Pixel&, float* fixed);
 
 // A finish: its per-pixel function and, for one with values that do not move, how to
 // work out the `count` values of a pixel once for the fields.
+// Shades row y of the target into `row` at `strength` (0…1).
+using RowFunction = void (*)(const Pass&, int y, std::uint32_t* row, float strength);
 struct Finish {
   FinishFunction shade;
+  RowFunction row;
   PrepareFunction prepare = nullptr;
   int count = 0;
 };
@@ -60,6 +63,42 @@ inline Pixel pixelAt(int x, int y, int width, int height, float scale) {
 }
 // How the finish sees `frame` drawn into a width × height target.
 Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields);
+
+// A finished colour as a premultiplied pixel: no channel above alpha.
+inline std::uint32_t pack(const Rgba& c) {
+  const float a = clamp01(c.a);
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(v * 255 + 0.5f); };
+  const auto channel = [&](float v) { return byte(std::clamp(v, 0.0f, a)); };
+  return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
+
+// The row loop of the finish `shade`, made once per finish so that the finish is inlined.
+template <FinishFunction shade>
+void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
+  const FinishFields& fields = pass.fields;
+  const int width = fields.width, height = fields.height;
+  const float scale = std::max(fields.canvasScale, 0.01f);
+  const auto count = static_cast<std::size_t>(fields.count);
+  const auto start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  const Rgba* colour = &fields.colour[start];
+  const float* fixed = fields.values.data() + start * count;
+  for (int x = 0; x < width; ++x, fixed += count) {
+    Pixel p = pixelAt(x, y, width, height, scale);
+    p.c = colour[x];
+    p.fixed = fixed;
+    if (strength >= 1) {
+      row[x] = pack(shade(pass, p));
+    } else {
+      row[x] = pack(mix(p.c, strength > 0 ? shade(pass, p) : p.c, strength));
+    }
+  }
+}
+
+// A finish whose values that do not move are worked out by `prepare`, `count` a pixel.
+template <FinishFunction shade>
+constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0) {
+  return {shade, &shadeRow<shade>, prepare, count};
+}
 
 // Shared by the finish files.
 inline float unpremultiplied(float channel, float alpha) { return alpha > 0 ? channel / alpha : 0; }

@@ -343,27 +343,24 @@ Rgba plain(const Pass&, const Pixel& p) { return p.c; }
 constexpr int kIndices = 37;
 std::array<Finish, kIndices> table() {
   std::array<Finish, kIndices> t{};
-  t.fill({&plain});
-  const auto set = [&](ShaderEffect e, FinishFunction f, PrepareFunction prepare = nullptr, int count = 0) {
-    t[static_cast<std::size_t>(index(e))] = {f, prepare, count};
-  };
+  t.fill(finishOf<&plain>());
   const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
-  set(ShaderEffect::gloss, &gloss, &prepareGloss, 2);
-  set(ShaderEffect::brushedMetal, &brushedMetal, &prepareBrushedMetal, 2);
-  set(ShaderEffect::chrome, &chrome, &prepareChrome, 1);
-  set(ShaderEffect::crt, &crt, &prepareCrt, 5);
-  set(ShaderEffect::vhs, &vhs);
-  set(ShaderEffect::foil, &foil, &prepareFoil, 1);
-  set(ShaderEffect::gold, &gold, &prepareGold, 1);
-  set(ShaderEffect::marble, &marble, &prepareMarble, 1);
-  set(ShaderEffect::water, &water);
-  set(ShaderEffect::fire, &fire);
-  set(ShaderEffect::smoke, &smoke);
-  set(ShaderEffect::snow, &snow);
-  set(ShaderEffect::wood, &wood, &prepareWood, 3);
-  set(ShaderEffect::neon, &neon, &prepareNeon, 5);
-  set(ShaderEffect::grass, &grassBase, &prepareGrass, 3);
-  set(ShaderEffect::clouds, &cloudsBase);
+  setFinish(ShaderEffect::gloss, finishOf<&gloss>(&prepareGloss, 2));
+  setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal>(&prepareBrushedMetal, 2));
+  setFinish(ShaderEffect::chrome, finishOf<&chrome>(&prepareChrome, 1));
+  setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
+  setFinish(ShaderEffect::vhs, finishOf<&vhs>());
+  setFinish(ShaderEffect::foil, finishOf<&foil>(&prepareFoil, 1));
+  setFinish(ShaderEffect::gold, finishOf<&gold>(&prepareGold, 1));
+  setFinish(ShaderEffect::marble, finishOf<&marble>(&prepareMarble, 1));
+  setFinish(ShaderEffect::water, finishOf<&water>());
+  setFinish(ShaderEffect::fire, finishOf<&fire>());
+  setFinish(ShaderEffect::smoke, finishOf<&smoke>());
+  setFinish(ShaderEffect::snow, finishOf<&snow>());
+  setFinish(ShaderEffect::wood, finishOf<&wood>(&prepareWood, 3));
+  setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
+  setFinish(ShaderEffect::grass, finishOf<&grassBase>(&prepareGrass, 3));
+  setFinish(ShaderEffect::clouds, finishOf<&cloudsBase>());
   setFinish(ShaderEffect::printPaper, printPaper);
   setFinish(ShaderEffect::brass, brass);
   setFinish(ShaderEffect::stone, stone);
@@ -389,7 +386,7 @@ std::array<Finish, kIndices> table() {
 
 const Finish& finishFor(float effectIndex) {
   static const std::array<Finish, kIndices> finishes = table();
-  static const Finish none{&plain};
+  static const Finish none = finishOf<&plain>();
   const int i = static_cast<int>(effectIndex);
   return i >= 0 && i < kIndices ? finishes[static_cast<std::size_t>(i)] : none;
 }
