@@ -155,17 +155,25 @@ Rgba shadeInsert(const Pass& pass, const Pixel& p) {
   return withAlpha(tinted(p.fixed[0]), tinted(p.fixed[1]), tinted(p.fixed[2]), p.c.a);
 }
 
-Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // Six wax blobs rising and sinking at their own pace.
-  float field = 0;
+// Six wax blobs rising and sinking at their own pace: where each is in this frame, and
+// its radius squared.
+void lavaLampFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float t = frame.time;
   for (int i = 0; i < 6; ++i) {
     const float speed = 0.05f + 0.04f * hash(i, 1), phase = hash(i, 2) * 6.283f;
-    const float bx = 0.2f + 0.6f * hash(i, 3) + 0.06f * std::sin(t * 0.3f + phase);
-    const float by = 0.5f + 0.42f * std::sin(t * speed * 6.283f + phase);
     const float radius = 0.07f + 0.06f * hash(i, 4);
-    const float dx = p.u - bx, dy = (p.v - by) * 0.8f;
-    field += radius * radius / (dx * dx + dy * dy + 1e-4f);
+    const auto at = static_cast<std::size_t>(i * 3);
+    shared[at] = 0.2f + 0.6f * hash(i, 3) + 0.06f * std::sin(t * 0.3f + phase);
+    shared[at + 1] = 0.5f + 0.42f * std::sin(t * speed * 6.283f + phase);
+    shared[at + 2] = radius * radius;
+  }
+}
+
+Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
+  float field = 0;
+  for (std::size_t at = 0; at < 18; at += 3) {
+    const float dx = p.u - pass.shared[at], dy = (p.v - pass.shared[at + 1]) * 0.8f;
+    field += pass.shared[at + 2] / (dx * dx + dy * dy + 1e-4f);
   }
   const float wax = smoothstep(0.9f, 1.1f, field);
   const float core = smoothstep(1.5f, 3.0f, field);
@@ -198,7 +206,7 @@ const Finish stainedGlass = finishOf<&shadeStainedGlass>(&prepareStainedGlass, 6
 const Finish pins = finishOf<&shadePins>();
 const Finish flip = finishOf<&shadeFlip>();
 const Finish insert = finishOf<&shadeInsert>(&prepareInsert, 6);
-const Finish lavaLamp = finishOf<&shadeLavaLamp>();
+const Finish lavaLamp = finishOf<&shadeLavaLamp>(nullptr, 0, &lavaLampFrame);
 const Finish lavaFlow = finishOf<&shadeLavaFlow>();
 
 }  // namespace kd::finish

@@ -98,15 +98,14 @@ inline Voronoi voronoi(float x, float y, int salt = 0) {
     for (int i = -1; i <= 1; ++i) {
       const int cx = ix + i, cy = iy + j;
       const float px = cx + 0.1f + 0.8f * hash(cx, cy, salt), py = cy + 0.1f + 0.8f * hash(cx, cy, salt + 1);
-      // Squared distances while searching: the square root keeps their order.
+      // Squared distances while searching: the square root keeps their order. Selected
+      // without branches, which would be mispredicted about every other point.
       const float d = (px - x) * (px - x) + (py - y) * (py - y);
-      if (d < v.f1) {
-        v.f2 = v.f1;
-        v.f1 = d;
-        v.cellX = cx, v.cellY = cy, v.pointX = px, v.pointY = py;
-      } else if (d < v.f2) {
-        v.f2 = d;
-      }
+      const bool nearest = d < v.f1;
+      v.f2 = nearest ? v.f1 : std::min(d, v.f2);
+      v.f1 = nearest ? d : v.f1;
+      v.cellX = nearest ? cx : v.cellX, v.cellY = nearest ? cy : v.cellY;
+      v.pointX = nearest ? px : v.pointX, v.pointY = nearest ? py : v.pointY;
     }
   }
   v.f1 = std::sqrt(v.f1), v.f2 = std::sqrt(v.f2);

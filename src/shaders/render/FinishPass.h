@@ -6,6 +6,8 @@
 #include "shaders/render/FinishFrame.h"
 #include "shaders/render/FinishMath.h"
 
+#include <array>
+
 namespace kd::finish {
 
 struct Pass {
@@ -14,6 +16,8 @@ struct Pass {
   float pixel;         // one target pixel in icon units
   float targetHeight;  // in pixels
   const FinishFields& fields;
+  // The finish's values of this frame shared by every pixel (see `Finish::frame`).
+  std::array<float, 24> shared{};
 
   // The input picture at (u, v) in icon units; transparent off the icon.
   Rgba input(float u, float v) const {
@@ -44,6 +48,8 @@ struct Pixel {
 using FinishFunction = Rgba (*)(const Pass&, const Pixel&);
 // Works out a pixel's values that do not move from frame to frame into `fixed`.
 using PrepareFunction = void (*)(const Pass&, const Pixel&, float* fixed);
+// Works out the values of a frame that every pixel shares into `shared`.
+using FrameFunction = void (*)(const FinishFrame&, std::array<float, 24>& shared);
 
 // A finish: its per-pixel function and, for one with values that do not move, how to
 // work out the `count` values of a pixel once for the fields.
@@ -54,6 +60,7 @@ struct Finish {
   RowFunction row;
   PrepareFunction prepare = nullptr;
   int count = 0;
+  FrameFunction frame = nullptr;
 };
 
 // The pixel at column x, row y of a width × height target at canvas scale `scale`.
@@ -96,8 +103,8 @@ void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
 
 // A finish whose values that do not move are worked out by `prepare`, `count` a pixel.
 template <FinishFunction shade>
-constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0) {
-  return {shade, &shadeRow<shade>, prepare, count};
+constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
+  return {shade, &shadeRow<shade>, prepare, count, frame};
 }
 
 // Shared by the finish files.

@@ -155,16 +155,32 @@ Rgba marble(const Pass& pass, const Pixel& p) {
   return withAlpha(m, m * 0.985f, m * 0.96f, p.c.a);
 }
 
+// The ripples are sines of a place plus a time, sin(a + b) = sin a cos b + cos a sin b:
+// the place's sines are fixed, the time's shared by the frame.
+void prepareWater(const Pass&, const Pixel& p, float* fixed) {
+  const float a[4] = {p.u * 21, p.v * 17 + p.u * 5, p.v * 19, p.u * 13};
+  for (int i = 0; i < 4; ++i) fixed[2 * i] = std::sin(a[i]), fixed[2 * i + 1] = std::cos(a[i]);
+}
+
+void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float t = frame.time;
+  const float b[4] = {t * 3.1f, -t * 2.3f, t * 2.7f, t * 1.9f};
+  for (int i = 0; i < 4; ++i) shared[2 * i] = std::sin(b[i]), shared[2 * i + 1] = std::cos(b[i]);
+}
+
 Rgba water(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float du = 0.012f * (std::sin(p.u * 21 + t * 3.1f) + std::sin(p.v * 17 - t * 2.3f + p.u * 5));
-  const float dv = 0.012f * (std::cos(p.v * 19 + t * 2.7f) + std::sin(p.u * 13 + t * 1.9f));
+  const float* a = p.fixed;
+  const float* b = pass.shared.data();
+  const auto sinOfSum = [&](int i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
+  const auto cosOfSum = [&](int i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
+  const float du = 0.012f * (sinOfSum(0) + sinOfSum(1));
+  const float dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
   const Rgba c = pass.input(p.u + du, p.v + dv);
   const float wave = noise(p.u * 6 + t * 0.4f, p.v * 6 - t * 0.3f);
-  const float caustic =
-      std::pow(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) * std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f),
-               4.0f) *
-      0.45f;
+  const float caustic = power<4>(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) *
+                                            std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f)) *
+                        0.45f;
   return {mix(c.r, 0.1f * c.a, 0.25f) + caustic * c.a, mix(c.g, 0.45f * c.a, 0.25f) + caustic * c.a,
           mix(c.b, 0.75f * c.a, 0.25f) + caustic * c.a, c.a};
 }
@@ -353,7 +369,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::foil, finishOf<&foil>(&prepareFoil, 1));
   setFinish(ShaderEffect::gold, finishOf<&gold>(&prepareGold, 1));
   setFinish(ShaderEffect::marble, finishOf<&marble>(&prepareMarble, 1));
-  setFinish(ShaderEffect::water, finishOf<&water>());
+  setFinish(ShaderEffect::water, finishOf<&water>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>());
   setFinish(ShaderEffect::smoke, finishOf<&smoke>());
   setFinish(ShaderEffect::snow, finishOf<&snow>());
