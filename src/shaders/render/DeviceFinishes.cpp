@@ -202,11 +202,11 @@ Rgba shadeLavaFlow(const Pass& pass, const Pixel& p) {
 const Finish glass = finishOf<&shadeGlass>(&prepareGlass, 2);
 const Finish lenticular = finishOf<&shadeLenticular>();
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
-const Finish stainedGlass = finishOf<&shadeStainedGlass>(&prepareStainedGlass, 6);
-const Finish pins = finishOf<&shadePins>();
-const Finish flip = finishOf<&shadeFlip>();
-const Finish insert = finishOf<&shadeInsert>(&prepareInsert, 6);
-const Finish lavaLamp = finishOf<&shadeLavaLamp>(nullptr, 0, &lavaLampFrame);
-const Finish lavaFlow = finishOf<&shadeLavaFlow>();
+const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
+const Finish pins = finishOf<&shadePins, Reach::input>();
+const Finish flip = finishOf<&shadeFlip, Reach::input>();
+const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
+const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
+const Finish lavaFlow = finishOf<&shadeLavaFlow, Reach::input>();
 
 }  // namespace kd::finish

@@ -79,8 +79,12 @@ inline std::uint32_t pack(const Rgba& c) {
   return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 
+// Where a finish draws: over the whole canvas, or only where the input is (its alpha is
+// the input's, so a transparent input pixel stays transparent and is not shaded at all).
+enum class Reach { canvas, input };
+
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
-template <FinishFunction shade>
+template <FinishFunction shade, Reach reach>
 void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const FinishFields& fields = pass.fields;
   const int width = fields.width, height = fields.height;
@@ -90,6 +94,10 @@ void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const Rgba* colour = &fields.colour[start];
   const float* fixed = fields.values.data() + start * count;
   for (int x = 0; x < width; ++x, fixed += count) {
+    if (reach == Reach::input && colour[x].a <= 0) {
+      row[x] = 0;
+      continue;
+    }
     Pixel p = pixelAt(x, y, width, height, scale);
     p.c = colour[x];
     p.fixed = fixed;
@@ -101,10 +109,11 @@ void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   }
 }
 
-// A finish whose values that do not move are worked out by `prepare`, `count` a pixel.
-template <FinishFunction shade>
+// A finish whose values that do not move are worked out by `prepare`, `count` a pixel,
+// and whose values shared by a frame by `frame`.
+template <FinishFunction shade, Reach reach = Reach::canvas>
 constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
-  return {shade, &shadeRow<shade>, prepare, count, frame};
+  return {shade, &shadeRow<shade, reach>, prepare, count, frame};
 }
 
 // Shared by the finish files.

@@ -193,56 +193,89 @@ bool roofAt(const Pass& pass, float u, float& roof) {
   return texel.g > 0.5f;
 }
 
+// How far above the roof line, and whether the column has one.
+void prepareRoof(const Pass& pass, const Pixel& p, float* fixed) {
+  float roof = 1;
+  fixed[1] = roofAt(pass, p.u, roof) ? 1 : 0;
+  fixed[0] = roof - p.v;
+}
+
 Rgba fire(const Pass& pass, const Pixel& p) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
-  float roof = 1;
-  const bool found = roofAt(pass, p.u, roof);
+  const float above = p.fixed[0];
+  const bool found = p.fixed[1] > 0;
+  // No flame in a column without a roof, nor further below the roof than its glow reaches.
+  const float glow = above < -0.02f ? 0.25f * clamp01(1 + (above + 0.02f) * 8) : 1;
+  if (!found || glow <= 0) return p.c;
   // Flames lean toward the pointer and flare around a wake.
-  const float above = roof - p.v;
   const float u = p.u - f.pointerX * 0.25f * std::max(above, 0.0f);
   const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float flare = 1 + f.wake[2] * 1.5f * std::exp(-(wx * wx + wy * wy) * 40);
+  const float flare = f.wake[2] != 0 ? 1 + f.wake[2] * 1.5f * std::exp(-(wx * wx + wy * wy) * 40) : 1;
   const float n = fbm(u * 7, (p.v + t * 1.4f) * 5);
   const float height = (0.22f + 0.1f * noise(u * 3, t * 0.7f)) * flare;
-  float heat = found ? clamp01(1 - above / height - n * 0.8f + 0.35f) : 0;
-  if (above < -0.02f) heat *= 0.25f * clamp01(1 + (above + 0.02f) * 8);  // a glow into the artwork below the roof
+  float heat = clamp01(1 - above / height - n * 0.8f + 0.35f);
+  if (above < -0.02f) heat *= glow;  // a glow into the artwork below the roof
   const float r = clamp01(heat * 2.2f), g = clamp01(heat * 1.6f - 0.35f), b = clamp01(heat * 2 - 1.5f);
   const float a = clamp01(heat * 1.6f);
   return over(withAlpha(r, g, b, a), p.c);
 }
 
-Rgba smoke(const Pass& pass, const Pixel& p) {
-  const FinishFrame& f = pass.frame;
-  const float t = f.time;
+// Fixed: how far above the roof line, how thick the smoke is there, the artwork sooted,
+// and the sine and cosine of the curl's place.
+void prepareSmoke(const Pass& pass, const Pixel& p, float* fixed) {
   float roof = 1;
   const bool found = roofAt(pass, std::clamp(p.u, 0.0f, 1.0f), roof);
   const float above = found ? roof - p.v : -1;
+  fixed[0] = above;
+  // Above the roof the smoke thins as it rises; over the artwork a haze drifts across.
+  fixed[1] = above >= 0 ? std::exp(-above * 2.5f) * 0.9f : 0.4f * p.c.a;
+  const float grey = luminance(p.c) * p.c.a;
+  fixed[2] = mix(p.c.r, grey, 0.35f) * 0.85f, fixed[3] = mix(p.c.g, grey, 0.35f) * 0.85f;
+  fixed[4] = mix(p.c.b, grey, 0.35f) * 0.85f;
+  fixed[5] = std::sin(p.v * 6), fixed[6] = std::cos(p.v * 6);
+}
+
+void smokeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = std::sin(frame.time), shared[1] = std::cos(frame.time);
+}
+
+Rgba smoke(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  const float above = p.fixed[0], thickness = p.fixed[1];
+  const Rgba sooty{p.fixed[2], p.fixed[3], p.fixed[4], p.c.a};
+  if (thickness <= 0) return sooty;  // no smoke here at all
   // Wisps curl up from the roof line, lean with the pointer and swirl around a wake.
   const float drift = f.pointerX * 0.3f * std::max(above, 0.0f);
   const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float swirl = f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f;
-  const float n = fbm((p.u - drift + swirl) * 4 + std::sin(p.v * 6 + t) * 0.3f, (p.v + t * 0.35f) * 3.5f);
+  const float swirl = f.wake[2] != 0 ? f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f : 0;
+  const float curl = p.fixed[5] * pass.shared[1] + p.fixed[6] * pass.shared[0];  // sin(v × 6 + t)
+  const float n = fbm((p.u - drift + swirl) * 4 + curl * 0.3f, (p.v + t * 0.35f) * 3.5f);
   const float wisps = clamp01((n - 0.3f) * 2.2f);
-  // Above the roof the smoke thins as it rises; over the artwork a haze drifts across.
-  const float density = above >= 0 ? wisps * std::exp(-above * 2.5f) * 0.9f : wisps * 0.4f * p.c.a;
+  const float density = wisps * thickness;
   const float grey = 0.5f + 0.3f * n;
-  const Rgba sooty{mix(p.c.r, luminance(p.c) * p.c.a, 0.35f) * 0.85f, mix(p.c.g, luminance(p.c) * p.c.a, 0.35f) * 0.85f,
-                   mix(p.c.b, luminance(p.c) * p.c.a, 0.35f) * 0.85f, p.c.a};
   return over(withAlpha(grey, grey, grey * 1.03f, density), sooty);
 }
 
-Rgba snow(const Pass& pass, const Pixel& p) {
-  const FinishFrame& f = pass.frame;
-  const float t = f.time;
-  // A cap of snow along the roof line, cleared where strokes pass.
+// Fixed: the cap of snow along the roof line.
+void prepareSnow(const Pass& pass, const Pixel& p, float* fixed) {
   float roof = 1, cap = 0;
   if (roofAt(pass, p.u, roof)) {
     const float depth = 0.035f + 0.02f * noise(p.u * 20, 3.1f);
     const float above = roof - p.v;
     cap = smoothstep(depth, depth * 0.6f, above) * smoothstep(-0.03f, -0.01f, above);
   }
+  fixed[0] = cap;
+}
+
+Rgba snow(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  // The cap of snow, cleared where strokes pass.
+  float cap = p.fixed[0];
   for (const SnowStroke& s : f.strokes) {
+    if (cap <= 0) break;
     const float ax = s.endpoints[0], ay = s.endpoints[1], bx = s.endpoints[2], by = s.endpoints[3];
     const float ex = bx - ax, ey = by - ay, len2 = std::max(ex * ex + ey * ey, 1e-6f);
     const float h = clamp01(((p.u - ax) * ex + (p.v - ay) * ey) / len2);
@@ -261,8 +294,9 @@ Rgba snow(const Pass& pass, const Pixel& p) {
     const float fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
     const float dx = fract(x) - fx, dy = fract(y) - fy;
     const float radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
-    flakes =
-        std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(dx * dx + dy * dy)) * (0.55f + 0.15f * depth));
+    const float d2 = dx * dx + dy * dy;
+    if (d2 >= radius * radius) continue;  // outside the flake
+    flakes = std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(d2)) * (0.55f + 0.15f * depth));
   }
   const Rgba withCap = over(withAlpha(0.97f, 0.98f, 1.0f, cap), p.c);
   return over(withAlpha(1, 1, 1, flakes), withCap);
@@ -361,22 +395,22 @@ std::array<Finish, kIndices> table() {
   std::array<Finish, kIndices> t{};
   t.fill(finishOf<&plain>());
   const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
-  setFinish(ShaderEffect::gloss, finishOf<&gloss>(&prepareGloss, 2));
-  setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal>(&prepareBrushedMetal, 2));
-  setFinish(ShaderEffect::chrome, finishOf<&chrome>(&prepareChrome, 1));
+  setFinish(ShaderEffect::gloss, finishOf<&gloss, Reach::input>(&prepareGloss, 2));
+  setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2));
+  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1));
   setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
   setFinish(ShaderEffect::vhs, finishOf<&vhs>());
-  setFinish(ShaderEffect::foil, finishOf<&foil>(&prepareFoil, 1));
-  setFinish(ShaderEffect::gold, finishOf<&gold>(&prepareGold, 1));
-  setFinish(ShaderEffect::marble, finishOf<&marble>(&prepareMarble, 1));
+  setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
+  setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
+  setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
   setFinish(ShaderEffect::water, finishOf<&water>(&prepareWater, 8, &waterFrame));
-  setFinish(ShaderEffect::fire, finishOf<&fire>());
-  setFinish(ShaderEffect::smoke, finishOf<&smoke>());
-  setFinish(ShaderEffect::snow, finishOf<&snow>());
-  setFinish(ShaderEffect::wood, finishOf<&wood>(&prepareWood, 3));
+  setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
+  setFinish(ShaderEffect::smoke, finishOf<&smoke>(&prepareSmoke, 7, &smokeFrame));
+  setFinish(ShaderEffect::snow, finishOf<&snow>(&prepareSnow, 1));
+  setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
-  setFinish(ShaderEffect::grass, finishOf<&grassBase>(&prepareGrass, 3));
-  setFinish(ShaderEffect::clouds, finishOf<&cloudsBase>());
+  setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
+  setFinish(ShaderEffect::clouds, finishOf<&cloudsBase, Reach::input>());
   setFinish(ShaderEffect::printPaper, printPaper);
   setFinish(ShaderEffect::brass, brass);
   setFinish(ShaderEffect::stone, stone);

@@ -212,14 +212,14 @@ Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
 
 }  // namespace
 
-const Finish printPaper = finishOf<&shadePrintPaper>(&preparePrintPaper, 3);
-const Finish brass = finishOf<&shadeBrass>(&prepareBrass, 3);
-const Finish stone = finishOf<&shadeStone>(&prepareStone, 4);
-const Finish embroidery = finishOf<&shadeEmbroidery>(&prepareEmbroidery, 4);
-const Finish cutPaper = finishOf<&shadeCutPaper>(&prepareCutPaper, 5);
-const Finish plastic = finishOf<&shadePlastic>(&preparePlastic, 5);
-const Finish ceramic = finishOf<&shadeCeramic>(&prepareCeramic, 4);
-const Finish leather = finishOf<&shadeLeather>(&prepareHide, 2);
-const Finish lightLeather = finishOf<&shadeLightLeather>(&prepareHide, 2);
+const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 3);
+const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3);
+const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4);
+const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
+const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5);
+const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5);
+const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4);
+const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2);
+const Finish lightLeather = finishOf<&shadeLightLeather, Reach::input>(&prepareHide, 2);
 
 }  // namespace kd::finish
