@@ -14,6 +14,7 @@ void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   const float d = 0.035f;
   fixed[0] = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
   fixed[1] = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
+  fixed[2] = clamp01(std::sqrt(fixed[0] * fixed[0] + fixed[1] * fixed[1]) * 2.2f) * 0.35f;
 }
 
 Rgba shadeGlass(const Pass& pass, const Pixel& p) {
@@ -26,18 +27,32 @@ Rgba shadeGlass(const Pass& pass, const Pixel& p) {
   const float reflection = std::exp(-band * band * 30) * 0.28f;
   const float lx = std::cos(t * 0.5f), ly = -0.7f + 0.2f * std::sin(t * 0.33f);
   const float specular = power<10>(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f)) * 0.8f;
-  const float rim = clamp01(std::sqrt(nx * nx + ny * ny) * 2.2f) * 0.35f;
+  const float rim = p.fixed[2];
   const float a = p.c.a;
   // Frosted and brightened, a touch of cool tint.
   const auto glassy = [&](float ch, float tint) { return mix(ch, a * tint, 0.3f) + (specular + rim + reflection) * a; };
   return {glassy(behind.r * 1.05f, 0.92f), glassy(behind.g * 1.05f, 0.96f), glassy(behind.b * 1.05f, 1.0f), a};
 }
 
-Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // Ridges 48 to the icon; which picture a ridge shows follows the viewing angle.
+// Ridges 48 to the icon. Fixed: where the pixel lies across its ridge, the ridge's shading
+// and glint there, and the sine and cosine of the glint's place.
+void prepareLenticular(const Pass&, const Pixel& p, float* fixed) {
   const float ridges = 48;
   const float phase = fract(p.u * ridges);
+  fixed[0] = phase;
+  fixed[1] = 0.82f + 0.18f * std::sin(phase * kPi);
+  fixed[2] = power<12>(std::sin(phase * kPi)) * 0.25f;
+  fixed[3] = std::sin(p.v * 6), fixed[4] = std::cos(p.v * 6);
+}
+
+void lenticularFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = std::sin(frame.time * 2), shared[1] = std::cos(frame.time * 2);
+}
+
+Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  // Which picture a ridge shows follows the viewing angle.
+  const float phase = p.fixed[0];
   const float view = 0.5f + 0.45f * std::sin(t * 0.9f) + pass.frame.pointerX * 0.5f;
   const float k = smoothstep(view - 0.12f, view + 0.12f, phase);
   // The second picture sits a little deeper, shifting against the first as the angle turns.
@@ -49,8 +64,9 @@ Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
     const Rgba inverted{back.a - back.b, back.a - back.r, back.a - back.g, back.a};
     seen = mix(front, inverted, k * 0.6f);
   }
-  const float ridge = 0.82f + 0.18f * std::sin(phase * kPi);
-  const float glint = power<12>(std::sin(phase * kPi)) * 0.25f * (0.5f + 0.5f * std::sin(t * 2 + p.v * 6));
+  const float ridge = p.fixed[1];
+  const float twinkle = pass.shared[0] * p.fixed[4] + pass.shared[1] * p.fixed[3];  // sin(t × 2 + v × 6)
+  const float glint = p.fixed[2] * (0.5f + 0.5f * twinkle);
   return {seen.r * ridge + glint * seen.a, seen.g * ridge + glint * seen.a, seen.b * ridge + glint * seen.a, seen.a};
 }
 
@@ -97,15 +113,23 @@ Rgba shadeStainedGlass(const Pass& pass, const Pixel& p) {
   return withAlpha(pane(r), pane(g), pane(b), p.c.a);
 }
 
+constexpr float kPinGrid = 26;
+
+// Fixed: the brightness of the picture under the pin.
+void preparePins(const Pass& pass, const Pixel& p, float* fixed) {
+  constexpr float grid = kPinGrid;
+  const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
+  fixed[0] = luminance(pass.input(cx, cy));
+}
+
 Rgba shadePins(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  constexpr float grid = 26;
+  constexpr float grid = kPinGrid;
   const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
-  const Rgba c = pass.input(cx, cy);
   // A pin stands out by the picture's brightness; a ripple runs through the board.
   const float dx = cx - 0.5f - pass.frame.pointerX * 0.3f, dy = cy - 0.5f;
   const float wave = 0.25f * std::sin(std::sqrt(dx * dx + dy * dy) * 20 - t * 3.2f);
-  const float height = clamp01(luminance(c) * 0.8f + wave * 0.5f + 0.2f);
+  const float height = clamp01(p.fixed[0] * 0.8f + wave * 0.5f + 0.2f);
   const float lx = fract(p.u * grid) - 0.5f + height * 0.12f, ly = fract(p.v * grid) - 0.5f + height * 0.12f;
   const float head = smoothstep(0.36f, 0.3f, std::sqrt(lx * lx + ly * ly));
   const float tip = std::exp(-((lx + 0.1f) * (lx + 0.1f) + (ly + 0.1f) * (ly + 0.1f)) * 60) * 0.6f;
@@ -115,15 +139,23 @@ Rgba shadePins(const Pass& pass, const Pixel& p) {
   return withAlpha(clamp01(k * 1.02f), clamp01(k), clamp01(k * 0.97f + 0.02f), p.c.a);
 }
 
+constexpr float kFlipGrid = 22;
+
+// Fixed: whether the picture lights the dot.
+void prepareFlip(const Pass& pass, const Pixel& p, float* fixed) {
+  constexpr float grid = kFlipGrid;
+  const float cellX = std::floor(p.u * grid), cellY = std::floor(p.v * grid);
+  fixed[0] = luminance(pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid)) > 0.45f ? 1 : 0;
+}
+
 Rgba shadeFlip(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  constexpr float grid = 22;
-  const float cellX = std::floor(p.u * grid), cellY = std::floor(p.v * grid);
-  const Rgba c = pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid);
+  constexpr float grid = kFlipGrid;
+  const float cellX = std::floor(p.u * grid);
   // Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on.
   const float sweepAt = fract(t * 0.4f + 0.3f + pass.frame.pointerX * 0.2f) * (grid + 6) - 3;
   const float turn = clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
-  const bool lit = luminance(c) > 0.45f;
+  const bool lit = p.fixed[0] > 0;
   const float squash = std::abs(std::cos(turn * kPi));
   const float lx = (fract(p.u * grid) - 0.5f) / std::max(squash, 0.08f), ly = fract(p.v * grid) - 0.5f;
   const float disc = smoothstep(0.44f, 0.38f, std::sqrt(lx * lx + ly * ly));
@@ -199,12 +231,12 @@ Rgba shadeLavaFlow(const Pass& pass, const Pixel& p) {
 
 }  // namespace
 
-const Finish glass = finishOf<&shadeGlass>(&prepareGlass, 2);
-const Finish lenticular = finishOf<&shadeLenticular>();
+const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3);
+const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &lenticularFrame);
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
 const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
-const Finish pins = finishOf<&shadePins, Reach::input>();
-const Finish flip = finishOf<&shadeFlip, Reach::input>();
+const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
+const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1);
 const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
 const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
 const Finish lavaFlow = finishOf<&shadeLavaFlow, Reach::input>();

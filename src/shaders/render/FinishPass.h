@@ -85,7 +85,7 @@ enum class Reach { canvas, input };
 
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
 template <FinishFunction shade, Reach reach>
-void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
+[[gnu::flatten]] void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const FinishFields& fields = pass.fields;
   const int width = fields.width, height = fields.height;
   const float scale = std::max(fields.canvasScale, 0.01f);
