@@ -55,7 +55,10 @@ std::shared_ptr<const FinishFields> FinishFieldsCache::fieldsFor(const FinishFra
     std::swap(recent_, older_);
     return recent_;
   }
-  older_ = std::move(recent_);
+  // Values of other pictures (an input since replaced) are dropped rather than kept.
+  const bool samePictures = recent_ && recent_->input == frame.input && recent_->reverse == frame.reverse &&
+                            recent_->material == frame.material;
+  older_ = samePictures ? std::move(recent_) : nullptr;
   recent_ = makeFinishFields(frame, width, height);
   return recent_;
 }

@@ -49,8 +49,8 @@ struct FinishFields {
 // Fields of `frame`'s finish for a target of width × height pixels.
 std::shared_ptr<const FinishFields> makeFinishFields(const FinishFrame& frame, int width, int height);
 
-// The fields of the last two target sizes a scene drew at (a Dock panel and a still, say),
-// shared with the frames in flight. Safe to use from any thread.
+// The fields of the last two target sizes or scales a scene drew at with its current
+// pictures, shared with the frames in flight. Safe to use from any thread.
 class FinishFieldsCache {
  public:
   std::shared_ptr<const FinishFields> fieldsFor(const FinishFrame& frame, int width, int height);

@@ -1,7 +1,5 @@
 #include "shaders/render/IconShaderScene.h"
 
-#include "shaders/render/ShaderBitmap.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -138,11 +136,15 @@ bool IconShaderScene::draw(QImage& target, float time, QPointF pointer, std::arr
 }
 
 QImage IconShaderScene::snapshot(int side, float time, QPointF pointer) const {
-  // A scene shared with nobody else: the bitmap only borrows it for this one frame.
-  const std::shared_ptr<const IconShaderScene> borrowed(this, [](const IconShaderScene*) {});
-  const std::unique_ptr<ShaderBitmap> bitmap = ShaderBitmap::make(borrowed, side);
-  if (!bitmap || !bitmap->submit(time, pointer, kNoWake, {}, settings_.canvasScale())) return {};
-  return bitmap->takeFrame(true);
+  if (side < 1) return {};
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  FinishFrame f = frame(time, pointer, kNoWake, {}, settings_.canvasScale());
+  // A one-off picture (a still, a thumbnail): its values are worked out for this frame
+  // alone rather than kept with the scene's.
+  f.fields = std::make_shared<FinishFieldsCache>();
+  engine_.forRowBands(side, [&](int first, int end) { renderFinishRows(image, f, first, end); });
+  if (pointSize_.width() > 0) image.setDevicePixelRatio(side / pointSize_.width());
+  return image;
 }
 
 void IconShaderScene::replaceInput(const QImage& image) {
