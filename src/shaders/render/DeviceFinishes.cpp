@@ -194,7 +194,7 @@ void lavaLampFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   for (int i = 0; i < 6; ++i) {
     const float speed = 0.05f + 0.04f * hash(i, 1), phase = hash(i, 2) * 6.283f;
     const float radius = 0.07f + 0.06f * hash(i, 4);
-    const auto at = static_cast<std::size_t>(i * 3);
+    const auto at = static_cast<std::size_t>(i) * 3;
     shared[at] = 0.2f + 0.6f * hash(i, 3) + 0.06f * std::sin(t * 0.3f + phase);
     shared[at + 1] = 0.5f + 0.42f * std::sin(t * speed * 6.283f + phase);
     shared[at + 2] = radius * radius;

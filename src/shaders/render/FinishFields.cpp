@@ -23,7 +23,7 @@ std::shared_ptr<const FinishFields> makeFinishFields(const FinishFrame& frame, i
   f.luminance.resize(static_cast<std::size_t>(level.width()) * static_cast<std::size_t>(level.height()));
   for (int y = 0; y < level.height(); ++y) {
     const std::uint32_t* row = argbRow(level, y);
-    float* out = &f.luminance[static_cast<std::size_t>(y * level.width())];
+    float* out = &f.luminance[static_cast<std::size_t>(y) * static_cast<std::size_t>(level.width())];
     for (int x = 0; x < level.width(); ++x) {
       const std::uint32_t p = row[x];
       out[x] = (0.2126f * float((p >> 16) & 0xff) + 0.7152f * float((p >> 8) & 0xff) + 0.0722f * float(p & 0xff)) *
@@ -39,7 +39,7 @@ std::shared_ptr<const FinishFields> makeFinishFields(const FinishFrame& frame, i
   f.values.resize(pixels * static_cast<std::size_t>(f.count));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const auto i = static_cast<std::size_t>(y * width + x);
+      const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
       finish::Pixel p = finish::pixelAt(x, y, width, height, scale);
       p.c = f.colour[i] = pass.input(p.u, p.v);
       if (f.count > 0) finish.prepare(pass, p, &f.values[i * static_cast<std::size_t>(f.count)]);

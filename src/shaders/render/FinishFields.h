@@ -40,8 +40,9 @@ struct FinishFields {
     const int x0 = int(fx), y0 = int(fy);
     const int x1 = std::min(x0 + 1, luminanceWidth - 1), y1 = std::min(y0 + 1, luminanceHeight - 1);
     const float tx = fx - float(x0), ty = fy - float(y0);
-    const float* r0 = &luminance[static_cast<std::size_t>(y0 * luminanceWidth)];
-    const float* r1 = &luminance[static_cast<std::size_t>(y1 * luminanceWidth)];
+    const auto stride = static_cast<std::size_t>(luminanceWidth);
+    const float* r0 = &luminance[static_cast<std::size_t>(y0) * stride];
+    const float* r1 = &luminance[static_cast<std::size_t>(y1) * stride];
     return (r0[x0] * (1 - tx) + r0[x1] * tx) * (1 - ty) + (r1[x0] * (1 - tx) + r1[x1] * tx) * ty;
   }
 };

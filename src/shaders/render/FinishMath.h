@@ -97,7 +97,8 @@ inline Voronoi voronoi(float x, float y, int salt = 0) {
   for (int j = -1; j <= 1; ++j) {
     for (int i = -1; i <= 1; ++i) {
       const int cx = ix + i, cy = iy + j;
-      const float px = cx + 0.1f + 0.8f * hash(cx, cy, salt), py = cy + 0.1f + 0.8f * hash(cx, cy, salt + 1);
+      const float px = float(cx) + 0.1f + 0.8f * hash(cx, cy, salt),
+                  py = float(cy) + 0.1f + 0.8f * hash(cx, cy, salt + 1);
       // Squared distances while searching: the square root keeps their order. Selected
       // without branches, which would be mispredicted about every other point.
       const float d = (px - x) * (px - x) + (py - y) * (py - y);

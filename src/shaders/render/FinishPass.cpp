@@ -8,7 +8,7 @@ namespace finish {
 
 Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields) {
   const float scale = std::max(frame.canvasScale, 0.01f);
-  Pass pass{frame, frame.input->levelFor(width / scale), scale / float(width), float(height), fields};
+  Pass pass{frame, frame.input->levelFor(float(width) / scale), scale / float(width), float(height), fields};
   if (const FrameFunction shared = finishFor(index(frame.effect)).frame) shared(frame, pass.shared);
   return pass;
 }

@@ -74,7 +74,8 @@ Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields
 // A finished colour as a premultiplied pixel: no channel above alpha.
 inline std::uint32_t pack(const Rgba& c) {
   const float a = clamp01(c.a);
-  const auto byte = [](float v) { return static_cast<std::uint32_t>(v * 255 + 0.5f); };
+  // Rounded half up; v is never negative here.
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::floor(v * 255 + 0.5f)); };
   const auto channel = [&](float v) { return byte(std::clamp(v, 0.0f, a)); };
   return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }

@@ -159,21 +159,21 @@ Rgba marble(const Pass& pass, const Pixel& p) {
 // the place's sines are fixed, the time's shared by the frame.
 void prepareWater(const Pass&, const Pixel& p, float* fixed) {
   const float a[4] = {p.u * 21, p.v * 17 + p.u * 5, p.v * 19, p.u * 13};
-  for (int i = 0; i < 4; ++i) fixed[2 * i] = std::sin(a[i]), fixed[2 * i + 1] = std::cos(a[i]);
+  for (std::size_t i = 0; i < 4; ++i) fixed[2 * i] = std::sin(a[i]), fixed[2 * i + 1] = std::cos(a[i]);
 }
 
 void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   const float t = frame.time;
   const float b[4] = {t * 3.1f, -t * 2.3f, t * 2.7f, t * 1.9f};
-  for (int i = 0; i < 4; ++i) shared[2 * i] = std::sin(b[i]), shared[2 * i + 1] = std::cos(b[i]);
+  for (std::size_t i = 0; i < 4; ++i) shared[2 * i] = std::sin(b[i]), shared[2 * i + 1] = std::cos(b[i]);
 }
 
 Rgba water(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float* a = p.fixed;
   const float* b = pass.shared.data();
-  const auto sinOfSum = [&](int i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
-  const auto cosOfSum = [&](int i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
+  const auto sinOfSum = [&](std::size_t i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
+  const auto cosOfSum = [&](std::size_t i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
   const float du = 0.012f * (sinOfSum(0) + sinOfSum(1));
   const float dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
   const Rgba c = pass.input(p.u + du, p.v + dv);

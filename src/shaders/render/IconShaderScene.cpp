@@ -15,7 +15,7 @@ std::shared_ptr<const ShaderTexture> roofTexture(const QImage& picture) {
   auto* row = reinterpret_cast<QRgb*>(texels.scanLine(0));
   for (int x = 0; x < RoofLine::kWidth; ++x)
     row[x] =
-        qRgba(roof->texels[static_cast<std::size_t>(x * 2)], roof->texels[static_cast<std::size_t>(x * 2 + 1)], 0, 255);
+        qRgba(roof->texels[static_cast<std::size_t>(x) * 2], roof->texels[static_cast<std::size_t>(x) * 2 + 1], 0, 255);
   return ShaderTexture::data(std::move(texels));
 }
 
@@ -27,7 +27,8 @@ std::shared_ptr<const ShaderTexture> grainTexture(const QImage& picture) {
   for (int y = 0; y < GrainMap::kSide; ++y) {
     auto* row = reinterpret_cast<QRgb*>(texels.scanLine(y));
     for (int x = 0; x < GrainMap::kSide; ++x) {
-      const std::uint8_t* t = &map->texels[static_cast<std::size_t>((y * GrainMap::kSide + x) * 4)];
+      const std::uint8_t* t =
+          &map->texels[(static_cast<std::size_t>(y) * GrainMap::kSide + static_cast<std::size_t>(x)) * 4];
       row[x] = qRgba(t[0], t[1], t[2], t[3]);
     }
   }

@@ -20,7 +20,8 @@ float coverage(float d, float w) { return clamp01(w - d + 0.5f); }
 inline void blend(std::uint32_t& pixel, const Rgba& c) {
   const float k = 1 - c.a;
   const auto ch = [&](int shift, float add) {
-    return std::min(255u, static_cast<std::uint32_t>(float((pixel >> shift) & 0xff) * k + add * 255 + 0.5f));
+    return std::min(255u,
+                    static_cast<std::uint32_t>(std::floor(float((pixel >> shift) & 0xff) * k + add * 255 + 0.5f)));
   };
   const std::uint32_t a = ch(24, c.a);
   pixel = (a << 24) | (std::min(ch(16, c.r), a) << 16) | (std::min(ch(8, c.g), a) << 8) | std::min(ch(0, c.b), a);
@@ -46,7 +47,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       const float sway = 0.35f * std::sin(t * 1.7f + root.random * 6.283f + root.x * 5) + f.pointerX * 0.6f + push;
       Point p[4];
       for (int k = 0; k < 4; ++k) {
-        const float s = k / 3.0f;
+        const float s = float(k) / 3.0f;
         p[k] = toTarget(root.x + sway * s * s * height, root.y - height * s);
       }
       const float width = (0.006f + 0.004f * root.weight) * unit;
@@ -83,11 +84,12 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
           float best = 0, along = 0;
           for (int k = 0; k < 3; ++k) {
             if (!near[k]) continue;
-            const float h = clamp01(((x + 0.5f - p[k].x) * ex[k] + (y + 0.5f - p[k].y) * ey[k]) * inverseLength2[k]);
-            const float dx = x + 0.5f - p[k].x - ex[k] * h, dy = y + 0.5f - p[k].y - ey[k] * h;
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
+            const float dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
             const float d2 = dx * dx + dy * dy;
             if (d2 >= reach2) continue;
-            const float s = (k + h) / 3;
+            const float s = (float(k) + h) / 3;
             const float cover = coverage(std::sqrt(d2), width * (1 - s * 0.85f));
             if (cover > best) best = cover, along = s;
           }
@@ -108,11 +110,11 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = argbRow(target, y);
         // Only the columns the puff's disc spans on this row.
-        const float dy = y + 0.5f - c.y, half = std::sqrt(std::max(radius * radius - dy * dy, 0.0f)) + 1;
+        const float dy = float(y) + 0.5f - c.y, half = std::sqrt(std::max(radius * radius - dy * dy, 0.0f)) + 1;
         const int start = std::max({0, int(c.x - radius - 1), int(std::floor(c.x - half))});
         const int stop = std::min({columns, int(c.x + radius + 2), int(std::ceil(c.x + half))});
         for (int x = start; x < stop; ++x) {
-          const float dx = x + 0.5f - c.x;
+          const float dx = float(x) + 0.5f - c.x;
           const float d2 = dx * dx + dy * dy;
           if (d2 >= radius * radius) continue;
           const float d = std::sqrt(d2);
