@@ -3,6 +3,7 @@
 // one core composing 256-pixel frames with fill, emblem, badge and countdown; megapixels
 // per second of the treatment renderer at 1024 pixels in its slowest mode on icon-like
 // artwork; and the same over random colours, the renderer's hardest input.
+#include "CpuRateReporter.h"
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/TreatmentRenderer.h"
 
@@ -13,11 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
-#include <string_view>
 
 namespace kd {
 namespace {
@@ -127,31 +126,6 @@ BENCHMARK(BM_Treatment1024)
     ->MinTime(1)
     ->MeasureProcessCPUTime();
 
-// Keeps the rate of each run besides printing the usual table.
-class FigureReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // CPU time: the goals are per core, and the machine may be busy with other work.
-      const double seconds = run.cpu_accumulated_time;
-      if (seconds > 0) rates[run.benchmark_name()] = static_cast<double>(run.iterations) / seconds;
-    }
-  }
-  // The lowest rate of the runs whose names begin with one of `prefixes`; 0 when none ran.
-  double slowest(std::initializer_list<std::string_view> prefixes) const {
-    double lowest = 0;
-    for (const auto& [name, rate] : rates) {
-      for (const std::string_view prefix : prefixes) {
-        if (name.starts_with(prefix) && (lowest == 0 || rate < lowest)) lowest = rate;
-      }
-    }
-    return lowest;
-  }
-
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 }  // namespace kd
 
@@ -159,7 +133,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  kd::FigureReporter reporter;
+  kd::CpuRateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto rate = [&](const char* name) { return reporter.rates.count(name) ? reporter.rates.at(name) : 0.0; };

@@ -1,6 +1,9 @@
 // Every shader finish rendered at 160 px (a Dock panel's shader view at scale 1) on one
-// worker, a new time each frame so that nothing is reused. The goal per core: the
-// slowest finish at 1,240 frames/s (40 panels at 31 frames/s), the median at 2,500.
+// worker, a new time each frame: only what a panel's scene keeps from frame to frame (the
+// finish's values that do not move) is reused. The goal per core: the slowest finish at
+// 1,240 frames/s (40 panels at 31 frames/s), the median at 2,500. The last line gives the
+// figures.
+#include "CpuRateReporter.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/SampleIcon.h"
 
@@ -10,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,19 +38,6 @@ void renderFinish(benchmark::State& state, ShaderEngine* engine, ShaderEffect ef
   }
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // CPU time: the goals are per core, and the machine may be busy with other work.
-      if (run.cpu_accumulated_time > 0)
-        rates[run.run_name.function_name] = static_cast<double>(run.iterations) / run.cpu_accumulated_time;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 }  // namespace kd
 
@@ -61,12 +50,16 @@ int main(int argc, char** argv) {
         ->MinTime(0.2);
   }
   benchmark::Initialize(&argc, argv);
-  kd::RateReporter reporter;
+  kd::CpuRateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (reporter.rates.empty()) return 1;
+  // Runs are named "shader/<finish>/<options>".
   std::vector<std::pair<double, std::string>> sorted;
-  for (const auto& [name, rate] : reporter.rates) sorted.emplace_back(rate, name.substr(name.find('/') + 1));
+  for (const auto& [name, rate] : reporter.rates) {
+    const std::size_t start = name.find('/') + 1;
+    sorted.emplace_back(rate, name.substr(start, name.find('/', start) - start));
+  }
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.size() % 2 ? sorted[sorted.size() / 2].first
                                           : (sorted[sorted.size() / 2 - 1].first + sorted[sorted.size() / 2].first) / 2;

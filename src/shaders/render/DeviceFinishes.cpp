@@ -5,32 +5,54 @@
 
 namespace kd::finish {
 
-Rgba glass(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+namespace {
+
+// Fixed: the slope of the glass.
+void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   // The shape's thickness from its blurred silhouette bends what lies behind.
   const int soft = pass.levelAcross(20);
   const float d = 0.035f;
-  const float nx = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
-  const float ny = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
+  fixed[0] = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
+  fixed[1] = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
+  fixed[2] = clamp01(std::sqrt(fixed[0] * fixed[0] + fixed[1] * fixed[1]) * 2.2f) * 0.35f;
+}
+
+Rgba shadeGlass(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float nx = p.fixed[0], ny = p.fixed[1];
   // The glass is liquid: what lies behind it wobbles slowly.
   const float wobble = 0.012f * std::sin(p.v * 12 + t * 1.7f) + 0.008f * std::sin(p.u * 9 - t * 1.3f);
   const Rgba behind = pass.input(p.u + nx * 0.06f + wobble, p.v + ny * 0.06f - wobble);
   const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * std::sin(t * 0.5f);
   const float reflection = std::exp(-band * band * 30) * 0.28f;
   const float lx = std::cos(t * 0.5f), ly = -0.7f + 0.2f * std::sin(t * 0.33f);
-  const float specular = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f), 10.0f) * 0.8f;
-  const float rim = clamp01(std::sqrt(nx * nx + ny * ny) * 2.2f) * 0.35f;
+  const float specular = power<10>(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f)) * 0.8f;
+  const float rim = p.fixed[2];
   const float a = p.c.a;
   // Frosted and brightened, a touch of cool tint.
   const auto glassy = [&](float ch, float tint) { return mix(ch, a * tint, 0.3f) + (specular + rim + reflection) * a; };
   return {glassy(behind.r * 1.05f, 0.92f), glassy(behind.g * 1.05f, 0.96f), glassy(behind.b * 1.05f, 1.0f), a};
 }
 
-Rgba lenticular(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // Ridges 48 to the icon; which picture a ridge shows follows the viewing angle.
+// Ridges 48 to the icon. Fixed: where the pixel lies across its ridge, the ridge's shading
+// and glint there, and the sine and cosine of the glint's place.
+void prepareLenticular(const Pass&, const Pixel& p, float* fixed) {
   const float ridges = 48;
   const float phase = fract(p.u * ridges);
+  fixed[0] = phase;
+  fixed[1] = 0.82f + 0.18f * std::sin(phase * kPi);
+  fixed[2] = power<12>(std::sin(phase * kPi)) * 0.25f;
+  fixed[3] = std::sin(p.v * 6), fixed[4] = std::cos(p.v * 6);
+}
+
+void lenticularFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = std::sin(frame.time * 2), shared[1] = std::cos(frame.time * 2);
+}
+
+Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  // Which picture a ridge shows follows the viewing angle.
+  const float phase = p.fixed[0];
   const float view = 0.5f + 0.45f * std::sin(t * 0.9f) + pass.frame.pointerX * 0.5f;
   const float k = smoothstep(view - 0.12f, view + 0.12f, phase);
   // The second picture sits a little deeper, shifting against the first as the angle turns.
@@ -42,52 +64,72 @@ Rgba lenticular(const Pass& pass, const Pixel& p) {
     const Rgba inverted{back.a - back.b, back.a - back.r, back.a - back.g, back.a};
     seen = mix(front, inverted, k * 0.6f);
   }
-  const float ridge = 0.82f + 0.18f * std::sin(phase * kPi);
-  const float glint = std::pow(std::sin(phase * kPi), 12.0f) * 0.25f * (0.5f + 0.5f * std::sin(t * 2 + p.v * 6));
+  const float ridge = p.fixed[1];
+  const float twinkle = pass.shared[0] * p.fixed[4] + pass.shared[1] * p.fixed[3];  // sin(t × 2 + v × 6)
+  const float glint = p.fixed[2] * (0.5f + 0.5f * twinkle);
   return {seen.r * ridge + glint * seen.a, seen.g * ridge + glint * seen.a, seen.b * ridge + glint * seen.a, seen.a};
 }
 
-Rgba classic(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the cell's row, luminance and opacity, and the dither's threshold there.
+void prepareClassic(const Pass& pass, const Pixel& p, float* fixed) {
   // Chunky one-bit pixels, 64 to the icon, ordered-dithered.
   constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const float cellX = std::floor(p.u * 64), cellY = std::floor(p.v * 64);
   const int gx = int(cellX), gy = int(cellY);
   const Rgba c = pass.input((cellX + 0.5f) / 64, (cellY + 0.5f) / 64);
-  const float threshold = (static_cast<float>(bayer[gy & 3][gx & 3]) + 0.5f) / 16;
-  // The phosphor breathes a little, and the pattern crawls as it does.
-  const float l = luminance(c) + 0.06f * std::sin(t * 2.2f + cellY * 0.4f);
-  const float on = l > threshold ? 1.0f : 0.0f;
-  const float ink = mix(0.06f, 0.93f, on);
-  const float a = c.a > 0.5f ? 1.0f : 0.0f;
-  return withAlpha(ink, ink, ink * 0.96f, std::max(a, p.c.a));
+  fixed[0] = cellY, fixed[1] = luminance(c), fixed[2] = c.a > 0.5f ? 1.0f : 0.0f;
+  fixed[3] = (static_cast<float>(bayer[gy & 3][gx & 3]) + 0.5f) / 16;
 }
 
-Rgba stainedGlass(const Pass& pass, const Pixel& p) {
+Rgba shadeClassic(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
+  const float cellY = p.fixed[0], threshold = p.fixed[3];
+  // The phosphor breathes a little, and the pattern crawls as it does.
+  const float l = p.fixed[1] + 0.06f * std::sin(t * 2.2f + cellY * 0.4f);
+  const float on = l > threshold ? 1.0f : 0.0f;
+  const float ink = mix(0.06f, 0.93f, on);
+  return withAlpha(ink, ink, ink * 0.96f, std::max(p.fixed[2], p.c.a));
+}
+
+// Fixed: the pane's jewel colour, its lead and ripples, and its phase of the light.
+void prepareStainedGlass(const Pass& pass, const Pixel& p, float* fixed) {
   const Voronoi cell = voronoi(p.u * 11, p.v * 11, 5);
   const Rgba c = pass.input(cell.pointX / 11, cell.pointY / 11);
   float r = unpremultiplied(c.r, c.a), g = unpremultiplied(c.g, c.a), b = unpremultiplied(c.b, c.a);
   // Jewel colours: saturated, lit from behind by a light that drifts over the panes.
   const float mean = (r + g + b) / 3;
-  r = clamp01(mean + (r - mean) * 1.6f), g = clamp01(mean + (g - mean) * 1.6f), b = clamp01(mean + (b - mean) * 1.6f);
-  const float light = 0.75f + 0.25f * std::sin(t * 1.1f + hash(cell.cellX, cell.cellY, 9) * 6.283f) +
-                      0.15f * noise(p.u * 3 + t * 0.2f, p.v * 3);
-  const float lead = smoothstep(0.09f, 0.04f, cell.f2 - cell.f1);
-  const float streak = 0.08f * noise(p.u * 30, p.v * 5);  // ripples in the glass
+  fixed[0] = clamp01(mean + (r - mean) * 1.6f), fixed[1] = clamp01(mean + (g - mean) * 1.6f);
+  fixed[2] = clamp01(mean + (b - mean) * 1.6f);
+  fixed[3] = smoothstep(0.09f, 0.04f, cell.f2 - cell.f1);
+  fixed[4] = 0.08f * noise(p.u * 30, p.v * 5);  // ripples in the glass
+  fixed[5] = hash(cell.cellX, cell.cellY, 9) * 6.283f;
+}
+
+Rgba shadeStainedGlass(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float r = p.fixed[0], g = p.fixed[1], b = p.fixed[2], lead = p.fixed[3], streak = p.fixed[4];
+  const float light = 0.75f + 0.25f * std::sin(t * 1.1f + p.fixed[5]) + 0.15f * noise(p.u * 3 + t * 0.2f, p.v * 3);
   const auto pane = [&](float v) { return clamp01((v * light + streak) * (1 - lead) + 0.08f * lead); };
   return withAlpha(pane(r), pane(g), pane(b), p.c.a);
 }
 
-Rgba pins(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  constexpr float grid = 26;
+constexpr float kPinGrid = 26;
+
+// Fixed: the brightness of the picture under the pin.
+void preparePins(const Pass& pass, const Pixel& p, float* fixed) {
+  constexpr float grid = kPinGrid;
   const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
-  const Rgba c = pass.input(cx, cy);
+  fixed[0] = luminance(pass.input(cx, cy));
+}
+
+Rgba shadePins(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  constexpr float grid = kPinGrid;
+  const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
   // A pin stands out by the picture's brightness; a ripple runs through the board.
   const float dx = cx - 0.5f - pass.frame.pointerX * 0.3f, dy = cy - 0.5f;
   const float wave = 0.25f * std::sin(std::sqrt(dx * dx + dy * dy) * 20 - t * 3.2f);
-  const float height = clamp01(luminance(c) * 0.8f + wave * 0.5f + 0.2f);
+  const float height = clamp01(p.fixed[0] * 0.8f + wave * 0.5f + 0.2f);
   const float lx = fract(p.u * grid) - 0.5f + height * 0.12f, ly = fract(p.v * grid) - 0.5f + height * 0.12f;
   const float head = smoothstep(0.36f, 0.3f, std::sqrt(lx * lx + ly * ly));
   const float tip = std::exp(-((lx + 0.1f) * (lx + 0.1f) + (ly + 0.1f) * (ly + 0.1f)) * 60) * 0.6f;
@@ -97,15 +139,23 @@ Rgba pins(const Pass& pass, const Pixel& p) {
   return withAlpha(clamp01(k * 1.02f), clamp01(k), clamp01(k * 0.97f + 0.02f), p.c.a);
 }
 
-Rgba flip(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  constexpr float grid = 22;
+constexpr float kFlipGrid = 22;
+
+// Fixed: whether the picture lights the dot.
+void prepareFlip(const Pass& pass, const Pixel& p, float* fixed) {
+  constexpr float grid = kFlipGrid;
   const float cellX = std::floor(p.u * grid), cellY = std::floor(p.v * grid);
-  const Rgba c = pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid);
+  fixed[0] = luminance(pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid)) > 0.45f ? 1 : 0;
+}
+
+Rgba shadeFlip(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  constexpr float grid = kFlipGrid;
+  const float cellX = std::floor(p.u * grid);
   // Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on.
   const float sweepAt = fract(t * 0.4f + 0.3f + pass.frame.pointerX * 0.2f) * (grid + 6) - 3;
   const float turn = clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
-  const bool lit = luminance(c) > 0.45f;
+  const bool lit = p.fixed[0] > 0;
   const float squash = std::abs(std::cos(turn * kPi));
   const float lx = (fract(p.u * grid) - 0.5f) / std::max(squash, 0.08f), ly = fract(p.v * grid) - 0.5f;
   const float disc = smoothstep(0.44f, 0.38f, std::sqrt(lx * lx + ly * ly));
@@ -116,32 +166,46 @@ Rgba flip(const Pass& pass, const Pixel& p) {
   return withAlpha(mix(back, face[0], disc), mix(back, face[1], disc), mix(back, face[2], disc), p.c.a);
 }
 
-Rgba insert(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  float r = unpremultiplied(p.c.r, p.c.a), g = unpremultiplied(p.c.g, p.c.a), b = unpremultiplied(p.c.b, p.c.a);
+// Fixed: the tinted plastic, its ring of bulbs, facets and reflection.
+void prepareInsert(const Pass&, const Pixel& p, float* fixed) {
+  const float r = unpremultiplied(p.c.r, p.c.a), g = unpremultiplied(p.c.g, p.c.a), b = unpremultiplied(p.c.b, p.c.a);
+  const float mean = (r + g + b) / 3;
+  fixed[0] = mean + (r - mean) * 1.5f, fixed[1] = mean + (g - mean) * 1.5f, fixed[2] = mean + (b - mean) * 1.5f;
   // Translucent coloured plastic over bulbs that chase outward in rings.
   const float dx = p.u - 0.5f, dy = p.v - 0.5f, d = std::sqrt(dx * dx + dy * dy);
-  const float ring = std::floor(d * 8);
-  const float bulb = 0.5f + 0.5f * std::sin(t * 5 + pass.frame.pointerX * 2 - ring * 1.3f);
-  const float facets = 0.85f + 0.15f * std::abs(std::sin(std::atan2(dy, dx) * 5));
-  const float glow = (0.35f + 0.85f * bulb) * facets;
-  const float top = std::pow(clamp01(1 - std::abs(p.v - 0.25f) * 5), 3.0f) * 0.25f;  // the glass top's reflection
-  const float mean = (r + g + b) / 3;
-  const auto tinted = [&](float v) { return clamp01((mean + (v - mean) * 1.5f) * glow + top + 0.05f * bulb); };
-  return withAlpha(tinted(r), tinted(g), tinted(b), p.c.a);
+  fixed[3] = std::floor(d * 8);
+  fixed[4] = 0.85f + 0.15f * std::abs(std::sin(std::atan2(dy, dx) * 5));
+  fixed[5] = std::pow(clamp01(1 - std::abs(p.v - 0.25f) * 5), 3.0f) * 0.25f;  // the glass top's reflection
 }
 
-Rgba lavaLamp(const Pass& pass, const Pixel& p) {
+Rgba shadeInsert(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  // Six wax blobs rising and sinking at their own pace.
-  float field = 0;
+  const float ring = p.fixed[3], facets = p.fixed[4], top = p.fixed[5];
+  const float bulb = 0.5f + 0.5f * std::sin(t * 5 + pass.frame.pointerX * 2 - ring * 1.3f);
+  const float glow = (0.35f + 0.85f * bulb) * facets;
+  const auto tinted = [&](float v) { return clamp01(v * glow + top + 0.05f * bulb); };
+  return withAlpha(tinted(p.fixed[0]), tinted(p.fixed[1]), tinted(p.fixed[2]), p.c.a);
+}
+
+// Six wax blobs rising and sinking at their own pace: where each is in this frame, and
+// its radius squared.
+void lavaLampFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float t = frame.time;
   for (int i = 0; i < 6; ++i) {
     const float speed = 0.05f + 0.04f * hash(i, 1), phase = hash(i, 2) * 6.283f;
-    const float bx = 0.2f + 0.6f * hash(i, 3) + 0.06f * std::sin(t * 0.3f + phase);
-    const float by = 0.5f + 0.42f * std::sin(t * speed * 6.283f + phase);
     const float radius = 0.07f + 0.06f * hash(i, 4);
-    const float dx = p.u - bx, dy = (p.v - by) * 0.8f;
-    field += radius * radius / (dx * dx + dy * dy + 1e-4f);
+    const auto at = static_cast<std::size_t>(i) * 3;
+    shared[at] = 0.2f + 0.6f * hash(i, 3) + 0.06f * std::sin(t * 0.3f + phase);
+    shared[at + 1] = 0.5f + 0.42f * std::sin(t * speed * 6.283f + phase);
+    shared[at + 2] = radius * radius;
+  }
+}
+
+Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
+  float field = 0;
+  for (std::size_t at = 0; at < 18; at += 3) {
+    const float dx = p.u - pass.shared[at], dy = (p.v - pass.shared[at + 1]) * 0.8f;
+    field += pass.shared[at + 2] / (dx * dx + dy * dy + 1e-4f);
   }
   const float wax = smoothstep(0.9f, 1.1f, field);
   const float core = smoothstep(1.5f, 3.0f, field);
@@ -152,7 +216,7 @@ Rgba lavaLamp(const Pass& pass, const Pixel& p) {
   return withAlpha(mix(liquid[0], glow[0], wax), mix(liquid[1], glow[1], wax), mix(liquid[2], glow[2], wax), p.c.a);
 }
 
-Rgba lavaFlow(const Pass& pass, const Pixel& p) {
+Rgba shadeLavaFlow(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   // Crust plates drift down the icon on a slowly warping flow; cracks between them glow.
   const float warp = fbm(p.u * 3 + t * 0.05f, p.v * 3 - t * 0.11f) * 0.6f;
@@ -164,5 +228,17 @@ Rgba lavaFlow(const Pass& pass, const Pixel& p) {
               b = mix(crust * 0.8f, 0.05f + 0.3f * heat * heat * heat, heat);
   return withAlpha(clamp01(r), clamp01(g), clamp01(b), p.c.a);
 }
+
+}  // namespace
+
+const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3);
+const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &lenticularFrame);
+const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
+const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
+const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
+const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1);
+const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
+const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
+const Finish lavaFlow = finishOf<&shadeLavaFlow, Reach::input>();
 
 }  // namespace kd::finish

@@ -23,6 +23,8 @@ struct SnowStroke {
 // Where no wake is: off the canvas.
 inline constexpr std::array<float, 4> kNoWake{2, 2, 0, 0};
 
+class FinishFieldsCache;
+
 struct FinishFrame {
   ShaderEffect effect = ShaderEffect::gloss;
   float time = 0;
@@ -38,6 +40,8 @@ struct FinishFrame {
   std::shared_ptr<const ShaderTexture> reverse;   // texture 1
   std::shared_ptr<const ShaderTexture> material;  // texture 2
   std::shared_ptr<const MaterialTufts> tufts;
+  // Where the finish's frame-to-frame constant values are kept; none: worked out per call.
+  std::shared_ptr<FinishFieldsCache> fields;
 };
 
 // Renders rows first…end of one frame into `target`: the finish pass, then the tufts.

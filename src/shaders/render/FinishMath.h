@@ -37,6 +37,19 @@ inline float luminance(const Rgba& c) {
   return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / c.a;
 }
 
+// v to the power N by repeated squaring, for the sharp highlights.
+template <int N>
+inline float power(float v) {
+  if constexpr (N == 1) {
+    return v;
+  } else if constexpr (N % 2 == 0) {
+    const float h = power<N / 2>(v);
+    return h * h;
+  } else {
+    return v * power<N - 1>(v);
+  }
+}
+
 // A hash of a lattice point to 0…1.
 inline float hash(int x, int y, int z = 0) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
@@ -74,7 +87,7 @@ namespace kd::finish {
 // The two nearest of jittered lattice points (cells of side 1) to (x, y): distances f1 ≤
 // f2 and the nearest point's cell, for cells, crackle and plates.
 struct Voronoi {
-  float f1 = 9, f2 = 9;
+  float f1 = 81, f2 = 81;
   int cellX = 0, cellY = 0;
   float pointX = 0, pointY = 0;  // the nearest point
 };
@@ -84,17 +97,19 @@ inline Voronoi voronoi(float x, float y, int salt = 0) {
   for (int j = -1; j <= 1; ++j) {
     for (int i = -1; i <= 1; ++i) {
       const int cx = ix + i, cy = iy + j;
-      const float px = cx + 0.1f + 0.8f * hash(cx, cy, salt), py = cy + 0.1f + 0.8f * hash(cx, cy, salt + 1);
-      const float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
-      if (d < v.f1) {
-        v.f2 = v.f1;
-        v.f1 = d;
-        v.cellX = cx, v.cellY = cy, v.pointX = px, v.pointY = py;
-      } else if (d < v.f2) {
-        v.f2 = d;
-      }
+      const float px = float(cx) + 0.1f + 0.8f * hash(cx, cy, salt),
+                  py = float(cy) + 0.1f + 0.8f * hash(cx, cy, salt + 1);
+      // Squared distances while searching: the square root keeps their order. Selected
+      // without branches, which would be mispredicted about every other point.
+      const float d = (px - x) * (px - x) + (py - y) * (py - y);
+      const bool nearest = d < v.f1;
+      v.f2 = nearest ? v.f1 : std::min(d, v.f2);
+      v.f1 = nearest ? d : v.f1;
+      v.cellX = nearest ? cx : v.cellX, v.cellY = nearest ? cy : v.cellY;
+      v.pointX = nearest ? px : v.pointX, v.pointY = nearest ? py : v.pointY;
     }
   }
+  v.f1 = std::sqrt(v.f1), v.f2 = std::sqrt(v.f2);
   return v;
 }
 

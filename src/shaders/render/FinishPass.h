@@ -2,8 +2,11 @@
 // functions by the effect's index. Internal to the renderer.
 #pragma once
 
+#include "shaders/render/FinishFields.h"
 #include "shaders/render/FinishFrame.h"
 #include "shaders/render/FinishMath.h"
+
+#include <array>
 
 namespace kd::finish {
 
@@ -12,6 +15,9 @@ struct Pass {
   int inputLevel;      // the mip level that fits the icon's size in the target
   float pixel;         // one target pixel in icon units
   float targetHeight;  // in pixels
+  const FinishFields& fields;
+  // The finish's values of this frame shared by every pixel (see `Finish::frame`).
+  std::array<float, 24> shared{};
 
   // The input picture at (u, v) in icon units; transparent off the icon.
   Rgba input(float u, float v) const {
@@ -31,20 +37,92 @@ struct Pass {
 };
 
 // One pixel: (u, v) in icon units (outside 0…1 where the canvas overflows the icon),
-// (x, y) in the target's unit square, and the input picture there.
+// (x, y) in the target's unit square, the input picture there, and the finish's values
+// that do not move (in the fields).
 struct Pixel {
   float u, v, x, y;
   Rgba c;
+  const float* fixed = nullptr;
 };
 
 using FinishFunction = Rgba (*)(const Pass&, const Pixel&);
+// Works out a pixel's values that do not move from frame to frame into `fixed`.
+using PrepareFunction = void (*)(const Pass&, const Pixel&, float* fixed);
+// Works out the values of a frame that every pixel shares into `shared`.
+using FrameFunction = void (*)(const FinishFrame&, std::array<float, 24>& shared);
+
+// A finish: its per-pixel function and, for one with values that do not move, how to
+// work out the `count` values of a pixel once for the fields.
+// Shades row y of the target into `row` at `strength` (0…1).
+using RowFunction = void (*)(const Pass&, int y, std::uint32_t* row, float strength);
+struct Finish {
+  FinishFunction shade;
+  RowFunction row;
+  PrepareFunction prepare = nullptr;
+  int count = 0;
+  FrameFunction frame = nullptr;
+};
+
+// The pixel at column x, row y of a width × height target at canvas scale `scale`.
+inline Pixel pixelAt(int x, int y, int width, int height, float scale) {
+  const float tx = (float(x) + 0.5f) / float(width), ty = (float(y) + 0.5f) / float(height);
+  return {(tx - 0.5f) * scale + 0.5f, (ty - 0.5f) * scale + 0.5f, tx, ty, {}};
+}
+// How the finish sees `frame` drawn into a width × height target.
+Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields);
+
+// A finished colour as a premultiplied pixel: no channel above alpha.
+inline std::uint32_t pack(const Rgba& c) {
+  const float a = clamp01(c.a);
+  // Rounded half up; v is never negative here.
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::floor(v * 255 + 0.5f)); };
+  const auto channel = [&](float v) { return byte(std::clamp(v, 0.0f, a)); };
+  return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
+
+// Where a finish draws: over the whole canvas, or only where the input is (its alpha is
+// the input's, so a transparent input pixel stays transparent and is not shaded at all).
+enum class Reach { canvas, input };
+
+// The row loop of the finish `shade`, made once per finish so that the finish is inlined.
+template <FinishFunction shade, Reach reach>
+[[gnu::flatten]] void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
+  const FinishFields& fields = pass.fields;
+  const int width = fields.width, height = fields.height;
+  const float scale = std::max(fields.canvasScale, 0.01f);
+  const auto count = static_cast<std::size_t>(fields.count);
+  const auto start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  const Rgba* colour = &fields.colour[start];
+  const float* fixed = fields.values.data() + start * count;
+  for (int x = 0; x < width; ++x, fixed += count) {
+    if (reach == Reach::input && colour[x].a <= 0) {
+      row[x] = 0;
+      continue;
+    }
+    Pixel p = pixelAt(x, y, width, height, scale);
+    p.c = colour[x];
+    p.fixed = fixed;
+    if (strength >= 1) {
+      row[x] = pack(shade(pass, p));
+    } else {
+      row[x] = pack(mix(p.c, strength > 0 ? shade(pass, p) : p.c, strength));
+    }
+  }
+}
+
+// A finish whose values that do not move are worked out by `prepare`, `count` a pixel,
+// and whose values shared by a frame by `frame`.
+template <FinishFunction shade, Reach reach = Reach::canvas>
+constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
+  return {shade, &shadeRow<shade, reach>, prepare, count, frame};
+}
 
 // Shared by the finish files.
 inline float unpremultiplied(float channel, float alpha) { return alpha > 0 ? channel / alpha : 0; }
 // The luminance of the input there, premultiplied, for relief shading.
 inline float lumAt(const Pass& pass, float u, float v) {
-  const Rgba c = pass.input(u, v);
-  return luminance(c) * c.a;
+  if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
+  return pass.fields.luminanceAt(u, v);
 }
 // A relief slope from the artwork's shading, lit from angle `light`, `reach` pixels wide.
 inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
@@ -54,27 +132,11 @@ inline float relief(const Pass& pass, const Pixel& p, float light, float reach) 
 }
 
 // The finishes of the surface materials and of the devices and lamps.
-Rgba printPaper(const Pass&, const Pixel&);
-Rgba brass(const Pass&, const Pixel&);
-Rgba stone(const Pass&, const Pixel&);
-Rgba embroidery(const Pass&, const Pixel&);
-Rgba cutPaper(const Pass&, const Pixel&);
-Rgba plastic(const Pass&, const Pixel&);
-Rgba ceramic(const Pass&, const Pixel&);
-Rgba leather(const Pass&, const Pixel&);
-Rgba lightLeather(const Pass&, const Pixel&);
-Rgba glass(const Pass&, const Pixel&);
-Rgba lenticular(const Pass&, const Pixel&);
-Rgba classic(const Pass&, const Pixel&);
-Rgba stainedGlass(const Pass&, const Pixel&);
-Rgba pins(const Pass&, const Pixel&);
-Rgba flip(const Pass&, const Pixel&);
-Rgba insert(const Pass&, const Pixel&);
-Rgba lavaLamp(const Pass&, const Pixel&);
-Rgba lavaFlow(const Pass&, const Pixel&);
+extern const Finish printPaper, brass, stone, embroidery, cutPaper, plastic, ceramic, leather, lightLeather, glass,
+    lenticular, classic, stainedGlass, pins, flip, insert, lavaLamp, lavaFlow;
 
 // The finish of each effect index; the plain picture for an index without one.
-FinishFunction finishFor(float index);
+const Finish& finishFor(float index);
 
 // Whether `effect` has a finish of its own yet (the others draw the plain picture).
 bool hasOwnFinish(ShaderEffect effect);

@@ -9,23 +9,33 @@ namespace kd::finish {
 
 namespace {
 
-Rgba gloss(const Pass& pass, const Pixel& p) {
+// Fixed: the sheen and the shade.
+void prepareGloss(const Pass& pass, const Pixel& p, float* fixed) {
   const auto& face = pass.frame.glossFace;
   const float lu = (p.u - face[0]) / std::max(face[2], 1e-3f), lv = (p.v - face[1]) / std::max(face[3], 1e-3f);
   // A curved sheen over the upper half of the opaque face, and a soft shade at its foot.
-  const float sheen = smoothstep(0.56f, 0.44f, lv + 0.12f * std::sin(lu * kPi)) * 0.42f * smoothstep(0, 0.1f, lv);
-  const float shade = smoothstep(0.7f, 1.0f, lv) * 0.18f;
+  fixed[0] = smoothstep(0.56f, 0.44f, lv + 0.12f * std::sin(lu * kPi)) * 0.42f * smoothstep(0, 0.1f, lv);
+  fixed[1] = smoothstep(0.7f, 1.0f, lv) * 0.18f;
+}
+
+Rgba gloss(const Pass&, const Pixel& p) {
+  const float sheen = p.fixed[0], shade = p.fixed[1];
   const Rgba& c = p.c;
   return {c.r * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.r, c.a)),
           c.g * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.g, c.a)),
           c.b * (1 - shade) + sheen * c.a * (1 - unpremultiplied(c.b, c.a)), c.a};
 }
 
+// Fixed: the luminance and the streaks.
+void prepareBrushedMetal(const Pass&, const Pixel& p, float* fixed) {
+  fixed[0] = luminance(p.c);
+  // Fine streaks along x: long in u, short in v.
+  fixed[1] = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
+}
+
 Rgba brushedMetal(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c);
-  // Fine streaks along x: long in u, short in v.
-  const float streak = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
+  const float l = p.fixed[0], streak = p.fixed[1];
   const float band = p.v - 0.5f - 0.32f * std::sin(t * 0.9f + pass.frame.pointerX * 1.6f);
   const float highlight = std::exp(-band * band * 60) * 0.45f;
   const float m = clamp01(0.32f + 0.42f * l + 0.22f * (streak - 0.5f) + highlight * (0.6f + streak * 0.4f));
@@ -34,10 +44,14 @@ Rgba brushedMetal(const Pass& pass, const Pixel& p) {
                    mix(m * 1.05f, unpremultiplied(p.c.b, p.c.a), tint), p.c.a);
 }
 
+// Fixed: where the reflection falls before it ripples.
+void prepareChrome(const Pass& pass, const Pixel& p, float* fixed) {
+  fixed[0] = p.v + (luminance(p.c) - 0.5f) * 0.7f + relief(pass, p, 0.8f, 2) * 2;
+}
+
 Rgba chrome(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c);
-  const float r = p.v + (l - 0.5f) * 0.7f + 0.06f * std::sin(p.u * 5 + t * 1.3f) + relief(pass, p, 0.8f, 2) * 2;
+  const float r = p.fixed[0] + 0.06f * std::sin(p.u * 5 + t * 1.3f);
   const float horizon = 0.55f + 0.05f * std::sin(t * 0.7f);
   float cr, cg, cb;
   if (r < horizon) {  // sky: deep blue to white at the horizon
@@ -50,13 +64,20 @@ Rgba chrome(const Pass& pass, const Pixel& p) {
   return withAlpha(cr, cg, cb, p.c.a);
 }
 
-Rgba crt(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the picture as the curved tube shows it, and the scan line's brightness.
+void prepareCrt(const Pass& pass, const Pixel& p, float* fixed) {
   // Barrel curvature of the tube.
   const float du = p.u - 0.5f, dv = p.v - 0.5f, bend = 1 + 0.1f * (du * du + dv * dv);
   const Rgba c = pass.input(0.5f + du * bend, 0.5f + dv * bend);
+  fixed[0] = c.r, fixed[1] = c.g, fixed[2] = c.b, fixed[3] = c.a;
   const float line = p.y * pass.targetHeight / 3;
-  const float scan = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
+  fixed[4] = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
+}
+
+Rgba crt(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const Rgba c{p.fixed[0], p.fixed[1], p.fixed[2], p.fixed[3]};
+  const float scan = p.fixed[4];
   const int column = int(p.x * pass.targetHeight) % 3;
   const float mask[3] = {column == 0 ? 1.15f : 0.8f, column == 1 ? 1.15f : 0.8f, column == 2 ? 1.15f : 0.8f};
   const float roll = fract(p.v * 0.5f - t * 0.21f) - 0.5f;
@@ -81,25 +102,34 @@ Rgba vhs(const Pass& pass, const Pixel& p) {
   return {wash(red.r), wash(green.g), wash(blue.b), a};
 }
 
+// Fixed: the hue before it shifts with time and pointer.
+void prepareFoil(const Pass&, const Pixel& p, float* fixed) {
+  const float ripple = noise(p.u * 18, p.v * 18) * 0.25f;
+  fixed[0] = p.u * 0.9f + p.v * 0.6f + luminance(p.c) * 0.5f + ripple;
+}
+
 Rgba foil(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c);
-  const float ripple = noise(p.u * 18, p.v * 18) * 0.25f;
   float r, g, b;
-  rainbow(p.u * 0.9f + p.v * 0.6f + l * 0.5f + ripple + t * 0.25f + pass.frame.pointerX * 0.35f, r, g, b);
-  const float sparkle = std::pow(hash(int(p.u * 160), int(p.v * 160), int(t * 6)), 40.0f) * 0.8f;
+  rainbow(p.fixed[0] + t * 0.25f + pass.frame.pointerX * 0.35f, r, g, b);
+  const float sparkle = power<40>(hash(int(p.u * 160), int(p.v * 160), int(t * 6))) * 0.8f;
   const float k = 0.6f;
   return withAlpha(clamp01(mix(unpremultiplied(p.c.r, p.c.a), r, k) + sparkle),
                    clamp01(mix(unpremultiplied(p.c.g, p.c.a), g, k) + sparkle),
                    clamp01(mix(unpremultiplied(p.c.b, p.c.a), b, k) + sparkle), p.c.a);
 }
 
+// Fixed: the lit relief.
+void prepareGold(const Pass& pass, const Pixel& p, float* fixed) {
+  fixed[0] = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
+}
+
 Rgba gold(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float l = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
+  const float l = p.fixed[0];
   const float specular = std::exp(
       -std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * std::sin(t * 0.8f), 2.0f) * 28);
-  const float twinkle = std::pow(hash(int(p.u * 90), int(p.v * 90), int(t * 4)), 60.0f) * 0.9f;
+  const float twinkle = power<60>(hash(int(p.u * 90), int(p.v * 90), int(t * 4))) * 0.9f;
   // Dark bronze through gold to pale gold.
   const float k = clamp01(l * 0.8f + specular * 0.5f);
   const float r = k < 0.5f ? mix(0.36f, 0.93f, k * 2) : mix(0.93f, 1.0f, k * 2 - 1);
@@ -108,11 +138,16 @@ Rgba gold(const Pass& pass, const Pixel& p) {
   return withAlpha(clamp01(r + twinkle), clamp01(g + twinkle), clamp01(b + twinkle * 0.8f), p.c.a);
 }
 
-Rgba marble(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the veined stone.
+void prepareMarble(const Pass&, const Pixel& p, float* fixed) {
   const float turbulence = fbm(p.u * 4, p.v * 4) * 3.2f;
   const float vein = std::pow(std::abs(std::sin((p.u * 3 + p.v * 2 + turbulence) * kPi)), 0.35f);
-  const float base = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
+  fixed[0] = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
+}
+
+Rgba marble(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float base = p.fixed[0];
   // Carved: the artwork's shading becomes relief under a light that circles slowly.
   const float light = t * 0.6f + pass.frame.pointerX;
   const float cut = relief(pass, p, light, 2.5f) * 1.8f;
@@ -120,16 +155,32 @@ Rgba marble(const Pass& pass, const Pixel& p) {
   return withAlpha(m, m * 0.985f, m * 0.96f, p.c.a);
 }
 
+// The ripples are sines of a place plus a time, sin(a + b) = sin a cos b + cos a sin b:
+// the place's sines are fixed, the time's shared by the frame.
+void prepareWater(const Pass&, const Pixel& p, float* fixed) {
+  const float a[4] = {p.u * 21, p.v * 17 + p.u * 5, p.v * 19, p.u * 13};
+  for (std::size_t i = 0; i < 4; ++i) fixed[2 * i] = std::sin(a[i]), fixed[2 * i + 1] = std::cos(a[i]);
+}
+
+void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float t = frame.time;
+  const float b[4] = {t * 3.1f, -t * 2.3f, t * 2.7f, t * 1.9f};
+  for (std::size_t i = 0; i < 4; ++i) shared[2 * i] = std::sin(b[i]), shared[2 * i + 1] = std::cos(b[i]);
+}
+
 Rgba water(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
-  const float du = 0.012f * (std::sin(p.u * 21 + t * 3.1f) + std::sin(p.v * 17 - t * 2.3f + p.u * 5));
-  const float dv = 0.012f * (std::cos(p.v * 19 + t * 2.7f) + std::sin(p.u * 13 + t * 1.9f));
+  const float* a = p.fixed;
+  const float* b = pass.shared.data();
+  const auto sinOfSum = [&](std::size_t i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
+  const auto cosOfSum = [&](std::size_t i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
+  const float du = 0.012f * (sinOfSum(0) + sinOfSum(1));
+  const float dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
   const Rgba c = pass.input(p.u + du, p.v + dv);
   const float wave = noise(p.u * 6 + t * 0.4f, p.v * 6 - t * 0.3f);
-  const float caustic =
-      std::pow(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) * std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f),
-               4.0f) *
-      0.45f;
+  const float caustic = power<4>(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) *
+                                            std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f)) *
+                        0.45f;
   return {mix(c.r, 0.1f * c.a, 0.25f) + caustic * c.a, mix(c.g, 0.45f * c.a, 0.25f) + caustic * c.a,
           mix(c.b, 0.75f * c.a, 0.25f) + caustic * c.a, c.a};
 }
@@ -142,56 +193,89 @@ bool roofAt(const Pass& pass, float u, float& roof) {
   return texel.g > 0.5f;
 }
 
+// How far above the roof line, and whether the column has one.
+void prepareRoof(const Pass& pass, const Pixel& p, float* fixed) {
+  float roof = 1;
+  fixed[1] = roofAt(pass, p.u, roof) ? 1 : 0;
+  fixed[0] = roof - p.v;
+}
+
 Rgba fire(const Pass& pass, const Pixel& p) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
-  float roof = 1;
-  const bool found = roofAt(pass, p.u, roof);
+  const float above = p.fixed[0];
+  const bool found = p.fixed[1] > 0;
+  // No flame in a column without a roof, nor further below the roof than its glow reaches.
+  const float glow = above < -0.02f ? 0.25f * clamp01(1 + (above + 0.02f) * 8) : 1;
+  if (!found || glow <= 0) return p.c;
   // Flames lean toward the pointer and flare around a wake.
-  const float above = roof - p.v;
   const float u = p.u - f.pointerX * 0.25f * std::max(above, 0.0f);
   const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float flare = 1 + f.wake[2] * 1.5f * std::exp(-(wx * wx + wy * wy) * 40);
+  const float flare = f.wake[2] != 0 ? 1 + f.wake[2] * 1.5f * std::exp(-(wx * wx + wy * wy) * 40) : 1;
   const float n = fbm(u * 7, (p.v + t * 1.4f) * 5);
   const float height = (0.22f + 0.1f * noise(u * 3, t * 0.7f)) * flare;
-  float heat = found ? clamp01(1 - above / height - n * 0.8f + 0.35f) : 0;
-  if (above < -0.02f) heat *= 0.25f * clamp01(1 + (above + 0.02f) * 8);  // a glow into the artwork below the roof
+  float heat = clamp01(1 - above / height - n * 0.8f + 0.35f);
+  if (above < -0.02f) heat *= glow;  // a glow into the artwork below the roof
   const float r = clamp01(heat * 2.2f), g = clamp01(heat * 1.6f - 0.35f), b = clamp01(heat * 2 - 1.5f);
   const float a = clamp01(heat * 1.6f);
   return over(withAlpha(r, g, b, a), p.c);
 }
 
-Rgba smoke(const Pass& pass, const Pixel& p) {
-  const FinishFrame& f = pass.frame;
-  const float t = f.time;
+// Fixed: how far above the roof line, how thick the smoke is there, the artwork sooted,
+// and the sine and cosine of the curl's place.
+void prepareSmoke(const Pass& pass, const Pixel& p, float* fixed) {
   float roof = 1;
   const bool found = roofAt(pass, std::clamp(p.u, 0.0f, 1.0f), roof);
   const float above = found ? roof - p.v : -1;
+  fixed[0] = above;
+  // Above the roof the smoke thins as it rises; over the artwork a haze drifts across.
+  fixed[1] = above >= 0 ? std::exp(-above * 2.5f) * 0.9f : 0.4f * p.c.a;
+  const float grey = luminance(p.c) * p.c.a;
+  fixed[2] = mix(p.c.r, grey, 0.35f) * 0.85f, fixed[3] = mix(p.c.g, grey, 0.35f) * 0.85f;
+  fixed[4] = mix(p.c.b, grey, 0.35f) * 0.85f;
+  fixed[5] = std::sin(p.v * 6), fixed[6] = std::cos(p.v * 6);
+}
+
+void smokeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = std::sin(frame.time), shared[1] = std::cos(frame.time);
+}
+
+Rgba smoke(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  const float above = p.fixed[0], thickness = p.fixed[1];
+  const Rgba sooty{p.fixed[2], p.fixed[3], p.fixed[4], p.c.a};
+  if (thickness <= 0) return sooty;  // no smoke here at all
   // Wisps curl up from the roof line, lean with the pointer and swirl around a wake.
   const float drift = f.pointerX * 0.3f * std::max(above, 0.0f);
   const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float swirl = f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f;
-  const float n = fbm((p.u - drift + swirl) * 4 + std::sin(p.v * 6 + t) * 0.3f, (p.v + t * 0.35f) * 3.5f);
+  const float swirl = f.wake[2] != 0 ? f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f : 0;
+  const float curl = p.fixed[5] * pass.shared[1] + p.fixed[6] * pass.shared[0];  // sin(v × 6 + t)
+  const float n = fbm((p.u - drift + swirl) * 4 + curl * 0.3f, (p.v + t * 0.35f) * 3.5f);
   const float wisps = clamp01((n - 0.3f) * 2.2f);
-  // Above the roof the smoke thins as it rises; over the artwork a haze drifts across.
-  const float density = above >= 0 ? wisps * std::exp(-above * 2.5f) * 0.9f : wisps * 0.4f * p.c.a;
+  const float density = wisps * thickness;
   const float grey = 0.5f + 0.3f * n;
-  const Rgba sooty{mix(p.c.r, luminance(p.c) * p.c.a, 0.35f) * 0.85f, mix(p.c.g, luminance(p.c) * p.c.a, 0.35f) * 0.85f,
-                   mix(p.c.b, luminance(p.c) * p.c.a, 0.35f) * 0.85f, p.c.a};
   return over(withAlpha(grey, grey, grey * 1.03f, density), sooty);
 }
 
-Rgba snow(const Pass& pass, const Pixel& p) {
-  const FinishFrame& f = pass.frame;
-  const float t = f.time;
-  // A cap of snow along the roof line, cleared where strokes pass.
+// Fixed: the cap of snow along the roof line.
+void prepareSnow(const Pass& pass, const Pixel& p, float* fixed) {
   float roof = 1, cap = 0;
   if (roofAt(pass, p.u, roof)) {
     const float depth = 0.035f + 0.02f * noise(p.u * 20, 3.1f);
     const float above = roof - p.v;
     cap = smoothstep(depth, depth * 0.6f, above) * smoothstep(-0.03f, -0.01f, above);
   }
+  fixed[0] = cap;
+}
+
+Rgba snow(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
+  const float t = f.time;
+  // The cap of snow, cleared where strokes pass.
+  float cap = p.fixed[0];
   for (const SnowStroke& s : f.strokes) {
+    if (cap <= 0) break;
     const float ax = s.endpoints[0], ay = s.endpoints[1], bx = s.endpoints[2], by = s.endpoints[3];
     const float ex = bx - ax, ey = by - ay, len2 = std::max(ex * ex + ey * ey, 1e-6f);
     const float h = clamp01(((p.u - ax) * ex + (p.v - ay) * ey) / len2);
@@ -210,15 +294,16 @@ Rgba snow(const Pass& pass, const Pixel& p) {
     const float fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
     const float dx = fract(x) - fx, dy = fract(y) - fy;
     const float radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
-    flakes =
-        std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(dx * dx + dy * dy)) * (0.55f + 0.15f * depth));
+    const float d2 = dx * dx + dy * dy;
+    if (d2 >= radius * radius) continue;  // outside the flake
+    flakes = std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(d2)) * (0.55f + 0.15f * depth));
   }
   const Rgba withCap = over(withAlpha(0.97f, 0.98f, 1.0f, cap), p.c);
   return over(withAlpha(1, 1, 1, flakes), withCap);
 }
 
-Rgba wood(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the veneer's colour.
+void prepareWood(const Pass& pass, const Pixel& p, float* fixed) {
   const Rgba g = pass.reverse(p.u, p.v);
   const float c = g.r * 2 - 1, s = g.g * 2 - 1, region = g.b;
   const float along = p.u * c + p.v * s, across = -p.u * s + p.v * c;
@@ -237,13 +322,18 @@ Rgba wood(const Pass& pass, const Pixel& p) {
     col[0] = mix(col[0], col[0] * m.r * 1.6f, k), col[1] = mix(col[1], col[1] * m.g * 1.6f, k),
     col[2] = mix(col[2], col[2] * m.b * 1.6f, k);
   }
-  // A varnish sheen that slides across.
-  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
-  return withAlpha(clamp01(col[0] + sheen), clamp01(col[1] + sheen), clamp01(col[2] + sheen), p.c.a);
+  fixed[0] = col[0], fixed[1] = col[1], fixed[2] = col[2];
 }
 
-Rgba neon(const Pass& pass, const Pixel& p) {
+Rgba wood(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
+  // A varnish sheen that slides across.
+  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
+  return withAlpha(clamp01(p.fixed[0] + sheen), clamp01(p.fixed[1] + sheen), clamp01(p.fixed[2] + sheen), p.c.a);
+}
+
+// Fixed: the tube and its halo, and the tube's colour.
+void prepareNeon(const Pass& pass, const Pixel& p, float* fixed) {
   // Tubes run along every outline: of the silhouette and between colours.
   const auto edgeAt = [&](int level, float d) {
     const Rgba l = pass.inputAt(level, p.u - d, p.v), r = pass.inputAt(level, p.u + d, p.v);
@@ -256,9 +346,16 @@ Rgba neon(const Pass& pass, const Pixel& p) {
   const float halo = edgeAt(pass.levelAcross(32), 0.05f) * 0.45f;
   // The tube's colour: the artwork's, brightened to full saturation.
   const Rgba soft = pass.inputAt(pass.levelAcross(48), p.u, p.v);
-  float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a), b = unpremultiplied(soft.b, soft.a);
+  const float r = unpremultiplied(soft.r, soft.a), g = unpremultiplied(soft.g, soft.a),
+              b = unpremultiplied(soft.b, soft.a);
   const float m = std::max({r, g, b, 0.2f});
-  r /= m, g /= m, b /= m;
+  fixed[0] = tube, fixed[1] = halo;
+  fixed[2] = r / m, fixed[3] = g / m, fixed[4] = b / m;
+}
+
+Rgba neon(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float tube = p.fixed[0], halo = p.fixed[1], r = p.fixed[2], g = p.fixed[3], b = p.fixed[4];
   const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
   const float light = clamp01(tube * hum + halo * hum);
   const float core = clamp01(tube * tube * hum) * 0.6f;  // white-hot middle of the tube
@@ -267,16 +364,20 @@ Rgba neon(const Pass& pass, const Pixel& p) {
           clamp01(0.07f * p.c.a + light * b + core) * a, a};
 }
 
-Rgba grassBase(const Pass& pass, const Pixel& p) {
+// Fixed: all of it; the blades move.
+void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
   float r = 0.3f, g = 0.55f, b = 0.18f;
   if (pass.hasMaterial()) {
     const Rgba m = pass.material(p.u * 2, p.v * 2);
     r = m.r, g = m.g, b = m.b;
   }
   const float l = 0.7f + 0.3f * luminance(p.c);
-  return withAlpha(mix(unpremultiplied(p.c.r, p.c.a), r * l, 0.55f), mix(unpremultiplied(p.c.g, p.c.a), g * l, 0.55f),
-                   mix(unpremultiplied(p.c.b, p.c.a), b * l, 0.55f), p.c.a);
+  fixed[0] = mix(unpremultiplied(p.c.r, p.c.a), r * l, 0.55f);
+  fixed[1] = mix(unpremultiplied(p.c.g, p.c.a), g * l, 0.55f);
+  fixed[2] = mix(unpremultiplied(p.c.b, p.c.a), b * l, 0.55f);
 }
+
+Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
 Rgba cloudsBase(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
@@ -290,55 +391,56 @@ Rgba plain(const Pass&, const Pixel& p) { return p.c; }
 
 // Indexed by the effect's GPU index (0…36).
 constexpr int kIndices = 37;
-std::array<FinishFunction, kIndices> table() {
-  std::array<FinishFunction, kIndices> t{};
-  t.fill(&plain);
-  const auto set = [&](ShaderEffect e, FinishFunction f) { t[static_cast<std::size_t>(index(e))] = f; };
-  set(ShaderEffect::gloss, &gloss);
-  set(ShaderEffect::brushedMetal, &brushedMetal);
-  set(ShaderEffect::chrome, &chrome);
-  set(ShaderEffect::crt, &crt);
-  set(ShaderEffect::vhs, &vhs);
-  set(ShaderEffect::foil, &foil);
-  set(ShaderEffect::gold, &gold);
-  set(ShaderEffect::marble, &marble);
-  set(ShaderEffect::water, &water);
-  set(ShaderEffect::fire, &fire);
-  set(ShaderEffect::smoke, &smoke);
-  set(ShaderEffect::snow, &snow);
-  set(ShaderEffect::wood, &wood);
-  set(ShaderEffect::neon, &neon);
-  set(ShaderEffect::grass, &grassBase);
-  set(ShaderEffect::clouds, &cloudsBase);
-  set(ShaderEffect::printPaper, &printPaper);
-  set(ShaderEffect::brass, &brass);
-  set(ShaderEffect::stone, &stone);
-  set(ShaderEffect::embroidery, &embroidery);
-  set(ShaderEffect::paper, &cutPaper);
-  set(ShaderEffect::plastic, &plastic);
-  set(ShaderEffect::ceramic, &ceramic);
-  set(ShaderEffect::leather, &leather);
-  set(ShaderEffect::lightLeather, &lightLeather);
-  set(ShaderEffect::glass, &glass);
-  set(ShaderEffect::lenticular, &lenticular);
-  set(ShaderEffect::classic, &classic);
-  set(ShaderEffect::stainedGlass, &stainedGlass);
-  set(ShaderEffect::pins, &pins);
-  set(ShaderEffect::flip, &flip);
-  set(ShaderEffect::insert, &insert);
-  set(ShaderEffect::lava, &lavaLamp);
-  set(ShaderEffect::lavaFlow, &lavaFlow);
+std::array<Finish, kIndices> table() {
+  std::array<Finish, kIndices> t{};
+  t.fill(finishOf<&plain>());
+  const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
+  setFinish(ShaderEffect::gloss, finishOf<&gloss, Reach::input>(&prepareGloss, 2));
+  setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2));
+  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1));
+  setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
+  setFinish(ShaderEffect::vhs, finishOf<&vhs>());
+  setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
+  setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
+  setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
+  setFinish(ShaderEffect::water, finishOf<&water>(&prepareWater, 8, &waterFrame));
+  setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
+  setFinish(ShaderEffect::smoke, finishOf<&smoke>(&prepareSmoke, 7, &smokeFrame));
+  setFinish(ShaderEffect::snow, finishOf<&snow>(&prepareSnow, 1));
+  setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
+  setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
+  setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
+  setFinish(ShaderEffect::clouds, finishOf<&cloudsBase, Reach::input>());
+  setFinish(ShaderEffect::printPaper, printPaper);
+  setFinish(ShaderEffect::brass, brass);
+  setFinish(ShaderEffect::stone, stone);
+  setFinish(ShaderEffect::embroidery, embroidery);
+  setFinish(ShaderEffect::paper, cutPaper);
+  setFinish(ShaderEffect::plastic, plastic);
+  setFinish(ShaderEffect::ceramic, ceramic);
+  setFinish(ShaderEffect::leather, leather);
+  setFinish(ShaderEffect::lightLeather, lightLeather);
+  setFinish(ShaderEffect::glass, glass);
+  setFinish(ShaderEffect::lenticular, lenticular);
+  setFinish(ShaderEffect::classic, classic);
+  setFinish(ShaderEffect::stainedGlass, stainedGlass);
+  setFinish(ShaderEffect::pins, pins);
+  setFinish(ShaderEffect::flip, flip);
+  setFinish(ShaderEffect::insert, insert);
+  setFinish(ShaderEffect::lava, lavaLamp);
+  setFinish(ShaderEffect::lavaFlow, lavaFlow);
   return t;
 }
 
 }  // namespace
 
-FinishFunction finishFor(float effectIndex) {
-  static const std::array<FinishFunction, kIndices> finishes = table();
+const Finish& finishFor(float effectIndex) {
+  static const std::array<Finish, kIndices> finishes = table();
+  static const Finish none = finishOf<&plain>();
   const int i = static_cast<int>(effectIndex);
-  return i >= 0 && i < kIndices ? finishes[static_cast<std::size_t>(i)] : &plain;
+  return i >= 0 && i < kIndices ? finishes[static_cast<std::size_t>(i)] : none;
 }
 
-bool hasOwnFinish(ShaderEffect effect) { return finishFor(index(effect)) != &plain; }
+bool hasOwnFinish(ShaderEffect effect) { return finishFor(index(effect)).shade != &plain; }
 
 }  // namespace kd::finish

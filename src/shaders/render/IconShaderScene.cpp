@@ -1,7 +1,5 @@
 #include "shaders/render/IconShaderScene.h"
 
-#include "shaders/render/ShaderBitmap.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -17,7 +15,7 @@ std::shared_ptr<const ShaderTexture> roofTexture(const QImage& picture) {
   auto* row = reinterpret_cast<QRgb*>(texels.scanLine(0));
   for (int x = 0; x < RoofLine::kWidth; ++x)
     row[x] =
-        qRgba(roof->texels[static_cast<std::size_t>(x * 2)], roof->texels[static_cast<std::size_t>(x * 2 + 1)], 0, 255);
+        qRgba(roof->texels[static_cast<std::size_t>(x) * 2], roof->texels[static_cast<std::size_t>(x) * 2 + 1], 0, 255);
   return ShaderTexture::data(std::move(texels));
 }
 
@@ -29,7 +27,8 @@ std::shared_ptr<const ShaderTexture> grainTexture(const QImage& picture) {
   for (int y = 0; y < GrainMap::kSide; ++y) {
     auto* row = reinterpret_cast<QRgb*>(texels.scanLine(y));
     for (int x = 0; x < GrainMap::kSide; ++x) {
-      const std::uint8_t* t = &map->texels[static_cast<std::size_t>((y * GrainMap::kSide + x) * 4)];
+      const std::uint8_t* t =
+          &map->texels[(static_cast<std::size_t>(y) * GrainMap::kSide + static_cast<std::size_t>(x)) * 4];
       row[x] = qRgba(t[0], t[1], t[2], t[3]);
     }
   }
@@ -125,6 +124,7 @@ FinishFrame IconShaderScene::frame(float time, QPointF pointer, std::array<float
   f.material = engine_.material(settings_.effect);
   if (!f.material) f.material = texture_;
   f.tufts = tufts_;
+  f.fields = fields_;
   return f;
 }
 
@@ -137,11 +137,15 @@ bool IconShaderScene::draw(QImage& target, float time, QPointF pointer, std::arr
 }
 
 QImage IconShaderScene::snapshot(int side, float time, QPointF pointer) const {
-  // A scene shared with nobody else: the bitmap only borrows it for this one frame.
-  const std::shared_ptr<const IconShaderScene> borrowed(this, [](const IconShaderScene*) {});
-  const std::unique_ptr<ShaderBitmap> bitmap = ShaderBitmap::make(borrowed, side);
-  if (!bitmap || !bitmap->submit(time, pointer, kNoWake, {}, settings_.canvasScale())) return {};
-  return bitmap->takeFrame(true);
+  if (side < 1) return {};
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  FinishFrame f = frame(time, pointer, kNoWake, {}, settings_.canvasScale());
+  // A one-off picture (a still, a thumbnail): its values are worked out for this frame
+  // alone rather than kept with the scene's.
+  f.fields = std::make_shared<FinishFieldsCache>();
+  engine_.forRowBands(side, [&](int first, int end) { renderFinishRows(image, f, first, end); });
+  if (pointSize_.width() > 0) image.setDevicePixelRatio(side / pointSize_.width());
+  return image;
 }
 
 void IconShaderScene::replaceInput(const QImage& image) {

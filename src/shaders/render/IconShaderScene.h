@@ -6,6 +6,7 @@
 
 #include "records/LocalApp.h"
 #include "shaders/IconShader.h"
+#include "shaders/render/FinishFields.h"
 #include "shaders/render/FinishFrame.h"
 #include "shaders/render/ShaderEngine.h"
 
@@ -95,6 +96,7 @@ class IconShaderScene {
   std::shared_ptr<const MaterialTufts> tufts_;
   std::shared_ptr<const ShaderTexture> reverse_;
   std::array<float, 4> glossFace_{0, 0, 1, 1};
+  std::shared_ptr<FinishFieldsCache> fields_ = std::make_shared<FinishFieldsCache>();
 };
 
 }  // namespace kd

@@ -151,6 +151,37 @@ TEST_F(IconShaderSceneTest, ReusedOnlyWhileEveryCacheKeyHolds) {
   }
 }
 
+// A scene keeps values worked out for the sizes, scales and input it last drew; after
+// any of them changes it must draw what a scene made afresh draws.
+TEST_F(IconShaderSceneTest, KeptValuesFollowSizeScaleAndInput) {
+  ShaderEngine withMaterials{2};
+  const QImage other = testing::sampleIcon(kSide).mirrored(true, false);
+  const auto frame = [](const IconShaderScene& s, int side, double scale) {
+    QImage target(side, side, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(s.draw(target, 0.7f, {0.2, 0.1}, kNoWake, {}, scale));
+    return target;
+  };
+  for (ShaderEffect effect : {ShaderEffect::neon, ShaderEffect::wood, ShaderEffect::snow}) {
+    SCOPED_TRACE(static_cast<int>(effect));
+    // With the bundled materials, so that the input is not also the material.
+    const auto fresh = [&] {
+      return IconShaderScene::make(withMaterials, {appWith(effect), testing::sampleIcon(kSide), {}, {}}, 0, kSide,
+                                   kSide);
+    };
+    const auto kept = fresh();
+    ASSERT_TRUE(kept);
+    // More sizes and scales in turn than a scene keeps values for.
+    for (const auto& [side, scale] : {std::pair{48, 1.0}, {64, 1.0}, {48, 1.4}, {80, 1.0}, {48, 1.0}}) {
+      SCOPED_TRACE(side);
+      EXPECT_EQ(frame(*kept, side, scale), frame(*fresh(), side, scale));
+    }
+    kept->replaceInput(other);
+    const auto replacedFirst = fresh();
+    replacedFirst->replaceInput(other);
+    EXPECT_EQ(frame(*kept, 48, 1), frame(*replacedFirst, 48, 1));
+  }
+}
+
 TEST_F(IconShaderSceneTest, FramesAreTheSameWithOneWorkerOrMany) {
   ShaderEngine single(1, QStringLiteral(":/absent"));
   for (ShaderEffect effect : {ShaderEffect::fire, ShaderEffect::grass, ShaderEffect::vhs}) {

@@ -17,10 +17,8 @@ float sweep(const Pixel& p, float t, float pointer, float width = 18) {
   return std::exp(-d * d * width);
 }
 
-}  // namespace
-
-Rgba printPaper(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the inked paper.
+void preparePrintPaper(const Pass&, const Pixel& p, float* fixed) {
   float r, g, b;
   colourOf(p.c, r, g, b);
   // A halftone screen at 45°: dots grow with the ink's darkness.
@@ -30,28 +28,38 @@ Rgba printPaper(const Pass& pass, const Pixel& p) {
   const float ink = 1 - luminance(p.c);
   const float dot = smoothstep(0.05f, -0.05f, std::sqrt(dx * dx + dy * dy) - std::sqrt(ink) * 0.62f);
   const float fibre = 0.92f + 0.06f * fbm(p.u * 40, p.v * 40) + 0.02f * noise(p.u * 300, p.v * 8);
-  const float light = 1 + 0.07f * std::sin((p.u + p.v) * 4 - t * 1.2f + pass.frame.pointerX);
   const float paper[3] = {0.97f * fibre, 0.95f * fibre, 0.9f * fibre};
-  const float inked[3] = {mix(paper[0], r * 0.9f, dot), mix(paper[1], g * 0.9f, dot), mix(paper[2], b * 0.9f, dot)};
+  fixed[0] = mix(paper[0], r * 0.9f, dot), fixed[1] = mix(paper[1], g * 0.9f, dot);
+  fixed[2] = mix(paper[2], b * 0.9f, dot);
+}
+
+Rgba shadePrintPaper(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
+  const float light = 1 + 0.07f * std::sin((p.u + p.v) * 4 - t * 1.2f + pass.frame.pointerX);
+  const float* inked = p.fixed;
   return withAlpha(clamp01(inked[0] * light), clamp01(inked[1] * light), clamp01(inked[2] * light), p.c.a);
 }
 
-Rgba brass(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the engraved, tarnished metal before its highlight.
+void prepareBrass(const Pass& pass, const Pixel& p, float* fixed) {
   const float l = luminance(p.c);
   // Engraved hatching where the artwork is dark, and a green patina in the hollows.
   const float hatch = smoothstep(0.3f, 0.0f, l) * (0.5f + 0.5f * std::sin((p.u - p.v) * 240));
   const float patina = smoothstep(0.55f, 0.75f, fbm(p.u * 6, p.v * 6)) * (1 - l) * 0.5f;
   const float lit = clamp01(0.35f + 0.45f * l + relief(pass, p, 2.3f, 2) * 1.5f - hatch * 0.25f);
-  const float specular = sweep(p, t, pass.frame.pointerX) * 0.45f;
-  const float r = mix(0.42f + 0.5f * lit, 0.35f, patina) + specular;
-  const float g = mix(0.3f + 0.4f * lit, 0.55f, patina) + specular * 0.9f;
-  const float b = mix(0.12f + 0.16f * lit, 0.45f, patina) + specular * 0.6f;
-  return withAlpha(clamp01(r), clamp01(g), clamp01(b), p.c.a);
+  fixed[0] = mix(0.42f + 0.5f * lit, 0.35f, patina);
+  fixed[1] = mix(0.3f + 0.4f * lit, 0.55f, patina);
+  fixed[2] = mix(0.12f + 0.16f * lit, 0.45f, patina);
 }
 
-Rgba stone(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+Rgba shadeBrass(const Pass& pass, const Pixel& p) {
+  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX) * 0.45f;
+  return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular * 0.9f),
+                   clamp01(p.fixed[2] + specular * 0.6f), p.c.a);
+}
+
+// Fixed: the rock shaded by the artwork, and the artwork's colour.
+void prepareStone(const Pass& pass, const Pixel& p, float* fixed) {
   float rock;
   if (pass.hasMaterial()) {
     const Rgba m = pass.material(p.u * 1.3f, p.v * 1.3f);
@@ -59,18 +67,23 @@ Rgba stone(const Pass& pass, const Pixel& p) {
   } else {
     rock = 0.35f + 0.4f * fbm(p.u * 9, p.v * 9) + 0.15f * noise(p.u * 60, p.v * 60);
   }
+  fixed[0] = rock * (0.75f + 0.35f * luminance(p.c));
+  colourOf(p.c, fixed[1], fixed[2], fixed[3]);
+}
+
+Rgba shadeStone(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time;
   // The artwork chiselled into the rock, lit from a slowly turning sun.
   const float cut = relief(pass, p, 0.6f + 0.5f * std::sin(t * 0.5f) + pass.frame.pointerX, 2.5f) * 1.6f;
-  float r, g, b;
-  colourOf(p.c, r, g, b);
+  const float r = p.fixed[1], g = p.fixed[2], b = p.fixed[3];
   const float stain = 0.18f;
-  const float base = clamp01(rock * (0.75f + 0.35f * luminance(p.c)) + cut);
+  const float base = clamp01(p.fixed[0] + cut);
   return withAlpha(clamp01(mix(base * 1.02f, r * base, stain)), clamp01(mix(base, g * base, stain)),
                    clamp01(mix(base * 0.94f, b * base, stain)), p.c.a);
 }
 
-Rgba embroidery(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Fixed: the dyed thread and where a stitch lies.
+void prepareEmbroidery(const Pass& pass, const Pixel& p, float* fixed) {
   const Rgba grain = pass.reverse(p.u, p.v);
   const float c = grain.r * 2 - 1, s = grain.g * 2 - 1;
   const float along = p.u * c + p.v * s, across = -p.u * s + p.v * c;
@@ -79,67 +92,92 @@ Rgba embroidery(const Pass& pass, const Pixel& p) {
   const float stitch = fract(across * 70 + hash(int(row), 3) * 0.5f);
   const float thread = 0.55f + 0.45f * std::sin(stitch * kPi);
   const float gap = smoothstep(0.0f, 0.08f, fract(along * 16)) * smoothstep(1.0f, 0.92f, fract(along * 16));
-  const float sheen = 0.12f * std::pow(std::max(0.0f, std::sin(stitch * kPi * 2 + t * 1.3f)), 6.0f);
   float r, g, b;
   colourOf(p.c, r, g, b);
   // Thread colours come in a few dyes.
   const auto dye = [](float v) { return std::round(v * 5) / 5; };
   const float k = thread * (0.7f + 0.3f * gap);
-  return withAlpha(clamp01(dye(r) * k + sheen), clamp01(dye(g) * k + sheen), clamp01(dye(b) * k + sheen), p.c.a);
+  fixed[0] = dye(r) * k, fixed[1] = dye(g) * k, fixed[2] = dye(b) * k, fixed[3] = stitch;
 }
 
-Rgba cutPaper(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // Four sheets by brightness; a sheet casts a shadow on the one below it.
-  const auto layer = [&](float u, float v) { return std::floor(std::min(lumAt(pass, u, v), 0.999f) * 4); };
-  const float here = layer(p.u, p.v);
-  const float angle = 2.2f + 0.8f * std::sin(t * 0.8f) + pass.frame.pointerX * 0.5f;
-  const float reach = pass.pixel * 4.5f;
-  const float shadow = layer(p.u + std::cos(angle) * reach, p.v + std::sin(angle) * reach) > here ? 0.72f : 1;
+Rgba shadeEmbroidery(const Pass& pass, const Pixel& p) {
+  const float t = pass.frame.time, stitch = p.fixed[3];
+  const float sheen = 0.12f * power<6>(std::max(0.0f, std::sin(stitch * kPi * 2 + t * 1.3f)));
+  return withAlpha(clamp01(p.fixed[0] + sheen), clamp01(p.fixed[1] + sheen), clamp01(p.fixed[2] + sheen), p.c.a);
+}
+
+// Four sheets by brightness; a sheet casts a shadow on the one below it.
+float sheetAt(const Pass& pass, float u, float v) { return std::floor(std::min(lumAt(pass, u, v), 0.999f) * 4); }
+
+// Fixed: the sheet, its fibres and its flat colour.
+void prepareCutPaper(const Pass& pass, const Pixel& p, float* fixed) {
+  const float here = sheetAt(pass, p.u, p.v);
   float r, g, b;
   colourOf(p.c, r, g, b);
   const float fibre = 0.94f + 0.06f * fbm(p.u * 50, p.v * 50);
-  const float light = 1 + 0.06f * std::sin((p.u + p.v) * 3 - t * 1.1f);
-  const float tone = (0.55f + here * 0.15f) * fibre * shadow * light;
-  const auto flat = [&](float v) { return clamp01(std::round(v * 3) / 3 * 0.6f + tone * 0.45f); };
-  return withAlpha(flat(r), flat(g), flat(b), p.c.a);
+  fixed[0] = here, fixed[1] = (0.55f + here * 0.15f) * fibre;
+  const auto flat = [](float v) { return std::round(v * 3) / 3 * 0.6f; };
+  fixed[2] = flat(r), fixed[3] = flat(g), fixed[4] = flat(b);
 }
 
-Rgba plastic(const Pass& pass, const Pixel& p) {
+Rgba shadeCutPaper(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
+  const float here = p.fixed[0];
+  const float angle = 2.2f + 0.8f * std::sin(t * 0.8f) + pass.frame.pointerX * 0.5f;
+  const float reach = pass.pixel * 4.5f;
+  const float shadow = sheetAt(pass, p.u + std::cos(angle) * reach, p.v + std::sin(angle) * reach) > here ? 0.72f : 1;
+  const float light = 1 + 0.06f * std::sin((p.u + p.v) * 3 - t * 1.1f);
+  const float tone = p.fixed[1] * shadow * light;
+  return withAlpha(clamp01(p.fixed[2] + tone * 0.45f), clamp01(p.fixed[3] + tone * 0.45f),
+                   clamp01(p.fixed[4] + tone * 0.45f), p.c.a);
+}
+
+// Fixed: the dyed resin and the shape's slope.
+void preparePlastic(const Pass& pass, const Pixel& p, float* fixed) {
   // Soft, rounded forms: colour and shape from a blurred picture.
   const int soft = pass.levelAcross(24);
   const Rgba blurred = pass.inputAt(soft, p.u, p.v);
   const float d = 0.04f;
   const float nx = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
   const float ny = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
-  const float lx = std::cos(t * 0.6f + pass.frame.pointerX), ly = -0.8f;
-  const float specular = std::pow(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f), 8.0f) * 0.7f + sweep(p, t, 0, 30) * 0.25f;
   float r, g, b;
   colourOf(mix(p.c, blurred, 0.5f), r, g, b);
   const float m = std::max({r, g, b, 0.01f}), mn = std::min({r, g, b});
   // Saturated like dyed resin.
   const auto dye = [&](float v) { return clamp01(mn * 0.6f + (v - mn) * 1.35f + (m - mn) * 0.1f) * 0.9f + 0.05f; };
-  return withAlpha(clamp01(dye(r) + specular), clamp01(dye(g) + specular), clamp01(dye(b) + specular), p.c.a);
+  fixed[0] = dye(r), fixed[1] = dye(g), fixed[2] = dye(b), fixed[3] = nx, fixed[4] = ny;
 }
 
-Rgba ceramic(const Pass& pass, const Pixel& p) {
+Rgba shadePlastic(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
+  const float nx = p.fixed[3], ny = p.fixed[4];
+  const float lx = std::cos(t * 0.6f + pass.frame.pointerX), ly = -0.8f;
+  const float specular = power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + sweep(p, t, 0, 30) * 0.25f;
+  return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular), clamp01(p.fixed[2] + specular),
+                   p.c.a);
+}
+
+// Fixed: the glazed colour, crackled and pooled, and the glaze's top light.
+void prepareCeramic(const Pass& pass, const Pixel& p, float* fixed) {
   const Voronoi crackle = voronoi(p.u * 9, p.v * 9, 41);
   const float crack = smoothstep(0.05f, 0.0f, crackle.f2 - crackle.f1) * 0.35f;
   // Glaze pools darker at the edges of shapes.
   const float pool = clamp01(std::abs(relief(pass, p, 0.8f, 3)) * 2.5f);
   float r, g, b;
   colourOf(p.c, r, g, b);
-  const float specular = sweep(p, t, pass.frame.pointerX, 40) * 0.5f + 0.15f * std::pow(1 - p.v, 6.0f);
-  const auto glaze = [&](float v) { return clamp01(v * (0.92f - pool * 0.4f) * (1 - crack) + specular + 0.04f); };
-  return withAlpha(glaze(r * 0.95f + 0.03f), glaze(g * 0.95f + 0.03f), glaze(b * 0.9f + 0.06f), p.c.a);
+  const auto glaze = [&](float v) { return v * (0.92f - pool * 0.4f) * (1 - crack); };
+  fixed[0] = glaze(r * 0.95f + 0.03f), fixed[1] = glaze(g * 0.95f + 0.03f), fixed[2] = glaze(b * 0.9f + 0.06f);
+  fixed[3] = 0.15f * std::pow(1 - p.v, 6.0f);
 }
 
-namespace {
+Rgba shadeCeramic(const Pass& pass, const Pixel& p) {
+  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX, 40) * 0.5f + p.fixed[3];
+  const auto glaze = [&](float v) { return clamp01(v + specular + 0.04f); };
+  return withAlpha(glaze(p.fixed[0]), glaze(p.fixed[1]), glaze(p.fixed[2]), p.c.a);
+}
 
-Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float light[3]) {
-  const float t = pass.frame.time;
+// Fixed: the stamped hide's shade, and its grain.
+void prepareHide(const Pass& pass, const Pixel& p, float* fixed) {
   float grain;
   if (pass.hasMaterial()) {
     const Rgba m = pass.material(p.u * 1.5f, p.v * 1.5f);
@@ -151,22 +189,37 @@ Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float lig
   // The artwork is stamped in: its edges pressed darker, its shading raised.
   const float tooled = relief(pass, p, 2.4f, 2) * 2.2f;
   const float pressed = clamp01(std::abs(relief(pass, p, 0.8f, 1.5f)) * 3);
-  const float k = clamp01(0.35f + 0.55f * luminance(p.c) * grain + tooled - pressed * 0.35f);
-  const float specular = sweep(p, t, pass.frame.pointerX, 12) * 0.12f * grain;
+  fixed[0] = clamp01(0.35f + 0.55f * luminance(p.c) * grain + tooled - pressed * 0.35f);
+  fixed[1] = grain;
+}
+
+Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float light[3]) {
+  const float k = p.fixed[0], grain = p.fixed[1];
+  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX, 12) * 0.12f * grain;
   return withAlpha(clamp01(mix(dark[0], light[0], k) + specular), clamp01(mix(dark[1], light[1], k) + specular),
                    clamp01(mix(dark[2], light[2], k) + specular), p.c.a);
 }
 
-}  // namespace
-
-Rgba leather(const Pass& pass, const Pixel& p) {
+Rgba shadeLeather(const Pass& pass, const Pixel& p) {
   static constexpr float dark[3] = {0.16f, 0.08f, 0.04f}, light[3] = {0.62f, 0.36f, 0.18f};
   return hide(pass, p, dark, light);
 }
 
-Rgba lightLeather(const Pass& pass, const Pixel& p) {
+Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
   static constexpr float dark[3] = {0.5f, 0.36f, 0.22f}, light[3] = {0.96f, 0.86f, 0.7f};
   return hide(pass, p, dark, light);
 }
+
+}  // namespace
+
+const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 3);
+const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3);
+const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4);
+const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
+const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5);
+const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5);
+const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4);
+const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2);
+const Finish lightLeather = finishOf<&shadeLightLeather, Reach::input>(&prepareHide, 2);
 
 }  // namespace kd::finish

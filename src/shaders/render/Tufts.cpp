@@ -17,10 +17,11 @@ struct Point {
 // (pixels), antialiased over one pixel.
 float coverage(float d, float w) { return clamp01(w - d + 0.5f); }
 
-void blend(std::uint32_t& pixel, const Rgba& c) {
+inline void blend(std::uint32_t& pixel, const Rgba& c) {
   const float k = 1 - c.a;
   const auto ch = [&](int shift, float add) {
-    return std::min(255u, static_cast<std::uint32_t>(float((pixel >> shift) & 0xff) * k + add * 255 + 0.5f));
+    return std::min(255u,
+                    static_cast<std::uint32_t>(std::floor(float((pixel >> shift) & 0xff) * k + add * 255 + 0.5f)));
   };
   const std::uint32_t a = ch(24, c.a);
   pixel = (a << 24) | (std::min(ch(16, c.r), a) << 16) | (std::min(ch(8, c.g), a) << 8) | std::min(ch(0, c.b), a);
@@ -46,7 +47,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       const float sway = 0.35f * std::sin(t * 1.7f + root.random * 6.283f + root.x * 5) + f.pointerX * 0.6f + push;
       Point p[4];
       for (int k = 0; k < 4; ++k) {
-        const float s = k / 3.0f;
+        const float s = float(k) / 3.0f;
         p[k] = toTarget(root.x + sway * s * s * height, root.y - height * s);
       }
       const float width = (0.006f + 0.004f * root.weight) * unit;
@@ -56,17 +57,40 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       const float left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}) - width - 1;
       const float right = std::max({p[0].x, p[1].x, p[2].x, p[3].x}) + width + 1;
       const float shade = 0.75f + 0.25f * root.random;
+      float ex[3], ey[3], inverseLength2[3];
+      for (int k = 0; k < 3; ++k) {
+        ex[k] = p[k + 1].x - p[k].x, ey[k] = p[k + 1].y - p[k].y;
+        inverseLength2[k] = 1 / std::max(ex[k] * ex[k] + ey[k] * ey[k], 1e-6f);
+      }
+      // Beyond this distance from every segment a pixel is not covered, so each row only
+      // visits the segments and columns within it.
+      const float reach = width + 0.5f, reach2 = reach * reach;
+      const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = argbRow(target, y);
-        for (int x = std::max(0, int(left)); x < std::min(target.width(), int(right) + 1); ++x) {
+        const float cy = float(y) + 0.5f;
+        bool near[3];
+        float from = right, to = left;
+        for (int k = 0; k < 3; ++k) {
+          near[k] = cy > std::min(p[k].y, p[k + 1].y) - reach && cy < std::max(p[k].y, p[k + 1].y) + reach;
+          if (near[k]) {
+            from = std::min(from, std::min(p[k].x, p[k + 1].x) - reach);
+            to = std::max(to, std::max(p[k].x, p[k + 1].x) + reach);
+          }
+        }
+        const int start = std::max({0, int(left), int(std::floor(from))});
+        const int stop = std::min({columns, int(right) + 1, int(std::ceil(to)) + 1});
+        for (int x = start; x < stop; ++x) {
           float best = 0, along = 0;
           for (int k = 0; k < 3; ++k) {
-            const float ex = p[k + 1].x - p[k].x, ey = p[k + 1].y - p[k].y;
-            const float len2 = std::max(ex * ex + ey * ey, 1e-6f);
-            const float h = clamp01(((x + 0.5f - p[k].x) * ex + (y + 0.5f - p[k].y) * ey) / len2);
-            const float dx = x + 0.5f - p[k].x - ex * h, dy = y + 0.5f - p[k].y - ey * h;
-            const float s = (k + h) / 3;
-            const float cover = coverage(std::sqrt(dx * dx + dy * dy), width * (1 - s * 0.85f));
+            if (!near[k]) continue;
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
+            const float dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 >= reach2) continue;
+            const float s = (float(k) + h) / 3;
+            const float cover = coverage(std::sqrt(d2), width * (1 - s * 0.85f));
             if (cover > best) best = cover, along = s;
           }
           if (best <= 0) continue;
@@ -82,11 +106,18 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       const int top = std::max(first, int(std::floor(c.y - radius - 1)));
       const int bottom = std::min(end, int(std::ceil(c.y + radius + 1)));
       const float grey = mix(1.0f, 0.78f, root.weight);
+      const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = argbRow(target, y);
-        for (int x = std::max(0, int(c.x - radius - 1)); x < std::min(target.width(), int(c.x + radius + 2)); ++x) {
-          const float dx = x + 0.5f - c.x, dy = y + 0.5f - c.y;
-          const float d = std::sqrt(dx * dx + dy * dy);
+        // Only the columns the puff's disc spans on this row.
+        const float dy = float(y) + 0.5f - c.y, half = std::sqrt(std::max(radius * radius - dy * dy, 0.0f)) + 1;
+        const int start = std::max({0, int(c.x - radius - 1), int(std::floor(c.x - half))});
+        const int stop = std::min({columns, int(c.x + radius + 2), int(std::ceil(c.x + half))});
+        for (int x = start; x < stop; ++x) {
+          const float dx = float(x) + 0.5f - c.x;
+          const float d2 = dx * dx + dy * dy;
+          if (d2 >= radius * radius) continue;
+          const float d = std::sqrt(d2);
           if (d >= radius) continue;
           const float a = smoothstep(radius, radius * 0.35f, d) * 0.8f;
           const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
