@@ -6,9 +6,38 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kd {
+
+void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  const QRect area = QRect(at, layer.size()) & (target ? target->rect() : QRect());
+  if (!target || !isPremultipliedArgb(*target) || !isPremultipliedArgb(layer) || painter.hasClipping() ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(at, layer);
+    painter.restore();
+    return;
+  }
+  const auto opacity = static_cast<std::uint32_t>(unitToByte(painter.opacity()));
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const std::uint32_t* in = argbRow(layer, y - at.y()) + (area.left() - at.x());
+    std::uint32_t* out = argbRow(*target, y) + area.left();
+    for (int x = 0; x < area.width(); ++x) {
+      std::uint32_t s = in[x];
+      if (opacity != 255) s = interpolate255(s, opacity, 0, 0);
+      const std::uint32_t alpha = s >> 24;
+      if (alpha == 255) {
+        out[x] = s;
+      } else if (s != 0) {
+        out[x] = s + interpolate255(out[x], 255 - alpha, 0, 0);
+      }
+    }
+  }
+}
 
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw) {
@@ -33,20 +62,21 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
   const QImage alpha = gaussianBlur(alphaToGrey(layer), sigma);
   const double a = shadow.colour.alphaF();
   const double r = shadow.colour.redF() * a, g = shadow.colour.greenF() * a, b = shadow.colour.blueF() * a;
+  std::array<std::uint32_t, 256> shades{};
+  for (std::size_t i = 0; i < shades.size(); ++i) {
+    const double m = static_cast<double>(i) / 255.0;
+    shades[i] = packArgb(unitToByte(a * m), unitToByte(r * m), unitToByte(g * m), unitToByte(b * m));
+  }
   QImage shade(area.size(), QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < area.height(); ++y) {
     const uchar* in = alpha.constScanLine(y);
     std::uint32_t* out = argbRow(shade, y);
-    for (int x = 0; x < area.width(); ++x) {
-      const double m = in[x] / 255.0;
-      out[x] = packArgb(unitToByte(a * m), unitToByte(r * m), unitToByte(g * m), unitToByte(b * m));
-    }
+    for (int x = 0; x < area.width(); ++x) out[x] = shades[in[x]];
   }
-  painter.save();
-  painter.resetTransform();
-  painter.drawImage(QPointF(area.topLeft()) + QPointF(shadow.offset.x(), -shadow.offset.y()), shade);
-  painter.drawImage(area.topLeft(), layer);
-  painter.restore();
+  // Untransformed images land on the nearest whole pixel.
+  const QPointF shadowAt = QPointF(area.topLeft()) + QPointF(shadow.offset.x(), -shadow.offset.y());
+  drawLayer(painter, shade, {qRound(shadowAt.x()), qRound(shadowAt.y())});
+  drawLayer(painter, layer, area.topLeft());
 }
 
 }  // namespace kd

@@ -24,6 +24,12 @@ struct DecorationShadow {
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw);
 
+// Draws `layer` (premultiplied, device pixels) with its top-left at pixel `at` of the
+// painter's QImage, as drawImage with no transform would, but blending it here: Qt hands
+// blends of more than a few dozen rows to its thread pool, whose waking and waiting costs
+// more than the blend of an icon-sized layer.
+void drawLayer(QPainter& painter, const QImage& layer, QPoint at);
+
 // The platform's dark grey (a third of white), which decorations use for shadowed fills.
 inline QColor darkGrey() { return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3); }
 

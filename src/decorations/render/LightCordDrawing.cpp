@@ -183,51 +183,52 @@ void LightCord::draw(QPainter& painter, double time) const {
       reach |= QRect(cache->glows[i].at, cache->glows[i].image.size());
   }
   if (!reach.isEmpty()) {
-    std::vector<float> keep(static_cast<std::size_t>(reach.width()) * reach.height() * 4, 1.0f);
+    const int width = reach.width();
+    std::vector<float> keep(static_cast<std::size_t>(width) * reach.height() * 4, 1.0f);
     for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
       const DeviceCache::Sprite& glow = cache->glows[i];
       const auto f = static_cast<float>(intensity(wire_.lamps[i].index, time) / 255);
       if (glow.image.isNull() || !(f > 0)) continue;
+      const int channels = 4 * glow.image.width();
       for (int y = 0; y < glow.image.height(); ++y) {
         const uchar* in = glow.image.constScanLine(y);
         float* out =
-            &keep[(static_cast<std::size_t>(y + glow.at.y() - reach.y()) * reach.width() + glow.at.x() - reach.x()) *
-                  4];
-        for (int x = 0; x < 4 * glow.image.width(); ++x) out[x] *= 1 - f * in[x];
+            &keep[(static_cast<std::size_t>(y + glow.at.y() - reach.y()) * width + glow.at.x() - reach.x()) * 4];
+        for (int x = 0; x < channels; ++x) out[x] *= 1 - f * static_cast<float>(in[x]);
       }
     }
     const QImage& mask = cache->surface;
     for (int y = 0; y < reach.height(); ++y) {
       uchar* row = target->scanLine(y + reach.y()) + 4 * reach.x();
       const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + reach.y()) + reach.x();
-      const float* k = &keep[static_cast<std::size_t>(y) * reach.width() * 4];
-      for (int x = 0; x < 4 * reach.width(); ++x) {
-        const float weight = m ? m[x / 4] / 255.0f : 1.0f;
-        const float d = row[x];
-        row[x] = static_cast<uchar>(std::min(255.0f, d + weight * (255 - d) * (1 - k[x]) + 0.5f));
+      const float* k = &keep[static_cast<std::size_t>(y) * width * 4];
+      for (int x = 0; x < width; ++x) {
+        const float weight = m ? static_cast<float>(m[x]) / 255 : 1.0f;
+        for (int c = 4 * x; c < 4 * x + 4; ++c) {
+          const auto d = static_cast<float>(row[c]);
+          row[c] = static_cast<uchar>(std::min(255.0f, d + weight * (255 - d) * (1 - k[c]) + 0.5f));
+        }
       }
     }
   }
 
-  painter.save();
-  painter.resetTransform();
   for (const bool behind : {true, false}) {
     const auto pass = static_cast<std::size_t>(behind ? 0 : 1);
-    if (!cache->wire[pass].isNull()) painter.drawImage(cache->wireArea[pass].topLeft(), cache->wire[pass]);
+    if (!cache->wire[pass].isNull()) drawLayer(painter, cache->wire[pass], cache->wireArea[pass].topLeft());
     for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
       if (wire_.lamps[i].behind != behind) continue;
       const double w = intensity(wire_.lamps[i].index, time);
       const DeviceCache::Sprite& off = cache->bulbsOff[i];
       const DeviceCache::Sprite& on = cache->bulbsOn[i];
-      if (!off.image.isNull()) painter.drawImage(off.at, off.image);
+      if (!off.image.isNull()) drawLayer(painter, off.image, off.at);
       if (w > 0 && !on.image.isNull()) {
+        painter.save();
         painter.setOpacity(w);
-        painter.drawImage(on.at, on.image);
-        painter.setOpacity(1);
+        drawLayer(painter, on.image, on.at);
+        painter.restore();
       }
     }
   }
-  painter.restore();
 }
 
 std::optional<LightCord::WirePlace> LightCord::nearestWire(QPointF point, double tolerance) const {
