@@ -79,4 +79,38 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
   drawLayer(painter, layer, area.topLeft());
 }
 
+void CachedShadowLayer::paint(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+                              const std::function<void(QPainter&)>& draw) const {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  Q_ASSERT(target);
+  if (!target) return;
+  const QTransform toDevice = painter.combinedTransform();
+  std::shared_ptr<const Painted> painted;
+  {
+    const std::scoped_lock locked(slot_->lock);
+    painted = slot_->last;
+  }
+  if (!painted || painted->toDevice != toDevice || painted->size != target->size()) {
+    // As much room as paintWithShadow takes around the bounds, and the shadow's rounding.
+    const double sigma = std::max(shadow.blur, 0.0) / 2;
+    const int margin =
+        static_cast<int>(std::ceil(3 * sigma + std::abs(shadow.offset.x()) + std::abs(shadow.offset.y()))) + 4;
+    const QRect area =
+        toDevice.mapRect(bounds).toAlignedRect().adjusted(-margin, -margin, margin, margin) & target->rect();
+    auto fresh = std::make_shared<Painted>(Painted{toDevice, target->size(), {}, area.topLeft()});
+    if (!area.isEmpty()) {
+      fresh->image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+      fresh->image.fill(Qt::transparent);
+      QPainter layerPainter(&fresh->image);
+      layerPainter.setRenderHints(painter.renderHints());
+      layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+      paintWithShadow(layerPainter, shadow, bounds, draw);
+    }
+    const std::scoped_lock locked(slot_->lock);
+    slot_->last = fresh;
+    painted = fresh;
+  }
+  if (!painted->image.isNull()) drawLayer(painter, painted->image, painted->at);
+}
+
 }  // namespace kd

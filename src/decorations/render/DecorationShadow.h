@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace kd {
 
@@ -29,6 +32,28 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
 // blends of more than a few dozen rows to its thread pool, whose waking and waiting costs
 // more than the blend of an icon-sized layer.
 void drawLayer(QPainter& painter, const QImage& layer, QPoint at);
+
+// A still part of a decoration painted with its shadow once per device transform and
+// picture size, then only blended on each frame. Copies share what was painted.
+class CachedShadowLayer {
+ public:
+  // As paintWithShadow; `draw` runs only when the transform or the picture's size changed.
+  void paint(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+             const std::function<void(QPainter&)>& draw) const;
+
+ private:
+  struct Painted {
+    QTransform toDevice;
+    QSize size;
+    QImage image;  // premultiplied, over `at`
+    QPoint at;
+  };
+  struct Slot {
+    std::mutex lock;
+    std::shared_ptr<const Painted> last;
+  };
+  std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+};
 
 // The platform's dark grey (a third of white), which decorations use for shadowed fills.
 inline QColor darkGrey() { return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3); }

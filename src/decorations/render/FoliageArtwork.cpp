@@ -80,7 +80,7 @@ FoliageArtwork::FoliageArtwork(const std::set<Foliage>& kinds,
 void FoliageArtwork::draw(QPainter& painter) const {
   if (layers_.empty()) return;
   const DecorationShadow shadow{{0.3, -0.65}, 1, QColor::fromRgbF(0, 0, 0, 0.48f)};
-  paintWithShadow(painter, shadow, bounds_, [&](QPainter& p) {
+  painted_.paint(painter, shadow, bounds_, [&](QPainter& p) {
     for (const Layer& layer : layers_) {
       p.save();
       p.setTransform(layer.pose.transform(), true);
