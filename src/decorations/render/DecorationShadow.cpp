@@ -1,5 +1,7 @@
 #include "decorations/render/DecorationShadow.h"
 
+#include "artwork/compositor/CompositeKernels.h"
+#include "artwork/compositor/IconCanvas.h"
 #include "artwork/compositor/MaskKernels.h"
 #include "artwork/compositor/PixelRows.h"
 
@@ -111,6 +113,31 @@ void CachedShadowLayer::paint(QPainter& painter, const DecorationShadow& shadow,
     painted = fresh;
   }
   if (!painted->image.isNull()) drawLayer(painter, painted->image, painted->at);
+}
+
+QImage DeviceMask::at(const QTransform& toDevice, QSize size) const {
+  const std::scoped_lock locked(slot_->lock);
+  if (slot_->last && slot_->last->toDevice == toDevice && slot_->last->size == size) return slot_->last->image;
+  QImage image(size, QImage::Format_Grayscale8);
+  image.fill(0);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(toDevice);
+    drawUpright(painter, mask_, QRectF(0, 0, 100, 100));
+  }
+  slot_->last = std::make_shared<const Laid>(Laid{toDevice, size, image});
+  return image;
+}
+
+AreaClip::AreaClip(QImage& target, QImage mask, const QRect& area)
+    : target_(target), mask_(std::move(mask)), area_(area & target.rect()), before_(target.copy(area_)) {
+  Q_ASSERT(mask_.size() == target.size() && isGrey(mask_) && isPremultipliedArgb(target));
+}
+
+AreaClip::~AreaClip() {
+  if (area_.isEmpty()) return;
+  mixThroughMask(target_, before_, area_ == mask_.rect() ? mask_ : mask_.copy(area_), area_.topLeft());
 }
 
 }  // namespace kd

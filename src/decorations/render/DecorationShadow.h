@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace kd {
 
@@ -53,6 +55,46 @@ class CachedShadowLayer {
     std::shared_ptr<const Painted> last;
   };
   std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+};
+
+// A grey mask (Grayscale8) laid upright over the unit square, kept at device size for the
+// last transform and picture size it was asked for. Copies share what was laid out.
+class DeviceMask {
+ public:
+  explicit DeviceMask(QImage mask = {}) : mask_(std::move(mask)) {}
+  bool isNull() const { return mask_.isNull(); }
+  // The mask at `toDevice` over a picture of `size`, black outside the unit square.
+  QImage at(const QTransform& toDevice, QSize size) const;
+
+ private:
+  struct Laid {
+    QTransform toDevice;
+    QSize size;
+    QImage image;
+  };
+  struct Slot {
+    std::mutex lock;
+    std::shared_ptr<const Laid> last;
+  };
+  QImage mask_;
+  std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+};
+
+// Clips what is drawn into `area` of `target` while it lives to `mask` (of the target's
+// size): white keeps the drawing, black keeps what was there, grey mixes the two. Only
+// that area is copied and mixed.
+class AreaClip {
+ public:
+  AreaClip(QImage& target, QImage mask, const QRect& area);
+  ~AreaClip();
+  AreaClip(const AreaClip&) = delete;
+  AreaClip& operator=(const AreaClip&) = delete;
+
+ private:
+  QImage& target_;
+  QImage mask_;
+  QRect area_;
+  QImage before_;
 };
 
 // The platform's dark grey (a third of white), which decorations use for shadowed fills.
