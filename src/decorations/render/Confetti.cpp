@@ -64,7 +64,11 @@ Confetti::Confetti(std::string_view bundleID, std::optional<int> count, std::opt
 void Confetti::draw(QPainter& painter, double elapsed) const {
   const double e = elapsed;
   painter.save();
-  painter.setClipRect(QRectF(0, 0, 100, 100), Qt::IntersectClip);
+  // The pieces stay within the unit square; a clip that cuts nothing would only keep the
+  // layer below from being blended directly.
+  const QRectF square = painter.combinedTransform().mapRect(QRectF(0, 0, 100, 100));
+  if (!square.contains(QRectF(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height()))))
+    painter.setClipRect(QRectF(0, 0, 100, 100), Qt::IntersectClip);
   const DecorationShadow shadow{{0.25, -0.5}, 0.5, QColor::fromRgbF(0, 0, 0, 0.42f)};
   struct Placed {
     QPainterPath path;

@@ -115,17 +115,20 @@ void CachedShadowLayer::paint(QPainter& painter, const DecorationShadow& shadow,
   if (!painted->image.isNull()) drawLayer(painter, painted->image, painted->at);
 }
 
+QImage deviceMask(const QImage& mask, const QTransform& toDevice, QSize size) {
+  QImage image(size, QImage::Format_Grayscale8);
+  image.fill(0);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setWorldTransform(toDevice);
+  drawUpright(painter, mask, QRectF(0, 0, 100, 100));
+  return image;
+}
+
 QImage DeviceMask::at(const QTransform& toDevice, QSize size) const {
   const std::scoped_lock locked(slot_->lock);
   if (slot_->last && slot_->last->toDevice == toDevice && slot_->last->size == size) return slot_->last->image;
-  QImage image(size, QImage::Format_Grayscale8);
-  image.fill(0);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setWorldTransform(toDevice);
-    drawUpright(painter, mask_, QRectF(0, 0, 100, 100));
-  }
+  const QImage image = deviceMask(mask_, toDevice, size);
   slot_->last = std::make_shared<const Laid>(Laid{toDevice, size, image});
   return image;
 }

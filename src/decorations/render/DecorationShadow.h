@@ -57,6 +57,10 @@ class CachedShadowLayer {
   std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
 };
 
+// `mask` (Grayscale8) laid upright over the unit square at `toDevice` on a picture of
+// `size`, black elsewhere.
+QImage deviceMask(const QImage& mask, const QTransform& toDevice, QSize size);
+
 // A grey mask (Grayscale8) laid upright over the unit square, kept at device size for the
 // last transform and picture size it was asked for. Copies share what was laid out.
 class DeviceMask {

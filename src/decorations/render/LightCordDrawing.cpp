@@ -45,17 +45,6 @@ double LightCord::intensity(int index, double time) const {
 
 namespace {
 
-// A grey mask laid upright over the unit square at device size, black elsewhere.
-QImage deviceMask(const QImage& mask, const QTransform& toDevice, QSize size) {
-  QImage out(size, QImage::Format_Grayscale8);
-  out.fill(0);
-  QPainter painter(&out);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setWorldTransform(toDevice);
-  drawUpright(painter, mask, unitSquare);
-  return out;
-}
-
 // Scales every pixel of `layer` by the grey `mask` laid over it from `at`.
 void multiplyByMask(QImage& layer, const QImage& mask, QPoint at) {
   for (int y = 0; y < layer.height(); ++y) {
@@ -175,38 +164,23 @@ void LightCord::draw(QPainter& painter, double time) const {
   if (!std::isfinite(time)) time = 0;
   const std::shared_ptr<const DeviceCache> cache = deviceCache(painter.combinedTransform(), target->size());
 
-  // The glows screened over the icon, clipped to its silhouette: each channel becomes
-  // 1 − (1 − d)·Π(1 − glow), mixed in by the mask.
-  QRect reach;
+  // Each glow screened over the icon, d + glow·(1 − d) per channel, clipped to its
+  // silhouette by mixing that in by the mask.
+  const QImage& mask = cache->surface;
   for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
-    if (!cache->glows[i].image.isNull() && intensity(wire_.lamps[i].index, time) > 0)
-      reach |= QRect(cache->glows[i].at, cache->glows[i].image.size());
-  }
-  if (!reach.isEmpty()) {
-    const int width = reach.width();
-    std::vector<float> keep(static_cast<std::size_t>(width) * reach.height() * 4, 1.0f);
-    for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
-      const DeviceCache::Sprite& glow = cache->glows[i];
-      const auto f = static_cast<float>(intensity(wire_.lamps[i].index, time) / 255);
-      if (glow.image.isNull() || !(f > 0)) continue;
-      const int channels = 4 * glow.image.width();
-      for (int y = 0; y < glow.image.height(); ++y) {
-        const uchar* in = glow.image.constScanLine(y);
-        float* out =
-            &keep[(static_cast<std::size_t>(y + glow.at.y() - reach.y()) * width + glow.at.x() - reach.x()) * 4];
-        for (int x = 0; x < channels; ++x) out[x] *= 1 - f * static_cast<float>(in[x]);
-      }
-    }
-    const QImage& mask = cache->surface;
-    for (int y = 0; y < reach.height(); ++y) {
-      uchar* row = target->scanLine(y + reach.y()) + 4 * reach.x();
-      const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + reach.y()) + reach.x();
-      const float* k = &keep[static_cast<std::size_t>(y) * width * 4];
-      for (int x = 0; x < width; ++x) {
-        const float weight = m ? static_cast<float>(m[x]) / 255 : 1.0f;
+    const DeviceCache::Sprite& glow = cache->glows[i];
+    const auto f = static_cast<float>(intensity(wire_.lamps[i].index, time) / 255);
+    if (glow.image.isNull() || !(f > 0)) continue;
+    for (int y = 0; y < glow.image.height(); ++y) {
+      const uchar* in = glow.image.constScanLine(y);
+      uchar* row = target->scanLine(y + glow.at.y()) + 4 * glow.at.x();
+      const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + glow.at.y()) + glow.at.x();
+      for (int x = 0; x < glow.image.width(); ++x) {
+        const float weight = f * (m ? static_cast<float>(m[x]) / 255 : 1.0f);
+        if (!(weight > 0) || in[4 * x + 3] == 0) continue;
         for (int c = 4 * x; c < 4 * x + 4; ++c) {
           const auto d = static_cast<float>(row[c]);
-          row[c] = static_cast<uchar>(std::min(255.0f, d + weight * (255 - d) * (1 - k[c]) + 0.5f));
+          row[c] = static_cast<uchar>(std::min(255.0f, d + weight * static_cast<float>(in[c]) * (255 - d) + 0.5f));
         }
       }
     }
