@@ -128,9 +128,8 @@ QImage deviceMask(const QImage& mask, const QTransform& toDevice, QSize size) {
 QImage DeviceMask::at(const QTransform& toDevice, QSize size) const {
   const std::scoped_lock locked(slot_->lock);
   if (slot_->last && slot_->last->toDevice == toDevice && slot_->last->size == size) return slot_->last->image;
-  const QImage image = deviceMask(mask_, toDevice, size);
-  slot_->last = std::make_shared<const Laid>(Laid{toDevice, size, image});
-  return image;
+  slot_->last = std::make_shared<const Laid>(Laid{toDevice, size, deviceMask(mask_, toDevice, size)});
+  return slot_->last->image;
 }
 
 AreaClip::AreaClip(QImage& target, QImage mask, const QRect& area)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,7 +31,6 @@ const std::array<QColor, 4>& glowColours() {
 const QColor warmWhite = srgb(1.0, 0.71, 0.34);
 
 const QRectF bulbRect(-2.15, -8.2, 4.3, 8.65);
-const QRectF unitSquare(0, 0, 100, 100);
 
 }  // namespace
 
@@ -130,7 +130,8 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
     for (const auto& [material, sprites] :
          {std::pair{&bulbs.off, &cache->bulbsOff}, std::pair{&bulbs.on, &cache->bulbsOn}}) {
       DeviceCache::Sprite bulb;
-      if (*material) bulb = sprite(place, bulbRect, [&](QPainter& p) { drawUpright(p, (*material)->image, bulbRect); });
+      const std::optional<DecorationMaterial>* const source = material;
+      if (*source) bulb = sprite(place, bulbRect, [&](QPainter& p) { drawUpright(p, (*source)->image, bulbRect); });
       if (lamp.behind && !bulb.image.isNull() && !cache->outside.isNull())
         multiplyByMask(bulb.image, cache->outside, bulb.at);
       sprites->push_back(bulb);
@@ -173,7 +174,7 @@ void LightCord::draw(QPainter& painter, double time) const {
     if (glow.image.isNull() || !(f > 0)) continue;
     for (int y = 0; y < glow.image.height(); ++y) {
       const uchar* in = glow.image.constScanLine(y);
-      uchar* row = target->scanLine(y + glow.at.y()) + 4 * glow.at.x();
+      uchar* row = target->scanLine(y + glow.at.y()) + static_cast<std::ptrdiff_t>(4) * glow.at.x();
       const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + glow.at.y()) + glow.at.x();
       for (int x = 0; x < glow.image.width(); ++x) {
         const float weight = f * (m ? static_cast<float>(m[x]) / 255 : 1.0f);

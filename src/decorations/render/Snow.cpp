@@ -16,7 +16,7 @@ constexpr int side = 100;
 constexpr double pi = std::numbers::pi;
 
 std::uint8_t alphaAt(const IconPixels& pixels, int column, int row) {
-  return pixels.bytes()[static_cast<std::size_t>((row * side + column) * 4 + 3)];
+  return pixels.bytes()[(static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)) * 4 + 3];
 }
 
 }  // namespace
