@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kd {
 namespace {
@@ -55,6 +56,21 @@ DressUp only(void (*keep)(DressUp&)) {
   return d;
 }
 
+void paintFrame(QImage& target, const QImage& base, const DressUpArtwork& artwork, double now) {
+  target = base.copy();
+  QPainter painter(&target);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter.setWorldTransform(yUpTransform({256, 256}, {256, 256}));
+  const DressUpFrame frame{.time = now,
+                           .gaze = {0.6, 0.3},
+                           .snowPhase = 0.4,
+                           .confettiElapsed = now - 9,
+                           .beacon = 0.8,
+                           .sweeps = {{{20, 88}, {60, 90}, now - 0.3}, {{50, 86}, {80, 88}, now - 0.6}},
+                           .now = now};
+  artwork.draw(painter, {0, 0, 256, 256}, frame);
+}
+
 void drawFrame(benchmark::State& state, DressUp settings) {
   const QImage base = iconBase(256);
   const DressUpArtwork artwork(settings, "com.example.Bench", base);
@@ -62,21 +78,18 @@ void drawFrame(benchmark::State& state, DressUp settings) {
   double now = 10;
   for (auto _ : state) {
     now += 1.0 / 30;
-    target = base.copy();
-    QPainter painter(&target);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setWorldTransform(yUpTransform({256, 256}, {256, 256}));
-    const DressUpFrame frame{.time = now,
-                             .gaze = {0.6, 0.3},
-                             .snowPhase = 0.4,
-                             .confettiElapsed = now - 9,
-                             .beacon = 0.8,
-                             .sweeps = {{{20, 88}, {60, 90}, now - 0.3}, {{50, 86}, {80, 88}, now - 0.6}},
-                             .now = now};
-    artwork.draw(painter, {0, 0, 256, 256}, frame);
-    painter.end();
+    paintFrame(target, base, artwork, now);
     benchmark::DoNotOptimize(target.constBits());
   }
+}
+
+// One fully decorated frame at a fixed time, to compare pictures across changes.
+bool saveFrame(const QString& path) {
+  const QImage base = iconBase(256);
+  const DressUpArtwork artwork(everything(), "com.example.Bench", base);
+  QImage target;
+  paintFrame(target, base, artwork, 10.5);
+  return target.save(path);
 }
 
 void layOut(benchmark::State& state) {
@@ -106,6 +119,10 @@ class RateReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
+  // --save-frame=<png> writes one fully decorated frame and measures nothing.
+  const std::string_view saveFlag = "--save-frame=";
+  if (argc > 1 && std::string_view(argv[1]).starts_with(saveFlag))
+    return kd::saveFrame(QString::fromUtf8(argv[1] + saveFlag.size())) ? 0 : 1;
   benchmark::RegisterBenchmark("dressup/layout", kd::layOut)->MinTime(0.3);
   benchmark::RegisterBenchmark("dressup/frame", kd::drawFrame, kd::everything())->MinTime(0.3);
   using kd::DressUp;

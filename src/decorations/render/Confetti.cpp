@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace kd {
 namespace {
@@ -63,8 +64,21 @@ Confetti::Confetti(std::string_view bundleID, std::optional<int> count, std::opt
 void Confetti::draw(QPainter& painter, double elapsed) const {
   const double e = elapsed;
   painter.save();
-  painter.setClipRect(QRectF(0, 0, 100, 100), Qt::IntersectClip);
+  // The pieces stay within the unit square; a clip that cuts nothing would only keep the
+  // layer below from being blended directly.
+  const QRectF square = painter.combinedTransform().mapRect(QRectF(0, 0, 100, 100));
+  if (!square.contains(QRectF(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height()))))
+    painter.setClipRect(QRectF(0, 0, 100, 100), Qt::IntersectClip);
   const DecorationShadow shadow{{0.25, -0.5}, 0.5, QColor::fromRgbF(0, 0, 0, 0.42f)};
+  struct Placed {
+    QPainterPath path;
+    QTransform place;
+    double h = 0, v = 0;
+    int foil = 0;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(pieces_.size());
+  QRectF reach;
   for (const Piece& piece : pieces_) {
     const double sT = std::sin(piece.twist), cT = std::cos(piece.twist);
     const double spin = (2.7 + 0.7 * cT) * e;
@@ -76,25 +90,31 @@ void Confetti::draw(QPainter& painter, double elapsed) const {
     const double c = std::cos(spin + piece.twist);
     const double v = (0.14 + 0.62 * std::abs(c)) * piece.width;
     const double b = c * v;
-    QPainterPath path;
-    path.moveTo(-h, -v);
-    path.quadTo(0, 2 * b - v, h, b - v);
-    path.lineTo(h, b + v);
-    path.quadTo(0, 2 * b + v, -h, v);
-    path.closeSubpath();
-    QTransform place;
-    place.translate(x, y);
-    place.rotateRadians(rotation);
-    const QRectF reach(x - L, y - L, 2 * L, 2 * L);
-    paintWithShadow(painter, shadow, reach, [&](QPainter& p) {
-      p.setTransform(place, true);
-      p.fillPath(path, darkGrey());
-      QLinearGradient foil(-h, -v, h, v);
-      foil.setStops(foils_[static_cast<std::size_t>(piece.foil)]);
-      p.setClipPath(path);
-      p.fillRect(path.boundingRect(), foil);
-    });
+    Placed p{.h = h, .v = v, .foil = piece.foil};
+    p.path.moveTo(-h, -v);
+    p.path.quadTo(0, 2 * b - v, h, b - v);
+    p.path.lineTo(h, b + v);
+    p.path.quadTo(0, 2 * b + v, -h, v);
+    p.path.closeSubpath();
+    p.place.translate(x, y);
+    p.place.rotateRadians(rotation);
+    reach |= QRectF(x - L, y - L, 2 * L, 2 * L);
+    placed.push_back(std::move(p));
   }
+  // One layer and one blur for every piece: the pieces are thin and seldom overlap, so
+  // shadows falling on earlier pieces are not missed.
+  paintWithShadow(painter, shadow, reach, [&](QPainter& p) {
+    for (const Placed& piece : placed) {
+      p.save();
+      p.setTransform(piece.place, true);
+      p.fillPath(piece.path, darkGrey());
+      QLinearGradient foil(-piece.h, -piece.v, piece.h, piece.v);
+      foil.setStops(foils_[static_cast<std::size_t>(piece.foil)]);
+      p.setClipPath(piece.path);
+      p.fillRect(piece.path.boundingRect(), foil);
+      p.restore();
+    }
+  });
   painter.restore();
 }
 

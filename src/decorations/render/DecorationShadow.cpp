@@ -1,14 +1,45 @@
 #include "decorations/render/DecorationShadow.h"
 
+#include "artwork/compositor/CompositeKernels.h"
+#include "artwork/compositor/IconCanvas.h"
 #include "artwork/compositor/MaskKernels.h"
 #include "artwork/compositor/PixelRows.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kd {
+
+void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  const QRect area = QRect(at, layer.size()) & (target ? target->rect() : QRect());
+  if (!target || !isPremultipliedArgb(*target) || !isPremultipliedArgb(layer) || painter.hasClipping() ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(at, layer);
+    painter.restore();
+    return;
+  }
+  const auto opacity = static_cast<std::uint32_t>(unitToByte(painter.opacity()));
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const std::uint32_t* in = argbRow(layer, y - at.y()) + (area.left() - at.x());
+    std::uint32_t* out = argbRow(*target, y) + area.left();
+    for (int x = 0; x < area.width(); ++x) {
+      std::uint32_t s = in[x];
+      if (opacity != 255) s = interpolate255(s, opacity, 0, 0);
+      const std::uint32_t alpha = s >> 24;
+      if (alpha == 255) {
+        out[x] = s;
+      } else if (s != 0) {
+        out[x] = s + interpolate255(out[x], 255 - alpha, 0, 0);
+      }
+    }
+  }
+}
 
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw) {
@@ -33,20 +64,82 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
   const QImage alpha = gaussianBlur(alphaToGrey(layer), sigma);
   const double a = shadow.colour.alphaF();
   const double r = shadow.colour.redF() * a, g = shadow.colour.greenF() * a, b = shadow.colour.blueF() * a;
+  std::array<std::uint32_t, 256> shades{};
+  for (std::size_t i = 0; i < shades.size(); ++i) {
+    const double m = static_cast<double>(i) / 255.0;
+    shades[i] = packArgb(unitToByte(a * m), unitToByte(r * m), unitToByte(g * m), unitToByte(b * m));
+  }
   QImage shade(area.size(), QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < area.height(); ++y) {
     const uchar* in = alpha.constScanLine(y);
     std::uint32_t* out = argbRow(shade, y);
-    for (int x = 0; x < area.width(); ++x) {
-      const double m = in[x] / 255.0;
-      out[x] = packArgb(unitToByte(a * m), unitToByte(r * m), unitToByte(g * m), unitToByte(b * m));
-    }
+    for (int x = 0; x < area.width(); ++x) out[x] = shades[in[x]];
   }
-  painter.save();
-  painter.resetTransform();
-  painter.drawImage(QPointF(area.topLeft()) + QPointF(shadow.offset.x(), -shadow.offset.y()), shade);
-  painter.drawImage(area.topLeft(), layer);
-  painter.restore();
+  // Untransformed images land on the nearest whole pixel.
+  const QPointF shadowAt = QPointF(area.topLeft()) + QPointF(shadow.offset.x(), -shadow.offset.y());
+  drawLayer(painter, shade, {qRound(shadowAt.x()), qRound(shadowAt.y())});
+  drawLayer(painter, layer, area.topLeft());
+}
+
+void CachedShadowLayer::paint(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+                              const std::function<void(QPainter&)>& draw) const {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  Q_ASSERT(target);
+  if (!target) return;
+  const QTransform toDevice = painter.combinedTransform();
+  std::shared_ptr<const Painted> painted;
+  {
+    const std::scoped_lock locked(slot_->lock);
+    painted = slot_->last;
+  }
+  if (!painted || painted->toDevice != toDevice || painted->size != target->size()) {
+    // As much room as paintWithShadow takes around the bounds, and the shadow's rounding.
+    const double sigma = std::max(shadow.blur, 0.0) / 2;
+    const int margin =
+        static_cast<int>(std::ceil(3 * sigma + std::abs(shadow.offset.x()) + std::abs(shadow.offset.y()))) + 4;
+    const QRect area =
+        toDevice.mapRect(bounds).toAlignedRect().adjusted(-margin, -margin, margin, margin) & target->rect();
+    auto fresh = std::make_shared<Painted>(Painted{toDevice, target->size(), {}, area.topLeft()});
+    if (!area.isEmpty()) {
+      fresh->image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+      fresh->image.fill(Qt::transparent);
+      QPainter layerPainter(&fresh->image);
+      layerPainter.setRenderHints(painter.renderHints());
+      layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+      paintWithShadow(layerPainter, shadow, bounds, draw);
+    }
+    const std::scoped_lock locked(slot_->lock);
+    slot_->last = fresh;
+    painted = fresh;
+  }
+  if (!painted->image.isNull()) drawLayer(painter, painted->image, painted->at);
+}
+
+QImage deviceMask(const QImage& mask, const QTransform& toDevice, QSize size) {
+  QImage image(size, QImage::Format_Grayscale8);
+  image.fill(0);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setWorldTransform(toDevice);
+  drawUpright(painter, mask, QRectF(0, 0, 100, 100));
+  return image;
+}
+
+QImage DeviceMask::at(const QTransform& toDevice, QSize size) const {
+  const std::scoped_lock locked(slot_->lock);
+  if (slot_->last && slot_->last->toDevice == toDevice && slot_->last->size == size) return slot_->last->image;
+  slot_->last = std::make_shared<const Laid>(Laid{toDevice, size, deviceMask(mask_, toDevice, size)});
+  return slot_->last->image;
+}
+
+AreaClip::AreaClip(QImage& target, QImage mask, const QRect& area)
+    : target_(target), mask_(std::move(mask)), area_(area & target.rect()), before_(target.copy(area_)) {
+  Q_ASSERT(mask_.size() == target.size() && isGrey(mask_) && isPremultipliedArgb(target));
+}
+
+AreaClip::~AreaClip() {
+  if (area_.isEmpty()) return;
+  mixThroughMask(target_, before_, area_ == mask_.rect() ? mask_ : mask_.copy(area_), area_.topLeft());
 }
 
 }  // namespace kd

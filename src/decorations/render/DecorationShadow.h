@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace kd {
 
@@ -23,6 +28,78 @@ struct DecorationShadow {
 // Requires: the painter paints on a QImage.
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw);
+
+// Draws `layer` (premultiplied, device pixels) with its top-left at pixel `at` of the
+// painter's QImage, as drawImage with no transform would, but blending it here: Qt hands
+// blends of more than a few dozen rows to its thread pool, whose waking and waiting costs
+// more than the blend of an icon-sized layer.
+void drawLayer(QPainter& painter, const QImage& layer, QPoint at);
+
+// A still part of a decoration painted with its shadow once per device transform and
+// picture size, then only blended on each frame. Copies share what was painted.
+class CachedShadowLayer {
+ public:
+  // As paintWithShadow; `draw` runs only when the transform or the picture's size changed.
+  void paint(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+             const std::function<void(QPainter&)>& draw) const;
+
+ private:
+  struct Painted {
+    QTransform toDevice;
+    QSize size;
+    QImage image;  // premultiplied, over `at`
+    QPoint at;
+  };
+  struct Slot {
+    std::mutex lock;
+    std::shared_ptr<const Painted> last;
+  };
+  std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+};
+
+// `mask` (Grayscale8) laid upright over the unit square at `toDevice` on a picture of
+// `size`, black elsewhere.
+QImage deviceMask(const QImage& mask, const QTransform& toDevice, QSize size);
+
+// A grey mask (Grayscale8) laid upright over the unit square, kept at device size for the
+// last transform and picture size it was asked for. Copies share what was laid out.
+class DeviceMask {
+ public:
+  explicit DeviceMask(QImage mask = {}) : mask_(std::move(mask)) {}
+  bool isNull() const { return mask_.isNull(); }
+  // The mask at `toDevice` over a picture of `size`, black outside the unit square.
+  QImage at(const QTransform& toDevice, QSize size) const;
+
+ private:
+  struct Laid {
+    QTransform toDevice;
+    QSize size;
+    QImage image;
+  };
+  struct Slot {
+    std::mutex lock;
+    std::shared_ptr<const Laid> last;
+  };
+  QImage mask_;
+  std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+};
+
+// Clips what is drawn into `area` of `target` while it lives to `mask` (of the target's
+// size): white keeps the drawing, black keeps what was there, grey mixes the two. Only
+// that area is copied and mixed.
+class AreaClip {
+ public:
+  AreaClip(QImage& target, QImage mask, const QRect& area);
+  ~AreaClip();
+  AreaClip(const AreaClip&) = delete;
+  AreaClip& operator=(const AreaClip&) = delete;
+
+ private:
+  QImage& target_;
+  QImage mask_;
+  QRect area_;
+  QImage before_;
+};
 
 // The platform's dark grey (a third of white), which decorations use for shadowed fills.
 inline QColor darkGrey() { return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3); }

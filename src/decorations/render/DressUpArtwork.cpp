@@ -1,7 +1,6 @@
 #include "decorations/render/DressUpArtwork.h"
 
 #include "artwork/compositor/IconCanvas.h"
-#include "decorations/render/DecorationShadow.h"
 
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -118,7 +117,9 @@ void DressUpArtwork::drawEyes(QPainter& painter, QPointF gaze) const {
     const QPointF c = eyeCenter(i);
     const QRectF e = eyeBox(i);
     painter.save();
-    if (white) paintWithShadow(painter, shadow, e, [&](QPainter& p) { drawUpright(p, white->image, e); });
+    if (white)
+      eyeWhites_[static_cast<std::size_t>(i)].paint(painter, shadow, e,
+                                                    [&](QPainter& p) { drawUpright(p, white->image, e); });
     QPainterPath inner;
     inner.addEllipse(e.adjusted(0.07 * e.width(), 0.07 * e.height(), -0.07 * e.width(), -0.07 * e.height()));
     painter.setClipPath(inner, Qt::IntersectClip);
@@ -152,8 +153,8 @@ void DressUpArtwork::drawBarricade(QPainter& painter, double beacon) const {
   painter.rotate(-0.075 * 180 / M_PI);
   if (const auto& barricade = DecorationMaterials::shared().barricade) {
     const QRectF rect(0, -1, 49, 25.7);
-    paintWithShadow(painter, {{0.35, -0.7}, 0.9, QColor::fromRgbF(0, 0, 0, 0.6f)}, rect,
-                    [&](QPainter& p) { drawUpright(p, barricade->image, rect); });
+    barricade_.paint(painter, {{0.35, -0.7}, 0.9, QColor::fromRgbF(0, 0, 0, 0.6f)}, rect,
+                     [&](QPainter& p) { drawUpright(p, barricade->image, rect); });
   }
   const double b = std::isfinite(beacon) ? std::clamp(beacon, 0.0, 1.0) : 0;
   const QPointF lamp(5.15, 21.55);

@@ -6,6 +6,7 @@
 
 #include "decorations/DressUp.h"
 #include "decorations/render/Confetti.h"
+#include "decorations/render/DecorationShadow.h"
 #include "decorations/render/FoliageArtwork.h"
 #include "decorations/render/LightCord.h"
 #include "decorations/render/Snow.h"
@@ -15,6 +16,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,8 @@ class DressUpArtwork {
   std::optional<LightCord> cord_;
   FoliageArtwork foliage_;
   QPointF face_;
+  std::array<CachedShadowLayer, 2> eyeWhites_;
+  CachedShadowLayer barricade_;
 };
 
 }  // namespace kd

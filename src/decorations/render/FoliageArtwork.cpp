@@ -41,7 +41,8 @@ QTransform fit(const QImage& base) {
   const auto bytes = pixels->bytes();
   QRectF box;
   for (int i = 0; i < 10000; ++i) {
-    if (bytes[static_cast<std::size_t>(i * 4 + 3)] > 128) box |= QRectF(i % 100, 99 - i / 100, 1, 1);
+    const int column = i % 100, row = i / 100;
+    if (bytes[static_cast<std::size_t>(i) * 4 + 3] > 128) box |= QRectF(column, 99 - row, 1, 1);
   }
   if (box.isNull()) return {};
   const double f = std::clamp(std::max(box.width(), box.height()) / 82, 0.6, 1.0);
@@ -80,7 +81,7 @@ FoliageArtwork::FoliageArtwork(const std::set<Foliage>& kinds,
 void FoliageArtwork::draw(QPainter& painter) const {
   if (layers_.empty()) return;
   const DecorationShadow shadow{{0.3, -0.65}, 1, QColor::fromRgbF(0, 0, 0, 0.48f)};
-  paintWithShadow(painter, shadow, bounds_, [&](QPainter& p) {
+  painted_.paint(painter, shadow, bounds_, [&](QPainter& p) {
     for (const Layer& layer : layers_) {
       p.save();
       p.setTransform(layer.pose.transform(), true);

@@ -4,6 +4,7 @@
 
 #include "decorations/DressUp.h"
 #include "decorations/render/DecorationMaterial.h"
+#include "decorations/render/DecorationShadow.h"
 
 #include <QImage>
 #include <QPainter>
@@ -51,6 +52,7 @@ class FoliageArtwork {
   std::vector<Layer> layers_;
   QRectF bounds_;
   QTransform placement_;
+  CachedShadowLayer painted_;
 };
 
 }  // namespace kd

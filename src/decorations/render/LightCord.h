@@ -10,7 +10,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
+#include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -54,6 +58,30 @@ class LightCord {
   const QImage& surface() const { return surface_; }
 
  private:
+  // What stays the same from frame to frame at one device transform: the masks at device
+  // size and the two wire passes painted with their shadows (the one behind already
+  // clipped to outside the icon). A Dock tile keeps its size, so one is kept.
+  struct DeviceCache {
+    QTransform toDevice;
+    QSize size;
+    QImage surface, outside;     // Grayscale8 at device size
+    std::array<QImage, 2> wire;  // behind, front; premultiplied, over `wireArea`
+    std::array<QRect, 2> wireArea;
+    // Each lamp's bulb, off and fully on, and its glow at full strength, placed on the
+    // device; those behind the icon already clipped.
+    struct Sprite {
+      QImage image;
+      QPoint at;
+    };
+    std::vector<Sprite> bulbsOff, bulbsOn, glows;  // by lamp
+  };
+  struct DeviceCacheSlot {
+    std::mutex lock;
+    std::shared_ptr<const DeviceCache> last;
+  };
+  std::shared_ptr<const DeviceCache> deviceCache(const QTransform& toDevice, QSize size) const;
+  QImage paintWire(bool behind, const QTransform& toDevice, const QRect& area) const;
+
   LightWire wire_;
   std::vector<WirePoint> wirePoints_;
   QImage surface_;  // the silhouette, white where the icon is solid; Grayscale8
@@ -64,6 +92,7 @@ class LightCord {
   LightPattern pattern_ = LightPattern::twinkle;
   double centerX_ = 50;
   bool mirrored_ = false;
+  std::shared_ptr<DeviceCacheSlot> cache_ = std::make_shared<DeviceCacheSlot>();
 };
 
 }  // namespace kd

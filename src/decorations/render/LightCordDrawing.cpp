@@ -1,15 +1,18 @@
 // Painting the string lights and the editor's questions about the wire.
 #include "artwork/compositor/IconCanvas.h"
-#include "artwork/compositor/MaskClip.h"
 #include "decorations/render/DecorationMaterial.h"
 #include "decorations/render/DecorationShadow.h"
 #include "decorations/render/LightCord.h"
 
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace kd {
@@ -28,7 +31,6 @@ const std::array<QColor, 4>& glowColours() {
 const QColor warmWhite = srgb(1.0, 0.71, 0.34);
 
 const QRectF bulbRect(-2.15, -8.2, 4.3, 8.65);
-const QRectF unitSquare(0, 0, 100, 100);
 
 }  // namespace
 
@@ -41,73 +43,166 @@ double LightCord::intensity(int index, double time) const {
   return std::fmod(std::abs(index + k), 2.0) == 0 ? 1 : 0;
 }
 
-void LightCord::draw(QPainter& painter, double time) const {
-  if (!std::isfinite(time)) time = 0;
-  const double s = bulbScale_;
-  const bool warm = palette_ == LightPalette::warm;
-  const auto slot = [&](int index) { return warm ? 1 : ((index % 4) + 4) % 4; };
+namespace {
 
-  painter.save();
-  {
-    std::optional<MaskClip> clip;
-    if (!surface_.isNull()) clip.emplace(painter, surface_, unitSquare);
-    painter.setCompositionMode(QPainter::CompositionMode_Screen);
-    painter.setPen(Qt::NoPen);
-    for (const Lamp& lamp : wire_.lamps) {
-      if (lamp.behind) continue;
-      const double f = intensity(lamp.index, time);
-      if (f <= 0) continue;
-      QColor colour = warm ? warmWhite : glowColours()[static_cast<std::size_t>(slot(lamp.index))];
-      const QPointF centre = lamp.position + 5 * s * QPointF(std::sin(lamp.angle), -std::cos(lamp.angle));
-      const double radius = 10.5 * std::sqrt(s);
-      QRadialGradient glow(centre, radius);
-      for (const auto& [at, alpha] : {std::pair{0.0, 0.87}, {0.38, 0.34}, {1.0, 0.0}}) {
-        colour.setAlphaF(static_cast<float>(alpha * f));
-        glow.setColorAt(at, colour);
-      }
-      painter.setBrush(glow);
-      painter.drawEllipse(centre, radius, radius);
+// Scales every pixel of `layer` by the grey `mask` laid over it from `at`.
+void multiplyByMask(QImage& layer, const QImage& mask, QPoint at) {
+  for (int y = 0; y < layer.height(); ++y) {
+    const uchar* m = mask.constScanLine(y + at.y()) + at.x();
+    auto* row = reinterpret_cast<std::uint32_t*>(layer.scanLine(y));
+    for (int x = 0; x < layer.width(); ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t k = m[x];
+      const auto scale = [&](int shift) { return (((p >> shift) & 0xffu) * k + 127) / 255 << shift; };
+      row[x] = scale(24) | scale(16) | scale(8) | scale(0);
     }
   }
-  painter.restore();
+}
 
-  const DecorationMaterials& materials = DecorationMaterials::shared();
+const QPen wirePen(double thin) {
+  return QPen(srgb(0.035, 0.105, 0.075), 1.8 * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+}  // namespace
+
+QImage LightCord::paintWire(bool behind, const QTransform& toDevice, const QRect& area) const {
+  QPainterPath path;
+  for (const LightSpan& span : wire_.spans) {
+    if (span.behind == behind) path.addPath(span.path);
+  }
+  QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  QPainter painter(&layer);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+  const double thin = std::min(bulbScale_, 1.0);
+  const QPen wire = wirePen(thin);
+  paintWithShadow(painter, {{0, -0.7}, 1.1, srgb(0, 0, 0, 0.7)}, path.boundingRect().adjusted(-2, -2, 2, 2),
+                  [&](QPainter& p) { p.strokePath(path, wire); });
+  painter.translate(-0.12, 0.36);
+  painter.strokePath(path, QPen(srgb(0.31, 0.4, 0.29, 0.94), 0.5 * thin, Qt::SolidLine, Qt::RoundCap));
+  return layer;
+}
+
+std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTransform& toDevice, QSize size) const {
+  const std::scoped_lock locked(cache_->lock);
+  if (cache_->last && cache_->last->toDevice == toDevice && cache_->last->size == size) return cache_->last;
+  auto cache = std::make_shared<DeviceCache>();
+  cache->toDevice = toDevice;
+  cache->size = size;
+  if (!surface_.isNull()) cache->surface = deviceMask(surface_, toDevice, size);
+  if (!outside_.isNull()) cache->outside = deviceMask(outside_, toDevice, size);
   for (const bool behind : {true, false}) {
-    QPainterPath path;
+    QRectF bounds;
     for (const LightSpan& span : wire_.spans) {
-      if (span.behind == behind) path.addPath(span.path);
+      if (span.behind == behind) bounds |= span.path.boundingRect();
     }
-    painter.save();
-    {
-      std::optional<MaskClip> clip;
-      if (behind && !outside_.isNull()) clip.emplace(painter, outside_, unitSquare);
-      const double thin = std::min(s, 1.0);
-      if (!path.isEmpty()) {
-        const QPen wire(srgb(0.035, 0.105, 0.075), 1.8 * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        paintWithShadow(painter, {{0, -0.7}, 1.1, srgb(0, 0, 0, 0.7)}, path.boundingRect().adjusted(-2, -2, 2, 2),
-                        [&](QPainter& p) { p.strokePath(path, wire); });
-        painter.save();
-        painter.translate(-0.12, 0.36);
-        painter.strokePath(path, QPen(srgb(0.31, 0.4, 0.29, 0.94), 0.5 * thin, Qt::SolidLine, Qt::RoundCap));
-        painter.restore();
-      }
-      for (const Lamp& lamp : wire_.lamps) {
-        if (lamp.behind != behind) continue;
-        const BulbMaterials& sprites = materials.bulbs[static_cast<std::size_t>(slot(lamp.index))];
-        const double w = intensity(lamp.index, time);
-        painter.save();
-        painter.translate(lamp.position);
-        painter.rotate(lamp.angle * 180 / M_PI);
-        painter.scale((1 + 0.38 * std::max(s - 1, 0.0)) * s, s);
-        if (sprites.off) drawUpright(painter, sprites.off->image, bulbRect);
-        if (w > 0 && sprites.on) {
-          painter.setOpacity(w);
-          drawUpright(painter, sprites.on->image, bulbRect);
+    if (bounds.isNull()) continue;
+    // Room for the stroke, its shadow and the offset highlight.
+    const QRect area =
+        toDevice.mapRect(bounds.adjusted(-2, -2, 2, 2)).toAlignedRect().adjusted(-8, -8, 8, 8) & QRect({}, size);
+    if (area.isEmpty()) continue;
+    const auto pass = static_cast<std::size_t>(behind ? 0 : 1);
+    cache->wire[pass] = paintWire(behind, toDevice, area);
+    cache->wireArea[pass] = area;
+    if (behind && !cache->outside.isNull()) multiplyByMask(cache->wire[pass], cache->outside, area.topLeft());
+  }
+  const double s = bulbScale_;
+  const bool warm = palette_ == LightPalette::warm;
+  const QTransform bulbScaling = QTransform::fromScale((1 + 0.38 * std::max(s - 1, 0.0)) * s, s);
+  const DecorationMaterials& materials = DecorationMaterials::shared();
+  const auto sprite = [&](const QTransform& place, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {
+    const QRect area = (place * toDevice).mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & QRect({}, size);
+    if (area.isEmpty()) return DeviceCache::Sprite{};
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(place * toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+    draw(painter);
+    return DeviceCache::Sprite{image, area.topLeft()};
+  };
+  for (const Lamp& lamp : wire_.lamps) {
+    const int slot = warm ? 1 : ((lamp.index % 4) + 4) % 4;
+    const BulbMaterials& bulbs = materials.bulbs[static_cast<std::size_t>(slot)];
+    const QTransform place = bulbScaling * QTransform().rotate(lamp.angle * 180 / M_PI) *
+                             QTransform::fromTranslate(lamp.position.x(), lamp.position.y());
+    for (const auto& [material, sprites] :
+         {std::pair{&bulbs.off, &cache->bulbsOff}, std::pair{&bulbs.on, &cache->bulbsOn}}) {
+      DeviceCache::Sprite bulb;
+      const std::optional<DecorationMaterial>* const source = material;
+      if (*source) bulb = sprite(place, bulbRect, [&](QPainter& p) { drawUpright(p, (*source)->image, bulbRect); });
+      if (lamp.behind && !bulb.image.isNull() && !cache->outside.isNull())
+        multiplyByMask(bulb.image, cache->outside, bulb.at);
+      sprites->push_back(bulb);
+    }
+    DeviceCache::Sprite glow;
+    if (!lamp.behind) {
+      QColor colour = warm ? warmWhite : glowColours()[static_cast<std::size_t>(slot)];
+      const QPointF centre = lamp.position + 5 * s * QPointF(std::sin(lamp.angle), -std::cos(lamp.angle));
+      const double radius = 10.5 * std::sqrt(s);
+      glow = sprite({}, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), [&](QPainter& p) {
+        QRadialGradient gradient(centre, radius);
+        for (const auto& [at, alpha] : {std::pair{0.0, 0.87}, {0.38, 0.34}, {1.0, 0.0}}) {
+          colour.setAlphaF(static_cast<float>(alpha));
+          gradient.setColorAt(at, colour);
         }
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawEllipse(centre, radius, radius);
+      });
+    }
+    cache->glows.push_back(glow);
+  }
+  cache_->last = cache;
+  return cache;
+}
+
+void LightCord::draw(QPainter& painter, double time) const {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  Q_ASSERT(target && target->format() == QImage::Format_ARGB32_Premultiplied);
+  if (!target || target->format() != QImage::Format_ARGB32_Premultiplied) return;
+  if (!std::isfinite(time)) time = 0;
+  const std::shared_ptr<const DeviceCache> cache = deviceCache(painter.combinedTransform(), target->size());
+
+  // Each glow screened over the icon, d + glow·(1 − d) per channel, clipped to its
+  // silhouette by mixing that in by the mask.
+  const QImage& mask = cache->surface;
+  for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
+    const DeviceCache::Sprite& glow = cache->glows[i];
+    const auto f = static_cast<float>(intensity(wire_.lamps[i].index, time) / 255);
+    if (glow.image.isNull() || !(f > 0)) continue;
+    for (int y = 0; y < glow.image.height(); ++y) {
+      const uchar* in = glow.image.constScanLine(y);
+      uchar* row = target->scanLine(y + glow.at.y()) + static_cast<std::ptrdiff_t>(4) * glow.at.x();
+      const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + glow.at.y()) + glow.at.x();
+      for (int x = 0; x < glow.image.width(); ++x) {
+        const float weight = f * (m ? static_cast<float>(m[x]) / 255 : 1.0f);
+        if (!(weight > 0) || in[4 * x + 3] == 0) continue;
+        for (int c = 4 * x; c < 4 * x + 4; ++c) {
+          const auto d = static_cast<float>(row[c]);
+          row[c] = static_cast<uchar>(std::min(255.0f, d + weight * static_cast<float>(in[c]) * (255 - d) + 0.5f));
+        }
+      }
+    }
+  }
+
+  for (const bool behind : {true, false}) {
+    const auto pass = static_cast<std::size_t>(behind ? 0 : 1);
+    if (!cache->wire[pass].isNull()) drawLayer(painter, cache->wire[pass], cache->wireArea[pass].topLeft());
+    for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
+      if (wire_.lamps[i].behind != behind) continue;
+      const double w = intensity(wire_.lamps[i].index, time);
+      const DeviceCache::Sprite& off = cache->bulbsOff[i];
+      const DeviceCache::Sprite& on = cache->bulbsOn[i];
+      if (!off.image.isNull()) drawLayer(painter, off.image, off.at);
+      if (w > 0 && !on.image.isNull()) {
+        painter.save();
+        painter.setOpacity(w);
+        drawLayer(painter, on.image, on.at);
         painter.restore();
       }
     }
-    painter.restore();
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "artwork/compositor/IconCanvas.h"
 #include "artwork/compositor/IconPixels.h"
-#include "artwork/compositor/MaskClip.h"
 #include "decorations/render/DecorationMaterial.h"
 #include "decorations/render/DecorationShadow.h"
 
@@ -17,7 +16,7 @@ constexpr int side = 100;
 constexpr double pi = std::numbers::pi;
 
 std::uint8_t alphaAt(const IconPixels& pixels, int column, int row) {
-  return pixels.bytes()[static_cast<std::size_t>((row * side + column) * 4 + 3)];
+  return pixels.bytes()[(static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)) * 4 + 3];
 }
 
 }  // namespace
@@ -131,6 +130,7 @@ std::optional<SnowGlobe> SnowGlobe::make(const QImage& base, std::string_view bu
     }
   }
   if (bank.empty()) return std::nullopt;
+  globe.deviceMask_ = DeviceMask(globe.mask_);
   globe.bed_.moveTo(bank.front().x(), 0);
   for (const QPointF& p : bank) globe.bed_.lineTo(p);
   globe.bed_.lineTo(bank.back().x(), 0);
@@ -153,10 +153,14 @@ std::optional<SnowGlobe> SnowGlobe::make(const QImage& base, std::string_view bu
 
 void SnowGlobe::draw(QPainter& painter, double phase) const {
   if (!std::isfinite(phase)) phase = 0;
-  MaskClip clip(painter, mask_, QRectF(0, 0, 100, 100));
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  Q_ASSERT(target && target->format() == QImage::Format_ARGB32_Premultiplied);
+  if (!target || target->format() != QImage::Format_ARGB32_Premultiplied) return;
+  // Everything outside the mask's square is cut, so the whole picture is clipped.
+  AreaClip clip(*target, deviceMask_.at(painter.combinedTransform(), target->size()), target->rect());
   const QColor indigo = QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.55f);
-  paintWithShadow(painter, {{0, -0.6}, 1, indigo}, bed_.boundingRect(),
-                  [&](QPainter& p) { p.fillPath(bed_, QColor::fromRgbF(0.84f, 0.92f, 0.98f, 0.96f)); });
+  paintedBed_.paint(painter, {{0, -0.6}, 1, indigo}, bed_.boundingRect(),
+                    [&](QPainter& p) { p.fillPath(bed_, QColor::fromRgbF(0.84f, 0.92f, 0.98f, 0.96f)); });
   const std::optional<DecorationMaterial>& snow = DecorationMaterials::shared().snow;
   if (!snow) return;
   for (std::size_t i = 0; i < flakes_.size(); ++i) {

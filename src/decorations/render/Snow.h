@@ -3,6 +3,8 @@
 // whose flakes fly up inside the icon during a flurry.
 #pragma once
 
+#include "decorations/render/DecorationShadow.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,7 +76,9 @@ class SnowGlobe {
  private:
   std::vector<Flake> flakes_;
   QImage mask_;  // 100 by 100 Grayscale8, row 0 at the top
+  DeviceMask deviceMask_;
   QPainterPath bed_;
+  CachedShadowLayer paintedBed_;
   QRectF selectionBox_;
 };
 
