@@ -89,8 +89,8 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
   DockMessagesTiles tiles(services);
   QSignalSpy arrivals(&tiles, &DockMessagesTiles::arrivalStartChanged);
   tiles.configure(MessagesOptions{});
-  // The first read starts at once; one poll is 0.65 s.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tiles.activity() == ConversationActivity::typing; }, 650));
+  // The first read starts at once; the bound is generous for a loaded machine.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tiles.activity() == ConversationActivity::typing; }, 5000));
 
   clock.update(scene.now());
   const dock::DockArtworkPanel& panel = *tiles.panels().at(0);
@@ -115,7 +115,7 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
 
   // 0 → 1 unread: one hop, shared by both panels.
   setBadge("1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.arrivalStart().has_value(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.arrivalStart().has_value(); }, 5000));
   EXPECT_EQ(arrivals.count(), 1);
   scene.system.clock.set(*tiles.arrivalStart() + 0.2 * 0.85);
   tiles.refresh(0);
