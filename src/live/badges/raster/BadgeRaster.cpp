@@ -16,10 +16,11 @@ using namespace kd::lanes;
 using kd::lanes::smooth;
 
 constexpr int kNoiseSide = 64;
+constexpr std::size_t kNoiseCells = std::size_t{kNoiseSide} * kNoiseSide;
 
 // The table is computed by the compiler, so it is complete before any thread can read it.
-constexpr std::array<float, kNoiseSide * kNoiseSide> makeNoiseTable() {
-  std::array<float, kNoiseSide * kNoiseSide> table{};
+constexpr std::array<float, kNoiseCells> makeNoiseTable() {
+  std::array<float, kNoiseCells> table{};
   std::uint32_t state = 72381;
   for (float& cell : table) {
     state = state * 1664525u + 1013904223u;
@@ -114,7 +115,7 @@ inline Floats rimWobble(Floats x, float y) {
 // library's sine, and far cheaper.
 inline Floats sinPi01(Floats t) {
   // (−1)ⁿ / (2n)!, highest power first.
-  constexpr float kTerms[] = {1.0f / 479001600, -1.0f / 3628800, 1.0f / 40320, -1.0f / 720, 1.0f / 24, -1.0f / 2, 1};
+  constexpr float kTerms[] = {1 / 479001600.0f, -1 / 3628800.0f, 1 / 40320.0f, -1 / 720.0f, 1 / 24.0f, -1 / 2.0f, 1.0f};
   const Floats u = t - 0.5f;
   const Floats z = 9.8696044f * u * u;  // (πu)²
   Floats sum{};
