@@ -17,6 +17,7 @@
 #include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/browsers/render/SafariArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/messages/render/MessagesArtwork.h"
 #include "model/DockPresenters.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
       return messagesArtwork.render(style, lift, stretch);
     };
     renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
+    renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);
