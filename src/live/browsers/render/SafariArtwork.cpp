@@ -4,6 +4,7 @@
 #include "artwork/compositor/MaskKernels.h"
 #include "artwork/compositor/PngData.h"
 #include "json/JsonFile.h"
+#include "live/browsers/render/SafariOptics.h"
 
 #include <QCache>
 #include <QFile>
@@ -505,9 +506,13 @@ QPainterPath gaugeArc(QPointF centre, double radius, double progress) {
 QImage still(const SafariCompass& compass, int side) {
   if (compass.systemArtwork == true || side <= 0) return {};
   QImage image = plate(compass, std::nullopt, false)(side);
+  const QImage needle = pointer(compass)(side);
+  // The needle lit as it rests, carrying its own shadow; the plain needle when it cannot be.
+  std::optional<QImage> lit;
+  if (const auto optics = SafariOptics::make(needle)) lit = optics->blade(compass, 0);
   QPainter painter(&image);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  drawPointer(painter, compass, pointer(compass)(side), QRectF(0, 0, side, side), 0, false);
+  drawPointer(painter, compass, lit ? *lit : needle, QRectF(0, 0, side, side), 0, lit.has_value());
   return image;
 }
 
