@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -106,6 +107,12 @@ int main(int argc, char** argv) {
       return messagesArtwork.render(style, lift, stretch);
     };
     renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
+    // The Original compass is the installed Safari icon, read when first drawn.
+    kd::safari::setInstalledIconSource([&system] {
+      const QString path = QString::fromStdString(system.system().places.fixedPath("/Applications/Safari.app"));
+      const QString resolved = QFileInfo(path).canonicalFilePath();
+      return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
+    });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {

@@ -405,12 +405,53 @@ const QImage& juiceSource() {
   return image;
 }
 
+namespace {
+std::mutex sourceMutex;
+std::function<QImage()>& iconSource() {
+  static std::function<QImage()> source;
+  return source;
+}
+struct Installed {
+  QImage icon;
+  std::optional<SafariSystemLayers> layers;
+};
+const Installed& installed() {
+  // Made by the first caller on any thread (a function-local static).
+  static const Installed value = [] {
+    std::function<QImage()> source;
+    {
+      const std::lock_guard lock(sourceMutex);
+      source = iconSource();
+    }
+    Installed made;
+    if (source) made.icon = source();
+    if (!made.icon.isNull()) {
+      made.icon = made.icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      made.layers = SafariSystemLayers::split(made.icon);
+    }
+    return made;
+  }();
+  return value;
+}
+}  // namespace
+
+void setInstalledIconSource(std::function<QImage()> source) {
+  const std::lock_guard lock(sourceMutex);
+  iconSource() = std::move(source);
+}
+const QImage& installedIcon() { return installed().icon; }
+const std::optional<SafariSystemLayers>& systemLayers() { return installed().layers; }
+
 Layer plate(const SafariCompass& compass, std::optional<double> progress, bool separateCork) {
   // A progress that is not a number counts as none.
   if (progress && !std::isfinite(*progress)) progress.reset();
   if (progress) progress = std::clamp(*progress, 0.0, 1.0);
   return [compass, progress, separateCork](int side) -> QImage {
-    if (compass.systemArtwork == true) return {};
+    if (compass.systemArtwork == true) {
+      const QImage& dialLayer = systemLayers() ? systemLayers()->dial : installedIcon();
+      if (dialLayer.isNull()) return {};
+      return raster(side, [&dialLayer](QPainter& p) { drawUpright(p, QRectF(0, 0, kCanvas, kCanvas), dialLayer); });
+    }
     return raster(side, [&](QPainter& p) {
       if (compass.archive) {
         drawSetPlate(p, compass, *compass.archive, progress, separateCork);
@@ -423,7 +464,10 @@ Layer plate(const SafariCompass& compass, std::optional<double> progress, bool s
 
 Layer pointer(const SafariCompass& compass) {
   return [compass](int side) -> QImage {
-    if (compass.systemArtwork == true) return blankRaster(side);
+    if (compass.systemArtwork == true) {
+      if (!systemLayers()) return blankRaster(side);
+      return raster(side, [](QPainter& p) { drawUpright(p, QRectF(0, 0, kCanvas, kCanvas), systemLayers()->needle); });
+    }
     if (compass.archive) {
       return raster(side, [&](QPainter& p) { drawSetPointer(p, compass, *compass.archive); });
     }
@@ -504,7 +548,11 @@ QPainterPath gaugeArc(QPointF centre, double radius, double progress) {
 }
 
 QImage still(const SafariCompass& compass, int side) {
-  if (compass.systemArtwork == true || side <= 0) return {};
+  if (side <= 0) return {};
+  if (compass.systemArtwork == true) {
+    if (installedIcon().isNull()) return {};
+    return installedIcon().scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
   QImage image = plate(compass, std::nullopt, false)(side);
   const QImage needle = pointer(compass)(side);
   // The needle lit as it rests, carrying its own shadow; the plain needle when it cannot be.

@@ -7,12 +7,14 @@
 
 #include "live/browsers/SafariCompass.h"
 #include "live/browsers/render/SafariCanvas.h"
+#include "live/browsers/render/SafariSystemLayers.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QPainterPath>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,13 @@ const QImage& grain();
 const QImage& archiveImage(SafariArchive archive, std::string_view part);
 // The whole juice compass the procedural looks are drawn over; null when missing.
 const QImage& juiceSource();
+
+// Where the installed Safari icon comes from (1024 px); set once, before the first
+// drawing asks for it. Unset or empty: the Original look has no picture.
+void setInstalledIconSource(std::function<QImage()> source);
+// The installed icon, and its split into dial and needle; read once per process.
+const QImage& installedIcon();
+const std::optional<SafariSystemLayers>& systemLayers();
 
 // The plate; `progress` (0…1) is the download gauge, absent when nothing downloads;
 // `separateCork` asks a Water plate for the empty bowl.
