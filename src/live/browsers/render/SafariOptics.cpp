@@ -46,7 +46,22 @@ QImage output() { return QImage(kOpticsSide, kOpticsSide, QImage::Format_ARGB32_
 
 }  // namespace
 
-OpticsInput::OpticsInput(const QImage& image) : pixels_(static_cast<std::size_t>(kOpticsSide * kOpticsSide * 4)) {
+namespace {
+// x^n for a whole n by repeated squaring: much cheaper than pow in the per-pixel loops.
+double power(double x, unsigned n) {
+  double result = 1;
+  while (n > 0) {
+    if ((n & 1U) != 0) result *= x;
+    x *= x;
+    n >>= 1U;
+  }
+  return result;
+}
+}  // namespace
+
+OpticsInput::OpticsInput(const QImage& image)
+    : pixels_(static_cast<std::size_t>(kOpticsSide * kOpticsSide * 4)),
+      alphas_(static_cast<std::size_t>(kOpticsSide * kOpticsSide)) {
   const QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                             .scaled(kOpticsSide, kOpticsSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   for (int y = 0; y < kOpticsSide; ++y) {
@@ -57,6 +72,7 @@ OpticsInput::OpticsInput(const QImage& image) : pixels_(static_cast<std::size_t>
       out[4 * x + 1] = static_cast<float>(qGreen(row[x]) / 255.0);
       out[4 * x + 2] = static_cast<float>(qBlue(row[x]) / 255.0);
       out[4 * x + 3] = static_cast<float>(qAlpha(row[x]) / 255.0);
+      alphas_[static_cast<std::size_t>(y * kOpticsSide + x)] = out[4 * x + 3];
     }
   }
 }
@@ -65,6 +81,24 @@ std::array<float, 4> OpticsInput::texel(int x, int y) const {
   if (x < 0 || y < 0 || x >= kOpticsSide || y >= kOpticsSide) return {0, 0, 0, 0};
   const float* p = &pixels_[static_cast<std::size_t>((y * kOpticsSide + x) * 4)];
   return {p[0], p[1], p[2], p[3]};
+}
+
+float OpticsInput::alpha(double x, double y) const {
+  if (!std::isfinite(x) || !std::isfinite(y)) return 0;
+  const double fx = x - 0.5;
+  const double fy = y - 0.5;
+  if (fx < -1 || fy < -1 || fx > kOpticsSide || fy > kOpticsSide) return 0;
+  const int x0 = static_cast<int>(std::floor(fx));
+  const int y0 = static_cast<int>(std::floor(fy));
+  const auto tx = static_cast<float>(fx - x0);
+  const auto ty = static_cast<float>(fy - y0);
+  const auto at = [this](int px, int py) {
+    if (px < 0 || py < 0 || px >= kOpticsSide || py >= kOpticsSide) return 0.0F;
+    return alphas_[static_cast<std::size_t>(py * kOpticsSide + px)];
+  };
+  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+  return top + (bottom - top) * ty;
 }
 
 std::array<float, 4> OpticsInput::sample(double x, double y) const {
@@ -118,8 +152,7 @@ QImage bladeKernel(const OpticsInput& art, const BladeArguments& g) {
       const V3 rest = normalize({local.x(), local.y(), 1});
       const double diff =
           (0.48 + 0.68 * std::max(dot(normal, kLight), 0.0)) / (0.48 + 0.68 * std::max(dot(rest, kLight), 0.0));
-      const double spec =
-          std::pow(std::max(dot(normal, kHalf), 0.0), 28) - std::pow(std::max(dot(rest, kHalf), 0.0), 28);
+      const double spec = power(std::max(dot(normal, kHalf), 0.0), 28) - power(std::max(dot(rest, kHalf), 0.0), 28);
       V3 lit = clamp01(pigment * (mix(diff, 1, 0.45 * pair) * (1 + 0.42 * std::min(0.0, spec))) +
                        V3{1, 1, 1} * (0.24 * std::max(0.0, spec)));
 
@@ -128,13 +161,13 @@ QImage bladeKernel(const OpticsInput& art, const BladeArguments& g) {
       const double inside = g.cap >= 1 ? 1 - smoothstep(std::max(0.0, g.cap - 1), g.cap + 0.1, distance) : 0;
       if (g.juice) {
         const double red = smoothstep(0.08, 0.36, paint.x - std::min(paint.y, paint.z));
-        const double enamel = std::pow(std::max(dot(normal, kHalf), 0.0), 8);
+        const double enamel = power(std::max(dot(normal, kHalf), 0.0), 8);
         lit = mix(lit, lit * (0.90 + 0.10 * std::max(dot(normal, kLight), 0.0)) + V3{0.16, 0.11, 0.08} * enamel, red);
         const double edge = art.alpha(p.x() - 1.8 * across.x(), p.y() - 1.8 * across.y()) -
                             art.alpha(p.x() + 1.8 * across.x(), p.y() + 1.8 * across.y());
         const double sign = edge > 0 ? 1 : (edge < 0 ? -1 : 0);
         const V3 bevel = normalize({0.64 * acrossTurned.x * sign, 0.64 * acrossTurned.y * sign, 1});
-        const double flash = std::pow(std::max(dot(bevel, kHalf), 0.0), 52);
+        const double flash = power(std::max(dot(bevel, kHalf), 0.0), 52);
         lit = lit + V3{0.70, 0.67, 0.63} * (flash * std::abs(edge) * (1 - inside));
         const QPointF radial = (fixedPoint - g.pivot) / std::max(g.cap, 1.0);
         const V3 dome = normalize(
@@ -195,7 +228,7 @@ QImage pondKernel(const OpticsInput& art, const PondArguments& g) {
       const QPointF bedAt = p + slope * (g.radius * 0.21 * edge);
       const auto bed = art.sample(bedAt.x(), bedAt.y());
       const V3 normal = normalize({-slope.x(), -slope.y(), 1});
-      const double reflection = std::pow(std::max(dot(normal, glint), 0.0), 85);
+      const double reflection = power(std::max(dot(normal, glint), 0.0), 85);
       const double focus = 0.045 * (std::sin(u) + std::sin(v)) + 0.08 * envelope * std::sin(wake);
       V3 wet =
           rgb(bed) * (1 + focus) + V3{0.62, 0.88, 1.0} * (0.28 * reflection) + V3{0.45, 0.80, 0.94} * (0.32 * pulse);

@@ -28,11 +28,13 @@ class OpticsInput {
   explicit OpticsInput(const QImage& image);
   // Bilinear at a point in pixels (y up); transparent outside.
   std::array<float, 4> sample(double x, double y) const;
-  float alpha(double x, double y) const { return sample(x, y)[3]; }
+  // The alpha alone, from its own plane: most samples of the kernels read only it.
+  float alpha(double x, double y) const;
 
  private:
   std::array<float, 4> texel(int x, int y) const;
   std::vector<float> pixels_;
+  std::vector<float> alphas_;
 };
 
 struct BladeArguments {
