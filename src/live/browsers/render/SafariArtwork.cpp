@@ -370,8 +370,9 @@ const QImage& grain() {
       for (int x = 0; x < 128; ++x) {
         state = state * 1664525U + 1013904223U;
         const auto grey = static_cast<uchar>(state >> 24);
-        row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = grey;
-        row[4 * x + 3] = 255;
+        uchar* pixel = row + static_cast<std::ptrdiff_t>(4) * x;
+        pixel[0] = pixel[1] = pixel[2] = grey;
+        pixel[3] = 255;
       }
     }
     return noise;
@@ -568,7 +569,7 @@ namespace {
 std::mutex appearanceMutex;
 std::uint64_t renders = 0;
 QCache<QString, QByteArray>& appearanceCache() {
-  static QCache<QString, QByteArray> cache(12 * 1024 * 1024);
+  static QCache<QString, QByteArray> cache(qsizetype{12} * 1024 * 1024);
   return cache;
 }
 }  // namespace

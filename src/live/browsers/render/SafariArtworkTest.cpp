@@ -58,8 +58,8 @@ TEST(SafariArtwork, GrainIsTheFixedSequence) {
     for (int x = 0; x < 128; ++x) {
       state = state * 1664525U + 1013904223U;
       const uchar grey = static_cast<uchar>(state >> 24);
-      ASSERT_TRUE(row[4 * x] == grey && row[4 * x + 1] == grey && row[4 * x + 2] == grey && row[4 * x + 3] == 255)
-          << x << "," << y;
+      const uchar* pixel = row + static_cast<std::ptrdiff_t>(4) * x;
+      ASSERT_TRUE(pixel[0] == grey && pixel[1] == grey && pixel[2] == grey && pixel[3] == 255) << x << "," << y;
     }
   }
 }

@@ -60,26 +60,26 @@ double power(double x, unsigned n) {
 }  // namespace
 
 OpticsInput::OpticsInput(const QImage& image)
-    : pixels_(static_cast<std::size_t>(kOpticsSide * kOpticsSide * 4)),
-      alphas_(static_cast<std::size_t>(kOpticsSide * kOpticsSide)) {
+    : pixels_(std::size_t{kOpticsSide} * kOpticsSide * 4), alphas_(std::size_t{kOpticsSide} * kOpticsSide) {
   const QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                             .scaled(kOpticsSide, kOpticsSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   for (int y = 0; y < kOpticsSide; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(scaled.constScanLine(kOpticsSide - 1 - y));
-    float* out = &pixels_[static_cast<std::size_t>(y * kOpticsSide * 4)];
+    float* out = &pixels_[static_cast<std::size_t>(y) * kOpticsSide * 4];
     for (int x = 0; x < kOpticsSide; ++x) {
-      out[4 * x] = static_cast<float>(qRed(row[x]) / 255.0);
-      out[4 * x + 1] = static_cast<float>(qGreen(row[x]) / 255.0);
-      out[4 * x + 2] = static_cast<float>(qBlue(row[x]) / 255.0);
-      out[4 * x + 3] = static_cast<float>(qAlpha(row[x]) / 255.0);
-      alphas_[static_cast<std::size_t>(y * kOpticsSide + x)] = out[4 * x + 3];
+      float* texel = out + static_cast<std::ptrdiff_t>(4) * x;
+      texel[0] = static_cast<float>(qRed(row[x]) / 255.0);
+      texel[1] = static_cast<float>(qGreen(row[x]) / 255.0);
+      texel[2] = static_cast<float>(qBlue(row[x]) / 255.0);
+      texel[3] = static_cast<float>(qAlpha(row[x]) / 255.0);
+      alphas_[static_cast<std::size_t>(y) * kOpticsSide + static_cast<std::size_t>(x)] = texel[3];
     }
   }
 }
 
 std::array<float, 4> OpticsInput::texel(int x, int y) const {
   if (x < 0 || y < 0 || x >= kOpticsSide || y >= kOpticsSide) return {0, 0, 0, 0};
-  const float* p = &pixels_[static_cast<std::size_t>((y * kOpticsSide + x) * 4)];
+  const float* p = &pixels_[(static_cast<std::size_t>(y) * kOpticsSide + static_cast<std::size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -94,7 +94,7 @@ float OpticsInput::alpha(double x, double y) const {
   const auto ty = static_cast<float>(fy - y0);
   const auto at = [this](int px, int py) {
     if (px < 0 || py < 0 || px >= kOpticsSide || py >= kOpticsSide) return 0.0F;
-    return alphas_[static_cast<std::size_t>(py * kOpticsSide + px)];
+    return alphas_[static_cast<std::size_t>(py) * kOpticsSide + static_cast<std::size_t>(px)];
   };
   const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
   const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
