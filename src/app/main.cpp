@@ -17,6 +17,7 @@
 #include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/browsers/render/SafariArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/messages/render/MessagesArtwork.h"
 #include "model/DockPresenters.h"
@@ -40,6 +41,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -105,6 +107,13 @@ int main(int argc, char** argv) {
       return messagesArtwork.render(style, lift, stretch);
     };
     renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
+    // The Original compass is the installed Safari icon, read when first drawn.
+    kd::safari::setInstalledIconSource([&system] {
+      const QString path = QString::fromStdString(system.system().places.fixedPath("/Applications/Safari.app"));
+      const QString resolved = QFileInfo(path).canonicalFilePath();
+      return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
+    });
+    renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

@@ -1,0 +1,112 @@
+#include "live/browsers/render/SafariCompassView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kd::safari {
+namespace {
+
+struct Fixture {
+  bool reduceMotion = false;
+  int waterFrames = 0;
+  SafariCompassView view{{.reduceMotion = [this] { return reduceMotion; },
+                          .waterFrame =
+                              [this](const WaterFrameInput& input) {
+                                ++waterFrames;
+                                QImage frame(128, 128, QImage::Format_ARGB32_Premultiplied);
+                                frame.fill(QColor::fromRgbF(0, 0, static_cast<float>(input.level), 1));
+                                return frame;
+                              }}};
+};
+
+SafariCompass waterBowl() { return SafariCompass::preset(SafariCompass::Preset::water); }
+
+TEST(SafariCompassView, NothingVisibleChangedMarksNothing) {
+  Fixture f;
+  f.reduceMotion = true;
+  const SafariCompass compass;
+  EXPECT_TRUE(f.view.refresh(compass, false, 0.5012, 1));
+  EXPECT_FALSE(f.view.refresh(compass, false, 0.5018, 2));
+  EXPECT_EQ(f.view.progress(), 0.5);
+  EXPECT_EQ(f.view.plateBuilds(), 1);
+  EXPECT_TRUE(f.view.refresh(compass, false, 0.6, 3));
+  EXPECT_EQ(f.view.plateBuilds(), 2);
+}
+
+TEST(SafariCompassView, ReduceMotionHoldsEverythingStill) {
+  Fixture f;
+  f.reduceMotion = true;
+  const SafariCompass bowl = waterBowl();
+  f.view.refresh(bowl, true, std::nullopt, 1);
+  for (const double time : {1.3, 2.0, 5.7}) {
+    f.view.refresh(bowl, true, 0.25, time);
+    EXPECT_EQ(f.view.angle(), 0) << time;
+    EXPECT_EQ(f.view.swell(), 0) << time;
+    EXPECT_EQ(f.view.heel(), 0) << time;
+    EXPECT_EQ(f.view.waterLevel(), 0.25) << time;  // jumps
+  }
+}
+
+TEST(SafariCompassView, AWaterBowlEasesItsLevel) {
+  Fixture f;
+  const SafariCompass bowl = waterBowl();
+  f.view.refresh(bowl, false, std::nullopt, 10);
+  EXPECT_EQ(f.view.waterLevel(), 0.65);
+  f.view.refresh(bowl, false, 0.25, 10.1);
+  EXPECT_NEAR(f.view.waterLevel(), 0.65 + (0.25 - 0.65) * (1 - std::exp(-0.8)), 1e-9);
+  f.view.refresh(bowl, false, std::nullopt, 10.2);
+  f.view.refresh(bowl, false, 0.25, 11.5);  // a gap over a second
+  EXPECT_EQ(f.view.waterLevel(), 0.25);
+}
+
+TEST(SafariCompassView, TheNeedleSpinsOnlyWhenAsked) {
+  Fixture f;
+  SafariCompass compass;
+  f.view.refresh(compass, true, std::nullopt, 0);
+  f.view.refresh(compass, true, std::nullopt, 0.5);
+  EXPECT_LT(f.view.angle(), -10);
+
+  Fixture fixed;
+  compass.spin = false;
+  fixed.view.refresh(compass, true, std::nullopt, 0);
+  EXPECT_FALSE(fixed.view.refresh(compass, true, std::nullopt, 0.5));
+  EXPECT_EQ(fixed.view.angle(), 0);
+}
+
+TEST(SafariCompassView, ALiquidProgressRedrawsTheGaugeNotThePlate) {
+  Fixture f;
+  f.reduceMotion = true;
+  SafariCompass compass;
+  compass.download = SafariCompass::Download::liquid;
+  f.view.refresh(compass, false, 0.3, 1);
+  EXPECT_EQ(f.waterFrames, 1);
+  EXPECT_TRUE(f.view.refresh(compass, false, 0.7, 2));
+  EXPECT_EQ(f.view.plateBuilds(), 1);
+  EXPECT_EQ(f.waterFrames, 2);
+  // The gauge shows inside the dial: the fake's blue is the level.
+  const QImage frame = f.view.frameImage();
+  ASSERT_EQ(frame.size(), QSize(256, 256));
+  EXPECT_NEAR(qBlue(frame.pixel(128, 100)), 0.7 * 255, 2);
+}
+
+TEST(SafariCompassView, NonFiniteInputsAreTamed) {
+  Fixture f;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const SafariCompass bowl = waterBowl();
+  f.view.refresh(bowl, true, nan, 1);
+  EXPECT_EQ(f.view.progress(), std::nullopt);
+  f.view.refresh(bowl, true, 0.5, nan);
+  f.view.refresh(bowl, true, std::numeric_limits<double>::infinity(), 1e300);
+  EXPECT_TRUE(std::isfinite(f.view.waterLevel()));
+  EXPECT_FALSE(f.view.frameImage().isNull());
+}
+
+TEST(SafariCompassView, ANewViewDrawsNothing) {
+  Fixture f;
+  EXPECT_TRUE(f.view.frameImage().isNull());
+}
+
+}  // namespace
+}  // namespace kd::safari

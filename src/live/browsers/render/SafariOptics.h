@@ -1,0 +1,83 @@
+// The Safari compass's light, on the CPU: `blade` relights the needle as a bevelled blade
+// under a fixed window light for the angle it will be drawn at, with the shadow it casts;
+// `pond` turns a Water plate into a bowl of moving water with ripples, a liquid level and
+// a meniscus. Both work on 256 × 256 premultiplied pixels, y up, sampled bilinearly at
+// pixel centres with transparency outside.
+#pragma once
+
+#include "live/browsers/SafariCompass.h"
+#include "live/browsers/SafariNeedleMotion.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kd::safari {
+
+constexpr int kOpticsSide = 256;
+
+// The input of a kernel: premultiplied RGBA in 0…1, rows bottom first.
+class OpticsInput {
+ public:
+  // Requires: any non-null image; it is scaled to 256 × 256.
+  explicit OpticsInput(const QImage& image);
+  // Bilinear at a point in pixels (y up); transparent outside.
+  std::array<float, 4> sample(double x, double y) const;
+  // The alpha alone, from its own plane: most samples of the kernels read only it.
+  float alpha(double x, double y) const;
+
+ private:
+  std::array<float, 4> texel(int x, int y) const;
+  std::vector<float> pixels_;
+  std::vector<float> alphas_;
+};
+
+struct BladeArguments {
+  QPointF pivot;
+  QPointF axis;      // unit vector along the needle at rest
+  double angle = 0;  // radians
+  double cap = 0;
+  double width = 1;
+  bool juice = false;
+  double reach = 1;
+};
+
+struct PondArguments {
+  QPointF center;
+  double radius = 1;
+  double phase = 0;
+  double level = -2;  // below 0: no liquid level
+  std::array<double, 3> tint{0, 1, 1};
+  std::array<double, 4> impulses{-1, -1, 0, 0};  // two ages, then two strengths
+};
+
+// The kernels, writing a 256 × 256 premultiplied ARGB32 image.
+QImage bladeKernel(const OpticsInput& art, const BladeArguments& arguments);
+QImage pondKernel(const OpticsInput& art, const PondArguments& arguments);
+// The ripple of one needle start or stop at `q` in lens units.
+double impact(QPointF q, double age, double strength);
+
+class SafariOptics {
+ public:
+  // None for a null image.
+  static std::optional<SafariOptics> make(const QImage& image);
+
+  // The needle lit for `degrees`, still at rest, carrying its shadow; none for a GPS needle.
+  std::optional<QImage> blade(const SafariCompass& compass, double degrees) const;
+  // The plate as water in the dial `lens` (512-canvas units); `level` 0…1 or none.
+  std::optional<QImage> water(const QRectF& lens, double phase, std::optional<double> level,
+                              const QColor& color = Qt::cyan, const SafariNeedleMotion::Pose& pose = {}) const;
+  // The arguments `blade` uses for a compass, or none for a GPS needle.
+  static std::optional<BladeArguments> bladeArguments(const SafariCompass& compass, double degrees);
+
+ private:
+  explicit SafariOptics(const QImage& image) : input_(image) {}
+  OpticsInput input_;
+};
+
+}  // namespace kd::safari
