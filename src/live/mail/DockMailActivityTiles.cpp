@@ -1,6 +1,7 @@
 #include "live/mail/DockMailActivityTiles.h"
 
 #include "dock/DockArtworkPanel.h"
+#include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTileRoute.h"
 #include "dock/OverlaySurfaces.h"
@@ -124,9 +125,10 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
       const QRectF area(s.center().x() - s.width() * MailTileView::canvasScale / 2,
                         s.center().y() - s.height() * MailTileView::canvasScale / 2,
                         s.width() * MailTileView::canvasScale, s.height() * MailTileView::canvasScale);
-      // The view's size is the panel's artwork area scaled; its units are the screen's.
-      const QRectF badge = view.badgeRect()->translated(area.topLeft());
-      view.draft.sample(services.system.desktop.input.pointer(), badge, t);
+      // The view covers `area` point for point, y down; screen frames run y up.
+      const QRectF plate = *view.badgeRect();
+      const QRectF badge(area.left() + plate.left(), area.bottom() - plate.bottom(), plate.width(), plate.height());
+      view.draft.sample(services.overlayClock.toScreen(services.system.desktop.input.pointer()), badge, t);
     } else {
       view.draft = FireDraft();
     }
