@@ -77,6 +77,17 @@ TEST_F(DockMailActivityTilesTest, ABadgeAboveTheThresholdHeatsTheTileWithinOnePo
   EXPECT_TRUE(panels[0]->tracking());
   EXPECT_EQ(panels[0]->refreshRate(), 30);
   EXPECT_EQ(tiles.nextPause(), 0.02);
+  // The Dock panel's artwork is 1.65 times its tile, centred on it.
+  scene.run(0.1);
+  ASSERT_TRUE(panels[0]->isVisible());
+  const QRectF tile = panels[0]->artworkScreenFrame();
+  const dock::testing::RecordingWindow* window = scene.windows.front();
+  EXPECT_NEAR(window->artwork.width(), tile.width() * 1.65, 0.01);
+  EXPECT_NEAR(window->artwork.height(), tile.height() * 1.65, 0.01);
+  const QPointF centre = window->frame.topLeft() + window->artwork.center();
+  // Screen frames run y up from the primary screen's bottom.
+  EXPECT_NEAR(centre.x(), tile.center().x(), 0.5);
+  EXPECT_NEAR(centre.y(), scene.clock.primaryTop() - tile.center().y(), 0.5);
 
   // 3 → 5 starts an event at the clock's time.
   label("5");
