@@ -17,7 +17,7 @@ std::string nextMode(const MailTileState& s, const std::optional<MailOptions>& o
   const MailOptions& m = *options;
   const MailSample& p = s.previous;
   if (m.compose && sample.open) {
-    const std::string base = s.mode == "writing" || s.mode == "compose" ? s.mode : "compose";
+    std::string base = s.mode == "writing" || s.mode == "compose" ? s.mode : "compose";
     if (!p.open) {
       ink = 0;
       return base;
