@@ -6,6 +6,7 @@
 #include "live/browsers/DockSafariTiles.h"
 #include "live/finder/DockFinderTiles.h"
 #include "live/mail/DockMailActivityTiles.h"
+#include "live/mail/artwork/MailArtwork.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<CustomTiles> DockPresenters::makeCustomTiles() {
 }
 
 std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
-  return std::make_unique<DockMailActivityTiles>();
+  return std::make_unique<DockMailActivityTiles>(services_, MailArtwork::shared());
 }
 
 std::unique_ptr<SafariTiles> DockPresenters::makeSafariTiles() { return std::make_unique<DockSafariTiles>(); }

@@ -1,0 +1,112 @@
+// The badge effect end to end on a virtual X display with a compositing manager: a fire
+// target whose stand-in Dock tile shows "5" gets, within one poll, real overlay windows
+// over the tile whose view measures the badge and paints flames around it. The screen
+// and the view's picture are kept as test artifacts.
+#include "artwork/compositor/Renderers.h"
+#include "dock/DockArtworkPanel.h"
+#include "dock/DockRendering.h"
+#include "dock/NativeTileContext.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
+#include "live/mail/DockMailActivityTiles.h"
+#include "live/mail/artwork/MailArtwork.h"
+#include "live/mail/render/MailTileView.h"
+#include "platform/StandInDockWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using platform::AXNode;
+using platform::DesktopState;
+
+TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QProcess compositor;
+  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
+  ASSERT_TRUE(compositor.waitForStarted());
+  QTest::qWait(300);  // the compositor takes over the screen
+
+  dock::testing::OverlayScene scene;
+  scene.change([&](DesktopState& s) {
+    AXNode& list = s.applications.at(0).element->children.at(0);
+    list.set("AXFrame", QRectF(0, 700, 400, 80));
+    list.children.at(0).set("AXFrame", QRectF(110, 708, 64, 64));
+    list.children.at(0).set("AXStatusLabel", std::string("5"));
+    list.children.at(1).set("AXFrame", QRectF(250, 708, 64, 64));
+  });
+  platform::StandInDockWindow dockWindow(scene.system.desktop);
+  dockWindow.refresh();
+
+  dock::QtScreens screens;
+  dock::DockOverlayClock clock(
+      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
+      std::make_unique<dock::testing::ManualLink>());
+  const Renderers renderers;
+  const DockRendering rendering(false, scene.defaults);
+  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
+  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
+  DockMailActivityTiles tiles(services, MailArtwork::shared());
+  MailActivityTiles::Target target;
+  target.url = QUrl::fromLocalFile(QStringLiteral("/Applications/Safari.app"));
+  target.badge.effect = BadgeEffect::fire;
+  QSignalSpy polled(&tiles, &DockMailActivityTiles::polled);
+  tiles.configure({target});
+  // The first read starts at once; one poll is 0.5 s.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() > 0; }, 500));
+  const auto panels = tiles.panels("/Applications/Safari.app");
+  ASSERT_EQ(panels.size(), 2U);
+
+  for (int i = 0; i < 45; ++i) {
+    scene.system.clock.set(scene.now() + 1.0 / 30);
+    clock.update(scene.now());
+    QTest::qWait(20);
+  }
+  const dock::DockArtworkPanel& panel = *panels.at(0);
+  ASSERT_TRUE(panel.isVisible());
+  const MailTileView& view = *tiles.view("/Applications/Safari.app", 0);
+  EXPECT_TRUE(view.badgeRect()) << "the panel measured the badge";
+  EXPECT_GT(view.fireHeat, 0.5);
+  QTest::qWait(300);
+
+  const QRectF square = panel.artworkScreenFrame();
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  shot.copy(0, 600, 420, 200).save(QStringLiteral(KD_TEST_ARTIFACTS "/badge-fire.png"));
+
+  // The panel's view, painted at its size on screen, has flames: warm pixels around the
+  // badge, outside the Dock's plate.
+  const double side = square.width() * MailTileView::canvasScale;
+  QImage painted(qRound(side), qRound(side), QImage::Format_ARGB32_Premultiplied);
+  painted.fill(Qt::transparent);
+  {
+    QPainter p(&painted);
+    view.paint(p, QRectF(0, 0, side, side));
+  }
+  painted.save(QStringLiteral(KD_TEST_ARTIFACTS "/badge-fire-view.png"));
+  int flames = 0;
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x) {
+      const QColor c = painted.pixelColor(x, y);
+      if (c.alpha() > 60 && c.red() > 180 && c.red() > c.blue() + 60 && !view.badgeRect()->contains(x, y)) ++flames;
+    }
+  EXPECT_GT(flames, 20) << "flames around the badge";
+
+  tiles.configure({});
+  compositor.terminate();
+  compositor.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kd
