@@ -379,9 +379,14 @@ void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
 
 Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
-Rgba cloudsBase(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  const float haze = fbm(p.u * 3 + t * 0.05f, p.v * 3);
+// The haze over a row of clouds.
+void cloudsRow(const Pass& pass, int y, float* moving) {
+  const float drift = pass.frame.time * 0.05f;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) { store(moving, x, 1, 0, fbm(u * 3 + drift, Floats{} + v * 3)); });
+}
+
+Rgba cloudsBase(const Pass&, const Pixel& p) {
+  const float haze = p.moving[0];
   const float l = luminance(p.c);
   return withAlpha(mix(0.55f, 0.95f, l) * (0.9f + 0.1f * haze), mix(0.7f, 0.97f, l) * (0.9f + 0.1f * haze),
                    1.0f * (0.95f + 0.05f * haze), p.c.a);
@@ -410,7 +415,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
   setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
-  setFinish(ShaderEffect::clouds, finishOf<&cloudsBase, Reach::input>());
+  setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
   setFinish(ShaderEffect::printPaper, printPaper);
   setFinish(ShaderEffect::brass, brass);
   setFinish(ShaderEffect::stone, stone);

@@ -15,27 +15,9 @@ struct Point {
   float x, y;
 };
 
-// Four pixels of a row at a time (SSE2 wide), each lane computed exactly as one pixel
-// would be, so the picture does not depend on the width.
-using Floats = float __attribute__((vector_size(16)));
-using Ints = std::int32_t __attribute__((vector_size(16)));
-using Pixels = std::uint32_t __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
-
-Floats clamp01(Floats v) {
-  v = v < 0.0f ? Floats{} : v;
-  return v > 1.0f ? Floats{} + 1.0f : v;
-}
-Floats squareRoot(Floats v) {
-  for (int i = 0; i < kLanes; ++i) v[i] = std::sqrt(v[i]);
-  return v;
-}
-// The centres of pixels x…x+3.
-Floats centres(int x) { return __builtin_convertvector(Ints{0, 1, 2, 3} + x, Floats) + 0.5f; }
-
 // Premultiplied colours laid "over" four pixels, rounded half up to bytes, no channel
 // above alpha. Every sum is non-negative, so truncation rounds as floor would.
-Pixels blend(Pixels pixel, Floats r, Floats g, Floats b, Floats a) {
+Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
   const Floats k = 1 - a;
   const auto channel = [&](int shift, Floats add) {
     const Floats v = __builtin_convertvector(Ints((pixel >> shift) & 0xff), Floats) * k + add * 255 + 0.5f;
@@ -43,8 +25,8 @@ Pixels blend(Pixels pixel, Floats r, Floats g, Floats b, Floats a) {
     return byte < 255 ? byte : Ints{} + 255;
   };
   const Ints alpha = channel(24, a);
-  const auto capped = [&](Ints v) { return Pixels(v < alpha ? v : alpha); };
-  return (Pixels(alpha) << 24) | (capped(channel(16, r)) << 16) | (capped(channel(8, g)) << 8) | capped(channel(0, b));
+  const auto capped = [&](Ints v) { return Words(v < alpha ? v : alpha); };
+  return (Words(alpha) << 24) | (capped(channel(16, r)) << 16) | (capped(channel(8, g)) << 8) | capped(channel(0, b));
 }
 
 // Shades pixels start…stop of `row` four at a time: `shade(x, pixels)` returns the new
@@ -54,10 +36,10 @@ void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
   for (int x = start; x < stop; x += kLanes) {
     const int n = std::min(kLanes, stop - x);
     const auto bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
-    Pixels old{};
+    Words old{};
     std::memcpy(&old, row + x, bytes);
     const auto [painted, within] = shade(x, old);
-    const Pixels out = (within & (Ints{0, 1, 2, 3} < n)) ? painted : old;
+    const Words out = (within & (Ints{0, 1, 2, 3} < n)) ? painted : old;
     std::memcpy(row + x, &out, bytes);
   }
 }
@@ -116,7 +98,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         const int start = std::max({0, int(left), int(std::floor(from))});
         const int stop = std::min({columns, int(right) + 1, int(std::ceil(to)) + 1});
         const float py = float(y) + 0.5f;
-        shadeColumns(row, start, stop, [&](int x, Pixels old) {
+        shadeColumns(row, start, stop, [&](int x, Words old) {
           const Floats px = centres(x);
           Floats best{}, along{};
           for (int k = 0; k < 3; ++k) {
@@ -152,7 +134,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
         const float blue = std::min(1.0f, lit * 1.03f);
         const float fade = radius * 0.35f - radius;
-        shadeColumns(row, start, stop, [&](int x, Pixels old) {
+        shadeColumns(row, start, stop, [&](int x, Words old) {
           const Floats dx = centres(x) - c.x;
           const Floats d2 = dx * dx + dy * dy;
           const Floats d = squareRoot(d2);
