@@ -21,6 +21,10 @@ inline Floats squareRoot(Floats v) {
   for (int i = 0; i < kLanes; ++i) v[i] = std::sqrt(v[i]);
   return v;
 }
+inline Floats smoothstep(float e0, float e1, Floats v) {
+  const Floats t = clamp01((v - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
 inline Floats toFloats(Ints v) { return __builtin_convertvector(v, Floats); }
 // The lanes rounded down, as integers; exact for values within the int range.
 inline Ints floorToInts(Floats v) {
@@ -50,6 +54,31 @@ inline Floats noise(Floats x, Floats y) {
 inline Floats fbm(Floats x, Floats y) {
   return noise(x, y) * 0.5714f + noise(x * 2.03f + 17.1f, y * 2.03f + 3.7f) * 0.2857f +
          noise(x * 4.11f + 5.3f, y * 4.11f + 29.9f) * 0.1429f;
+}
+
+// `voronoi` at four points: the distances to the nearest and second nearest points and
+// the nearest point's cell.
+struct VoronoiLanes {
+  Floats f1, f2;
+  Ints cellX, cellY;
+};
+inline VoronoiLanes voronoi(Floats x, Floats y, int salt = 0) {
+  VoronoiLanes v{Floats{} + 81, Floats{} + 81, Ints{}, Ints{}};
+  const Ints ix = floorToInts(x), iy = floorToInts(y);
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      const Ints cx = ix + i, cy = iy + j;
+      const Floats px = toFloats(cx) + 0.1f + 0.8f * hash(cx, cy, salt),
+                   py = toFloats(cy) + 0.1f + 0.8f * hash(cx, cy, salt + 1);
+      const Floats d = (px - x) * (px - x) + (py - y) * (py - y);
+      const Ints nearest = d < v.f1;
+      v.f2 = nearest ? v.f1 : (v.f2 < d ? v.f2 : d);
+      v.f1 = nearest ? d : v.f1;
+      v.cellX = nearest ? cx : v.cellX, v.cellY = nearest ? cy : v.cellY;
+    }
+  }
+  v.f1 = squareRoot(v.f1), v.f2 = squareRoot(v.f2);
+  return v;
 }
 
 }  // namespace kd::finish
