@@ -13,6 +13,11 @@ using Ints = std::int32_t __attribute__((vector_size(16)));
 using Words = std::uint32_t __attribute__((vector_size(16)));
 inline constexpr int kLanes = 4;
 
+// Four premultiplied colours.
+struct RgbaLanes {
+  Floats r, g, b, a;
+};
+
 inline Floats clamp01(Floats v) {
   v = v < 0.0f ? Floats{} : v;
   return v > 1.0f ? Floats{} + 1.0f : v;

@@ -26,6 +26,13 @@ struct Pass {
     if (u < 0 || u > 1 || v < 0 || v > 1) return {};
     return frame.input->sample(inputLevel, u, v);
   }
+  // `input` at four points.
+  RgbaLanes input(Floats u, Floats v) const {
+    RgbaLanes c = frame.input->sample(inputLevel, u, v);
+    const Ints off = (u < 0.0f) | (u > 1.0f) | (v < 0.0f) | (v > 1.0f);
+    for (Floats* channel : {&c.r, &c.g, &c.b, &c.a}) *channel = off ? Floats{} : *channel;
+    return c;
+  }
   // The input at a coarser level `level` (a blurred picture), transparent off the icon.
   Rgba inputAt(int level, float u, float v) const {
     if (u < 0 || u > 1 || v < 0 || v > 1) return {};

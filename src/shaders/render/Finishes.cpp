@@ -86,21 +86,33 @@ Rgba crt(const Pass& pass, const Pixel& p) {
   return {c.r * light * mask[0] + glow * 0.6f, c.g * light * mask[1] + glow, c.b * light * mask[2] + glow * 0.7f, c.a};
 }
 
-Rgba vhs(const Pass& pass, const Pixel& p) {
+// A row of tape: the row's tracking jitter, then the colours split and grained four
+// pixels at a time.
+void vhsRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   const int frame = int(std::floor(t * 30));
-  const int line = int(p.y * pass.targetHeight);
+  const float ty = (float(y) + 0.5f) / float(pass.fields.height);
+  const int line = int(ty * pass.targetHeight);
   const float tracking = fract(t * 0.13f);
-  const float near = std::exp(-std::pow((p.y - tracking) * 14, 2.0f));
+  const float near = std::exp(-std::pow((ty - tracking) * 14, 2.0f));
   const float jitter = (hash(line, frame) - 0.5f) * (0.006f + 0.05f * near);
-  const float u = p.u + jitter;
-  const Rgba red = pass.input(u + 0.008f, p.v), green = pass.input(u, p.v), blue = pass.input(u - 0.008f, p.v);
-  const float grain = (hash(int(p.x * 997), line, frame) - 0.5f) * 0.12f;
-  const float a = std::max({red.a, green.a, blue.a});
-  const float l = luminance(green);
-  const auto wash = [&](float ch) { return mix(ch, l * a, 0.3f) + (grain + near * 0.25f) * a; };
-  return {wash(red.r), wash(green.g), wash(blue.b), a};
+  const float width = float(pass.fields.width);
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    u += jitter;
+    const Floats row = Floats{} + v;
+    const RgbaLanes red = pass.input(u + 0.008f, row), green = pass.input(u, row), blue = pass.input(u - 0.008f, row);
+    const Ints column = __builtin_convertvector(centres(x) / width * 997, Ints);
+    const Floats grain = (hash(column, Ints{} + line, frame) - 0.5f) * 0.12f;
+    Floats a = red.a < green.a ? green.a : red.a;
+    a = a < blue.a ? blue.a : a;
+    const Floats l = green.a <= 0.0f ? Floats{} : (0.2126f * green.r + 0.7152f * green.g + 0.0722f * green.b) / green.a;
+    const auto wash = [&](Floats ch) { return ch + (l * a - ch) * 0.3f + (grain + near * 0.25f) * a; };
+    store(moving, x, 4, 0, wash(red.r)), store(moving, x, 4, 1, wash(green.g));
+    store(moving, x, 4, 2, wash(blue.b)), store(moving, x, 4, 3, a);
+  });
 }
+
+Rgba vhs(const Pass&, const Pixel& p) { return {p.moving[0], p.moving[1], p.moving[2], p.moving[3]}; }
 
 // Fixed: the hue before it shifts with time and pointer.
 void prepareFoil(const Pass&, const Pixel& p, float* fixed) {
@@ -404,7 +416,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2));
   setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1));
   setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
-  setFinish(ShaderEffect::vhs, finishOf<&vhs>());
+  setFinish(ShaderEffect::vhs, finishWithRows<&vhs, Reach::canvas, &vhsRow, 4>());
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
   setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
   setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));

@@ -17,7 +17,7 @@ struct Point {
 
 // Premultiplied colours laid "over" four pixels, rounded half up to bytes, no channel
 // above alpha. Every sum is non-negative, so truncation rounds as floor would.
-Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
+[[gnu::always_inline]] inline Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
   const Floats k = 1 - a;
   const auto channel = [&](int shift, Floats add) {
     const Floats v = __builtin_convertvector(Ints((pixel >> shift) & 0xff), Floats) * k + add * 255 + 0.5f;
@@ -32,7 +32,7 @@ Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
 // Shades pixels start…stop of `row` four at a time: `shade(x, pixels)` returns the new
 // pixels x…x+3 and the lanes it painted; the others keep their pixel.
 template <typename Shade>
-void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
+[[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
   for (int x = start; x < stop; x += kLanes) {
     const int n = std::min(kLanes, stop - x);
     const auto bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
