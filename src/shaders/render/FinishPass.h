@@ -101,6 +101,15 @@ inline void store(float* values, int x, int count, int k, Floats lanes) {
   for (int i = 0; i < kLanes; ++i) values[(x + i) * count + k] = lanes[i];
 }
 
+// Value k of the fixed values of pixels x…x+3 of row y; nothing past the row's end.
+inline Floats fixedLanes(const Pass& pass, int x, int y, int k) {
+  const int count = pass.fields.count, width = pass.fields.width;
+  const float* row = pass.fields.values.data() + static_cast<std::ptrdiff_t>(y) * width * count;
+  Floats lanes{};
+  for (int i = 0; i < kLanes && x + i < width; ++i) lanes[i] = row[(x + i) * count + k];
+  return lanes;
+}
+
 // How the finish sees `frame` drawn into a width × height target.
 Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields);
 

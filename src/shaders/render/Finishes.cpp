@@ -180,22 +180,31 @@ void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   for (std::size_t i = 0; i < 4; ++i) shared[2 * i] = std::sin(b[i]), shared[2 * i + 1] = std::cos(b[i]);
 }
 
-Rgba water(const Pass& pass, const Pixel& p) {
+// A row of water four pixels at a time: the picture displaced by the ripples, then
+// tinted and lit by caustics.
+void waterRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
-  const float* a = p.fixed;
   const float* b = pass.shared.data();
-  const auto sinOfSum = [&](std::size_t i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
-  const auto cosOfSum = [&](std::size_t i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
-  const float du = 0.012f * (sinOfSum(0) + sinOfSum(1));
-  const float dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
-  const Rgba c = pass.input(p.u + du, p.v + dv);
-  const float wave = noise(p.u * 6 + t * 0.4f, p.v * 6 - t * 0.3f);
-  const float caustic = power<4>(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) *
-                                            std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f)) *
-                        0.45f;
-  return {mix(c.r, 0.1f * c.a, 0.25f) + caustic * c.a, mix(c.g, 0.45f * c.a, 0.25f) + caustic * c.a,
-          mix(c.b, 0.75f * c.a, 0.25f) + caustic * c.a, c.a};
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    Floats a[8];
+    for (int k = 0; k < 8; ++k) a[k] = fixedLanes(pass, x, y, k);
+    const auto sinOfSum = [&](int i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
+    const auto cosOfSum = [&](int i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
+    const Floats du = 0.012f * (sinOfSum(0) + sinOfSum(1));
+    const Floats dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
+    const RgbaLanes c = pass.input(u + du, v + dv);
+    const Floats wave = noise(u * 6 + t * 0.4f, Floats{} + (v * 6 - t * 0.3f));
+    Floats across = (u + wave * 0.3f) * 31 + t * 2, down = (v - wave * 0.2f) * 27 - t * 1.7f;
+    for (int i = 0; i < kLanes; ++i) across[i] = std::sin(across[i]), down[i] = std::sin(down[i]);
+    Floats caustic = 0.5f + 0.5f * across * down;
+    caustic = caustic * caustic * (caustic * caustic) * 0.45f;
+    const auto tint = [&](Floats ch, float to) { return ch + (to * c.a - ch) * 0.25f + caustic * c.a; };
+    store(moving, x, 4, 0, tint(c.r, 0.1f)), store(moving, x, 4, 1, tint(c.g, 0.45f));
+    store(moving, x, 4, 2, tint(c.b, 0.75f)), store(moving, x, 4, 3, c.a);
+  });
 }
+
+Rgba water(const Pass&, const Pixel& p) { return {p.moving[0], p.moving[1], p.moving[2], p.moving[3]}; }
 
 // Where the artwork's top edge lies above column u: its row in icon units, or nothing.
 bool roofAt(const Pass& pass, float u, float& roof) {
@@ -420,7 +429,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
   setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
   setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
-  setFinish(ShaderEffect::water, finishOf<&water>(&prepareWater, 8, &waterFrame));
+  setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
   setFinish(ShaderEffect::smoke, finishOf<&smoke>(&prepareSmoke, 7, &smokeFrame));
   setFinish(ShaderEffect::snow, finishOf<&snow>(&prepareSnow, 1));
