@@ -261,18 +261,31 @@ void smokeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   shared[0] = std::sin(frame.time), shared[1] = std::cos(frame.time);
 }
 
-Rgba smoke(const Pass& pass, const Pixel& p) {
+// The wisps' noise over a row: they curl up from the roof line, lean with the pointer
+// and swirl around a wake.
+void smokeRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
-  const float t = f.time;
-  const float above = p.fixed[0], thickness = p.fixed[1];
+  const float rise = f.time * 0.35f;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats above = fixedLanes(pass, x, y, 0);
+    const Floats drift = f.pointerX * 0.3f * (above < 0.0f ? Floats{} : above);
+    Floats swirl{};
+    if (f.wake[2] != 0) {
+      const Floats wx = u - f.wake[0];
+      const float wy = v - f.wake[1];
+      const Floats spread = -(wx * wx + wy * wy) * 30;
+      for (int i = 0; i < kLanes; ++i) swirl[i] = f.wake[2] * std::exp(spread[i]) * 0.4f;
+    }
+    const Floats curl = fixedLanes(pass, x, y, 5) * pass.shared[1] + fixedLanes(pass, x, y, 6) * pass.shared[0];
+    store(moving, x, 1, 0, fbm((u - drift + swirl) * 4 + curl * 0.3f, Floats{} + (v + rise) * 3.5f));
+  });
+}
+
+Rgba smoke(const Pass&, const Pixel& p) {
+  const float thickness = p.fixed[1];
   const Rgba sooty{p.fixed[2], p.fixed[3], p.fixed[4], p.c.a};
   if (thickness <= 0) return sooty;  // no smoke here at all
-  // Wisps curl up from the roof line, lean with the pointer and swirl around a wake.
-  const float drift = f.pointerX * 0.3f * std::max(above, 0.0f);
-  const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float swirl = f.wake[2] != 0 ? f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f : 0;
-  const float curl = p.fixed[5] * pass.shared[1] + p.fixed[6] * pass.shared[0];  // sin(v × 6 + t)
-  const float n = fbm((p.u - drift + swirl) * 4 + curl * 0.3f, (p.v + t * 0.35f) * 3.5f);
+  const float n = p.moving[0];
   const float wisps = clamp01((n - 0.3f) * 2.2f);
   const float density = wisps * thickness;
   const float grey = 0.5f + 0.3f * n;
@@ -431,7 +444,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
   setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
-  setFinish(ShaderEffect::smoke, finishOf<&smoke>(&prepareSmoke, 7, &smokeFrame));
+  setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
   setFinish(ShaderEffect::snow, finishOf<&snow>(&prepareSnow, 1));
   setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
