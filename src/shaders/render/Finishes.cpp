@@ -303,9 +303,35 @@ void prepareSnow(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = cap;
 }
 
-Rgba snow(const Pass& pass, const Pixel& p) {
+// Three layers of flakes falling at different speeds, blown by the pointer, over a row.
+void snowRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
+  const float width = float(pass.fields.width), ty = (float(y) + 0.5f) / float(pass.fields.height);
+  for (int x = 0; x < pass.fields.width; x += kLanes) {
+    const Floats tx = centres(x) / width;
+    Floats flakes{};
+    for (int layer = 0; layer < 3; ++layer) {
+      const auto depth = static_cast<float>(layer);
+      const float cells = 9.0f + depth * 6, speed = 0.12f + depth * 0.05f;
+      const Floats across = (tx + f.pointerX * 0.05f * (depth + 1) + t * 0.02f * (depth - 1)) * cells;
+      const float down = (ty - t * speed) * cells;
+      const Ints cx = floorToInts(across), cy = Ints{} + int(std::floor(down));
+      const Floats fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
+      const Floats dx = across - toFloats(cx) - fx, dy = fract(down) - fy;
+      const Floats radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
+      const Floats d2 = dx * dx + dy * dy;
+      const Floats ramp = clamp01((squareRoot(d2) - radius) / (radius * 0.4f - radius));
+      const Floats flake = ramp * ramp * (3 - 2 * ramp) * (0.55f + 0.15f * depth);
+      // Only inside a flake.
+      flakes = (d2 < radius * radius) & (flakes < flake) ? flake : flakes;
+    }
+    store(moving, x, 1, 0, flakes);
+  }
+}
+
+Rgba snow(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
   // The cap of snow, cleared where strokes pass.
   float cap = p.fixed[0];
   for (const SnowStroke& s : f.strokes) {
@@ -317,21 +343,7 @@ Rgba snow(const Pass& pass, const Pixel& p) {
     const float cleared = smoothstep(0.05f, 0.02f, std::sqrt(dx * dx + dy * dy)) * (1 - s.timing[0]);
     cap *= 1 - cleared;
   }
-  // Three layers of flakes falling at different speeds, blown by the pointer.
-  float flakes = 0;
-  for (int layer = 0; layer < 3; ++layer) {
-    const auto depth = static_cast<float>(layer);
-    const float cells = 9.0f + depth * 6, speed = 0.12f + depth * 0.05f;
-    const float x = (p.x + f.pointerX * 0.05f * (depth + 1) + t * 0.02f * (depth - 1)) * cells;
-    const float y = (p.y - t * speed) * cells;
-    const int cx = int(std::floor(x)), cy = int(std::floor(y));
-    const float fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
-    const float dx = fract(x) - fx, dy = fract(y) - fy;
-    const float radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
-    const float d2 = dx * dx + dy * dy;
-    if (d2 >= radius * radius) continue;  // outside the flake
-    flakes = std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(d2)) * (0.55f + 0.15f * depth));
-  }
+  const float flakes = p.moving[0];
   const Rgba withCap = over(withAlpha(0.97f, 0.98f, 1.0f, cap), p.c);
   return over(withAlpha(1, 1, 1, flakes), withCap);
 }
@@ -445,7 +457,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
   setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
-  setFinish(ShaderEffect::snow, finishOf<&snow>(&prepareSnow, 1));
+  setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
   setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
   setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
