@@ -134,7 +134,7 @@ template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, in
   // The row's moving values, kept per thread so that rows allocate nothing.
   thread_local std::vector<float> movingValues;
   if constexpr (moving != nullptr) {
-    movingValues.resize(static_cast<std::size_t>((width + kRowPadding) * movingCount));
+    movingValues.resize(static_cast<std::size_t>(width + kRowPadding) * std::size_t{movingCount});
     moving(pass, y, movingValues.data());
   }
   const float scale = std::max(fields.canvasScale, 0.01f);
@@ -150,7 +150,7 @@ template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, in
     Pixel p = pixelAt(x, y, width, height, scale);
     p.c = colour[x];
     p.fixed = fixed;
-    if constexpr (moving != nullptr) p.moving = &movingValues[static_cast<std::size_t>(x * movingCount)];
+    if constexpr (moving != nullptr) p.moving = &movingValues[static_cast<std::size_t>(x) * std::size_t{movingCount}];
     if (strength >= 1) {
       row[x] = pack(shade(pass, p));
     } else {

@@ -188,8 +188,8 @@ void waterRow(const Pass& pass, int y, float* moving) {
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
     Floats a[8];
     for (int k = 0; k < 8; ++k) a[k] = fixedLanes(pass, x, y, k);
-    const auto sinOfSum = [&](int i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
-    const auto cosOfSum = [&](int i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
+    const auto sinOfSum = [&](std::size_t i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
+    const auto cosOfSum = [&](std::size_t i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
     const Floats du = 0.012f * (sinOfSum(0) + sinOfSum(1));
     const Floats dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
     const RgbaLanes c = pass.input(u + du, v + dv);
@@ -324,7 +324,7 @@ void snowRow(const Pass& pass, int y, float* moving) {
       const Floats ramp = clamp01((squareRoot(d2) - radius) / (radius * 0.4f - radius));
       const Floats flake = ramp * ramp * (3 - 2 * ramp) * (0.55f + 0.15f * depth);
       // Only inside a flake.
-      flakes = (d2 < radius * radius) & (flakes < flake) ? flake : flakes;
+      flakes = ((d2 < radius * radius) & (flakes < flake)) ? flake : flakes;
     }
     store(moving, x, 1, 0, flakes);
   }
