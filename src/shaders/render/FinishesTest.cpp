@@ -143,7 +143,7 @@ TEST_F(FinishesTest, WritesAContactSheet) {
     ASSERT_TRUE(s);
     for (int t = 0; t < 2; ++t) {
       const QPoint at((i % columns) * cell, ((i / columns) * 2 + t) * cell);
-      QImage f = s->snapshot(cell, 0.5f * t);
+      QImage f = s->snapshot(cell, 0.5f * static_cast<float>(t));
       f.setDevicePixelRatio(1);
       painter.drawImage(at, f);
     }
