@@ -216,14 +216,22 @@ Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
   return withAlpha(mix(liquid[0], glow[0], wax), mix(liquid[1], glow[1], wax), mix(liquid[2], glow[2], wax), p.c.a);
 }
 
-Rgba shadeLavaFlow(const Pass& pass, const Pixel& p) {
+// The lava's crust plates drift down the icon on a slowly warping flow, and cracks
+// between them glow: how much crack, the heat's flicker and the plate's crust.
+void lavaFlowRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
-  // Crust plates drift down the icon on a slowly warping flow; cracks between them glow.
-  const float warp = fbm(p.u * 3 + t * 0.05f, p.v * 3 - t * 0.11f) * 0.6f;
-  const Voronoi plates = voronoi(p.u * 7 + warp, p.v * 7 - t * 0.35f + warp, 23);
-  const float crack = smoothstep(0.18f, 0.0f, plates.f2 - plates.f1);
-  const float heat = clamp01(crack * (0.7f + 0.5f * noise(p.u * 12, p.v * 12 - t * 0.8f)) + 0.15f * luminance(p.c));
-  const float crust = 0.1f + 0.12f * hash(plates.cellX, plates.cellY, 31);
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats warp = fbm(u * 3 + t * 0.05f, Floats{} + (v * 3 - t * 0.11f)) * 0.6f;
+    const VoronoiLanes plates = voronoi(u * 7 + warp, (v * 7 - t * 0.35f) + warp, 23);
+    store(moving, x, 3, 0, smoothstep(0.18f, 0.0f, plates.f2 - plates.f1));
+    store(moving, x, 3, 1, noise(u * 12, Floats{} + (v * 12 - t * 0.8f)));
+    store(moving, x, 3, 2, 0.1f + 0.12f * hash(plates.cellX, plates.cellY, 31));
+  });
+}
+
+Rgba shadeLavaFlow(const Pass&, const Pixel& p) {
+  const float crack = p.moving[0], crust = p.moving[2];
+  const float heat = clamp01(crack * (0.7f + 0.5f * p.moving[1]) + 0.15f * luminance(p.c));
   const float r = mix(crust * 1.2f, 1.0f, heat), g = mix(crust, 0.25f + 0.6f * heat * heat, heat),
               b = mix(crust * 0.8f, 0.05f + 0.3f * heat * heat * heat, heat);
   return withAlpha(clamp01(r), clamp01(g), clamp01(b), p.c.a);
@@ -239,6 +247,6 @@ const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
 const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1);
 const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
 const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
-const Finish lavaFlow = finishOf<&shadeLavaFlow, Reach::input>();
+const Finish lavaFlow = finishWithRows<&shadeLavaFlow, Reach::input, &lavaFlowRow, 3>();
 
 }  // namespace kd::finish

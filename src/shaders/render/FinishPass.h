@@ -4,9 +4,11 @@
 
 #include "shaders/render/FinishFields.h"
 #include "shaders/render/FinishFrame.h"
+#include "shaders/render/FinishLanes.h"
 #include "shaders/render/FinishMath.h"
 
 #include <array>
+#include <vector>
 
 namespace kd::finish {
 
@@ -24,6 +26,13 @@ struct Pass {
     if (u < 0 || u > 1 || v < 0 || v > 1) return {};
     return frame.input->sample(inputLevel, u, v);
   }
+  // `input` at four points.
+  RgbaLanes input(Floats u, Floats v) const {
+    RgbaLanes c = frame.input->sample(inputLevel, u, v);
+    const Ints off = (u < 0.0f) | (u > 1.0f) | (v < 0.0f) | (v > 1.0f);
+    for (Floats* channel : {&c.r, &c.g, &c.b, &c.a}) *channel = off ? Floats{} : *channel;
+    return c;
+  }
   // The input at a coarser level `level` (a blurred picture), transparent off the icon.
   Rgba inputAt(int level, float u, float v) const {
     if (u < 0 || u > 1 || v < 0 || v > 1) return {};
@@ -36,6 +45,9 @@ struct Pass {
   bool hasMaterial() const { return frame.material != frame.input; }
 };
 
+// How far past a row's end a row hook may write.
+inline constexpr int kRowPadding = 8;
+
 // One pixel: (u, v) in icon units (outside 0…1 where the canvas overflows the icon),
 // (x, y) in the target's unit square, the input picture there, and the finish's values
 // that do not move (in the fields).
@@ -43,6 +55,7 @@ struct Pixel {
   float u, v, x, y;
   Rgba c;
   const float* fixed = nullptr;
+  const float* moving = nullptr;  // the finish's values of this frame, if it has a row hook
 };
 
 using FinishFunction = Rgba (*)(const Pass&, const Pixel&);
@@ -50,6 +63,11 @@ using FinishFunction = Rgba (*)(const Pass&, const Pixel&);
 using PrepareFunction = void (*)(const Pass&, const Pixel&, float* fixed);
 // Works out the values of a frame that every pixel shares into `shared`.
 using FrameFunction = void (*)(const FinishFrame&, std::array<float, 24>& shared);
+
+// Works out the values of row y that move with the frame into `moving`, `count` a
+// pixel, the whole row at once so that it can go several pixels at a time. It may write
+// past the row's end up to a whole number of lanes.
+using MovingFunction = void (*)(const Pass&, int y, float* moving);
 
 // A finish: its per-pixel function and, for one with values that do not move, how to
 // work out the `count` values of a pixel once for the fields.
@@ -68,6 +86,30 @@ inline Pixel pixelAt(int x, int y, int width, int height, float scale) {
   const float tx = (float(x) + 0.5f) / float(width), ty = (float(y) + 0.5f) / float(height);
   return {(tx - 0.5f) * scale + 0.5f, (ty - 0.5f) * scale + 0.5f, tx, ty, {}};
 }
+// Calls `shade(x, u, v)` for the pixels x…x+3 of row y across the whole row (the last
+// lanes past its end), (u, v) of each as `pixelAt` gives them.
+template <typename Shade>
+void forRowLanes(const Pass& pass, int y, Shade shade) {
+  const int width = pass.fields.width;
+  const float scale = std::max(pass.fields.canvasScale, 0.01f);
+  const float ty = (float(y) + 0.5f) / float(pass.fields.height);
+  const float v = (ty - 0.5f) * scale + 0.5f;
+  for (int x = 0; x < width; x += kLanes) shade(x, (centres(x) / float(width) - 0.5f) * scale + 0.5f, v);
+}
+// Stores `lanes` as value k of the pixels x…x+3, `count` values a pixel.
+inline void store(float* values, int x, int count, int k, Floats lanes) {
+  for (int i = 0; i < kLanes; ++i) values[(x + i) * count + k] = lanes[i];
+}
+
+// Value k of the fixed values of pixels x…x+3 of row y; nothing past the row's end.
+inline Floats fixedLanes(const Pass& pass, int x, int y, int k) {
+  const int count = pass.fields.count, width = pass.fields.width;
+  const float* row = pass.fields.values.data() + static_cast<std::ptrdiff_t>(y) * width * count;
+  Floats lanes{};
+  for (int i = 0; i < kLanes && x + i < width; ++i) lanes[i] = row[(x + i) * count + k];
+  return lanes;
+}
+
 // How the finish sees `frame` drawn into a width × height target.
 Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields);
 
@@ -85,10 +127,16 @@ inline std::uint32_t pack(const Rgba& c) {
 enum class Reach { canvas, input };
 
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
-template <FinishFunction shade, Reach reach>
+template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, int movingCount = 0>
 [[gnu::flatten]] void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const FinishFields& fields = pass.fields;
   const int width = fields.width, height = fields.height;
+  // The row's moving values, kept per thread so that rows allocate nothing.
+  thread_local std::vector<float> movingValues;
+  if constexpr (moving != nullptr) {
+    movingValues.resize(static_cast<std::size_t>(width + kRowPadding) * std::size_t{movingCount});
+    moving(pass, y, movingValues.data());
+  }
   const float scale = std::max(fields.canvasScale, 0.01f);
   const auto count = static_cast<std::size_t>(fields.count);
   const auto start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
@@ -102,6 +150,7 @@ template <FinishFunction shade, Reach reach>
     Pixel p = pixelAt(x, y, width, height, scale);
     p.c = colour[x];
     p.fixed = fixed;
+    if constexpr (moving != nullptr) p.moving = &movingValues[static_cast<std::size_t>(x) * std::size_t{movingCount}];
     if (strength >= 1) {
       row[x] = pack(shade(pass, p));
     } else {
@@ -115,6 +164,12 @@ template <FinishFunction shade, Reach reach>
 template <FinishFunction shade, Reach reach = Reach::canvas>
 constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
   return {shade, &shadeRow<shade, reach>, prepare, count, frame};
+}
+// A finish as above whose values of the frame are worked out a row at a time by
+// `moving`, `movingCount` a pixel.
+template <FinishFunction shade, Reach reach, MovingFunction moving, int movingCount>
+constexpr Finish finishWithRows(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
+  return {shade, &shadeRow<shade, reach, moving, movingCount>, prepare, count, frame};
 }
 
 // Shared by the finish files.

@@ -86,21 +86,33 @@ Rgba crt(const Pass& pass, const Pixel& p) {
   return {c.r * light * mask[0] + glow * 0.6f, c.g * light * mask[1] + glow, c.b * light * mask[2] + glow * 0.7f, c.a};
 }
 
-Rgba vhs(const Pass& pass, const Pixel& p) {
+// A row of tape: the row's tracking jitter, then the colours split and grained four
+// pixels at a time.
+void vhsRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   const int frame = int(std::floor(t * 30));
-  const int line = int(p.y * pass.targetHeight);
+  const float ty = (float(y) + 0.5f) / float(pass.fields.height);
+  const int line = int(ty * pass.targetHeight);
   const float tracking = fract(t * 0.13f);
-  const float near = std::exp(-std::pow((p.y - tracking) * 14, 2.0f));
+  const float near = std::exp(-std::pow((ty - tracking) * 14, 2.0f));
   const float jitter = (hash(line, frame) - 0.5f) * (0.006f + 0.05f * near);
-  const float u = p.u + jitter;
-  const Rgba red = pass.input(u + 0.008f, p.v), green = pass.input(u, p.v), blue = pass.input(u - 0.008f, p.v);
-  const float grain = (hash(int(p.x * 997), line, frame) - 0.5f) * 0.12f;
-  const float a = std::max({red.a, green.a, blue.a});
-  const float l = luminance(green);
-  const auto wash = [&](float ch) { return mix(ch, l * a, 0.3f) + (grain + near * 0.25f) * a; };
-  return {wash(red.r), wash(green.g), wash(blue.b), a};
+  const float width = float(pass.fields.width);
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    u += jitter;
+    const Floats row = Floats{} + v;
+    const RgbaLanes red = pass.input(u + 0.008f, row), green = pass.input(u, row), blue = pass.input(u - 0.008f, row);
+    const Ints column = __builtin_convertvector(centres(x) / width * 997, Ints);
+    const Floats grain = (hash(column, Ints{} + line, frame) - 0.5f) * 0.12f;
+    Floats a = red.a < green.a ? green.a : red.a;
+    a = a < blue.a ? blue.a : a;
+    const Floats l = green.a <= 0.0f ? Floats{} : (0.2126f * green.r + 0.7152f * green.g + 0.0722f * green.b) / green.a;
+    const auto wash = [&](Floats ch) { return ch + (l * a - ch) * 0.3f + (grain + near * 0.25f) * a; };
+    store(moving, x, 4, 0, wash(red.r)), store(moving, x, 4, 1, wash(green.g));
+    store(moving, x, 4, 2, wash(blue.b)), store(moving, x, 4, 3, a);
+  });
 }
+
+Rgba vhs(const Pass&, const Pixel& p) { return {p.moving[0], p.moving[1], p.moving[2], p.moving[3]}; }
 
 // Fixed: the hue before it shifts with time and pointer.
 void prepareFoil(const Pass&, const Pixel& p, float* fixed) {
@@ -168,22 +180,31 @@ void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   for (std::size_t i = 0; i < 4; ++i) shared[2 * i] = std::sin(b[i]), shared[2 * i + 1] = std::cos(b[i]);
 }
 
-Rgba water(const Pass& pass, const Pixel& p) {
+// A row of water four pixels at a time: the picture displaced by the ripples, then
+// tinted and lit by caustics.
+void waterRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
-  const float* a = p.fixed;
   const float* b = pass.shared.data();
-  const auto sinOfSum = [&](std::size_t i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
-  const auto cosOfSum = [&](std::size_t i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
-  const float du = 0.012f * (sinOfSum(0) + sinOfSum(1));
-  const float dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
-  const Rgba c = pass.input(p.u + du, p.v + dv);
-  const float wave = noise(p.u * 6 + t * 0.4f, p.v * 6 - t * 0.3f);
-  const float caustic = power<4>(0.5f + 0.5f * std::sin((p.u + wave * 0.3f) * 31 + t * 2) *
-                                            std::sin((p.v - wave * 0.2f) * 27 - t * 1.7f)) *
-                        0.45f;
-  return {mix(c.r, 0.1f * c.a, 0.25f) + caustic * c.a, mix(c.g, 0.45f * c.a, 0.25f) + caustic * c.a,
-          mix(c.b, 0.75f * c.a, 0.25f) + caustic * c.a, c.a};
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    Floats a[8];
+    for (int k = 0; k < 8; ++k) a[k] = fixedLanes(pass, x, y, k);
+    const auto sinOfSum = [&](std::size_t i) { return a[2 * i] * b[2 * i + 1] + a[2 * i + 1] * b[2 * i]; };
+    const auto cosOfSum = [&](std::size_t i) { return a[2 * i + 1] * b[2 * i + 1] - a[2 * i] * b[2 * i]; };
+    const Floats du = 0.012f * (sinOfSum(0) + sinOfSum(1));
+    const Floats dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
+    const RgbaLanes c = pass.input(u + du, v + dv);
+    const Floats wave = noise(u * 6 + t * 0.4f, Floats{} + (v * 6 - t * 0.3f));
+    Floats across = (u + wave * 0.3f) * 31 + t * 2, down = (v - wave * 0.2f) * 27 - t * 1.7f;
+    for (int i = 0; i < kLanes; ++i) across[i] = std::sin(across[i]), down[i] = std::sin(down[i]);
+    Floats caustic = 0.5f + 0.5f * across * down;
+    caustic = caustic * caustic * (caustic * caustic) * 0.45f;
+    const auto tint = [&](Floats ch, float to) { return ch + (to * c.a - ch) * 0.25f + caustic * c.a; };
+    store(moving, x, 4, 0, tint(c.r, 0.1f)), store(moving, x, 4, 1, tint(c.g, 0.45f));
+    store(moving, x, 4, 2, tint(c.b, 0.75f)), store(moving, x, 4, 3, c.a);
+  });
 }
+
+Rgba water(const Pass&, const Pixel& p) { return {p.moving[0], p.moving[1], p.moving[2], p.moving[3]}; }
 
 // Where the artwork's top edge lies above column u: its row in icon units, or nothing.
 bool roofAt(const Pass& pass, float u, float& roof) {
@@ -240,18 +261,31 @@ void smokeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   shared[0] = std::sin(frame.time), shared[1] = std::cos(frame.time);
 }
 
-Rgba smoke(const Pass& pass, const Pixel& p) {
+// The wisps' noise over a row: they curl up from the roof line, lean with the pointer
+// and swirl around a wake.
+void smokeRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
-  const float t = f.time;
-  const float above = p.fixed[0], thickness = p.fixed[1];
+  const float rise = f.time * 0.35f;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats above = fixedLanes(pass, x, y, 0);
+    const Floats drift = f.pointerX * 0.3f * (above < 0.0f ? Floats{} : above);
+    Floats swirl{};
+    if (f.wake[2] != 0) {
+      const Floats wx = u - f.wake[0];
+      const float wy = v - f.wake[1];
+      const Floats spread = -(wx * wx + wy * wy) * 30;
+      for (int i = 0; i < kLanes; ++i) swirl[i] = f.wake[2] * std::exp(spread[i]) * 0.4f;
+    }
+    const Floats curl = fixedLanes(pass, x, y, 5) * pass.shared[1] + fixedLanes(pass, x, y, 6) * pass.shared[0];
+    store(moving, x, 1, 0, fbm((u - drift + swirl) * 4 + curl * 0.3f, Floats{} + (v + rise) * 3.5f));
+  });
+}
+
+Rgba smoke(const Pass&, const Pixel& p) {
+  const float thickness = p.fixed[1];
   const Rgba sooty{p.fixed[2], p.fixed[3], p.fixed[4], p.c.a};
   if (thickness <= 0) return sooty;  // no smoke here at all
-  // Wisps curl up from the roof line, lean with the pointer and swirl around a wake.
-  const float drift = f.pointerX * 0.3f * std::max(above, 0.0f);
-  const float wx = p.u - f.wake[0], wy = p.v - f.wake[1];
-  const float swirl = f.wake[2] != 0 ? f.wake[2] * std::exp(-(wx * wx + wy * wy) * 30) * 0.4f : 0;
-  const float curl = p.fixed[5] * pass.shared[1] + p.fixed[6] * pass.shared[0];  // sin(v × 6 + t)
-  const float n = fbm((p.u - drift + swirl) * 4 + curl * 0.3f, (p.v + t * 0.35f) * 3.5f);
+  const float n = p.moving[0];
   const float wisps = clamp01((n - 0.3f) * 2.2f);
   const float density = wisps * thickness;
   const float grey = 0.5f + 0.3f * n;
@@ -269,9 +303,35 @@ void prepareSnow(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = cap;
 }
 
-Rgba snow(const Pass& pass, const Pixel& p) {
+// Three layers of flakes falling at different speeds, blown by the pointer, over a row.
+void snowRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
+  const float width = float(pass.fields.width), ty = (float(y) + 0.5f) / float(pass.fields.height);
+  for (int x = 0; x < pass.fields.width; x += kLanes) {
+    const Floats tx = centres(x) / width;
+    Floats flakes{};
+    for (int layer = 0; layer < 3; ++layer) {
+      const auto depth = static_cast<float>(layer);
+      const float cells = 9.0f + depth * 6, speed = 0.12f + depth * 0.05f;
+      const Floats across = (tx + f.pointerX * 0.05f * (depth + 1) + t * 0.02f * (depth - 1)) * cells;
+      const float down = (ty - t * speed) * cells;
+      const Ints cx = floorToInts(across), cy = Ints{} + int(std::floor(down));
+      const Floats fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
+      const Floats dx = across - toFloats(cx) - fx, dy = fract(down) - fy;
+      const Floats radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
+      const Floats d2 = dx * dx + dy * dy;
+      const Floats ramp = clamp01((squareRoot(d2) - radius) / (radius * 0.4f - radius));
+      const Floats flake = ramp * ramp * (3 - 2 * ramp) * (0.55f + 0.15f * depth);
+      // Only inside a flake.
+      flakes = ((d2 < radius * radius) & (flakes < flake)) ? flake : flakes;
+    }
+    store(moving, x, 1, 0, flakes);
+  }
+}
+
+Rgba snow(const Pass& pass, const Pixel& p) {
+  const FinishFrame& f = pass.frame;
   // The cap of snow, cleared where strokes pass.
   float cap = p.fixed[0];
   for (const SnowStroke& s : f.strokes) {
@@ -283,21 +343,7 @@ Rgba snow(const Pass& pass, const Pixel& p) {
     const float cleared = smoothstep(0.05f, 0.02f, std::sqrt(dx * dx + dy * dy)) * (1 - s.timing[0]);
     cap *= 1 - cleared;
   }
-  // Three layers of flakes falling at different speeds, blown by the pointer.
-  float flakes = 0;
-  for (int layer = 0; layer < 3; ++layer) {
-    const auto depth = static_cast<float>(layer);
-    const float cells = 9.0f + depth * 6, speed = 0.12f + depth * 0.05f;
-    const float x = (p.x + f.pointerX * 0.05f * (depth + 1) + t * 0.02f * (depth - 1)) * cells;
-    const float y = (p.y - t * speed) * cells;
-    const int cx = int(std::floor(x)), cy = int(std::floor(y));
-    const float fx = hash(cx, cy, layer) * 0.7f + 0.15f, fy = hash(cx, cy, layer + 7) * 0.7f + 0.15f;
-    const float dx = fract(x) - fx, dy = fract(y) - fy;
-    const float radius = 0.06f + 0.05f * hash(cx, cy, layer + 13);
-    const float d2 = dx * dx + dy * dy;
-    if (d2 >= radius * radius) continue;  // outside the flake
-    flakes = std::max(flakes, smoothstep(radius, radius * 0.4f, std::sqrt(d2)) * (0.55f + 0.15f * depth));
-  }
+  const float flakes = p.moving[0];
   const Rgba withCap = over(withAlpha(0.97f, 0.98f, 1.0f, cap), p.c);
   return over(withAlpha(1, 1, 1, flakes), withCap);
 }
@@ -379,9 +425,14 @@ void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
 
 Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
-Rgba cloudsBase(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  const float haze = fbm(p.u * 3 + t * 0.05f, p.v * 3);
+// The haze over a row of clouds.
+void cloudsRow(const Pass& pass, int y, float* moving) {
+  const float drift = pass.frame.time * 0.05f;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) { store(moving, x, 1, 0, fbm(u * 3 + drift, Floats{} + v * 3)); });
+}
+
+Rgba cloudsBase(const Pass&, const Pixel& p) {
+  const float haze = p.moving[0];
   const float l = luminance(p.c);
   return withAlpha(mix(0.55f, 0.95f, l) * (0.9f + 0.1f * haze), mix(0.7f, 0.97f, l) * (0.9f + 0.1f * haze),
                    1.0f * (0.95f + 0.05f * haze), p.c.a);
@@ -399,18 +450,18 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2));
   setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1));
   setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
-  setFinish(ShaderEffect::vhs, finishOf<&vhs>());
+  setFinish(ShaderEffect::vhs, finishWithRows<&vhs, Reach::canvas, &vhsRow, 4>());
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
   setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
   setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
-  setFinish(ShaderEffect::water, finishOf<&water>(&prepareWater, 8, &waterFrame));
+  setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
-  setFinish(ShaderEffect::smoke, finishOf<&smoke>(&prepareSmoke, 7, &smokeFrame));
-  setFinish(ShaderEffect::snow, finishOf<&snow>(&prepareSnow, 1));
+  setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
+  setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
   setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
   setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
-  setFinish(ShaderEffect::clouds, finishOf<&cloudsBase, Reach::input>());
+  setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
   setFinish(ShaderEffect::printPaper, printPaper);
   setFinish(ShaderEffect::brass, brass);
   setFinish(ShaderEffect::stone, stone);

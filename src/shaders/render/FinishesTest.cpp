@@ -143,7 +143,7 @@ TEST_F(FinishesTest, WritesAContactSheet) {
     ASSERT_TRUE(s);
     for (int t = 0; t < 2; ++t) {
       const QPoint at((i % columns) * cell, ((i / columns) * 2 + t) * cell);
-      QImage f = s->snapshot(cell, 0.5f * t);
+      QImage f = s->snapshot(cell, 0.5f * static_cast<float>(t));
       f.setDevicePixelRatio(1);
       painter.drawImage(at, f);
     }
@@ -155,3 +155,28 @@ TEST_F(FinishesTest, WritesAContactSheet) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd::finish {
+
+// The four-wide forms must give each lane exactly what one pixel gives, or a finish's
+// picture would depend on which form draws it; negatives and lattice lines included.
+TEST(FinishLanes, EachLaneIsExactlyTheOnePixelForm) {
+  const Floats xs[] = {{-2.5f, -1.0f, -0.25f, 0.0f}, {0.999f, 1.0f, 3.75f, 17.3f}, {-40.01f, 5.5f, 123.4f, -0.0f}};
+  const Floats ys[] = {{0.5f, -3.2f, 2.0f, -0.75f}, {8.1f, -0.0f, 1.5f, -9.99f}, {0.25f, 64.0f, -5.5f, 2.2f}};
+  for (std::size_t c = 0; c < std::size(xs); ++c) {
+    const Floats n = noise(xs[c], ys[c]), f = fbm(xs[c], ys[c]);
+    const VoronoiLanes v = voronoi(xs[c], ys[c], 23);
+    for (int i = 0; i < kLanes; ++i) {
+      SCOPED_TRACE(::testing::Message() << "x " << xs[c][i] << " y " << ys[c][i]);
+      EXPECT_EQ(n[i], noise(xs[c][i], ys[c][i]));
+      EXPECT_EQ(f[i], fbm(xs[c][i], ys[c][i]));
+      const Voronoi one = voronoi(xs[c][i], ys[c][i], 23);
+      EXPECT_EQ(v.f1[i], one.f1);
+      EXPECT_EQ(v.f2[i], one.f2);
+      EXPECT_EQ(v.cellX[i], one.cellX);
+      EXPECT_EQ(v.cellY[i], one.cellY);
+    }
+  }
+}
+
+}  // namespace kd::finish

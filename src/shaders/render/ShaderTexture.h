@@ -4,6 +4,8 @@
 // swaps a pointer while a worker may still read the old picture.
 #pragma once
 
+#include "shaders/render/FinishLanes.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -50,6 +52,33 @@ class ShaderTexture {
     const auto channel = [&](int shift) {
       const auto c = [shift](std::uint32_t p) { return float((p >> shift) & 0xff); };
       return (c(r0[x0]) * w00 + c(r0[x1]) * w01 + c(r1[x0]) * w10 + c(r1[x1]) * w11) * (1.0f / 255);
+    };
+    return {channel(16), channel(8), channel(0), channel(24)};
+  }
+  // `sample` at four points at once.
+  finish::RgbaLanes sample(int level, finish::Floats u, finish::Floats v) const {
+    using finish::Floats, finish::Ints, finish::Words;
+    const Raw& r = raw_[static_cast<std::size_t>(level)];
+    const auto clamp = [](Floats x, float high) {
+      x = x < 0.0f ? Floats{} : x;
+      return high < x ? Floats{} + high : x;
+    };
+    const Floats fx = clamp(u * float(r.width) - 0.5f, float(r.width - 1));
+    const Floats fy = clamp(v * float(r.height) - 0.5f, float(r.height - 1));
+    const Ints x0 = __builtin_convertvector(fx, Ints), y0 = __builtin_convertvector(fy, Ints);
+    const Ints x1 = x0 + 1 < r.width - 1 ? x0 + 1 : Ints{} + (r.width - 1);
+    const Ints y1 = y0 + 1 < r.height - 1 ? y0 + 1 : Ints{} + (r.height - 1);
+    const Floats tx = fx - finish::toFloats(x0), ty = fy - finish::toFloats(y0);
+    Words p00, p01, p10, p11;
+    for (int i = 0; i < finish::kLanes; ++i) {
+      const std::uint32_t* r0 = r.row(y0[i]);
+      const std::uint32_t* r1 = r.row(y1[i]);
+      p00[i] = r0[x0[i]], p01[i] = r0[x1[i]], p10[i] = r1[x0[i]], p11[i] = r1[x1[i]];
+    }
+    const Floats w00 = (1 - tx) * (1 - ty), w01 = tx * (1 - ty), w10 = (1 - tx) * ty, w11 = tx * ty;
+    const auto channel = [&](int shift) {
+      const auto c = [shift](Words p) { return finish::toFloats(Ints((p >> shift) & 0xff)); };
+      return (c(p00) * w00 + c(p01) * w01 + c(p10) * w10 + c(p11) * w11) * (1.0f / 255);
     };
     return {channel(16), channel(8), channel(0), channel(24)};
   }

@@ -46,3 +46,27 @@ TEST(ShaderTexture, SamplesBilinearlyWithEdgesClamped) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+
+TEST(ShaderTexture, SamplesFourPointsAsItSamplesOne) {
+  QImage picture(5, 3, QImage::Format_ARGB32);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgba(40 * x, 90 * y, 17 * (x + y), 200 + 10 * y));
+  }
+  const auto texture = ShaderTexture::data(picture);
+  const finish::Floats us[] = {{-0.2f, 0.0f, 0.33f, 0.5f}, {0.77f, 1.0f, 1.3f, 0.1f}};
+  const finish::Floats vs[] = {{0.5f, -1.0f, 0.9f, 0.17f}, {0.0f, 1.0f, 0.45f, 2.0f}};
+  for (std::size_t c = 0; c < std::size(us); ++c) {
+    const finish::RgbaLanes four = texture->sample(0, us[c], vs[c]);
+    for (int i = 0; i < finish::kLanes; ++i) {
+      const Rgba one = texture->sample(0, us[c][i], vs[c][i]);
+      EXPECT_EQ(four.r[i], one.r);
+      EXPECT_EQ(four.g[i], one.g);
+      EXPECT_EQ(four.b[i], one.b);
+      EXPECT_EQ(four.a[i], one.a);
+    }
+  }
+}
+
+}  // namespace kd

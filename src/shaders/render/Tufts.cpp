@@ -5,6 +5,8 @@
 
 #include "artwork/compositor/PixelRows.h"
 
+#include <cstring>
+
 namespace kd::finish {
 
 namespace {
@@ -13,18 +15,33 @@ struct Point {
   float x, y;
 };
 
-// Coverage of the pixel centre at distance `d` from a shape edge of half-width `w`
-// (pixels), antialiased over one pixel.
-float coverage(float d, float w) { return clamp01(w - d + 0.5f); }
-
-inline void blend(std::uint32_t& pixel, const Rgba& c) {
-  const float k = 1 - c.a;
-  const auto ch = [&](int shift, float add) {
-    return std::min(255u,
-                    static_cast<std::uint32_t>(std::floor(float((pixel >> shift) & 0xff) * k + add * 255 + 0.5f)));
+// Premultiplied colours laid "over" four pixels, rounded half up to bytes, no channel
+// above alpha. Every sum is non-negative, so truncation rounds as floor would.
+[[gnu::always_inline]] inline Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
+  const Floats k = 1 - a;
+  const auto channel = [&](int shift, Floats add) {
+    const Floats v = __builtin_convertvector(Ints((pixel >> shift) & 0xff), Floats) * k + add * 255 + 0.5f;
+    const Ints byte = __builtin_convertvector(v, Ints);
+    return byte < 255 ? byte : Ints{} + 255;
   };
-  const std::uint32_t a = ch(24, c.a);
-  pixel = (a << 24) | (std::min(ch(16, c.r), a) << 16) | (std::min(ch(8, c.g), a) << 8) | std::min(ch(0, c.b), a);
+  const Ints alpha = channel(24, a);
+  const auto capped = [&](Ints v) { return Words(v < alpha ? v : alpha); };
+  return (Words(alpha) << 24) | (capped(channel(16, r)) << 16) | (capped(channel(8, g)) << 8) | capped(channel(0, b));
+}
+
+// Shades pixels start…stop of `row` four at a time: `shade(x, pixels)` returns the new
+// pixels x…x+3 and the lanes it painted; the others keep their pixel.
+template <typename Shade>
+[[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
+  for (int x = start; x < stop; x += kLanes) {
+    const int n = std::min(kLanes, stop - x);
+    const auto bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
+    Words old{};
+    std::memcpy(&old, row + x, bytes);
+    const auto [painted, within] = shade(x, old);
+    const Words out = (within & (Ints{0, 1, 2, 3} < n)) ? painted : old;
+    std::memcpy(row + x, &out, bytes);
+  }
 }
 
 }  // namespace
@@ -80,24 +97,25 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         }
         const int start = std::max({0, int(left), int(std::floor(from))});
         const int stop = std::min({columns, int(right) + 1, int(std::ceil(to)) + 1});
-        for (int x = start; x < stop; ++x) {
-          float best = 0, along = 0;
+        const float py = float(y) + 0.5f;
+        shadeColumns(row, start, stop, [&](int x, Words old) {
+          const Floats px = centres(x);
+          Floats best{}, along{};
           for (int k = 0; k < 3; ++k) {
             if (!near[k]) continue;
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
-            const float dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 >= reach2) continue;
-            const float s = (float(k) + h) / 3;
-            const float cover = coverage(std::sqrt(d2), width * (1 - s * 0.85f));
-            if (cover > best) best = cover, along = s;
+            const Floats h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
+            const Floats dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
+            const Floats d2 = dx * dx + dy * dy;
+            const Floats s = (float(k) + h) / 3;
+            const Floats cover = clamp01(width * (1 - s * 0.85f) - squareRoot(d2) + 0.5f);
+            const Ints better = (d2 < reach2) & (cover > best);
+            best = better ? cover : best, along = better ? s : along;
           }
-          if (best <= 0) continue;
-          const float a = best * 0.95f;
-          blend(row[x], withAlpha((0.22f + 0.3f * along) * shade, (0.45f + 0.35f * along) * shade,
-                                  (0.12f + 0.1f * along) * shade, a));
-        }
+          const Floats a = best * 0.95f;
+          return std::pair{blend(old, (0.22f + 0.3f * along) * shade * a, (0.45f + 0.35f * along) * shade * a,
+                                 (0.12f + 0.1f * along) * shade * a, a),
+                           best > 0.0f};
+        });
       }
     } else {
       const float radius = (0.03f + 0.03f * root.weight) * unit * (0.5f + 0.5f * strength);
@@ -113,16 +131,17 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         const float dy = float(y) + 0.5f - c.y, half = std::sqrt(std::max(radius * radius - dy * dy, 0.0f)) + 1;
         const int start = std::max({0, int(c.x - radius - 1), int(std::floor(c.x - half))});
         const int stop = std::min({columns, int(c.x + radius + 2), int(std::ceil(c.x + half))});
-        for (int x = start; x < stop; ++x) {
-          const float dx = float(x) + 0.5f - c.x;
-          const float d2 = dx * dx + dy * dy;
-          if (d2 >= radius * radius) continue;
-          const float d = std::sqrt(d2);
-          if (d >= radius) continue;
-          const float a = smoothstep(radius, radius * 0.35f, d) * 0.8f;
-          const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
-          blend(row[x], withAlpha(lit, lit, std::min(1.0f, lit * 1.03f), a));
-        }
+        const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
+        const float blue = std::min(1.0f, lit * 1.03f);
+        const float fade = radius * 0.35f - radius;
+        shadeColumns(row, start, stop, [&](int x, Words old) {
+          const Floats dx = centres(x) - c.x;
+          const Floats d2 = dx * dx + dy * dy;
+          const Floats d = squareRoot(d2);
+          const Floats ramp = clamp01((d - radius) / fade);
+          const Floats a = ramp * ramp * (3 - 2 * ramp) * 0.8f;
+          return std::pair{blend(old, lit * a, lit * a, blue * a, a), (d2 < radius * radius) & (d < radius)};
+        });
       }
     }
   }

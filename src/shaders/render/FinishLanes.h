@@ -1,0 +1,89 @@
+// Four pixels at a time (SSE2 wide): the shading helpers over lanes of floats. Each lane
+// is computed by the same operations in the same order as one pixel would be, so a
+// finish gives the same picture whichever form it uses.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace kd::finish {
+
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+inline constexpr int kLanes = 4;
+
+// Four premultiplied colours.
+struct RgbaLanes {
+  Floats r, g, b, a;
+};
+
+inline Floats clamp01(Floats v) {
+  v = v < 0.0f ? Floats{} : v;
+  return v > 1.0f ? Floats{} + 1.0f : v;
+}
+inline Floats squareRoot(Floats v) {
+  for (int i = 0; i < kLanes; ++i) v[i] = std::sqrt(v[i]);
+  return v;
+}
+inline Floats smoothstep(float e0, float e1, Floats v) {
+  const Floats t = clamp01((v - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
+inline Floats toFloats(Ints v) { return __builtin_convertvector(v, Floats); }
+// The lanes rounded down, as integers; exact for values within the int range.
+inline Ints floorToInts(Floats v) {
+  const Ints truncated = __builtin_convertvector(v, Ints);
+  return truncated + (toFloats(truncated) > v);  // a true comparison is -1
+}
+// The centres of pixels x…x+3 of a row.
+inline Floats centres(int x) { return toFloats(Ints{0, 1, 2, 3} + x) + 0.5f; }
+
+// `hash` of four lattice points.
+inline Floats hash(Ints x, Ints y, int z = 0) {
+  Words h = Words(x) * 374761393u + Words(y) * 668265263u + static_cast<std::uint32_t>(z) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return toFloats(Ints((h ^ (h >> 16)) & 0xffffff)) / 16777216.0f;
+}
+
+// `noise` at four points.
+inline Floats noise(Floats x, Floats y) {
+  const Ints ix = floorToInts(x), iy = floorToInts(y);
+  const Floats tx = x - toFloats(ix), ty = y - toFloats(iy);
+  const Floats sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+  const auto mix = [](Floats a, Floats b, Floats t) { return a + (b - a) * t; };
+  return mix(mix(hash(ix, iy), hash(ix + 1, iy), sx), mix(hash(ix, iy + 1), hash(ix + 1, iy + 1), sx), sy);
+}
+
+// `fbm` at four points.
+inline Floats fbm(Floats x, Floats y) {
+  return noise(x, y) * 0.5714f + noise(x * 2.03f + 17.1f, y * 2.03f + 3.7f) * 0.2857f +
+         noise(x * 4.11f + 5.3f, y * 4.11f + 29.9f) * 0.1429f;
+}
+
+// `voronoi` at four points: the distances to the nearest and second nearest points and
+// the nearest point's cell.
+struct VoronoiLanes {
+  Floats f1, f2;
+  Ints cellX, cellY;
+};
+inline VoronoiLanes voronoi(Floats x, Floats y, int salt = 0) {
+  VoronoiLanes v{Floats{} + 81, Floats{} + 81, Ints{}, Ints{}};
+  const Ints ix = floorToInts(x), iy = floorToInts(y);
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      const Ints cx = ix + i, cy = iy + j;
+      const Floats px = toFloats(cx) + 0.1f + 0.8f * hash(cx, cy, salt),
+                   py = toFloats(cy) + 0.1f + 0.8f * hash(cx, cy, salt + 1);
+      const Floats d = (px - x) * (px - x) + (py - y) * (py - y);
+      const Ints nearest = d < v.f1;
+      v.f2 = nearest ? v.f1 : (v.f2 < d ? v.f2 : d);
+      v.f1 = nearest ? d : v.f1;
+      v.cellX = nearest ? cx : v.cellX, v.cellY = nearest ? cy : v.cellY;
+    }
+  }
+  v.f1 = squareRoot(v.f1), v.f2 = squareRoot(v.f2);
+  return v;
+}
+
+}  // namespace kd::finish
