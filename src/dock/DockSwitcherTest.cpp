@@ -2,6 +2,7 @@
 // the stand-in's input stream to the real tap thread, the switcher's list is found by the
 // real notification thread and opening probe, and the clock's passes run only when a
 // test says so.
+#include "dock/DockArtworkGeometry.h"
 #include "dock/testing/OverlayScene.h"
 #include "switcher/OpeningLayout.h"
 #include "switcher/SwitcherSceneFixture.h"
@@ -495,6 +496,41 @@ TEST(DockSwitcher, TwoPanelsOnOneSwitcherWindowAskTheWindowServerOncePerPass) {
     stage.scene.run(1.0 / 60);
     EXPECT_TRUE(safari->dismissalIsActive() && mail->dismissalIsActive()) << pass;
     EXPECT_EQ(stage.scene.system.desktop.windowQueries(), 1u) << pass;
+  }
+}
+
+// The switcher lists same-named copies most recently active first: the panel's button
+// follows activations, and a copy launching or quitting makes it look again.
+TEST(DockSwitcher, TheSameNamedButtonFollowsActivationsAndTheRunningCopies) {
+  Stage stage;
+  stage.scene.change([&](DesktopState& s) {
+    s.applications.push_back(running(202, "/Users/me/Safari.app", "Safari"));
+    s.frontmost = 200;
+  });
+  auto safari = stage.panel("/Applications/Safari.app");
+  safari->track(30);
+  stage.scene.run(1.0 / 60);  // finds the Dock
+  stage.show({{"Finder"}, {"Safari"}, {"Mail"}, {"Safari"}});
+  const auto square = [](std::size_t index) { return std::optional(tileSquare(buttonFrame(index), 1100, false)); };
+  const auto button = [&]() -> std::optional<QRectF> {
+    const auto interaction = safari->nativeInteraction();
+    return interaction ? std::optional(interaction->frame) : std::nullopt;
+  };
+  const struct {
+    const char* step;
+    std::function<void(DesktopState&)> change;
+    std::optional<QRectF> expected;
+  } steps[] = {
+      {"this copy active", [](DesktopState&) {}, square(1)},
+      {"the other copy activated", [](DesktopState& s) { s.frontmost = 202; }, square(3)},
+      {"this copy activated again", [](DesktopState& s) { s.frontmost = 200; }, square(1)},
+      {"the other copy quit, its button still shown",
+       [](DesktopState& s) { std::erase_if(s.applications, [](const auto& a) { return a.application.pid == 202; }); },
+       std::nullopt},
+  };
+  for (const auto& step : steps) {
+    stage.scene.change(step.change);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button() == step.expected; }, 2000)) << step.step;
   }
 }
 
