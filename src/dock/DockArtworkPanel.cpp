@@ -58,6 +58,8 @@ DockArtworkPanel::DockArtworkPanel(DockOverlayClock& clock, const std::string& b
   if (surface_ == PanelSurface::dock) return;
   // Same-named copies of the application are told apart by when each was last active.
   platform::RunningApplications& apps = clock_.services().desktop.runningApplications;
+  // A copy launching or quitting changes which same-named button is this one.
+  namesakesObserver_ = apps.onListChange([this] { cachedSwitcher_.reset(); });
   if (const auto front = apps.frontmost()) rememberActivation(front->pid);
   activationObserver_ = apps.onActivation([this](std::int32_t pid) { rememberActivation(pid); });
   if (surface_ != PanelSurface::switcher) return;
@@ -74,6 +76,7 @@ DockArtworkPanel::~DockArtworkPanel() {
   // released without hide().
   if (tracking_) clock_.leave(*this);
   activationObserver_.reset();
+  namesakesObserver_.reset();
   clickMonitor_.reset();
   orderOutIfVisible();
 }

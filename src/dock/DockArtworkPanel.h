@@ -181,7 +181,7 @@ class DockArtworkPanel final : public NativeTileTarget {
   };
   std::optional<PendingBinding> pendingBinding_;
   std::vector<std::int32_t> recentNamesakes_;  // most recently activated first
-  platform::Subscription activationObserver_;
+  platform::Subscription activationObserver_, namesakesObserver_;
 
   double refreshRate_ = 30;
   bool tracking_ = false;

@@ -120,6 +120,10 @@ class DockOverlayClock {
   // Handles a found switcher list: presents the owners whose buttons it finds, reveals
   // confirmed waiting panels and places the rest at once.
   void switcherCreated(const platform::AXElement& list);
+  // The Dock's notification thread saw `list` appear or change its selection during
+  // gesture `opening`: handled as switcherCreated unless it comes from an older Dock or
+  // an older gesture.
+  void switcherNotified(const platform::AXElement& list, std::int32_t dockPid, std::uint64_t opening);
   // The watcher's actions, and the release when the modifier standby ends.
   void shortcut(switcher::SwitcherShortcuts::Action action);
   // Hands the switcher buttons' frames to the watcher, once per list.
@@ -130,6 +134,8 @@ class DockOverlayClock {
   void cancelOpeningProbe();
   // The media time the probe was armed at; minus infinity when none runs.
   double probeStarted() const { return probeStarted_; }
+  // The probe's worker still ticks; once not, every result it found is queued.
+  bool openingProbeRunning() const { return probe_.armed(); }
   // The Dock window that hosts the switcher showing a button at `frame`
   // (accessibility coordinates): one that came after Command went down, not named
   // "Dock" and holding the frame.

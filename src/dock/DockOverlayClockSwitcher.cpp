@@ -141,15 +141,9 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
       const platform::AXRead subrole = ax.copyAttribute(element, "AXSubrole");
       const auto* text = subrole.as<std::string>();
       if (!text || *text != switcher::kSwitcherListSubrole) return;
-      const std::int32_t from = element.pid;
       const std::uint64_t opening = shortcuts_.opening();
-      // Dropped on arrival when it comes from an older Dock or an older gesture.
       QMetaObject::invokeMethod(
-          context,
-          [this, element, from, opening] {
-            if (observedPid_ == from && shortcuts_.opening() == opening) switcherCreated(element);
-          },
-          Qt::QueuedConnection);
+          context, [this, element, opening] { switcherNotified(element, element.pid, opening); }, Qt::QueuedConnection);
     });
     const bool created = observer && observer->add(dock, "AXCreated") == platform::AXError::success;
     const bool selected = observer && observer->add(dock, "AXSelectedChildrenChanged") == platform::AXError::success;
@@ -160,6 +154,10 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
   dockObserverThread_->start(QThread::TimeCriticalPriority);
   // A switcher that opens right after the Dock is seen must not slip past the observer.
   registered->tryAcquire(1, 1000);
+}
+
+void DockOverlayClock::switcherNotified(const AXElement& list, std::int32_t dockPid, std::uint64_t opening) {
+  if (observedPid_ == dockPid && shortcuts_.opening() == opening) switcherCreated(list);
 }
 
 void DockOverlayClock::switcherCreated(const AXElement& list) {

@@ -2,6 +2,7 @@
 // the stand-in's input stream to the real tap thread, the switcher's list is found by the
 // real notification thread and opening probe, and the clock's passes run only when a
 // test says so.
+#include "dock/DockArtworkGeometry.h"
 #include "dock/testing/OverlayScene.h"
 #include "switcher/OpeningLayout.h"
 #include "switcher/SwitcherSceneFixture.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace kd::dock {
@@ -70,11 +73,51 @@ struct Stage {
   void store(const std::string& bundle, const OpeningLayout& layout) {
     switcher::writeOpeningLayout(scene.defaults, bundle, layout);
   }
+  // Posts to the tap and waits for it, leaving its steps queued for the main thread.
+  void postToTap(const InputEvent& event) {
+    scene.system.desktop.postEvent(event);
+    scene.clock.shortcuts().waitForTap();
+  }
+  // Delivers the queued calls the probe, the notification thread and the window binding
+  // left for the clock, and nothing else.
+  void deliverToClock() { QCoreApplication::sendPostedEvents(scene.clock.context(), QEvent::MetaCall); }
+  // Holds Command, presses Tab and shows kButtons; `panel` is presented, then hidden
+  // again with nothing left queued, the gesture still live.
+  void presentThenHide(DockArtworkPanel& panel);
+  // The stand-in switcher list.
+  platform::AXElement switcherList() {
+    for (const platform::AXElement& list : scene.clock.readDockLists()) {
+      const platform::AXRead subrole = scene.system.desktop.copyAttribute(list, "AXSubrole");
+      if (const auto* text = subrole.as<std::string>(); text && *text == switcher::kSwitcherListSubrole) return list;
+    }
+    throw std::logic_error("no switcher list");
+  }
 
   OverlayScene scene;
 };
 
 const std::vector<SceneButton> kButtons = {{"Finder"}, {"Safari", "3"}, {"Mail"}, {"Notes"}};
+
+void Stage::presentThenHide(DockArtworkPanel& panel) {
+  commandDown();
+  tab();
+  show(kButtons);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 5000));
+  scene.clock.cancelOpeningProbe();  // voids what the probe may still have queued
+  deliverToClock();
+  panel.cancelSwitcher();
+  ASSERT_FALSE(panel.windowShown());
+}
+
+// Waits for a worker thread without running the main thread's queued calls.
+bool waitWithoutEvents(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
 
 TEST(DockSwitcher, ARememberedButtonIsRevealedInTheFirstResultWithoutMoving) {
   Stage stage;
@@ -348,6 +391,147 @@ TEST(DockSwitcher, TheObserverAloneBringsTheSwitcherToThePanels) {
   stage.show(kButtons);
   ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000));
   EXPECT_EQ(safari->artworkScreenFrame(), artworkOver(1));
+}
+
+TEST(DockSwitcher, AWindowBindingScheduledInAnOlderGestureDoesNothing) {
+  for (const bool newerGesture : {false, true}) {
+    Stage stage;
+    auto safari = stage.panel("/Applications/Safari.app");
+    safari->track(30);
+    stage.commandDown();
+    stage.tab();
+    stage.show(kButtons);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000)) << newerGesture;
+    stage.scene.clock.cancelOpeningProbe();
+    stage.deliverToClock();  // the first binding finds no switcher window
+    stage.scene.change([&](DesktopState& s) {
+      s.windows.push_back({.number = 33, .ownerPid = 100, .layer = 20, .bounds = QRectF(50, 300, 600, 200)});
+    });
+    stage.scene.run(1.0 / 60);  // the pass over the verified button schedules the binding again
+    if (newerGesture) {
+      stage.postToTap({Type::keyDown, 53, kCommand, {}});
+      stage.postToTap({Type::keyDown, 48, kCommand, {}});
+      ASSERT_TRUE(stage.scene.clock.switcherGestureLive());
+    }
+    stage.scene.system.desktop.resetReadCounts();
+    stage.deliverToClock();
+    // Binding asks the window server for the Dock's windows.
+    EXPECT_EQ(stage.scene.system.desktop.windowQueries(), newerGesture ? 0u : 1u) << newerGesture;
+  }
+}
+
+TEST(DockSwitcher, TheObserverDropsNotificationsOfAnOlderGestureOrAnOlderDock) {
+  const struct {
+    const char* name;
+    std::int32_t pidShift;
+    std::uint64_t openingShift;
+    bool presented;
+  } cases[] = {
+      {"this gesture, this Dock", 0, 0, true},
+      {"an older gesture", 0, 1, false},
+      {"an older Dock", -1, 0, false},
+  };
+  for (const auto& c : cases) {
+    Stage stage;
+    auto safari = stage.panel("/Applications/Safari.app");
+    safari->track(30);
+    stage.presentThenHide(*safari);
+    auto& clock = stage.scene.clock;
+    clock.switcherNotified(stage.switcherList(), clock.dockRoot()->pid + c.pidShift,
+                           clock.shortcuts().opening() - c.openingShift);
+    EXPECT_EQ(safari->isVisible(), c.presented) << c.name;
+  }
+}
+
+TEST(DockSwitcher, ASelectionChangeReachesThePanelsThroughTheObserverAlone) {
+  Stage stage;
+  auto safari = stage.panel("/Applications/Safari.app");
+  safari->track(30);
+  stage.presentThenHide(*safari);
+  // No pass runs and no probe is armed: only the notification thread can present.
+  stage.scene.change([](DesktopState& s) {
+    switcher::testing::dockElement(s).children.back().selectedChildren = std::vector<std::size_t>{2};
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000));
+  EXPECT_EQ(safari->artworkScreenFrame(), artworkOver(1));
+}
+
+TEST(DockSwitcher, ReArmingTheOpeningProbeVoidsTheOlderProbesQueuedResults) {
+  for (const bool rearmed : {false, true}) {
+    Stage stage;
+    auto safari = stage.panel("/Applications/Safari.app");
+    safari->track(30);
+    stage.presentThenHide(*safari);
+    auto& clock = stage.scene.clock;
+    const OverlayScreen screen = stage.scene.screens.list.front();
+    clock.armOpeningProbe(stage.scene.now(), screen);  // fast mode: finds the list on its first tick
+    ASSERT_TRUE(waitWithoutEvents([&] { return !clock.openingProbeRunning(); })) << rearmed;
+    if (rearmed) {
+      stage.scene.change([](DesktopState& s) { switcher::testing::showSwitcher(s, std::nullopt); });
+      clock.armOpeningProbe(stage.scene.now(), screen);  // finds nothing
+    }
+    stage.deliverToClock();
+    EXPECT_EQ(safari->isVisible(), !rearmed) << rearmed;
+    clock.cancelOpeningProbe();
+  }
+}
+
+TEST(DockSwitcher, TwoPanelsOnOneSwitcherWindowAskTheWindowServerOncePerPass) {
+  Stage stage;
+  auto safari = stage.panel("/Applications/Safari.app");
+  auto mail = stage.panel("/Applications/Mail.app");
+  safari->track(30);
+  mail->track(30);
+  stage.commandDown();
+  stage.scene.change([&](DesktopState& s) {
+    s.windows.push_back({.number = 33, .ownerPid = 100, .layer = 20, .bounds = QRectF(50, 300, 600, 200)});
+  });
+  stage.tab();
+  stage.show(kButtons);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible() && mail->isVisible(); }, 5000));
+  stage.deliverToClock();  // both bind to window 33
+  stage.scene.change([](DesktopState& s) { switcher::testing::showSwitcher(s, std::nullopt); });
+  for (int pass = 0; pass < 3; ++pass) {
+    stage.scene.system.desktop.resetReadCounts();
+    stage.scene.run(1.0 / 60);
+    EXPECT_TRUE(safari->dismissalIsActive() && mail->dismissalIsActive()) << pass;
+    EXPECT_EQ(stage.scene.system.desktop.windowQueries(), 1u) << pass;
+  }
+}
+
+// The switcher lists same-named copies most recently active first: the panel's button
+// follows activations, and a copy launching or quitting makes it look again.
+TEST(DockSwitcher, TheSameNamedButtonFollowsActivationsAndTheRunningCopies) {
+  Stage stage;
+  stage.scene.change([&](DesktopState& s) {
+    s.applications.push_back(running(202, "/Users/me/Safari.app", "Safari"));
+    s.frontmost = 200;
+  });
+  auto safari = stage.panel("/Applications/Safari.app");
+  safari->track(30);
+  stage.scene.run(1.0 / 60);  // finds the Dock
+  stage.show({{"Finder"}, {"Safari"}, {"Mail"}, {"Safari"}});
+  const auto square = [](std::size_t index) { return std::optional(tileSquare(buttonFrame(index), 1100, false)); };
+  const auto button = [&]() -> std::optional<QRectF> {
+    const auto interaction = safari->nativeInteraction();
+    return interaction ? std::optional(interaction->frame) : std::nullopt;
+  };
+  const struct {
+    const char* step;
+    std::function<void(DesktopState&)> change;
+    std::optional<QRectF> expected;
+  } steps[] = {
+      {"this copy active", [](DesktopState&) {}, square(1)},
+      {"the other copy activated", [](DesktopState& s) { s.frontmost = 202; }, square(3)},
+      {"this copy activated again", [](DesktopState& s) { s.frontmost = 200; }, square(1)},
+      {"the other copy quit, its button still shown",
+       [](DesktopState& s) { std::erase_if(s.applications, [](const auto& a) { return a.application.pid == 202; }); },
+       std::nullopt},
+  };
+  for (const auto& step : steps) {
+    stage.scene.change(step.change);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button() == step.expected; }, 2000)) << step.step;
+  }
 }
 
 }  // namespace

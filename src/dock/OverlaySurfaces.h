@@ -43,8 +43,9 @@ class PanelArtwork {
   virtual void paint(QPainter& painter, const QRectF& rect) = 0;
 };
 
-// The click-through window of one panel. Rectangles are Qt's: global coordinates from
-// the primary screen's top left, and window coordinates from the window's top left.
+// The click-through window of one panel. Rectangles are Qt's, y down: from the primary
+// screen's top left (the real window adds where that screen begins in Qt's global
+// coordinates), and window coordinates from the window's top left.
 class PanelWindow {
  public:
   virtual ~PanelWindow() = default;

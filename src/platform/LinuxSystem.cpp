@@ -1,8 +1,9 @@
 #include "platform/LinuxSystem.h"
 
+#include "platform/PrimaryScreenOrigin.h"
+
 #include "platform/Paths.h"
 
-#include <QCursor>
 #include <QLoggingCategory>
 
 #include <stdexcept>
@@ -31,8 +32,8 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       dockWindow_(desktop_),
       motion_(places.root),
       system_{places, installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_), motion_} {
-  // Qt's global coordinates share the accessibility frames' space.
-  desktop_.setPointerSource([] { return QPointF(QCursor::pos()); });
+  // The accessibility frames' space begins at the primary screen's top left.
+  desktop_.setPointerSource(pointerFromPrimaryScreen);
   try {
     desktop_.watchFolder(systemStandInFolder());
   } catch (const std::runtime_error& e) {

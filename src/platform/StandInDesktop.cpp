@@ -161,6 +161,7 @@ struct StandInDesktop::Impl {
   std::map<std::pair<std::int32_t, std::uint32_t>, double> timeouts;
   std::map<std::string, std::size_t, std::less<>> reads;
   std::size_t positionQueries = 0;
+  mutable std::size_t windowQueries = 0;
   double lastKeyDown = -std::numeric_limits<double>::infinity();
   double lastMouseMoved = -std::numeric_limits<double>::infinity();
   std::function<QPointF()> pointerSource;
@@ -597,10 +598,16 @@ std::size_t StandInDesktop::positionQueries() const {
   return impl_->positionQueries;
 }
 
+std::size_t StandInDesktop::windowQueries() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->windowQueries;
+}
+
 void StandInDesktop::resetReadCounts() {
   std::lock_guard lock(impl_->mutex);
   impl_->reads.clear();
   impl_->positionQueries = 0;
+  impl_->windowQueries = 0;
 }
 
 // ---- Accessibility
@@ -784,6 +791,7 @@ Subscription StandInDesktop::monitorMouseDowns(std::function<void(const InputEve
 
 std::vector<WindowInfo> StandInDesktop::onScreenWindows() const {
   std::lock_guard lock(impl_->mutex);
+  ++impl_->windowQueries;
   std::vector<WindowInfo> result;
   for (const WindowInfo& w : impl_->state.windows) {
     if (w.onScreen) result.push_back(w);
@@ -793,6 +801,7 @@ std::vector<WindowInfo> StandInDesktop::onScreenWindows() const {
 
 std::optional<WindowInfo> StandInDesktop::window(std::uint32_t number) const {
   std::lock_guard lock(impl_->mutex);
+  ++impl_->windowQueries;
   for (const WindowInfo& w : impl_->state.windows) {
     if (w.number == number) return w;
   }

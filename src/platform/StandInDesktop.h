@@ -160,6 +160,8 @@ class StandInDesktop final : public Accessibility,
   std::size_t readCount(std::string_view attribute) const;
   std::size_t readCount() const;
   std::size_t positionQueries() const;
+  // Window-server queries so far: whole lists and single windows.
+  std::size_t windowQueries() const;
   void resetReadCounts();
 
   // ---- Accessibility

@@ -1,5 +1,6 @@
 #include "platform/StandInDockWindow.h"
 
+#include "platform/PrimaryScreenOrigin.h"
 #include "platform/StandInDesktop.h"
 
 #include <QPainter>
@@ -69,7 +70,8 @@ void StandInDockWindow::refresh() {
     hide();
     return;
   }
-  setGeometry(frame_);
+  // The frames measure from the primary screen's top left.
+  setGeometry(frame_.translated(primaryScreenOrigin()));
   update();
   show();
 }

@@ -1,5 +1,7 @@
 #include "dock/views/OverlayWindow.h"
 
+#include "platform/PrimaryScreenOrigin.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,7 +56,9 @@ OverlayWindow::OverlayWindow(PanelArtwork& artwork)
 
 OverlayWindow::~OverlayWindow() { std::erase(overlayWindows(), this); }
 
-void OverlayWindow::setGlobalFrame(const QRect& frame) { setGeometry(frame); }
+void OverlayWindow::setGlobalFrame(const QRect& frame) {
+  setGeometry(frame.translated(platform::primaryScreenOrigin()));
+}
 
 void OverlayWindow::setLevel(int level) {
   level_ = level;

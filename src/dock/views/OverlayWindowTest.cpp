@@ -3,8 +3,10 @@
 #include "dock/DockBadge.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/QtScreens.h"
+#include "platform/PrimaryScreenOrigin.h"
 #include "platform/StandInDockWindow.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
@@ -102,12 +104,81 @@ TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
   EXPECT_NE(shot.pixelColor(onScreen.left() - 1, onScreen.center().y()), QColor(Qt::black));
   EXPECT_NE(shot.pixelColor(onScreen.right() + 2, onScreen.bottom() + 2), kArtwork);
   EXPECT_NE(shot.pixelColor(300, 740), QColor(Qt::black));  // the clear strip shows what lies below
-  // The click-through window is not what the pointer finds.
-  EXPECT_NE(QGuiApplication::topLevelAt(onScreen.center()), windows.at(0)->windowHandle());
+  // The X server finds the stand-in Dock beneath the click-through window: on X11, Qt asks
+  // it, walking down from the root with TranslateCoordinates, which skips windows whose
+  // input shape leaves the point out.
+  EXPECT_EQ(QGuiApplication::topLevelAt(onScreen.center()), dock.windowHandle());
 
   panel.hide();
   compositor.terminate();
   compositor.waitForFinished();
+}
+
+TEST(QtScreens, FramesMeasureFromThePrimaryScreensBottomLeftWhereverQtPlacesIt) {
+  const struct {
+    const char* name;
+    QRect primary, screen;
+    QRectF frame;
+  } cases[] = {
+      {"the primary itself at Qt's origin", {0, 0, 1440, 900}, {0, 0, 1440, 900}, {0, 0, 1440, 900}},
+      {"the primary itself away from it", {1000, 200, 1440, 1100}, {1000, 200, 1440, 1100}, {0, 0, 1440, 1100}},
+      {"left of the primary, tops aligned", {1000, 0, 1440, 900}, {0, 0, 1000, 800}, {-1000, 100, 1000, 800}},
+      {"above and left of the primary", {1000, 200, 1440, 1100}, {0, 0, 1000, 800}, {-1000, 500, 1000, 800}},
+      {"below the primary", {1000, 200, 1440, 1100}, {1000, 1300, 1440, 900}, {0, -900, 1440, 900}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(screenFrame(c.screen, c.primary), c.frame) << c.name;
+}
+
+// Run with Qt's primary screen at (1000, 200) (kd_dock_views_primary_away_from_origin):
+// the panel's window and the stand-in Dock land where they would with the primary screen
+// at Qt's origin, moved by the primary screen's offset.
+TEST(OverlayWindow, APanelFollowsItsTileWithThePrimaryScreenAwayFromTheOrigin) {
+  const QPoint origin = platform::primaryScreenOrigin();
+  if (origin.isNull()) GTEST_SKIP() << "needs Qt's primary screen away from the origin";
+  const QSize primary = QGuiApplication::primaryScreen()->geometry().size();
+
+  // The same scene with the primary screen at the origin, on recording windows.
+  testing::OverlayScene reference;
+  reference.screens.list = {{QRectF(QPointF(), primary), 1, 60}};
+  auto recorded = reference.safariPanel();
+  recorded->track();
+  reference.clock.update(reference.now());
+  ASSERT_TRUE(recorded->isVisible());
+
+  testing::OverlayScene scene;
+  QtScreens screens;
+  ASSERT_EQ(screens.screens().front().frame, QRectF(QPointF(), primary));
+  OpaqueArtwork artwork;
+  std::vector<OverlayWindow*> windows;
+  DockOverlayClock clock(OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                                         [&](PanelArtwork& a) {
+                                           auto window = std::make_unique<OverlayWindow>(a);
+                                           windows.push_back(window.get());
+                                           return window;
+                                         }},
+                         std::make_unique<testing::ManualLink>());
+  DockArtworkPanel panel(clock, "/Applications/Safari.app", artwork, PanelSurface::dock, 1, 0, [](bool) {});
+  panel.track();
+  clock.update(scene.now());
+  ASSERT_TRUE(panel.isVisible());
+  EXPECT_EQ(panel.artworkScreenFrame(), recorded->artworkScreenFrame());
+  EXPECT_EQ(windows.at(0)->geometry(), reference.windows.at(0)->frame.translated(origin));
+  // Safari's tile, at (10, 1008) from the primary screen's top left, lies in the window.
+  EXPECT_TRUE(windows.at(0)->geometry().contains(QPoint(42, 1040) + origin));
+
+  // The pointer over the tile, as Qt reports it, is over the artwork.
+  scene.system.desktop.setPointerSource(platform::pointerFromPrimaryScreen);
+  QCursor::setPos(QPoint(42, 1040) + origin);
+  EXPECT_TRUE(panel.pointerOverArtwork());
+  QCursor::setPos(QPoint(42, 900) + origin);
+  EXPECT_FALSE(panel.pointerOverArtwork());
+
+  platform::StandInDockWindow dock(scene.system.desktop);
+  dock.refresh();
+  const platform::AXRead listFrame = scene.system.desktop.copyAttribute(scene.clock.readDockLists().at(0), "AXFrame");
+  ASSERT_TRUE(listFrame.as<QRectF>());
+  EXPECT_EQ(dock.geometry().topLeft(), listFrame.as<QRectF>()->toAlignedRect().topLeft() + origin);
+  panel.hide();
 }
 
 }  // namespace

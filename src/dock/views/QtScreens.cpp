@@ -5,6 +5,11 @@
 
 namespace kd::dock {
 
+QRectF screenFrame(const QRect& geometry, const QRect& primary) {
+  return QRect(geometry.x() - primary.x(), primary.y() + primary.height() - geometry.y() - geometry.height(),
+               geometry.width(), geometry.height());
+}
+
 QtScreens::QtScreens() {
   connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
     watch(screen);
@@ -29,11 +34,10 @@ void QtScreens::refresh() {
     all.removeAll(primary);
     all.prepend(primary);
   }
-  const double top = primary ? primary->geometry().y() + primary->geometry().height() : 0;
+  const QRect primaryGeometry = primary ? primary->geometry() : QRect();
   for (const QScreen* screen : all) {
-    const QRect g = screen->geometry();
-    screens_.push_back({QRectF(g.x(), top - g.y() - g.height(), g.width(), g.height()), screen->devicePixelRatio(),
-                        screen->refreshRate()});
+    screens_.push_back(
+        {screenFrame(screen->geometry(), primaryGeometry), screen->devicePixelRatio(), screen->refreshRate()});
   }
   for (const auto& [id, changed] : std::vector(observers_)) changed();
 }

@@ -13,6 +13,10 @@ class QScreen;
 
 namespace kd::dock {
 
+// A screen's frame in the overlay's coordinates, from its geometry and the primary
+// screen's, both in Qt's global coordinates (which may begin anywhere).
+QRectF screenFrame(const QRect& geometry, const QRect& primary);
+
 class QtScreens final : public QObject, public ScreenList {
   Q_OBJECT
  public:
