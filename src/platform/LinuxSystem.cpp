@@ -30,7 +30,9 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       desktop_(clock_),
       dockWindow_(desktop_),
       motion_(places.root),
-      system_{places, installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_), motion_} {
+      wallpaper_(QDBusConnection::sessionBus()),
+      system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
+              motion_, wallpaper_} {
   // Qt's global coordinates share the accessibility frames' space.
   desktop_.setPointerSource([] { return QPointF(QCursor::pos()); });
   try {
