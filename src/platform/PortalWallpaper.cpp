@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kd::platform {
 namespace {
@@ -53,7 +54,7 @@ Wallpaper wallpaperFromSettings(const QMap<QString, QVariant>& settings, Appeara
   return wallpaper;
 }
 
-PortalWallpaper::PortalWallpaper(QDBusConnection bus, QObject* parent) : WallpaperSource(parent), bus_(bus) {
+PortalWallpaper::PortalWallpaper(QDBusConnection bus, QObject* parent) : WallpaperSource(parent), bus_(std::move(bus)) {
   if (!bus_.isConnected()) return;
   // Qt D-Bus matches the slot by its argument types' names, which needs the variant
   // type registered first.
