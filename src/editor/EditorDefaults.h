@@ -8,5 +8,8 @@ namespace kd {
 // The sidebar width the user last dragged or stepped to, in points; clamped when shown.
 inline constexpr DefaultsKey<double> kEditorSidebarWidth{"editorSidebarWidth", 234};
 inline constexpr DefaultsKey<bool> kEditorIntroductionDismissed{"editorIntroductionDismissed", false};
+// The stage shows the mock Dock and app switcher in place of the two plain previews.
+inline constexpr DefaultsKey<bool> kPreviewPanels{"previewInDockAndSwitcher", false};
+inline constexpr DefaultsKey<bool> kShowDockBadge{"editorShowDockBadge", true};
 
 }  // namespace kd

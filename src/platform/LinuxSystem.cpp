@@ -31,7 +31,9 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       desktop_(clock_),
       dockWindow_(desktop_),
       motion_(places.root),
-      system_{places, installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_), motion_} {
+      wallpaper_(QDBusConnection::sessionBus()),
+      system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
+              motion_, wallpaper_} {
   // The accessibility frames' space begins at the primary screen's top left.
   desktop_.setPointerSource(pointerFromPrimaryScreen);
   try {

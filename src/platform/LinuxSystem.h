@@ -8,6 +8,7 @@
 #include "platform/LinuxInstalledApps.h"
 #include "platform/LogindWakeNotifier.h"
 #include "platform/PortalAppearance.h"
+#include "platform/PortalWallpaper.h"
 #include "platform/QtFilePanels.h"
 #include "platform/StandInDesktop.h"
 #include "platform/StandInDockWindow.h"
@@ -34,6 +35,7 @@ class LinuxSystem {
   StandInDockWindow dockWindow_;
   // An IIO accelerometer where the kernel exposes one; else no sensor is found.
   IioMotionReports motion_;
+  PortalWallpaper wallpaper_;
   System system_;
 };
 

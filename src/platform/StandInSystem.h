@@ -9,6 +9,7 @@
 #include "platform/StandInDesktop.h"
 #include "platform/System.h"
 #include "platform/WakeStandIn.h"
+#include "platform/WallpaperStandIn.h"
 
 namespace kd::platform {
 
@@ -18,7 +19,7 @@ struct StandInSystem {
       : installedApps(SystemPlaces::inside(folder)),
         desktop(clock, [productVersion] { return productVersion; }),
         system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels, clock,
-               desktopServices(desktop),     motion} {}
+               desktopServices(desktop),     motion,        wallpaper} {}
   StandInSystem(const StandInSystem&) = delete;
   StandInSystem& operator=(const StandInSystem&) = delete;
 
@@ -29,6 +30,7 @@ struct StandInSystem {
   ManualClock clock;
   StandInDesktop desktop;
   MotionReportsStandIn motion;  // absent until the test sets a sensor
+  WallpaperStandIn wallpaper;
   System system;
 };
 

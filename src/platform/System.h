@@ -11,6 +11,7 @@
 #include "platform/SystemAppearance.h"
 #include "platform/SystemPlaces.h"
 #include "platform/WakeNotifier.h"
+#include "platform/WallpaperSource.h"
 
 namespace kd::platform {
 
@@ -23,6 +24,7 @@ struct System {
   const Clock& clock;
   DesktopServices desktop;
   MotionReports& motion;
+  WallpaperSource& wallpaper;
 };
 
 }  // namespace kd::platform

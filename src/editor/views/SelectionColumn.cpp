@@ -111,10 +111,10 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
 
   auto* working = new QHBoxLayout;
   working->setSpacing(24);
-  QFrame* stage = placeholder(this, "stage", "Preview");
-  stage->setFixedWidth(288);
-  stage->setMinimumHeight(288);
-  working->addWidget(stage, 0, Qt::AlignTop);
+  stage_ = placeholder(this, "stage", "Preview");
+  stage_->setFixedWidth(288);
+  stage_->setMinimumHeight(288);
+  working->addWidget(stage_, 0, Qt::AlignTop);
   QFrame* inspector = placeholder(this, "inspector", "Inspector");
   inspector->setMinimumHeight(288);
   working->addWidget(inspector, 1, Qt::AlignTop);
@@ -166,5 +166,12 @@ QString SelectionColumn::statusLine() const { return status_->text(); }
 bool SelectionColumn::showsIntroduction() const { return !introduction_->isHidden(); }
 
 bool SelectionColumn::showsSuggestion() const { return !suggestion_->isHidden(); }
+
+void SelectionColumn::setStage(QWidget* stage) {
+  stage->setFixedWidth(288);
+  delete layout()->replaceWidget(stage_, stage);
+  delete stage_;
+  stage_ = stage;
+}
 
 }  // namespace kd

@@ -24,6 +24,9 @@ class SelectionColumn : public QWidget {
   bool showsSuggestion() const;
   // Re-reads the selection, its name and its suggestion.
   void refresh();
+  // Puts the preview stage in the middle column, in place of its placeholder; the column
+  // takes it over.
+  void setStage(QWidget* stage);
 
  private:
   EditorModel& model_;
@@ -34,6 +37,7 @@ class SelectionColumn : public QWidget {
   QLabel* suggestionDetail_;
   QPushButton* suggestionAction_;
   QWidget* introduction_;
+  QWidget* stage_;
   QLabel* status_;
 };
 

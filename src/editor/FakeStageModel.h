@@ -1,0 +1,64 @@
+// A StageModel that a test fills: it records notes and imports and composes a plain
+// square whose colour shows the usage it was composed with.
+#pragma once
+
+#include "editor/StageModel.h"
+
+#include <vector>
+
+namespace kd {
+
+class FakeStageModel final : public StageModel {
+ public:
+  std::optional<LocalApp> localApp() const override { return app; }
+  bool profileSelected() const override { return profile; }
+  std::string profileName() const override { return "Claude"; }
+  Style style() const override { return currentStyle; }
+  Product product() const override { return Product::chat; }
+  std::string productName() const override { return "Claude"; }
+  std::optional<Reading> reading() const override { return currentReading; }
+  bool hasBase() const override { return base; }
+  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&) const override {
+    ++composes;
+    if (!base) return {};
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(used ? QColor::fromHsvF(static_cast<float>(*used / 100 * 0.8), 0.8F, 0.9F) : QColor(Qt::gray));
+    return image;
+  }
+  std::array<QImage, 4> neighborIcons() const override {
+    std::array<QImage, 4> icons;
+    const QColor colors[] = {Qt::blue, Qt::cyan, Qt::yellow, Qt::green};
+    for (int i = 0; i < 4; ++i) {
+      icons[i] = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
+      icons[i].fill(colors[i]);
+    }
+    return icons;
+  }
+  bool sample() const override { return sampleOn; }
+  void setSample(bool on) override {
+    sampleOn = on;
+    emit changed();
+  }
+  double example() const override { return examplePercent; }
+  void setExample(double percent) override {
+    examplePercent = percent;
+    emit changed();
+  }
+  void setNote(const std::string& text) override { notes.push_back(text); }
+  bool importing() const override { return importRunning; }
+  void importBaseIcon(const QUrl& file) override { imports.push_back(file); }
+
+  std::optional<LocalApp> app;
+  bool profile = false;
+  Style currentStyle;
+  std::optional<Reading> currentReading;
+  bool base = true;
+  bool sampleOn = false;
+  double examplePercent = 47;
+  bool importRunning = false;
+  std::vector<std::string> notes;
+  std::vector<QUrl> imports;
+  mutable int composes = 0;
+};
+
+}  // namespace kd

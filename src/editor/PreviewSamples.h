@@ -1,0 +1,78 @@
+// The samples the editor's previews show: the sample Dock badge, the reset countdown and
+// the key of the animated water preview. Times are seconds on the editor's steady clock.
+#pragma once
+
+#include "artwork/compositor/WeeklyCountdown.h"
+#include "live/ai/Product.h"
+#include "live/badges/BadgeOptions.h"
+#include "records/Reading.h"
+#include "records/Style.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
+// How far ahead the example percentage's reset lies: 53 hours.
+inline constexpr double kExampleResetSeconds = 190800;
+
+// The badge every preview paints.
+struct EditorBadgeState {
+  std::int64_t count = 0;
+  BadgeEffect effect = BadgeEffect::off;
+  double heat = 0;
+  double start = kDistantPast;
+  bool sample = false;
+  bool operator==(const EditorBadgeState&) const = default;
+};
+
+struct BadgeSampleInputs {
+  BadgeOptions options;
+  bool restored = false;
+  std::optional<std::string_view> lastSection;
+  std::int64_t selectedBadgeCount = 0;
+  std::optional<std::string> observedBadgePath;
+  std::optional<std::string> badgePath;
+  bool showDockBadge = true;
+  bool replayRequested = false;  // the Badges section asks to replay its effect
+  double badgeIncrease = kDistantPast;
+  double auditionStart = 0;
+  double now = 0;
+};
+
+// With the Badges section open the preview always shows the effect (on the threshold count
+// when the real badge is empty); closed, it shows the real badge and lights the effect the
+// way the Dock would.
+EditorBadgeState badgeState(const BadgeSampleInputs& in);
+
+// The countdown previews show: 53 hours with the example percentage on, else the profile's
+// own for its reading; none while the style's countdown is off or without a profile.
+std::optional<WeeklyCountdown> previewCountdown(const Style& style, bool sample, bool profileSelected,
+                                                const std::optional<Reading>& reading, const QDateTime& now);
+
+// The usage shown in percent: the example while it is on, else a valid reading's percent.
+// A percentage that is not a finite number counts as absent.
+std::optional<double> shownUsage(bool sample, double example, const std::optional<Reading>& reading,
+                                 const QDateTime& now);
+
+struct WaterPreviewKey {
+  Style style;
+  Product product = Product::chat;
+  double used = 0;
+  std::optional<WeeklyCountdown> countdown;
+  bool operator==(const WaterPreviewKey&) const = default;
+};
+
+// None for restored or installed apps (the water preview belongs to AI profiles), a style
+// without water, under Reduce Motion, or without a usage to show.
+std::optional<WaterPreviewKey> waterPreviewKey(bool restored, bool localAppSelected, const Style& style,
+                                               Product product, bool reduceMotion, std::optional<double> used,
+                                               const std::optional<WeeklyCountdown>& countdown);
+
+}  // namespace kd

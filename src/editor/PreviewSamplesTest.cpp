@@ -1,0 +1,184 @@
+#include "editor/PreviewSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kd {
+namespace {
+
+BadgeOptions fire(std::int64_t threshold, std::optional<BadgeTrigger> trigger = std::nullopt) {
+  BadgeOptions options;
+  options.effect = BadgeEffect::fire;
+  options.threshold = threshold;
+  options.trigger = trigger;
+  return options;
+}
+
+TEST(PreviewSamplesTest, BadgeStateFollowsTheSectionTheBadgeAndTheTrigger) {
+  const BadgeOptions sustained = fire(3, BadgeTrigger::sustained);
+  const BadgeOptions increase = fire(3, BadgeTrigger::increase);
+  const BadgeOptions anyCount = fire(0);
+  struct Case {
+    const char* name;
+    BadgeSampleInputs in;
+    std::int64_t count;
+    double heatOfCount;  // the strength of this count is expected; -1: heat 0
+    double start;
+    bool sample;
+  };
+  const Case cases[] = {
+      {"open, no badge: threshold as a sample",
+       {sustained, false, "Badges", 0, "/a", "/a", true, false, kDistantPast, 5, 100},
+       3,
+       3,
+       5,
+       true},
+      {"open, threshold 0 gives count 1",
+       {anyCount, false, "Badges", 0, "/a", "/a", true, false, kDistantPast, 5, 100},
+       1,
+       1,
+       5,
+       true},
+      {"open with a badge shows it",
+       {sustained, false, "Badges", 7, "/a", "/a", true, false, kDistantPast, 5, 100},
+       7,
+       7,
+       5,
+       false},
+      {"badge of another app counts as none",
+       {sustained, false, "Badges", 7, "/b", "/a", true, false, kDistantPast, 5, 100},
+       3,
+       3,
+       5,
+       true},
+      // The effect still lights by the real badge; only the count is hidden.
+      {"closed, badge switch off",
+       {sustained, false, "Color", 7, "/a", "/a", false, false, 90, 5, 100},
+       0,
+       0,
+       90,
+       false},
+      {"closed, sustained at threshold",
+       {sustained, false, "Color", 3, "/a", "/a", true, false, 90, 5, 100},
+       3,
+       3,
+       90,
+       false},
+      {"closed, below threshold",
+       {sustained, false, "Color", 2, "/a", "/a", true, false, 90, 5, 100},
+       2,
+       -1,
+       90,
+       false},
+      {"closed, increase 1.5 s ago",
+       {increase, false, "Color", 4, "/a", "/a", true, false, 98.5, 5, 100},
+       4,
+       4,
+       98.5,
+       false},
+      {"closed, increase 2.5 s ago",
+       {increase, false, "Color", 4, "/a", "/a", true, false, 97.5, 5, 100},
+       4,
+       -1,
+       97.5,
+       false},
+      {"closed, never increased starts at the audition",
+       {sustained, false, std::nullopt, 4, std::nullopt, std::nullopt, true, false, kDistantPast, 5, 100},
+       4,
+       4,
+       5,
+       false},
+      {"restored", {sustained, true, "Badges", 0, "/a", "/a", true, true, 90, 5, 100}, 0, -1, 90, false},
+      {"replay with the switch off",
+       {sustained, false, "Badges", 7, "/a", "/a", false, true, 90, 5, 100},
+       3,
+       3,
+       5,
+       true},
+      {"replay above threshold shows the badge",
+       {sustained, false, "Badges", 7, "/a", "/a", true, true, 90, 5, 100},
+       7,
+       7,
+       5,
+       false},
+  };
+  for (const Case& c : cases) {
+    const EditorBadgeState state = badgeState(c.in);
+    EXPECT_EQ(state.count, c.count) << c.name;
+    EXPECT_EQ(state.sample, c.sample) << c.name;
+    EXPECT_EQ(state.start, c.start) << c.name;
+    EXPECT_EQ(state.effect, BadgeEffect::fire) << c.name;
+    const double heat = c.heatOfCount < 0 ? 0 : c.in.options.strength(static_cast<std::int64_t>(c.heatOfCount));
+    EXPECT_DOUBLE_EQ(state.heat, heat) << c.name;
+  }
+}
+
+TEST(PreviewSamplesTest, CountdownRunsFrom53HoursWithTheExample) {
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+  Style pie;
+  pie.countdownMode = CountdownMode::pie;
+  Style off;
+  off.countdownMode = CountdownMode::off;
+  Reading reading;
+  reading.percent = 40;
+  reading.reset = now.addSecs(3600);
+
+  const auto example = previewCountdown(pie, true, true, reading, now);
+  EXPECT_EQ(example, WeeklyCountdown::make(now.addSecs(190800), now));
+  ASSERT_TRUE(example);
+  EXPECT_EQ(example->label, "2d 5h");
+  EXPECT_EQ(previewCountdown(pie, false, true, reading, now), WeeklyCountdown::make(now.addSecs(3600), now));
+  EXPECT_EQ(previewCountdown(pie, false, false, reading, now), std::nullopt);
+  EXPECT_EQ(previewCountdown(off, true, true, reading, now), std::nullopt);
+  EXPECT_EQ(previewCountdown(Style{}, true, true, reading, now), std::nullopt);
+}
+
+TEST(PreviewSamplesTest, WaterKeyOnlyForProfilesWithWaterAndAUsage) {
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+  Style water;
+  water.waterEnabled = true;
+  Reading valid;
+  valid.percent = 30;
+  valid.reset = now.addSecs(60);
+  Reading expired = valid;
+  expired.reset = now.addSecs(-1);
+  Reading notANumber = valid;
+  notANumber.percent = std::nan("");
+
+  EXPECT_EQ(shownUsage(true, 47, valid, now), 47);
+  EXPECT_EQ(shownUsage(false, 47, valid, now), 30);
+  EXPECT_EQ(shownUsage(false, 47, expired, now), std::nullopt);
+  EXPECT_EQ(shownUsage(false, 47, std::nullopt, now), std::nullopt);
+  EXPECT_EQ(shownUsage(false, 47, notANumber, now), std::nullopt);
+  EXPECT_EQ(shownUsage(true, std::nan(""), valid, now), std::nullopt);
+
+  struct Case {
+    const char* name;
+    bool restored, localApp;
+    const Style* style;
+    bool reduceMotion;
+    std::optional<double> used;
+    bool key;
+  };
+  const Style plain;
+  const Case cases[] = {
+      {"profile with water", false, false, &water, false, 30, true},
+      {"installed app", false, true, &water, false, 30, false},
+      {"restored", true, false, &water, false, 30, false},
+      {"no water", false, false, &plain, false, 30, false},
+      {"reduce motion", false, false, &water, true, 30, false},
+      {"no usage", false, false, &water, false, std::nullopt, false},
+      {"not a number", false, false, &water, false, std::nan(""), false},
+  };
+  for (const Case& c : cases) {
+    const auto key = waterPreviewKey(c.restored, c.localApp, *c.style, Product::chat, c.reduceMotion, c.used, {});
+    EXPECT_EQ(key.has_value(), c.key) << c.name;
+  }
+  // Equal inputs give equal keys, so the scene is not rebuilt.
+  EXPECT_EQ(waterPreviewKey(false, false, water, Product::chat, false, 30, {}),
+            waterPreviewKey(false, false, water, Product::chat, false, 30, {}));
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,60 @@
+// What the preview stage needs of the store: the selection and its style, the example
+// percentage, the composed preview icon, the neighbour apps' icons, the status line and
+// the artwork import. The app adapts the store to it; tests use FakeStageModel.
+#pragma once
+
+#include "artwork/compositor/WeeklyCountdown.h"
+#include "live/ai/Product.h"
+#include "records/LocalApp.h"
+#include "records/Reading.h"
+#include "records/Style.h"
+
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace kd {
+
+class StageModel : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+  // The selected configured app; none while a live profile or nothing is selected.
+  virtual std::optional<LocalApp> localApp() const = 0;
+  virtual bool profileSelected() const = 0;
+  // The selected live profile's name.
+  virtual std::string profileName() const = 0;
+  virtual Style style() const = 0;
+  virtual Product product() const = 0;
+  virtual std::string productName() const = 0;
+  // The selected profile's latest reading, valid or not.
+  virtual std::optional<Reading> reading() const = 0;
+  // Whether there is base artwork to preview.
+  virtual bool hasBase() const = 0;
+  // The selection's icon composed at `side` pixels with the usage and countdown given;
+  // null without base artwork.
+  virtual QImage previewIcon(int side, std::optional<double> used,
+                             const std::optional<WeeklyCountdown>& countdown) const = 0;
+  // Finder, Safari, Notes and Messages as installed, else a generic app symbol.
+  virtual std::array<QImage, 4> neighborIcons() const = 0;
+
+  virtual bool sample() const = 0;
+  virtual void setSample(bool on) = 0;
+  virtual double example() const = 0;
+  virtual void setExample(double percent) = 0;
+  virtual void setNote(const std::string& text) = 0;
+  // Whether an artwork import runs now.
+  virtual bool importing() const = 0;
+  virtual void importBaseIcon(const QUrl& file) = 0;
+
+ signals:
+  // The selection, its style, its reading or the example changed.
+  void changed();
+};
+
+}  // namespace kd

@@ -1,0 +1,367 @@
+#include "editor/views/PreviewStage.h"
+
+#include "editor/EditorDefaults.h"
+#include "editor/PreviewSamples.h"
+#include "editor/StageGeometry.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace kd {
+
+namespace {
+// The switcher cell's name line: the system font at 10 points, medium weight.
+QFont nameFont(const QFont& base) {
+  QFont font = base;
+  font.setPointSizeF(10);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+}  // namespace
+
+// The card: backdrop, the previews or panels, and the drop target's outline.
+class StageCard final : public QWidget {
+ public:
+  StageCard(PreviewStage& stage, StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
+            platform::SystemAppearance& appearance)
+      : QWidget(&stage),
+        stage_(stage),
+        model_(model),
+        defaults_(defaults),
+        wallpaper_(wallpaper),
+        appearance_(appearance) {
+    setAcceptDrops(true);
+    setAccessibleName("Preview");
+    // The desktop signals most changes; the timer catches a picture rewritten in place.
+    wallpaperTimer_.setInterval(3000);
+    connect(&wallpaperTimer_, &QTimer::timeout, this, [this] { refreshWallpaper(); });
+    connect(&wallpaper_, &platform::WallpaperSource::changed, this, [this] { refreshWallpaper(); });
+    connect(&appearance_, &platform::SystemAppearance::changed, this, [this] { refreshWallpaper(); });
+  }
+
+  void setWallpaperShown(bool shown) {
+    if (shown) {
+      wallpaperTimer_.start();
+      refreshWallpaper();
+    } else {
+      wallpaperTimer_.stop();
+    }
+    update();
+  }
+
+  void refreshWallpaper() {
+    if (!wallpaperTimer_.isActive()) return;
+    const QScreen* screen = window()->windowHandle() ? window()->windowHandle()->screen() : nullptr;
+    const std::string name = screen ? screen->name().toStdString() : "";
+    const platform::Appearance appearance = appearance_.current();
+    if (backdrop_.refresh(name, wallpaper_.current(appearance), appearance)) update();
+  }
+
+  QImage icon;
+  CardContent content = CardContent::installText;
+  std::string installText;
+  std::array<QImage, 4> neighbors;
+  bool neighborsLoaded = false;
+  bool dropTarget = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kStageCardRadius, kStageCardRadius);
+    paintBackdrop(painter, shape);
+    paintContent(painter);
+    if (dropTarget) {
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kStageCardRadius - 1.5,
+                              kStageCardRadius - 1.5);
+    }
+  }
+
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (!event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    setDropTarget(true);
+  }
+  void dragLeaveEvent(QDragLeaveEvent*) override { setDropTarget(false); }
+  void dropEvent(QDropEvent* event) override {
+    setDropTarget(false);
+    const DropVerdict verdict = dropVerdict(stageSelection(), model_.importing(), event->mimeData()->urls());
+    if (verdict == DropVerdict::imported) {
+      model_.importBaseIcon(event->mimeData()->urls().front());
+      event->acceptProposedAction();
+    } else if (verdict == DropVerdict::refused) {
+      model_.setNote(std::string(kDropRefusal));
+    }
+  }
+
+ private:
+  StageSelection stageSelection() const;
+
+  void setDropTarget(bool on) {
+    dropTarget = on;
+    update();
+  }
+
+  void paintBackdrop(QPainter& painter, const QPainterPath& shape) {
+    const QSignalBlocker noSignals(this);
+    painter.save();
+    painter.setClipPath(shape);
+    const bool wallpaper = stage_.backdrop() == "Wallpaper";
+    if (wallpaper) {
+      painter.fillRect(rect(), backdrop_.color().value_or(palette().color(QPalette::Window)));
+      const QImage& image = backdrop_.image();
+      if (!image.isNull()) {
+        // The picture covers the card; the overflow is cropped.
+        const double scale = std::max(width() / double(image.width()), height() / double(image.height()));
+        const QSizeF size = QSizeF(image.size()) * scale;
+        painter.drawImage(QRectF(QPointF(rect().center()) - QPointF(size.width() / 2, size.height() / 2), size), image);
+      } else if (!backdrop_.color()) {
+        QFont small = font();
+        small.setPointSizeF(10);
+        painter.setFont(small);
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(QPointF(12, height() - 8), "Wallpaper unavailable");
+      }
+    } else {
+      const auto colors = previewBackdropColors(stage_.darkPreview());
+      QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
+      gradient.setColorAt(0, colors[0]);
+      gradient.setColorAt(1, colors[1]);
+      painter.fillPath(shape, gradient);
+    }
+    painter.restore();
+  }
+
+  void paintContent(QPainter& painter) {
+    const QRectF area(rect());
+    if (content == CardContent::installText) {
+      painter.setPen(stage_.darkPreview() ? Qt::white : Qt::black);
+      painter.drawText(area.adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                       QString::fromStdString(installText));
+      return;
+    }
+    if (icon.isNull()) return;
+    if (!defaults_.get(kPreviewPanels)) {
+      for (const StageTile& tile : previewColumn(area)) painter.drawImage(tile.frame, icon);
+      return;
+    }
+    paintPanels(painter, area);
+  }
+
+  void paintPanels(QPainter& painter, const QRectF& area) {
+    if (!neighborsLoaded) {
+      neighbors = model_.neighborIcons();
+      neighborsLoaded = true;
+    }
+    const QFont font = nameFont(this->font());
+    const PanelLayout layout = panelLayout(area, QFontMetricsF(font).height());
+    const PanelColors colors = panelColors(stage_.darkPreview());
+    const auto panel = [&](const QRectF& frame, double radius) {
+      // Shadow: black at 0.15, 3 down, softened by a few widening passes.
+      for (int i = 0; i < 3; ++i) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.05F));
+        const double grow = 1.5 * (i + 1);
+        painter.drawRoundedRect(frame.translated(0, 3).adjusted(-grow, -grow, grow, grow), radius + grow,
+                                radius + grow);
+      }
+      painter.setBrush(colors.fill);
+      painter.setPen(QPen(colors.border, 1));
+      painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    };
+    panel(layout.switcherPanel, kSwitcherRadius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.highlight);
+    painter.drawRoundedRect(layout.switcherCell, kSwitcherCellRadius, kSwitcherCellRadius);
+    const auto drawRow = [&](const std::vector<StageTile>& row) {
+      for (const StageTile& tile : row) {
+        painter.drawImage(tile.frame, tile.neighbor ? neighbors[static_cast<std::size_t>(*tile.neighbor)] : icon);
+      }
+    };
+    drawRow(layout.switcherRow);
+    painter.setFont(font);
+    painter.setPen(colors.text);
+    const QString name = QString::fromStdString(stage_.selectionName());
+    painter.drawText(layout.switcherName, Qt::AlignHCenter | Qt::AlignTop,
+                     QFontMetricsF(font).elidedText(name, Qt::ElideRight, layout.switcherName.width()));
+    panel(layout.dockPanel, kDockRadius);
+    drawRow(layout.dockRow);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.text);
+    painter.drawEllipse(layout.runningDot);
+  }
+
+  PreviewStage& stage_;
+  StageModel& model_;
+  UserDefaults& defaults_;
+  platform::WallpaperSource& wallpaper_;
+  platform::SystemAppearance& appearance_;
+  DesktopBackdrop backdrop_;
+  QTimer wallpaperTimer_;
+};
+
+StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
+
+PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
+                           platform::SystemAppearance& appearance, QWidget* parent)
+    : QWidget(parent), model_(model), defaults_(defaults) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(14);
+
+  card_ = new StageCard(*this, model_, defaults_, wallpaper, appearance);
+  card_->setFixedHeight(static_cast<int>(stageCardHeight(0)));
+  column->addWidget(card_);
+
+  hint_ = new QLabel(this);
+  hint_->setAlignment(Qt::AlignCenter);
+  hint_->setWordWrap(true);
+  hint_->setForegroundRole(QPalette::PlaceholderText);
+  QFont caption = hint_->font();
+  caption.setPointSizeF(caption.pointSizeF() * 0.85);
+  hint_->setFont(caption);
+  column->addWidget(hint_);
+
+  auto* choices = new QHBoxLayout;
+  choices->setSpacing(0);
+  backdropButtons_ = new QButtonGroup(this);
+  for (const char* choice : {"Light", "Dark", "Wallpaper"}) {
+    auto* button = new QToolButton(this);
+    button->setText(choice);
+    button->setCheckable(true);
+    button->setAccessibleDescription("Preview background");
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    backdropButtons_->addButton(button);
+    choices->addWidget(button);
+  }
+  connect(backdropButtons_, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* button) { setBackdrop(button->text().toStdString()); });
+  column->addLayout(choices);
+
+  auto* switches = new QVBoxLayout;
+  switches->setSpacing(6);
+  panels_ = new QCheckBox("Show Dock and Command-Tab", this);
+  example_ = new QCheckBox("Try an example percentage", this);
+  dockBadge_ = new QCheckBox("Show Dock badge", this);
+  dockBadge_->setToolTip("Show the current count, or an example while editing Badges.");
+  for (QCheckBox* box : {panels_, example_, dockBadge_}) switches->addWidget(box);
+  column->addLayout(switches);
+  connect(panels_, &QCheckBox::toggled, this, [this](bool on) { defaults_.set(kPreviewPanels, on); });
+  connect(dockBadge_, &QCheckBox::toggled, this, [this](bool on) { defaults_.set(kShowDockBadge, on); });
+  connect(example_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on != model_.sample()) model_.setSample(on);
+  });
+  connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
+    if (name == QString::fromUtf8(kPreviewPanels.name)) panels_->setChecked(defaults_.get(kPreviewPanels));
+    if (name == QString::fromUtf8(kShowDockBadge.name)) dockBadge_->setChecked(defaults_.get(kShowDockBadge));
+    card_->update();
+  });
+
+  exampleRow_ = new QWidget(this);
+  auto* row = new QHBoxLayout(exampleRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  // Tenths of a percent: the example has no step of its own.
+  exampleSlider_ = new QSlider(Qt::Horizontal, exampleRow_);
+  exampleSlider_->setRange(0, 1000);
+  examplePercent_ = new QLabel(exampleRow_);
+  examplePercent_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  row->addWidget(exampleSlider_, 1);
+  row->addWidget(examplePercent_);
+  column->addWidget(exampleRow_);
+  connect(exampleSlider_, &QSlider::valueChanged, this, [this](int value) {
+    const double percent = value / 10.0;
+    if (std::abs(percent - model_.example()) >= 0.05) model_.setExample(percent);
+  });
+
+  panels_->setChecked(defaults_.get(kPreviewPanels));
+  dockBadge_->setChecked(defaults_.get(kShowDockBadge));
+  setBackdrop(backdropChoice(backdrop_));
+  connect(&model_, &StageModel::changed, this, &PreviewStage::refresh);
+  refresh();
+}
+
+void PreviewStage::setBackdrop(std::string_view choice) {
+  setBackdropChoice(backdrop_, choice);
+  const QString shown = QString::fromStdString(backdropChoice(backdrop_));
+  for (QAbstractButton* button : backdropButtons_->buttons()) button->setChecked(button->text() == shown);
+  card_->setWallpaperShown(backdrop_.wallpaperPreview);
+}
+
+void PreviewStage::setLastSection(std::optional<std::string> section) {
+  lastSection_ = std::move(section);
+  refresh();
+}
+
+QString PreviewStage::hint() const { return hint_->isHidden() ? QString() : hint_->text(); }
+
+const QImage& PreviewStage::composedIcon() const { return card_->icon; }
+
+QWidget* PreviewStage::card() const { return card_; }
+
+void PreviewStage::setAreaHeight(double height) { card_->setFixedHeight(static_cast<int>(stageCardHeight(height))); }
+
+StageSelection PreviewStage::currentSelection() const {
+  StageSelection selection;
+  selection.localApp = app_ ? &*app_ : nullptr;
+  selection.profileSelected = model_.profileSelected();
+  selection.appURLKnown = app_.has_value();
+  selection.originalDecodes = app_ && !QImage::fromData(app_->original).isNull();
+  selection.hasBase = model_.hasBase();
+  return selection;
+}
+
+std::string PreviewStage::selectionName() const {
+  if (app_) return app_->name();
+  return model_.profileSelected() ? model_.profileName() : std::string();
+}
+
+void PreviewStage::refresh() {
+  app_ = model_.localApp();
+  const StageSelection selection = currentSelection();
+  const Style style = model_.style();
+  const bool sample = model_.sample();
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+
+  card_->content = cardContent(selection);
+  card_->installText = installText(model_.productName());
+  const std::optional<double> used = shownUsage(sample, model_.example(), model_.reading(), now);
+  const auto countdown = previewCountdown(style, sample, selection.profileSelected, model_.reading(), now);
+  card_->icon =
+      card_->content == CardContent::composed ? model_.previewIcon(kPreviewRasterSide, used, countdown) : QImage();
+  card_->update();
+
+  const std::optional<std::string> hint = stageHint(selection, style, lastSection_);
+  hint_->setText(QString::fromStdString(hint.value_or("")));
+  hint_->setVisible(hint.has_value());
+
+  const StageSwitches shown = stageSwitches(selection, style, sample);
+  example_->setVisible(shown.exampleSwitch);
+  example_->setChecked(sample);
+  exampleRow_->setVisible(shown.exampleRow);
+  const QSignalBlocker quiet(exampleSlider_);
+  exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
+  examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
+}
+
+}  // namespace kd

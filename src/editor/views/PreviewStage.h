@@ -1,0 +1,68 @@
+// The editor's middle column: the live preview card over a light, dark or wallpaper
+// backdrop (or the mock switcher and Dock), the hint, the backdrop choice, the switches
+// and the example percentage. It composes the icon once per change of the store and
+// draws only what the stage's rules decide.
+#pragma once
+
+#include "editor/DesktopBackdrop.h"
+#include "editor/StageModel.h"
+#include "editor/StageRules.h"
+#include "platform/SystemAppearance.h"
+#include "platform/UserDefaults.h"
+#include "platform/WallpaperSource.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QSlider;
+
+namespace kd {
+
+class StageCard;
+
+class PreviewStage : public QWidget {
+  Q_OBJECT
+ public:
+  PreviewStage(StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
+               platform::SystemAppearance& appearance, QWidget* parent = nullptr);
+
+  std::string backdrop() const { return backdropChoice(backdrop_); }
+  void setBackdrop(std::string_view choice);
+  bool darkPreview() const { return backdrop_.darkPreview; }
+  // The inspector section opened most recently; the hint and the eye handles follow it.
+  void setLastSection(std::optional<std::string> section);
+  QString hint() const;
+  // The icon the card shows, as last composed.
+  const QImage& composedIcon() const;
+  // The stage area's height decides the card's.
+  void setAreaHeight(double height);
+  // Re-reads the store and composes the icon again.
+  void refresh();
+
+  QWidget* card() const;
+  // What the rules read of the selection now.
+  StageSelection currentSelection() const;
+  // The selected app's or profile's name; empty when nothing is selected.
+  std::string selectionName() const;
+
+ private:
+  StageModel& model_;
+  UserDefaults& defaults_;
+  StageBackdrop backdrop_;
+  std::optional<std::string> lastSection_;
+  std::optional<LocalApp> app_;
+  StageCard* card_;
+  QLabel* hint_;
+  QButtonGroup* backdropButtons_;
+  QCheckBox* panels_;
+  QCheckBox* example_;
+  QCheckBox* dockBadge_;
+  QWidget* exampleRow_;
+  QSlider* exampleSlider_;
+  QLabel* examplePercent_;
+};
+
+}  // namespace kd

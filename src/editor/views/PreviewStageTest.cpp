@@ -1,0 +1,129 @@
+#include "editor/views/PreviewStage.h"
+
+#include "editor/EditorDefaults.h"
+#include "editor/FakeStageModel.h"
+#include "platform/AppearanceStandIn.h"
+#include "platform/WallpaperStandIn.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+
+namespace kd {
+namespace {
+
+class PreviewStageTest : public ::testing::Test {
+ protected:
+  PreviewStageTest() { model_.currentStyle.hidesUsage = false; }
+
+  // Drops `urls` onto the card as a file manager would.
+  void drop(PreviewStage& stage, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF centre = QRectF(stage.card()->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(stage.card(), &enter);
+    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(stage.card(), &dropped);
+  }
+
+  // Saves the card as a test artifact and returns it.
+  QImage shoot(PreviewStage& stage, const char* name) {
+    const QImage shot = stage.card()->grab().toImage();
+    QDir().mkpath(KD_TEST_ARTIFACTS);
+    shot.save(QString(KD_TEST_ARTIFACTS "/stage-%1.png").arg(name));
+    return shot;
+  }
+
+  testing::TestFolder folder_;
+  UserDefaults defaults_{folder_.file("defaults.json")};
+  FakeStageModel model_;
+  platform::WallpaperStandIn wallpaper_;
+  platform::AppearanceStandIn appearance_;
+};
+
+TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
+  model_.profile = true;
+  model_.currentStyle.showsRemaining = true;
+  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  stage.resize(288, 600);
+  stage.show();
+  const int before = model_.composes;
+  model_.setSample(true);
+  EXPECT_EQ(model_.composes, before + 1);
+  EXPECT_EQ(stage.composedIcon().size(), QSize(512, 512));
+  bool found = false;
+  for (const QLabel* label : stage.findChildren<QLabel*>()) found = found || label->text() == "53%";
+  EXPECT_TRUE(found) << "example 47 with the remaining share shown";
+  // Painting draws what was composed; it composes nothing.
+  shoot(stage, "dark");
+  EXPECT_EQ(model_.composes, before + 1);
+}
+
+TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
+  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  stage.resize(288, 600);
+  drop(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
+  EXPECT_EQ(model_.imports, (std::vector<QUrl>{QUrl::fromLocalFile("/tmp/ICON.PNG")}));
+  drop(stage, {QUrl::fromLocalFile("/tmp/a.jpg")});
+  EXPECT_EQ(model_.notes, (std::vector<std::string>{"Drop one ICNS, PNG, or .icon file onto the preview."}));
+  EXPECT_EQ(model_.imports.size(), 1U);
+
+  LocalApp mail;
+  mail.mailActivity = MailOptions{};
+  model_.app = mail;
+  stage.refresh();
+  drop(stage, {QUrl::fromLocalFile("/tmp/b.png")});
+  EXPECT_EQ(model_.imports.size(), 1U);
+  EXPECT_EQ(model_.notes.size(), 1U) << "live apps refuse silently";
+}
+
+TEST_F(PreviewStageTest, HintFollowsTheStyleAndTheSection) {
+  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  EXPECT_EQ(stage.hint(), "Drop a PNG, ICNS, or .icon here");
+  model_.currentStyle.emblem = QByteArray("png");
+  emit model_.changed();
+  EXPECT_EQ(stage.hint(), "Drag the emblem to move it or a corner to resize it");
+}
+
+TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
+  QTemporaryDir dir;
+  QImage picture(1600, 900, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 40));
+  ASSERT_TRUE(picture.save(dir.filePath("wall.png")));
+
+  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  stage.resize(288, 700);
+  stage.show();
+  const auto pixel = [&](const QImage& shot, QPointF at) {
+    return shot.pixelColor((at * shot.devicePixelRatio()).toPoint());
+  };
+
+  const QImage dark = shoot(stage, "backdrop-dark");
+  EXPECT_LT(pixel(dark, {20, 20}).lightness(), 30);
+  stage.setBackdrop("Light");
+  const QImage light = shoot(stage, "backdrop-light");
+  EXPECT_GT(pixel(light, {20, 20}).lightness(), 230);
+
+  stage.setBackdrop("Wallpaper");
+  wallpaper_.set({dir.filePath("wall.png").toStdString(), std::nullopt});
+  const QImage wall = shoot(stage, "backdrop-wallpaper");
+  EXPECT_EQ(pixel(wall, {20, 20}), QColor(200, 40, 40));
+  wallpaper_.set({});
+  shoot(stage, "backdrop-unavailable");
+
+  stage.setBackdrop("Dark");
+  defaults_.set(kPreviewPanels, true);
+  const QImage panels = shoot(stage, "panels");
+  // The edited tile sits in the Dock row's middle: the fake's grey icon, not a neighbour.
+  const QRectF card(stage.card()->rect());
+  const QPointF dockMiddle(card.center().x(), card.bottom() - 8 - 29);
+  EXPECT_EQ(pixel(panels, dockMiddle), QColor(Qt::gray));
+}
+
+}  // namespace
+}  // namespace kd
