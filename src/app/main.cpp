@@ -17,6 +17,7 @@
 #include "dock/views/QtScreens.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/finder/render/FinderFaceArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/messages/render/MessagesArtwork.h"
 #include "model/DockPresenters.h"
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
       return messagesArtwork.render(style, lift, stretch);
     };
     renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
+    const kd::FinderFaceArtwork finderArtwork =
+        kd::FinderFaceArtwork::installed(system.system().installedApps, system.system().places);
+    renderers.live.finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose, int side,
+                                                  const QImage& background) {
+      return finderArtwork.still(face, side, pose, background);
+    };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);
