@@ -18,6 +18,7 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/finder/render/FinderFaceArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/messages/render/MessagesArtwork.h"
 #include "model/DockPresenters.h"
@@ -114,6 +115,12 @@ int main(int argc, char** argv) {
       return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
     });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
+    const kd::FinderFaceArtwork finderArtwork =
+        kd::FinderFaceArtwork::installed(system.system().installedApps, system.system().places);
+    renderers.live.finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose, int side,
+                                                  const QImage& background) {
+      return finderArtwork.still(face, side, pose, background);
+    };
     // The shader scenes of the apps the program shows, whose stills the finished icon uses.
     kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
       const kd::LocalAppArtwork artwork(app);

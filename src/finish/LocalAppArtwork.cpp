@@ -73,11 +73,24 @@ QImage LocalAppArtwork::base() const {
   if (!app_.finderFace || !renderers_.live.finderStill) {
     return kd::base(app_.style, std::nullopt, appearanceOriginal());
   }
-  QImage face = renderers_.live.finderStill(*app_.finderFace, kLiveSide, finderBackground());
+  return finderBase(*app_.finderFace, {}, kLiveSide, finderBackground());
+}
+
+QImage LocalAppArtwork::finderBase(const FinderFace& face, const FinderPose& pose, int side,
+                                   const QImage& background) const {
+  if (!renderers_.live.finderStill) return {};
+  QImage frame = renderers_.live.finderStill(face, pose, side, background);
   const ArtworkTreatment treatment = app_.style.currentTreatment();
-  if (treatment.mode == ArtworkColorMode::tint) face = tintedBase(app_.style, face, std::nullopt);
-  if (treatment.needsRendering()) face = TreatmentRenderer::render(face, treatment, kLiveSide);
-  return face;
+  if (treatment.mode == ArtworkColorMode::tint) frame = tintedBase(app_.style, frame, std::nullopt);
+  if (treatment.needsRendering()) frame = TreatmentRenderer::render(frame, treatment, side);
+  return frame;
+}
+
+QImage LocalAppArtwork::finderFrame(const FinderFace& face, const FinderPose& pose, int side,
+                                    const QImage& background) const {
+  QImage frame = finderBase(face, pose, side, background);
+  if (frame.isNull() || !app_.style.emblem) return frame;
+  return artwork(frame, app_.style, std::nullopt, {.rasterSide = side});
 }
 
 QImage LocalAppArtwork::finderBackground() const {

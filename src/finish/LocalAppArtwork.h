@@ -6,6 +6,7 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
+#include "live/finder/FinderPose.h"
 #include "records/LocalApp.h"
 
 #include <QByteArray>
@@ -32,6 +33,11 @@ class LocalAppArtwork {
   QImage icon() const;
   // The custom artwork behind a Finder face; null unless the artwork source is custom.
   QImage finderBackground() const;
+  // One frame of `face` in `pose` at `side` pixels over `background`, with the style's
+  // tint and treatment; null without a Finder renderer.
+  QImage finderBase(const FinderFace& face, const FinderPose& pose, int side, const QImage& background) const;
+  // finderBase() with the style's emblem drawn on at `side` pixels.
+  QImage finderFrame(const FinderFace& face, const FinderPose& pose, int side, const QImage& background) const;
 
  private:
   // The live icon's still picture when the record has no edits of its own; else null.

@@ -69,7 +69,7 @@ struct StandIns {
                      return theme == MailTheme::graphite ? QByteArray() : pngData(solid(Qt::yellow));
                    },
                .finderStill =
-                   [](const FinderFace&, int side, const QImage& background) {
+                   [](const FinderFace&, const FinderPose&, int side, const QImage& background) {
                      QImage face = solid(background.isNull() ? Qt::magenta : Qt::darkMagenta);
                      return face.scaled(side, side);
                    }}};
@@ -139,6 +139,33 @@ TEST(LocalAppArtwork, MessagesStartsFromItsBubblesInACustomLookRenderedOncePerLo
   EXPECT_EQ(centre(QImage::fromData(png)), QColor(Qt::darkGreen));
   EXPECT_EQ(LocalAppArtwork(second, renderers).appearanceOriginal(), png);
   EXPECT_EQ(renders, 1);
+}
+
+TEST(LocalAppArtwork, FinderFramesCarryThePoseTheTreatmentAndTheEmblem) {
+  std::vector<std::pair<FinderPose, int>> calls;
+  const Renderers renderers{
+      .live = {.finderStill = [&calls](const FinderFace&, const FinderPose& pose, int side, const QImage&) {
+        calls.emplace_back(pose, side);
+        return solid(Qt::white).scaled(side, side);
+      }}};
+  LocalApp app{.id = QUuid::createUuid(), .original = filled(Qt::blue, 64)};
+  app.finderFace = FinderFace{};
+  const LocalAppArtwork artwork(app, renderers);
+  const FinderPose winking{.wink = 1};
+  const QImage plain = artwork.finderFrame(*app.finderFace, winking, 96, {});
+  EXPECT_EQ(plain.size(), QSize(96, 96));
+  EXPECT_EQ(centre(plain), QColor(Qt::white)) << "no emblem, no treatment";
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], std::make_pair(winking, 96));
+
+  EXPECT_FALSE(artwork.base().isNull());
+  EXPECT_EQ(calls.back(), std::make_pair(FinderPose{}, 512)) << "the still icon shows the neutral pose";
+
+  app.style.emblem = filled(Qt::yellow, 8);
+  const QImage withEmblem = artwork.finderFrame(*app.finderFace, winking, 96, {});
+  EXPECT_EQ(withEmblem.size(), QSize(96, 96));
+  EXPECT_NE(withEmblem, artwork.finderBase(*app.finderFace, winking, 96, {})) << "the emblem is drawn on";
+  EXPECT_TRUE(LocalAppArtwork(app).finderFrame(*app.finderFace, winking, 96, {}).isNull()) << "no renderer";
 }
 
 TEST(LocalAppArtwork, DecorationsAreLaidOutOnTheIconBeneathAnOverflowingShader) {

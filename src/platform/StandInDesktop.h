@@ -83,6 +83,15 @@
 // "AXStatusLabel" (the unread count as text; null: no badge). A messaging timeout set
 // on an application's element holds for all of its elements.
 //
+// ---- the Finder's progress window (the Finder live face)
+//
+// The Finder ("com.apple.finder") lists its windows in "AXWindows" (places, as in Mail's
+// tree). A copy in progress shows as a window with "AXIdentifier" "Progress" holding,
+// at most five levels below it, an element with "AXRole" "AXStaticText" whose "AXValue"
+// is one of the progress messages of the strings table "LocalizableMerged" of the bundle
+// "/System/Library/CoreServices/Finder.app" under the system root, each placeholder ("^"
+// and a digit) filled in. The Finder asks a messaging time-out of 0.15 s.
+//
 // System addresses handed to the workspace's openURL are recorded (openedURLs), never
 // opened.
 //

@@ -16,6 +16,8 @@
 
 namespace kd {
 
+struct FinderPose;
+
 // One frame of the water-fill gauge.
 struct WaterFrameInput {
   QImage base;
@@ -77,8 +79,8 @@ struct LiveArtwork {
   // The encoded idle picture of a Mail theme's envelope, as bundled; empty when the theme
   // has none.
   std::function<QByteArray(MailTheme)> mailIdleSource;
-  // The Finder face in its neutral pose at `side` pixels over `background` (null: none).
-  std::function<QImage(const FinderFace&, int side, const QImage& background)> finderStill;
+  // The Finder face in `pose` at `side` pixels over `background` (null: none).
+  std::function<QImage(const FinderFace&, const FinderPose&, int side, const QImage& background)> finderStill;
 };
 
 struct Renderers {

@@ -1,0 +1,48 @@
+// Draws the Finder face: a two-tone plate split by a profile with a nose, two eyes and
+// a mouth, laid out on a 100-unit grid (origin top left, y down) that is mapped onto the
+// destination. The installed Finder icon is read once, when the object is made;
+// afterwards the object is immutable and may draw on any thread.
+#pragma once
+
+#include "live/finder/FinderPose.h"
+
+#include <QImage>
+
+class QPainter;
+
+namespace kd {
+
+struct FinderFace;
+
+namespace platform {
+class InstalledApps;
+struct SystemPlaces;
+}  // namespace platform
+
+// Draws `face` in `pose` over `target` of `painter` and leaves the painter's state as it
+// found it. A non-null `background` replaces the plate and the profile; the eyes and
+// mouth are drawn over it. Never reads `usesInstalledArtwork` (see FinderFaceArtwork).
+void drawFinderFace(QPainter& painter, const QRectF& target, const FinderFace& face, const FinderPose& pose,
+                    const QImage& background = {});
+
+class FinderFaceArtwork {
+ public:
+  // The side the installed icon is asked for.
+  static constexpr int kIconSide = 512;
+
+  // `installedIcon`: the icon the system shows for the Finder; null when it has none.
+  explicit FinderFaceArtwork(QImage installedIcon = {});
+  // Reads the icon of the Finder under the system root.
+  static FinderFaceArtwork installed(const platform::InstalledApps& apps, const platform::SystemPlaces& places);
+
+  // `face` in `pose` at `side` × `side` pixels (premultiplied ARGB32, transparent outside
+  // the plate) over `background` (null: none). A face that shows the installed artwork
+  // gives `background` when there is one, else the installed icon at `side` (null when
+  // there is none), whatever the pose.
+  QImage still(const FinderFace& face, int side, const FinderPose& pose = {}, const QImage& background = {}) const;
+
+ private:
+  QImage installedIcon_;
+};
+
+}  // namespace kd
