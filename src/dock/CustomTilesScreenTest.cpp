@@ -5,6 +5,7 @@
 #include "dock/CustomTile.h"
 #include "dock/DockCustomTiles.h"
 #include "dock/DockRendering.h"
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/RuntimeFolder.h"
 #include "dock/testing/StandInDock.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QThreadPool>
@@ -49,10 +49,8 @@ LocalApp customSafari() {
 // stand-in Dock tile after one clock pass, and goes with its panel when the app is dropped.
 TEST(CustomTilesScreen, ScreenshotOfACustomIconOverItsStandInTile) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-  QProcess compositor;
-  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
-  ASSERT_TRUE(compositor.waitForStarted());
-  QTest::qWait(300);  // the compositor takes over the screen
+  const dock::testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
 
   dock::testing::OverlayScene scene;
   scene.change([](platform::DesktopState& s) {
@@ -106,9 +104,6 @@ TEST(CustomTilesScreen, ScreenshotOfACustomIconOverItsStandInTile) {
   QTest::qWait(300);
   const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   EXPECT_NE(after.pixelColor(onScreen.center()), kArtwork) << "the panel is gone";
-
-  compositor.terminate();
-  compositor.waitForFinished();
 }
 
 // With native tiles allowed and the stand-in Dock serving, the artwork goes to the Dock

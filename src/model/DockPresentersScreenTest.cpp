@@ -4,6 +4,7 @@
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
@@ -13,7 +14,6 @@
 #include "platform/StandInDockWindow.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 
 namespace kd {
@@ -59,10 +59,8 @@ class DockPresentersScreen : public ModelHarness {
 
 TEST_F(DockPresentersScreen, ScreenshotOfACustomIconGivenInTheStore) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-  QProcess compositor;
-  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
-  ASSERT_TRUE(compositor.waitForStarted());
-  QTest::qWait(300);  // the compositor takes over the screen
+  const dock::testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
 
   // Safari, installed in the test's system root, has the first tile of a bottom Dock.
   const std::string safari = bundle("Applications/Safari.app", "com.apple.Safari");
@@ -104,9 +102,6 @@ TEST_F(DockPresentersScreen, ScreenshotOfACustomIconGivenInTheStore) {
   EXPECT_FALSE(overlayClock.fallbackRunning());
   QTest::qWait(300);
   EXPECT_NE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(tileCentre), kArtwork);
-
-  compositor.terminate();
-  compositor.waitForFinished();
 }
 
 }  // namespace

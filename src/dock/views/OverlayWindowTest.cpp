@@ -1,6 +1,7 @@
 #include "dock/views/OverlayWindow.h"
 
 #include "dock/DockBadge.h"
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/QtScreens.h"
 #include "platform/PrimaryScreenOrigin.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -59,10 +59,8 @@ TEST(OverlayWindow, TheBadgeHoleLetsTheDocksBadgeThroughByPixels) {
 // the artwork is over the window beneath.
 TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-  QProcess compositor;
-  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
-  ASSERT_TRUE(compositor.waitForStarted());
-  QTest::qWait(300);  // the compositor takes over the screen
+  const testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
 
   testing::OverlayScene scene;
   scene.change([](platform::DesktopState& s) {
@@ -110,8 +108,6 @@ TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
   EXPECT_EQ(QGuiApplication::topLevelAt(onScreen.center()), dock.windowHandle());
 
   panel.hide();
-  compositor.terminate();
-  compositor.waitForFinished();
 }
 
 TEST(QtScreens, FramesMeasureFromThePrimaryScreensBottomLeftWhereverQtPlacesIt) {

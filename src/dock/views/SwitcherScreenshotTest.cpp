@@ -1,6 +1,7 @@
 // A scripted Command-Tab on the stand-in desktop, on a virtual X display with a
 // compositing manager: the switcher panel's artwork lands exactly on the stand-in
 // switcher's button square. The picture is kept as a test artifact.
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -28,10 +28,8 @@ struct OpaqueArtwork final : PanelArtwork {
 
 TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-  QProcess compositor;
-  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
-  ASSERT_TRUE(compositor.waitForStarted());
-  QTest::qWait(300);  // the compositor takes over the screen
+  const testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
 
   testing::OverlayScene scene;
   scene.change([](platform::DesktopState& s) {
@@ -93,8 +91,6 @@ TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
   EXPECT_FALSE(panel.windowShown());
 
   panel.hide();
-  compositor.terminate();
-  compositor.waitForFinished();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "dock/DockArtworkPanel.h"
 #include "dock/DockRendering.h"
 #include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,10 +32,8 @@ using platform::DesktopState;
 
 TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-  QProcess compositor;
-  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
-  ASSERT_TRUE(compositor.waitForStarted());
-  QTest::qWait(300);  // the compositor takes over the screen
+  const dock::testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
 
   dock::testing::OverlayScene scene;
   scene.change([&](DesktopState& s) {
@@ -104,8 +102,6 @@ TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   EXPECT_GT(flames, 20) << "flames around the badge";
 
   tiles.configure({});
-  compositor.terminate();
-  compositor.waitForFinished();
 }
 
 }  // namespace

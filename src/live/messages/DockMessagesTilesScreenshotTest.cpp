@@ -3,6 +3,7 @@
 // over the stand-in Dock. The picture is kept as a test artifact.
 #include "dock/DockRendering.h"
 #include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,10 +27,8 @@ using platform::DesktopState;
 
 TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-  QProcess compositor;
-  compositor.start(qEnvironmentVariable("KD_XCOMPMGR", "xcompmgr"), {});
-  ASSERT_TRUE(compositor.waitForStarted());
-  QTest::qWait(300);  // the compositor takes over the screen
+  const dock::testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
 
   dock::testing::OverlayScene scene;
   const std::string messagesPath = scene.folder.file("System/Applications/Messages.app");
@@ -124,8 +122,6 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
   EXPECT_EQ(tiles.picture(1)->nativeLift, tiles.picture(0)->nativeLift);
 
   tiles.configure(std::nullopt);
-  compositor.terminate();
-  compositor.waitForFinished();
 }
 
 }  // namespace
