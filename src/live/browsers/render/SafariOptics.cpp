@@ -152,9 +152,9 @@ QImage bladeKernel(const OpticsInput& art, const BladeArguments& g) {
       const V3 rest = normalize({local.x(), local.y(), 1});
       const double diff =
           (0.48 + 0.68 * std::max(dot(normal, kLight), 0.0)) / (0.48 + 0.68 * std::max(dot(rest, kLight), 0.0));
-      const double spec = power(std::max(dot(normal, kHalf), 0.0), 28) - power(std::max(dot(rest, kHalf), 0.0), 28);
-      V3 lit = clamp01(pigment * (mix(diff, 1, 0.45 * pair) * (1 + 0.42 * std::min(0.0, spec))) +
-                       V3{1, 1, 1} * (0.24 * std::max(0.0, spec)));
+      const double specular = power(std::max(dot(normal, kHalf), 0.0), 28) - power(std::max(dot(rest, kHalf), 0.0), 28);
+      V3 lit = clamp01(pigment * (mix(diff, 1, 0.45 * pair) * (1 + 0.42 * std::min(0.0, specular))) +
+                       V3{1, 1, 1} * (0.24 * std::max(0.0, specular)));
 
       const QPointF fixedPoint = g.pivot + turn(d);
       V3 spindle = unpremultiplied(art.sample(fixedPoint.x(), fixedPoint.y()));
