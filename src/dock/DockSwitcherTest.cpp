@@ -53,6 +53,12 @@ struct Stage {
     return std::make_unique<DockArtworkPanel>(scene.clock, bundle, scene.artwork, PanelSurface::switcher, 1, 0,
                                               [](bool) {});
   }
+  // Safari's switcher panel, tracking at 30 Hz.
+  std::unique_ptr<DockArtworkPanel> trackedSafari() {
+    auto safari = panel("/Applications/Safari.app");
+    safari->track(30);
+    return safari;
+  }
 
   void post(const InputEvent& event) {
     scene.system.desktop.postEvent(event);
@@ -69,6 +75,12 @@ struct Stage {
   void show(const std::vector<SceneButton>& buttons) {
     scene.change(
         [&](DesktopState& s) { switcher::testing::showSwitcher(s, switcher::testing::switcherList(buttons)); });
+  }
+  // Holds Command, presses Tab and shows the switcher with `buttons`.
+  void openSwitcher(const std::vector<SceneButton>& buttons) {
+    commandDown();
+    tab();
+    show(buttons);
   }
   void store(const std::string& bundle, const OpeningLayout& layout) {
     switcher::writeOpeningLayout(scene.defaults, bundle, layout);
@@ -99,9 +111,7 @@ struct Stage {
 const std::vector<SceneButton> kButtons = {{"Finder"}, {"Safari", "3"}, {"Mail"}, {"Notes"}};
 
 void Stage::presentThenHide(DockArtworkPanel& panel) {
-  commandDown();
-  tab();
-  show(kButtons);
+  openSwitcher(kButtons);
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 5000));
   scene.clock.cancelOpeningProbe();  // voids what the probe may still have queued
   deliverToClock();
@@ -122,8 +132,7 @@ bool waitWithoutEvents(const std::function<bool()>& done) {
 TEST(DockSwitcher, ARememberedButtonIsRevealedInTheFirstResultWithoutMoving) {
   Stage stage;
   stage.store("/Applications/Safari.app", {1, buttonFrame(1), kPrimary, "3"});
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   const RecordingWindow& window = *stage.scene.windows.at(0);
   EXPECT_EQ(safari->artworkScreenFrame(), artworkOver(1));  // placed at start, hidden
   EXPECT_FALSE(safari->windowShown());
@@ -142,11 +151,8 @@ TEST(DockSwitcher, ARememberedButtonIsRevealedInTheFirstResultWithoutMoving) {
 TEST(DockSwitcher, AMovedButtonIsFoundMovedOverAndItsLayoutStored) {
   Stage stage;
   stage.store("/Applications/Safari.app", {1, buttonFrame(1), kPrimary, "3"});
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
-  stage.commandDown();
-  stage.tab();
-  stage.show({{"Finder"}, {"Mail"}, {"Notes"}, {"Safari"}});
+  auto safari = stage.trackedSafari();
+  stage.openSwitcher({{"Finder"}, {"Mail"}, {"Notes"}, {"Safari"}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000));
   EXPECT_EQ(safari->artworkScreenFrame(), artworkOver(3));
   EXPECT_EQ(switcher::readOpeningLayout(stage.scene.defaults, "/Applications/Safari.app"),
@@ -160,9 +166,7 @@ TEST(DockSwitcher, TheGestureEndingHidesEverySwitcherPanelUntilTheNext) {
     auto mail = stage.panel("/Applications/Mail.app");
     safari->track(30);
     mail->track(30);
-    stage.commandDown();
-    stage.tab();
-    stage.show(kButtons);
+    stage.openSwitcher(kButtons);
     ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible() && mail->isVisible(); }, 5000)) << escape;
     EXPECT_EQ(mail->artworkScreenFrame(), artworkOver(2));
     if (escape) {
@@ -185,8 +189,7 @@ TEST(DockSwitcher, TheGestureEndingHidesEverySwitcherPanelUntilTheNext) {
 TEST(DockSwitcher, CommandWithoutTabShowsNothing) {
   Stage stage;
   stage.store("/Applications/Safari.app", {1, buttonFrame(1), kPrimary, "3"});
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   stage.commandDown();
   stage.scene.run(0.5);
   EXPECT_TRUE(safari->windowShown());
@@ -214,9 +217,7 @@ TEST(DockSwitcher, SameNamedCopiesArePlacedByRecencyNotByTheOpening) {
     auto safari = stage.panel("/Applications/Safari.app");
     EXPECT_FALSE(safari->openingTarget()) << c.name;
     safari->track(30);
-    stage.commandDown();
-    stage.tab();
-    stage.show({{"Finder"}, {"Safari"}, {"Mail"}, {"Safari"}});
+    stage.openSwitcher({{"Finder"}, {"Safari"}, {"Mail"}, {"Safari"}});
     stage.scene.run(0.3);  // the probe and the observer pass it by; a pass places it
     ASSERT_TRUE(safari->isVisible()) << c.name;
     EXPECT_EQ(safari->artworkScreenFrame(), artworkOver(c.button)) << c.name;
@@ -255,11 +256,8 @@ TEST(DockSwitcher, AnUnchangedLayoutIsWrittenOnce) {
   QObject::connect(&stage.scene.defaults, &UserDefaults::changed, [&](const QString& name) {
     if (name.startsWith(QStringLiteral("Kaleidrop.switcherLayout."))) ++writes;
   });
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
-  stage.commandDown();
-  stage.tab();
-  stage.show(kButtons);
+  auto safari = stage.trackedSafari();
+  stage.openSwitcher(kButtons);
   ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000));
   stage.scene.run(0.5);  // every pass places the panel and remembers its layout
   EXPECT_EQ(writes, 1);
@@ -281,8 +279,7 @@ TEST(DockSwitcher, AStoredLayoutIsRestoredOnlyForTheSameScreensAndWithoutTheFres
   for (const auto& c : cases) {
     Stage stage(c.fresh);
     stage.store("/Applications/Safari.app", c.stored);
-    auto safari = stage.panel("/Applications/Safari.app");
-    safari->track(30);
+    auto safari = stage.trackedSafari();
     EXPECT_EQ(safari->artworkScreenFrame() == artworkOver(1), c.restored) << c.name;
     stage.commandDown();
     EXPECT_EQ(safari->preparedButton().has_value(), c.restored) << c.name;
@@ -301,8 +298,7 @@ TEST(DockSwitcher, AStoredLayoutIsRestoredOnlyForTheSameScreensAndWithoutTheFres
 
 TEST(DockSwitcher, TheSwitchersWindowIsANewUnnamedDockWindowHoldingTheButton) {
   Stage stage;
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   const QRectF around(50, 300, 600, 200);
   stage.scene.change([&](DesktopState& s) {
     // Already on screen when Command goes down, and covering the buttons.
@@ -329,8 +325,7 @@ TEST(DockSwitcher, TheSwitchersWindowIsANewUnnamedDockWindowHoldingTheButton) {
 // on screen, and goes once Command is up even if that window still fades.
 TEST(DockSwitcher, APanelFollowsTheSwitchersWindowOnlyWhileCommandIsHeld) {
   Stage stage;
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   stage.commandDown();
   stage.scene.change([&](DesktopState& s) {
     s.windows.push_back({.number = 33, .ownerPid = 100, .layer = 20, .bounds = QRectF(50, 300, 600, 200)});
@@ -352,8 +347,7 @@ TEST(DockSwitcher, TheOpeningProbeTicksAtOnceInAChordLaterOtherwiseAndStopsAfter
   std::chrono::steady_clock::duration firstTick[2];
   for (const bool chord : {true, false}) {
     Stage stage;
-    auto safari = stage.panel("/Applications/Safari.app");
-    safari->track(30);
+    auto safari = stage.trackedSafari();
     auto& desktop = stage.scene.system.desktop;
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.scene.clock.shortcuts().tapAvailable(); }, 5000));
     ASSERT_TRUE(safari->openingTarget());
@@ -383,8 +377,7 @@ TEST(DockSwitcher, TheOpeningProbeTicksAtOnceInAChordLaterOtherwiseAndStopsAfter
 
 TEST(DockSwitcher, TheObserverAloneBringsTheSwitcherToThePanels) {
   Stage stage;
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   stage.commandDown();
   stage.tab();
   stage.scene.clock.cancelOpeningProbe();
@@ -396,11 +389,8 @@ TEST(DockSwitcher, TheObserverAloneBringsTheSwitcherToThePanels) {
 TEST(DockSwitcher, AWindowBindingScheduledInAnOlderGestureDoesNothing) {
   for (const bool newerGesture : {false, true}) {
     Stage stage;
-    auto safari = stage.panel("/Applications/Safari.app");
-    safari->track(30);
-    stage.commandDown();
-    stage.tab();
-    stage.show(kButtons);
+    auto safari = stage.trackedSafari();
+    stage.openSwitcher(kButtons);
     ASSERT_TRUE(QTest::qWaitFor([&] { return safari->isVisible(); }, 5000)) << newerGesture;
     stage.scene.clock.cancelOpeningProbe();
     stage.deliverToClock();  // the first binding finds no switcher window
@@ -433,8 +423,7 @@ TEST(DockSwitcher, TheObserverDropsNotificationsOfAnOlderGestureOrAnOlderDock) {
   };
   for (const auto& c : cases) {
     Stage stage;
-    auto safari = stage.panel("/Applications/Safari.app");
-    safari->track(30);
+    auto safari = stage.trackedSafari();
     stage.presentThenHide(*safari);
     auto& clock = stage.scene.clock;
     clock.switcherNotified(stage.switcherList(), clock.dockRoot()->pid + c.pidShift,
@@ -445,8 +434,7 @@ TEST(DockSwitcher, TheObserverDropsNotificationsOfAnOlderGestureOrAnOlderDock) {
 
 TEST(DockSwitcher, ASelectionChangeReachesThePanelsThroughTheObserverAlone) {
   Stage stage;
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   stage.presentThenHide(*safari);
   // No pass runs and no probe is armed: only the notification thread can present.
   stage.scene.change([](DesktopState& s) {
@@ -459,8 +447,7 @@ TEST(DockSwitcher, ASelectionChangeReachesThePanelsThroughTheObserverAlone) {
 TEST(DockSwitcher, ReArmingTheOpeningProbeVoidsTheOlderProbesQueuedResults) {
   for (const bool rearmed : {false, true}) {
     Stage stage;
-    auto safari = stage.panel("/Applications/Safari.app");
-    safari->track(30);
+    auto safari = stage.trackedSafari();
     stage.presentThenHide(*safari);
     auto& clock = stage.scene.clock;
     const OverlayScreen screen = stage.scene.screens.list.front();
@@ -507,8 +494,7 @@ TEST(DockSwitcher, TheSameNamedButtonFollowsActivationsAndTheRunningCopies) {
     s.applications.push_back(running(202, "/Users/me/Safari.app", "Safari"));
     s.frontmost = 200;
   });
-  auto safari = stage.panel("/Applications/Safari.app");
-  safari->track(30);
+  auto safari = stage.trackedSafari();
   stage.scene.run(1.0 / 60);  // finds the Dock
   stage.show({{"Finder"}, {"Safari"}, {"Mail"}, {"Safari"}});
   const auto square = [](std::size_t index) { return std::optional(tileSquare(buttonFrame(index), 1100, false)); };

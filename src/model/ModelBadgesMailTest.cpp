@@ -7,17 +7,6 @@ namespace {
 
 class ModelBadgesMail : public ModelHarness {
  protected:
-  LocalApp record(const std::string& fixedPath, const std::string& bundleID) const {
-    return LocalApp{.id = QUuid::createUuid(),
-                    .url = url(standIn.system.places.fixedPath(fixedPath)),
-                    .bundleID = bundleID,
-                    .original = QByteArray("png")};
-  }
-
-  void writeApps(const std::vector<LocalApp>& apps) {
-    write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(apps)));
-  }
-
   // Makes the named list file a folder, so that writing it fails.
   void blockWrites(const std::string& name) {
     const QString file = QString::fromStdString(data(name));

@@ -52,6 +52,19 @@ class ModelHarness : public ::testing::Test {
 
   std::string read(const std::string& path) const { return readFileBytes(path); }
 
+  // A configured app for the application at a fixed system path.
+  LocalApp record(const std::string& fixedPath, const std::string& bundleID) const {
+    return LocalApp{.id = QUuid::createUuid(),
+                    .url = url(standIn.system.places.fixedPath(fixedPath)),
+                    .bundleID = bundleID,
+                    .original = QByteArray("png")};
+  }
+
+  // Writes the app list before the store starts.
+  void writeApps(const std::vector<LocalApp>& apps) const {
+    write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(apps)));
+  }
+
   // The app list as written.
   std::vector<LocalApp> saved() const { return readList<LocalApp>(data("local-apps.json")); }
 

@@ -13,17 +13,6 @@ namespace {
 
 class ModelSync : public ModelHarness {
  protected:
-  LocalApp record(const std::string& fixedPath, const std::string& bundleID) const {
-    return LocalApp{.id = QUuid::createUuid(),
-                    .url = url(standIn.system.places.fixedPath(fixedPath)),
-                    .bundleID = bundleID,
-                    .original = QByteArray("png")};
-  }
-
-  void writeApps(const std::vector<LocalApp>& apps) {
-    write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(apps)));
-  }
-
   // What the store told the presenters after it made them.
   RecordingPresenters::Log told() const {
     RecordingPresenters::Log log;
