@@ -8,12 +8,12 @@
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/RuntimeFolder.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/testing/StandInDock.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "platform/StandInDockWindow.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -53,12 +53,7 @@ TEST(CustomTilesScreen, ScreenshotOfACustomIconOverItsStandInTile) {
   ASSERT_TRUE(compositor.started());
 
   dock::testing::OverlayScene scene;
-  scene.change([](platform::DesktopState& s) {
-    platform::AXNode& list = s.applications.at(0).element->children.at(0);
-    list.set("AXFrame", QRectF(0, 700, 400, 80));
-    list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
-    list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
-  });
+  scene.change([](platform::DesktopState& s) { dock::testing::layDockTiles(s); });
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
   dock::QtScreens screens;
@@ -78,13 +73,8 @@ TEST(CustomTilesScreen, ScreenshotOfACustomIconOverItsStandInTile) {
   ASSERT_TRUE(panel.isVisible());
   QTest::qWait(500);
 
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  QDir().mkpath(KD_TEST_ARTIFACTS);
-  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/custom-tile.png"));
+  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const QImage shot = dock::testing::grabScreen("custom-tile.png");
 
   // The tile's drawn icon, 0.94 of the 64-point tile plus the icon's edge, a few points
   // lower on the stand-in system of version 26, whose Dock draws its icons off centre.

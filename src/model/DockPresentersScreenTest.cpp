@@ -6,6 +6,7 @@
 #include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "model/DockPresenters.h"
@@ -65,11 +66,7 @@ TEST_F(DockPresentersScreen, ScreenshotOfACustomIconGivenInTheStore) {
   // Safari, installed in the test's system root, has the first tile of a bottom Dock.
   const std::string safari = bundle("Applications/Safari.app", "com.apple.Safari");
   platform::DesktopState state = platform::parseDesktopState(platform::testing::kDockScene);
-  platform::AXNode& list = state.applications.at(0).element->children.at(0);
-  list.set("AXFrame", QRectF(0, 700, 400, 80));
-  list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
-  list.children.at(0).set("AXURL", url(safari));
-  list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+  dock::testing::layDockTiles(state).children.at(0).set("AXURL", url(safari));
   standIn.desktop.setState(state);
   platform::StandInDockWindow dockWindow(standIn.desktop);
   dockWindow.refresh();
@@ -88,9 +85,7 @@ TEST_F(DockPresentersScreen, ScreenshotOfACustomIconGivenInTheStore) {
   overlayClock.update(standIn.clock.mediaTime());  // one clock pass
   QTest::qWait(500);
 
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  QDir().mkpath(KD_TEST_ARTIFACTS);
-  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/store-custom-tile.png"));
+  const QImage shot = dock::testing::grabScreen("store-custom-tile.png");
   const QPoint tileCentre(42, 740);
   EXPECT_EQ(shot.pixelColor(tileCentre), kArtwork);
   EXPECT_EQ(shot.pixelColor(tileCentre + QPoint(-24, -20)), kArtwork);

@@ -3,12 +3,12 @@
 #include "dock/DockBadge.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/views/QtScreens.h"
 #include "platform/PrimaryScreenOrigin.h"
 #include "platform/StandInDockWindow.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -63,12 +63,7 @@ TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
   ASSERT_TRUE(compositor.started());
 
   testing::OverlayScene scene;
-  scene.change([](platform::DesktopState& s) {
-    platform::AXNode& list = s.applications.at(0).element->children.at(0);
-    list.set("AXFrame", QRectF(0, 700, 400, 80));
-    list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
-    list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
-  });
+  scene.change([](platform::DesktopState& s) { testing::layDockTiles(s); });
   platform::StandInDockWindow dock(scene.system.desktop);
   dock.refresh();
   QtScreens screens;
@@ -87,13 +82,8 @@ TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
   ASSERT_TRUE(panel.isVisible());
   QTest::qWait(500);
 
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  QDir().mkpath(KD_TEST_ARTIFACTS);
-  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/overlay-panel.png"));
+  const QRect onScreen = testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const QImage shot = testing::grabScreen("overlay-panel.png");
 
   EXPECT_EQ(shot.pixelColor(onScreen.center()), kArtwork);
   EXPECT_EQ(shot.pixelColor(onScreen.topLeft() + QPoint(4, onScreen.height() - 4)), kArtwork);

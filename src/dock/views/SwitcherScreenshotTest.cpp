@@ -3,13 +3,13 @@
 // switcher's button square. The picture is kept as a test artifact.
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "platform/StandInDockWindow.h"
 #include "switcher/SwitcherSceneFixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -33,10 +33,7 @@ TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
 
   testing::OverlayScene scene;
   scene.change([](platform::DesktopState& s) {
-    platform::AXNode& list = s.applications.at(0).element->children.at(0);
-    list.set("AXFrame", QRectF(0, 700, 400, 80));
-    list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
-    list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+    testing::layDockTiles(s);
     platform::StandInSwitcher switcher;
     for (const char* title : {"Finder", "Safari", "Mail"}) {
       switcher.buttons.push_back(
@@ -72,9 +69,7 @@ TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
   QTest::qWait(500);
 
   const QRect button = switcher::testing::buttonFrame(1).toRect();  // Qt's global coordinates
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  QDir().mkpath(KD_TEST_ARTIFACTS);
-  shot.copy(60, 300, 420, 200).save(QStringLiteral(KD_TEST_ARTIFACTS "/switcher-panel.png"));
+  const QImage shot = testing::grabScreen("switcher-panel.png", QRect(60, 300, 420, 200));
 
   EXPECT_EQ(shot.pixelColor(button.center()), kArtwork);
   EXPECT_EQ(shot.pixelColor(button.topLeft()), kArtwork);

@@ -5,12 +5,12 @@
 #include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "platform/StandInDockWindow.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -44,11 +44,8 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
       "<key>contact.typing.message</key><string>Someone is typing</string></dict></plist>");
   const auto setBadge = [&](const std::string& badge) {
     scene.change([&](DesktopState& s) {
-      AXNode& list = s.applications.at(0).element->children.at(0);
-      list.set("AXFrame", QRectF(0, 700, 400, 80));
+      AXNode& list = dock::testing::layDockTiles(s);
       list.children.resize(2);
-      list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
-      list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
       AXNode tile;
       tile.set("AXRole", std::string("AXDockItem"));
       tile.set("AXSubrole", std::string("AXApplicationDockItem"));
@@ -97,13 +94,8 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
   EXPECT_EQ(panel.artworkScreenFrame().size(), QSizeF(62, 62));
   QTest::qWait(500);
 
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  QDir().mkpath(KD_TEST_ARTIFACTS);
-  shot.copy(0, 680, 420, 120).save(QStringLiteral(KD_TEST_ARTIFACTS "/messages-typing.png"));
+  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const QImage shot = dock::testing::grabScreen("messages-typing.png");
   const QImage tileAlone = shot.copy(onScreen);
   // The middle dot sits at half the width, 51 % up; the tile shows around the dots.
   const QPoint dot(onScreen.width() / 2, qRound(onScreen.height() * (1 - 0.512)));
