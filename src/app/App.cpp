@@ -6,6 +6,7 @@
 #include "app/GalleryRules.h"
 #include "app/PlaceholderScene.h"
 #include "editor/views/EditorWindow.h"
+#include "platform/FileManagerReveal.h"
 #include "settings/views/VelmoraSettings.h"
 
 #include <QApplication>
@@ -75,8 +76,9 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
          .usesNativeTiles = usesNativeTiles_,
          .revealProgram =
              [] {
-               // The folder that holds the program.
-               QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
+               platform::revealInFileManager(
+                   QDBusConnection::sessionBus(), QCoreApplication::applicationFilePath(),
+                   [] { QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath())); });
              },
          .info = info_,
          .icon = QApplication::windowIcon()});

@@ -1,5 +1,6 @@
 // The D-Bus forms against a private bus of their own, with this test playing the
 // desktop portal and logind. Skipped where dbus-daemon is not installed.
+#include "platform/FileManagerReveal.h"
 #include "platform/LogindWakeNotifier.h"
 #include "platform/PortalAppearance.h"
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace kd::platform {
 namespace {
@@ -38,6 +40,21 @@ class Portal : public OldPortal {
   Q_SCRIPTABLE QDBusVariant ReadOne(const QString& space, const QString& key) {
     return QDBusVariant(answer(space, key));
   }
+};
+
+// A file manager that records what it was asked to show.
+class FileManager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+ public slots:
+  Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString& startupId) {
+    shown = uris;
+    startup = startupId;
+  }
+
+ public:
+  QStringList shown;
+  QString startup;
 };
 
 class DesktopBusTest : public ::testing::Test {
@@ -106,6 +123,30 @@ TEST_F(DesktopBusTest, WakeFollowsLogindsSleepSignal) {
   QSignalSpy woke(&notifier, &WakeNotifier::woke);
   send("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {false});
   EXPECT_TRUE(woke.wait(kPatienceMs));
+}
+
+TEST_F(DesktopBusTest, AFileIsShownInTheFileManagerOrItsFallbackRuns) {
+  for (const bool served : {true, false}) {
+    FileManager manager;
+    if (served) {
+      ASSERT_TRUE(service_.registerService("org.freedesktop.FileManager1"));
+      ASSERT_TRUE(
+          service_.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportScriptableSlots));
+    }
+    bool fellBack = false;
+    bool answered = false;
+    revealInFileManager(program_, "/opt/Kaleidrop Test/kaleidrop", [&] { fellBack = true; });
+    if (served) {
+      answered = QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, kPatienceMs);
+      EXPECT_EQ(manager.shown, QStringList{"file:///opt/Kaleidrop%20Test/kaleidrop"});
+      service_.unregisterObject("/org/freedesktop/FileManager1");
+      service_.unregisterService("org.freedesktop.FileManager1");
+    } else {
+      answered = QTest::qWaitFor([&] { return fellBack; }, kPatienceMs);
+    }
+    EXPECT_TRUE(answered) << served;
+    EXPECT_EQ(fellBack, !served);
+  }
 }
 
 }  // namespace
