@@ -73,15 +73,15 @@ QImage baseThumbnail(const QImage& base, double canvasScale, qreal devicePixelRa
   return image;
 }
 
-AnimatedAccessorySample::AnimatedAccessorySample(AccessorySample sample, std::function<double()> now, QWidget* parent)
-    : QWidget(parent), sample_(std::move(sample)), now_(std::move(now)), start_(now_()) {
+AnimatedAccessorySample::AnimatedAccessorySample(AccessorySample sample, const platform::Clock& clock, QWidget* parent)
+    : QWidget(parent), sample_(std::move(sample)), clock_(clock), start_(clock.mediaTime()) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   timer_.setInterval(intervalMs);
   connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
   timer_.start();
 }
 
-double AnimatedAccessorySample::elapsed() const { return std::max(0.0, now_() - start_); }
+double AnimatedAccessorySample::elapsed() const { return std::max(0.0, clock_.mediaTime() - start_); }
 
 void AnimatedAccessorySample::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "decorations/render/DressUpArtwork.h"
+#include "platform/MediaTime.h"
 
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,13 +33,14 @@ struct AccessorySample {
 // The still picture of "None": the base alone, placed as in every sample.
 QImage baseThumbnail(const QImage& base, double canvasScale, qreal devicePixelRatio = 1);
 
-// Plays a sample from time 0, redrawn every 1/15 s and stretched over the widget. The
-// clock (seconds) is handed in so that tests can move it.
+// Plays a sample from time 0, redrawn every 1/15 s and stretched over the widget, timed
+// by the media clock.
 class AnimatedAccessorySample : public QWidget {
  public:
   static constexpr int intervalMs = 1000 / 15;
 
-  AnimatedAccessorySample(AccessorySample sample, std::function<double()> now, QWidget* parent = nullptr);
+  // `clock` must outlive the view.
+  AnimatedAccessorySample(AccessorySample sample, const platform::Clock& clock, QWidget* parent = nullptr);
 
   const AccessorySample& sample() const { return sample_; }
   // Seconds since the view started, never negative.
@@ -51,7 +52,7 @@ class AnimatedAccessorySample : public QWidget {
 
  private:
   AccessorySample sample_;
-  std::function<double()> now_;
+  const platform::Clock& clock_;
   double start_;
   // Redraws the moving decoration at 15 frames a second, smooth enough at 66 points.
   QTimer timer_;

@@ -1,11 +1,13 @@
 #include "decorations/views/DecorationHandles.h"
 
+#include "artwork/controls/ControlTesting.h"
 #include "decorations/views/DressUpViewsTesting.h"
 #include "decorations/views/HandleDot.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -201,6 +203,26 @@ TEST(EyeHandles, EyesFollowTheDragWithinTheFaceBounds) {
   EXPECT_EQ(handles.dot(0)->accessibleName(), "Left eye position");
   EXPECT_EQ(handles.dot(1)->accessibleName(), "Right eye position");
   EXPECT_EQ(handles.dot(0)->size(), QSize(18, 18));
+}
+
+TEST(DecorationHandles, ScreenshotOfTheHandlesOverTheDecoratedIcon) {
+  if (!testing::onXDisplay()) GTEST_SKIP() << "needs an X display";
+  Bound bound;
+  bound.record.lights = true;
+  bound.record.eyes = true;
+  const DressUpArtwork artwork(bound.record, "com.example", testing::plainIcon(Qt::darkCyan, 200));
+  QLabel preview;
+  preview.setPixmap(QPixmap::fromImage(artwork.still(testing::plainIcon(Qt::darkCyan, 200))));
+  preview.setFixedSize(static_cast<int>(kSide), static_cast<int>(kSide));
+  WireHandles wire(artwork.cord()->wirePoints(), kSide, bound.binding(), &preview);
+  EyeHandles eyes(artwork, kSide, bound.binding(), &preview);
+  wire.dragChanged(artwork.cord()->wirePoints().front().id, {0, 0});  // one dot shown as dragged
+  preview.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  QTest::qWait(50);
+  const QImage shot =
+      testing::keepScreenshot(QRect(preview.mapToGlobal(QPoint(0, 0)), preview.size()), "decoration-handles");
+  EXPECT_FALSE(shot.isNull());
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ void DressUpControls::updateAnimation() {
     if (accessory != playing) {
       tile->setAnimation(nullptr);
     } else if (!tile->animation()) {
-      tile->setAnimation(new AnimatedAccessorySample(samples_.at(accessory), services_.now));
+      tile->setAnimation(new AnimatedAccessorySample(samples_.at(accessory), services_.clock));
     }
   }
 }

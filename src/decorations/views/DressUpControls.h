@@ -8,6 +8,7 @@
 #include "decorations/DressUp.h"
 #include "decorations/views/Accessory.h"
 #include "decorations/views/DressUpThumbnails.h"
+#include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
 #include "platform/Subscription.h"
 
@@ -32,7 +33,7 @@ class ValueSlider;
 struct DressUpControlsServices {
   DressUpSampleSources sources;
   platform::MotionPreferences& motion;
-  std::function<double()> now;  // seconds of the media clock, for the animated picture
+  const platform::Clock& clock;  // times the playing picture
 };
 
 // A slider value kept in steps of 0.05, rounded half away from zero.

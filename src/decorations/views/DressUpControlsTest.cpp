@@ -5,6 +5,7 @@
 #include "decorations/views/AccessoryTile.h"
 #include "decorations/views/DressUpRows.h"
 #include "decorations/views/DressUpViewsTesting.h"
+#include "platform/StandInDesktop.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,28 +26,38 @@
 namespace kd {
 namespace {
 
-using testing::FakeMotion;
+using platform::DesktopState;
+using platform::ManualClock;
+using platform::StandInDesktop;
 
 class DressUpControlsTest : public ::testing::Test {
  protected:
   DressUpControlsTest() { app.bundleID = "com.example.Decorated"; }
 
   std::unique_ptr<DressUpControls> panel() {
-    auto made = std::make_unique<DressUpControls>(SampleKey{app, std::nullopt, std::nullopt}, std::nullopt,
-                                                  Binding<DressUp>{[this] { return record; },
-                                                                   [this](const DressUp& value) {
-                                                                     record = value;
-                                                                     ++writes;
-                                                                   }},
-                                                  DressUpControlsServices{.sources = {.artworkBeforeDressUp =
-                                                                                          [this](const LocalApp&) {
-                                                                                            ++baseReads;
-                                                                                            return icon;
-                                                                                          }},
-                                                                          .motion = motion,
-                                                                          .now = [this] { return clock; }});
+    Binding<DressUp> binding{[this] { return record; },
+                             [this](const DressUp& value) {
+                               record = value;
+                               ++writes;
+                             }};
+    DressUpSampleSources sources;
+    sources.artworkBeforeDressUp = [this](const LocalApp&) {
+      ++baseReads;
+      return icon;
+    };
+    auto made =
+        std::make_unique<DressUpControls>(SampleKey{app, std::nullopt, std::nullopt}, std::nullopt, std::move(binding),
+                                          DressUpControlsServices{std::move(sources), desktop, clock});
     made->resize(320, 900);
     return made;
+  }
+
+  // Reduce Motion as the stand-in desktop reports it once its change has arrived.
+  void setReduceMotion(bool on) {
+    DesktopState state = desktop.state();
+    state.reduceMotion = on;
+    desktop.setState(state);
+    QCoreApplication::processEvents();
   }
 
   // Shows the panel and waits for its first pictures, within a bound far above the work.
@@ -78,8 +89,8 @@ class DressUpControlsTest : public ::testing::Test {
   DressUp record;
   int writes = 0;
   int baseReads = 0;
-  FakeMotion motion;
-  double clock = 10;
+  ManualClock clock{10};
+  StandInDesktop desktop{clock};
   QImage icon = testing::plainIcon();
 };
 
@@ -386,18 +397,18 @@ TEST_F(DressUpControlsTest, OnlyTheActiveTileThatCanMovePlays) {
   EXPECT_EQ(controls->animatedTile(), std::nullopt) << "None never moves";
 
   hover(controls->tile(Accessory::none), false);
-  motion.setReduceMotion(true);
+  setReduceMotion(true);
   EXPECT_EQ(controls->animatedTile(), std::nullopt);
   hover(controls->tile(Accessory::snowCap), true);
   EXPECT_EQ(controls->animatedTile(), std::nullopt) << "nothing plays under Reduce Motion";
-  motion.setReduceMotion(false);
+  setReduceMotion(false);
   EXPECT_EQ(controls->animatedTile(), Accessory::snowCap);
 
   AnimatedAccessorySample* playing = controls->tile(Accessory::snowCap)->animation();
   EXPECT_EQ(playing->timer().interval(), 1000 / 15);
   EXPECT_TRUE(playing->timer().isActive());
   EXPECT_EQ(playing->elapsed(), 0) << "a new hover starts at time 0";
-  clock += 1.25;
+  clock.advance(1.25);
   EXPECT_DOUBLE_EQ(playing->elapsed(), 1.25);
 }
 
