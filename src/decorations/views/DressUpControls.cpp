@@ -8,13 +8,11 @@
 #include "decorations/views/DressUpRows.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -77,6 +75,7 @@ DressUpControls::DressUpControls(SampleKey key, std::optional<Product> assistant
       assistant_(assistant),
       settings_(std::move(settings)),
       services_(std::move(services)) {
+  worker_.setMaxThreadCount(1);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
@@ -340,38 +339,39 @@ void DressUpControls::showEvent(QShowEvent* event) {
 
 void DressUpControls::load() {
   // The base may come from renderers tied to the main thread; the layouts and pictures
-  // are made on a worker and handed back, the newest load winning.
+  // are made on the worker and handed back, the newest load winning. A load still
+  // waiting for the worker is dropped.
   const SampleBase base = sampleBase(key_, assistant_, services_.sources);
   const DressUp settings = settings_.get();
   const std::string bundleID = key_.app.bundleID;
   const qreal ratio = devicePixelRatioF();
   const int generation = ++generation_;
-  ++pending_;
-  QPointer<DressUpControls> guard(this);
-  QThreadPool::globalInstance()->start([guard, generation, base, settings, bundleID, ratio] {
+  worker_.clear();
+  worker_.start([this, generation, base, settings, bundleID, ratio] {
     DressUpPictures pictures = makePictures(base, settings, bundleID, ratio);
+    // Posted to the panel, so dropped with it.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard, generation, pictures = std::move(pictures)]() mutable {
-          if (!guard) return;
-          --guard->pending_;
-          if (generation != guard->generation_) return;
-          if (pictures.thumbnails.empty()) {
-            guard->samples_.clear();
-            guard->thumbnails_.clear();
-          } else {
-            for (auto& [accessory, sample] : pictures.samples) guard->samples_.insert_or_assign(accessory, sample);
-            for (auto& [accessory, image] : pictures.thumbnails) guard->thumbnails_.insert_or_assign(accessory, image);
-          }
-          for (const auto& [accessory, tile] : guard->tiles_) {
-            const auto found = guard->thumbnails_.find(accessory);
-            tile->setThumbnail(found == guard->thumbnails_.end() ? QImage() : found->second);
-            tile->setAnimation(nullptr);  // a playing picture starts afresh from the new sample
-          }
-          guard->updateAnimation();
-        },
+        this, [this, generation, pictures = std::move(pictures)] { storePictures(generation, pictures); },
         Qt::QueuedConnection);
   });
+}
+
+void DressUpControls::storePictures(int generation, const DressUpPictures& pictures) {
+  if (generation != generation_) return;
+  loaded_ = generation;
+  if (pictures.thumbnails.empty()) {
+    samples_.clear();
+    thumbnails_.clear();
+  } else {
+    for (const auto& [accessory, sample] : pictures.samples) samples_.insert_or_assign(accessory, sample);
+    for (const auto& [accessory, image] : pictures.thumbnails) thumbnails_.insert_or_assign(accessory, image);
+  }
+  for (const auto& [accessory, tile] : tiles_) {
+    const auto found = thumbnails_.find(accessory);
+    tile->setThumbnail(found == thumbnails_.end() ? QImage() : found->second);
+    tile->setAnimation(nullptr);  // a playing picture starts afresh from the new sample
+  }
+  updateAnimation();
 }
 
 void DressUpControls::setHovered(Accessory accessory, bool entered) {

@@ -12,6 +12,7 @@
 #include "platform/MotionPreferences.h"
 #include "platform/Subscription.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -54,7 +55,7 @@ class DressUpControls : public QWidget {
   // The tile whose picture plays now, if any.
   std::optional<Accessory> animatedTile() const;
   // Whether pictures are being made now.
-  bool loading() const { return pending_ != 0; }
+  bool loading() const { return loaded_ != generation_; }
   const std::map<Accessory, AccessorySample>& samples() const { return samples_; }
   const std::map<Accessory, QImage>& thumbnails() const { return thumbnails_; }
 
@@ -83,6 +84,7 @@ class DressUpControls : public QWidget {
   void edit(const std::function<void(DressUp&)>& change);
   void sync();
   void load();
+  void storePictures(int generation, const DressUpPictures& pictures);
   void setHovered(Accessory accessory, bool entered);
   void setFocused(Accessory accessory, bool focused);
   void updateAnimation();
@@ -96,8 +98,8 @@ class DressUpControls : public QWidget {
   std::map<Accessory, AccessorySample> samples_;
   std::map<Accessory, QImage> thumbnails_;
   bool editingWire_ = false;
-  int pending_ = 0;     // loads running
   int generation_ = 0;  // the newest load; older results are dropped
+  int loaded_ = 0;      // the load the pictures come from
   // Reduce Motion turned on stops the playing picture at once.
   platform::Subscription motionWatch_;
 
@@ -105,6 +107,9 @@ class DressUpControls : public QWidget {
   std::vector<ValueSlider*> sliders_;
   // Each shows its part's current value and visibility for the record.
   std::vector<std::function<void(const DressUp&)>> syncs_;
+  // Makes the pictures off the main thread, one load at a time. Last, so that it is
+  // destroyed first and waits for a running load while the panel is still whole.
+  QThreadPool worker_;
 };
 
 }  // namespace kd

@@ -367,6 +367,7 @@ TEST_F(DressUpControlsTest, ResetsAndPickersWriteTheRecord) {
 
   QComboBox* motionPicker = controls->popUp("Motion");
   std::vector<QString> motions;
+  motions.reserve(static_cast<std::size_t>(motionPicker->count()));
   for (int i = 0; i < motionPicker->count(); ++i) motions.push_back(motionPicker->itemText(i));
   EXPECT_EQ(motions, (std::vector<QString>{"Automatic", "On Interaction", "Always Animate", "Still"}));
   motionPicker->activated(3);

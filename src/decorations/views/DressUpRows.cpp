@@ -1,5 +1,7 @@
 #include "decorations/views/DressUpRows.h"
 
+#include "artwork/controls/ControlFonts.h"
+
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -12,17 +14,6 @@
 #include <cmath>
 
 namespace kd {
-
-QFont calloutFont(const QFont& base) {
-  QFont font = base;
-  constexpr double kScale = 12.0 / 13.0;
-  if (font.pointSizeF() > 0) {
-    font.setPointSizeF(font.pointSizeF() * kScale);
-  } else {
-    font.setPixelSize(qRound(font.pixelSize() * kScale));
-  }
-  return font;
-}
 
 QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
   auto* row = new QWidget(parent);

@@ -18,9 +18,6 @@ namespace kd {
 // `control`, the whole row leading-aligned over the full width.
 QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent);
 
-// A callout-sized copy of the widget's font.
-QFont calloutFont(const QFont& base);
-
 // Side-by-side exclusive segments; `chosen` runs with the index the user picks.
 class SegmentedPicker : public QWidget {
  public:
