@@ -1,0 +1,116 @@
+#include "decorations/views/DressUpRows.h"
+
+#include "artwork/controls/ControlFonts.h"
+
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kd {
+
+QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  auto* name = new QLabel(label, row);
+  name->setFont(calloutFont(name->font()));
+  QPalette secondary = name->palette();
+  secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
+  name->setPalette(secondary);
+  name->setFixedWidth(66);
+  name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  layout->addWidget(name);
+  layout->addWidget(control, 1);
+  return row;
+}
+
+SegmentedPicker::SegmentedPicker(const std::vector<QString>& labels, const QString& accessibleName,
+                                 std::function<void(int)> chosen, QWidget* parent)
+    : QWidget(parent), group_(new QButtonGroup(this)) {
+  setAccessibleName(accessibleName);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    auto* segment = new QToolButton(this);
+    segment->setText(labels[i]);
+    segment->setAccessibleName(labels[i]);
+    segment->setCheckable(true);
+    segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    group_->addButton(segment, static_cast<int>(i));
+    layout->addWidget(segment);
+  }
+  group_->setExclusive(true);
+  connect(group_, &QButtonGroup::idClicked, this, [chosen = std::move(chosen)](int id) { chosen(id); });
+}
+
+void SegmentedPicker::setCurrent(int index) {
+  if (QAbstractButton* segment = group_->button(index)) segment->setChecked(true);
+}
+
+int SegmentedPicker::current() const { return group_->checkedId(); }
+
+std::vector<QString> SegmentedPicker::labels() const {
+  std::vector<QString> labels;
+  for (QAbstractButton* segment : group_->buttons()) labels.push_back(segment->text());
+  return labels;
+}
+
+QWidget* SegmentedPicker::segment(const QString& label) const {
+  for (QAbstractButton* segment : group_->buttons())
+    if (segment->text() == label) return segment;
+  return nullptr;
+}
+
+ValueSlider::ValueSlider(Scale scale, const QString& accessibleName, std::function<double()> read,
+                         std::function<void(double)> write, std::function<QString(double)> format, QWidget* parent)
+    : QWidget(parent),
+      scale_(scale),
+      read_(std::move(read)),
+      write_(std::move(write)),
+      format_(std::move(format)),
+      slider_(new QSlider(Qt::Horizontal, this)),
+      value_(new QLabel(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  slider_->setRange(0, scale_.steps);
+  slider_->setAccessibleName(accessibleName);
+  layout->addWidget(slider_, 1);
+  QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  digits.setPointSizeF(calloutFont(font()).pointSizeF());
+  value_->setFont(digits);
+  value_->setFixedWidth(42);
+  value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(value_);
+  connect(slider_, &QSlider::valueChanged, this, [this](int position) {
+    write_(valueAt(position));
+    refresh();
+  });
+  refresh();
+}
+
+double ValueSlider::valueAt(int position) const {
+  return scale_.minimum + (scale_.maximum - scale_.minimum) * position / scale_.steps;
+}
+
+void ValueSlider::refresh() {
+  const double value = read_();
+  const double span = scale_.maximum - scale_.minimum;
+  const double share = span > 0 && std::isfinite(value) ? std::clamp((value - scale_.minimum) / span, 0.0, 1.0) : 0;
+  const QSignalBlocker quiet(slider_);
+  slider_->setValue(static_cast<int>(std::lround(share * scale_.steps)));
+  value_->setText(format_(value));
+}
+
+QString ValueSlider::valueText() const { return value_->text(); }
+
+}  // namespace kd
