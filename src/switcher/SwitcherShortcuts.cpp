@@ -65,12 +65,13 @@ void SwitcherShortcuts::runTap(const std::shared_ptr<Listener>& listener) {
   platform::Subscription tap =
       input_.tapEvents([this, listener](const platform::InputEvent& event) { tapEvent(event, listener); });
   if (!tap) return;  // no tap: the modifier standby alone follows the gesture
+  // The context comes first: whoever sees the tap available may wait on it at once.
+  QObject context;
+  tapContext_ = &context;
   {
     const std::lock_guard lock(mutex_);
     tapAvailable_ = true;
   }
-  QObject context;
-  tapContext_ = &context;
   // Runs in slices of a second so that a stop is noticed even if its wake-up is lost.
   QEventLoop loop;
   QTimer slice;
