@@ -79,8 +79,12 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
   QImage nativeFrame() {
     const double elapsed = std::max(0.0, now() - state.start);
     const bool isStill = still();
+    // Under a finish the application's own icon stands in for a missing envelope; it is
+    // read once, not at every frame, even when it cannot be read.
+    if (target.finishApp && !fallback)
+      fallback = services.system.installedApps.icon(target.url.toLocalFile().toStdString(), kSide);
     QImage frame = baseFrame(elapsed, isStill);
-    if (frame.isNull()) frame = fallback;
+    if (frame.isNull() && fallback) frame = *fallback;
     if (frame.isNull()) return {};
     return artwork.highlight(frame, state.highlight(target, elapsed, isStill));
   }
@@ -173,7 +177,7 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
   MailArtwork& artwork;
   Target target;
   LiveFinish finish;
-  QImage fallback;
+  std::optional<QImage> fallback;
   MailTileState state;
   std::vector<std::unique_ptr<Surface>> surfaces;
   NativeTileRoute route;
@@ -227,7 +231,7 @@ void DockMailActivityTiles::configure(const std::vector<Target>& targets) {
     }
     Tile& tile = *found->second;
     const Target old = std::exchange(tile.target, target);
-    if (old.finishApp != target.finishApp) tile.fallback = QImage();
+    if (old.finishApp != target.finishApp) tile.fallback.reset();
     const BadgeOptions &a = old.badge, &b = target.badge;
     if (a.effect != b.effect || a.threshold != b.threshold || a.growsWithCount != b.growsWithCount ||
         a.trigger != b.trigger)

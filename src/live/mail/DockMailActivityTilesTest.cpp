@@ -1,5 +1,6 @@
 #include "live/mail/DockMailActivityTiles.h"
 
+#include "artwork/compositor/PngData.h"
 #include "artwork/compositor/Renderers.h"
 #include "dock/DockArtworkPanel.h"
 #include "dock/DockRendering.h"
@@ -146,6 +147,48 @@ TEST_F(DockMailActivityTilesTest, ARefusedNativeRouteUsesThePanels) {
   const MailTileView* view = tiles.view("/Applications/Mail.app", 0);
   ASSERT_TRUE(view);
   EXPECT_FALSE(view->reflection.isNull());
+}
+
+// A finished app with no envelope frame shows its own icon on the panels; one whose icon
+// cannot be read shows nothing.
+TEST_F(DockMailActivityTilesTest, AFinishedTileWithoutAnEnvelopeShowsTheAppsIcon) {
+  for (const bool readable : {true, false}) {
+    const std::string relative = readable ? "Applications/Safari.app" : "Other/Safari.app";
+    scene.folder.write(relative + "/Contents/MacOS/run", "#!/bin/sh\n");
+    scene.folder.write(relative + "/Contents/Info.plist",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>CFBundleIdentifier</key><string>com.apple.Safari</string>"
+                       "<key>CFBundleExecutable</key><string>run</string>"
+                       "<key>CFBundleIconFile</key><string>AppIcon.png</string></dict></plist>");
+    if (readable) {
+      QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+      icon.fill(Qt::red);
+      scene.folder.write(relative + "/Contents/Resources/AppIcon.png", pngData(icon));
+    }
+    const std::string path = scene.folder.file(relative);
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    scene.change([&](platform::DesktopState& s) {
+      scene.safariTile(s).set("AXURL", url);
+      for (platform::DesktopApplication& app : s.applications)
+        if (app.application.bundleIdentifier == "com.apple.Safari") app.application.bundlePath = path;
+    });
+    MailActivityTiles::Target target;
+    target.url = url;
+    target.finishApp = LocalApp{.url = url, .bundleID = "com.apple.Safari"};
+    tiles.configure({target});
+    ASSERT_TRUE(nextPoll());
+    ASSERT_EQ(tiles.panels(path).size(), 2U);
+    scene.run(0.1);
+    const MailTileView* view = tiles.view(path, 0);
+    ASSERT_TRUE(view);
+    if (readable) {
+      ASSERT_FALSE(view->image().isNull());
+      EXPECT_EQ(view->image().pixelColor(view->image().rect().center()), QColor(Qt::red));
+    } else {
+      EXPECT_TRUE(view->image().isNull());
+    }
+    tiles.configure({});
+  }
 }
 
 }  // namespace
