@@ -9,11 +9,15 @@
 #include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
+#include "platform/DesktopState.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace kd {
 namespace {
@@ -34,9 +38,35 @@ class DockMailActivityTilesTest : public ::testing::Test {
   void label(const std::string& text) {
     scene.change([&](platform::DesktopState& s) { scene.safariTile(s).set("AXStatusLabel", text); });
   }
-  bool nextPoll() {
-    QSignalSpy polled(&tiles, &DockMailActivityTiles::polled);
+  bool nextPoll() { return nextPoll(tiles); }
+  static bool nextPoll(DockMailActivityTiles& engine) {
+    QSignalSpy polled(&engine, &DockMailActivityTiles::polled);
     return polled.wait(2000);
+  }
+  // Mail runs from the system's copy with its compose window focused (open) or its viewer.
+  void runMail(bool composing) {
+    const std::string json =
+        R"({"applications": [{"pid": 300, "bundleIdentifier": "com.apple.mail", "localizedName": "Mail",
+            "bundlePath": ")" +
+        scene.system.system.places.root + R"(/System/Applications/Mail.app",
+            "element": {"AXRole": "AXApplication", "AXFocusedWindow": [)" +
+        (composing ? "0" : "1") + R"(], "AXWindows": [[0], [1]], "AXChildren": [
+              {"AXRole": "AXWindow", "AXIdentifier": "Mail.compose", "AXChildren": [
+                {"AXIdentifier": "Mail.subjectField", "AXRole": "AXTextField"}]},
+              {"AXRole": "AXWindow", "AXIdentifier": "Mail.messageViewer.window.1"}]}}]})";
+    const platform::DesktopApplication mail = platform::parseDesktopState(json).applications.at(0);
+    scene.change([&](platform::DesktopState& s) {
+      std::erase_if(s.applications, [](const auto& a) { return a.application.pid == 300; });
+      s.applications.push_back(mail);
+    });
+  }
+  static MailActivityTiles::Target mailTarget(MailTheme theme = MailTheme::classic) {
+    MailActivityTiles::Target mail;
+    mail.url = QUrl::fromLocalFile(QStringLiteral("/Applications/Mail.app"));
+    MailOptions options;
+    options.theme = theme;
+    mail.mail = options;
+    return mail;
   }
 
   dock::testing::OverlayScene scene;
@@ -147,6 +177,105 @@ TEST_F(DockMailActivityTilesTest, ARefusedNativeRouteUsesThePanels) {
   const MailTileView* view = tiles.view("/Applications/Mail.app", 0);
   ASSERT_TRUE(view);
   EXPECT_FALSE(view->reflection.isNull());
+}
+
+// Every repaint costs the compositor a frame: a pass of the poll loop, or of a panel at
+// rest, that changes nothing asks no window to repaint.
+TEST_F(DockMailActivityTilesTest, PassesThatChangeNothingRequestNoRedraw) {
+  // The windows of the panels made since window `first`; the earlier ones may be gone.
+  std::size_t first = 0;
+  const auto displays = [&] {
+    int count = 0;
+    for (std::size_t i = first; i < scene.windows.size(); ++i) count += scene.windows[i]->displays;
+    return count;
+  };
+  tiles.configure({fireOn(kSafari)});
+  ASSERT_TRUE(nextPoll());
+  scene.run(0.2);
+  int settled = displays();
+  EXPECT_GT(settled, 0);
+  // The display link stands still: only the passes of the poll loop could ask.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(nextPoll());
+  EXPECT_EQ(displays(), settled);
+  scene.run(0.2);
+  EXPECT_GT(displays(), settled) << "the flames move";
+
+  // A midnight envelope at rest on the panels (the native route refuses here).
+  first = scene.windows.size();
+  tiles.configure({mailTarget(MailTheme::midnight)});
+  ASSERT_TRUE(nextPoll());
+  ASSERT_EQ(tiles.panels("/Applications/Mail.app").size(), 2U);
+  scene.run(0.5);  // shown, and the badge effect's fade-in over
+  settled = displays();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(nextPoll());
+  scene.run(0.5);
+  EXPECT_EQ(displays(), settled);
+}
+
+// The accessibility reads may block for the Dock's messaging time-out; they run on the
+// engine's reader, and only the results reach the main thread.
+TEST_F(DockMailActivityTilesTest, ReadsNeverRunOnTheMainThread) {
+  struct RecordingTrust final : platform::AccessibilityTrust {
+    explicit RecordingTrust(platform::AccessibilityTrust& trust) : real(trust) {}
+    bool isTrusted() const override {
+      const std::lock_guard lock(mutex);
+      threads.push_back(QThread::currentThread());
+      return real.isTrusted();
+    }
+    std::vector<QThread*> asked() const {
+      const std::lock_guard lock(mutex);
+      return threads;
+    }
+    platform::AccessibilityTrust& real;
+    mutable std::mutex mutex;
+    mutable std::vector<QThread*> threads;
+  };
+  const platform::System& s = scene.system.system;
+  const platform::DesktopServices& d = s.desktop;
+  RecordingTrust trust(d.trust);
+  platform::System recorded{s.places,
+                            s.installedApps,
+                            s.appearance,
+                            s.wake,
+                            s.filePanels,
+                            s.clock,
+                            {d.accessibility, d.runningApplications, d.input, d.windows, trust, d.motion, d.version,
+                             d.automation, d.workspace},
+                            s.motion,
+                            s.wallpaper};
+  const PresenterServices recording{recorded, nativeTiles, rendering, scene.defaults, renderers, scene.clock};
+  DockMailActivityTiles engine(recording, MailArtwork::shared(), {.pollPause = 0.02, .composingPause = 0.01});
+  runMail(true);
+  engine.configure({fireOn(kSafari), mailTarget()});
+  ASSERT_TRUE(nextPoll(engine));
+  ASSERT_TRUE(nextPoll(engine));
+  EXPECT_EQ(engine.state(kSafari)->count, 3) << "the reads happened";
+  EXPECT_TRUE(engine.state("/Applications/Mail.app")->previous.open);
+  const std::vector<QThread*> threads = trust.asked();
+  EXPECT_GE(threads.size(), 2U);
+  for (QThread* thread : threads) EXPECT_NE(thread, QThread::currentThread());
+  engine.configure({});
+}
+
+// Reads come every 0.5 s, and every 0.18 s while a compose window is open. A pause of 10 s
+// on the path not taken shows which pause the loop waits, without waiting for either.
+TEST_F(DockMailActivityTilesTest, AnOpenComposeWindowShortensThePause) {
+  for (const bool composing : {true, false}) {
+    runMail(composing);
+    DockMailActivityTiles usual(services, MailArtwork::shared());
+    usual.configure({mailTarget()});
+    ASSERT_TRUE(nextPoll(usual));
+    EXPECT_EQ(usual.nextPause(), composing ? 0.18 : 0.5) << composing;
+    usual.configure({});
+
+    DockMailActivityTiles timed(services, MailArtwork::shared(),
+                                composing ? MailActivityTimings{.pollPause = 10, .composingPause = 0.01}
+                                          : MailActivityTimings{.pollPause = 0.01, .composingPause = 10});
+    timed.configure({mailTarget()});
+    ASSERT_TRUE(nextPoll(timed));
+    EXPECT_TRUE(nextPoll(timed)) << composing;
+    timed.configure({});
+  }
 }
 
 // A finished app with no envelope frame shows its own icon on the panels; one whose icon
