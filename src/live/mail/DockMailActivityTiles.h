@@ -47,8 +47,7 @@ class DockMailActivityTiles final : public QObject, public MailActivityTiles {
   DockMailActivityTiles& operator=(const DockMailActivityTiles&) = delete;
 
   void configure(const std::vector<Target>& targets) override;
-  // Plays a badge event on the tile of the application at `url`, for the inspector.
-  void preview(const QUrl& url);
+  void preview(const QUrl& url) override;
 
   bool polling() const { return polling_; }
   std::size_t tileCount() const { return tiles_.size(); }

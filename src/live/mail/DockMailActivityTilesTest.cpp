@@ -179,6 +179,46 @@ TEST_F(DockMailActivityTilesTest, ARefusedNativeRouteUsesThePanels) {
   EXPECT_FALSE(view->reflection.isNull());
 }
 
+// The badge inspector's preview plays an event of strength 0.8 on the app's tile through
+// the engine's interface, for the event window, and only where a count was read.
+TEST_F(DockMailActivityTilesTest, PreviewPlaysABadgeEventOnTheAppsTile) {
+  struct Case {
+    const char* name;
+    const char* app;
+    BadgeEffect effect;
+    std::string label;
+    double before, during;
+  };
+  const double full = std::min(1.0, 0.48 * std::log10(998 * 0.5 + 1) + 0.28);
+  const Case cases[] = {
+      {"ripple shows only events", kSafari, BadgeEffect::ripple, "3", 0, 0.8},
+      {"fire keeps a stronger sustained heat", kSafari, BadgeEffect::fire, "999", full, full},
+      {"not in the Dock: no count, no preview", "/Applications/Absent.app", BadgeEffect::ripple, "3", 0, 0},
+  };
+  MailActivityTiles& engine = tiles;
+  for (const Case& c : cases) {
+    label(c.label);
+    MailActivityTiles::Target target = fireOn(c.app);
+    target.badge.effect = c.effect;
+    engine.configure({target});
+    ASSERT_TRUE(nextPoll()) << c.name;
+    EXPECT_NEAR(tiles.state(c.app)->heat, c.before, 1e-9) << c.name;
+
+    engine.preview(QUrl::fromLocalFile(QStringLiteral("/Applications/Mail.app")));  // no tile: nothing
+    engine.preview(target.url);
+    EXPECT_NEAR(tiles.state(c.app)->heat, c.during, 1e-9) << c.name;
+    EXPECT_EQ(tiles.panels(c.app).size(), c.during > 0 ? 2U : 0U) << c.name;
+    ASSERT_TRUE(nextPoll());
+    EXPECT_NEAR(tiles.state(c.app)->heat, c.during, 1e-9) << c.name << ": the window runs on";
+
+    scene.system.clock.set(scene.now() + 2.01);
+    ASSERT_TRUE(nextPoll());
+    EXPECT_NEAR(tiles.state(c.app)->heat, c.before, 1e-9) << c.name << ": the window is over";
+    engine.configure({});
+  }
+  EXPECT_EQ(tiles.tileCount(), 0U);
+}
+
 // Every repaint costs the compositor a frame: a pass of the poll loop, or of a panel at
 // rest, that changes nothing asks no window to repaint.
 TEST_F(DockMailActivityTilesTest, PassesThatChangeNothingRequestNoRedraw) {
