@@ -3,6 +3,7 @@
 #include "dock/DockArtworkPanel.h"
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
+#include "dock/NativeProcessTile.h"
 #include "dock/NativeTileRoute.h"
 #include "dock/OverlaySurfaces.h"
 #include "finish/FinishInteraction.h"
@@ -356,6 +357,12 @@ const MailTileState* DockMailActivityTiles::state(const std::string& path) const
 bool DockMailActivityTiles::ownsNativePresentation(const std::string& path) const {
   const auto found = tiles_.find(path);
   return found != tiles_.end() && found->second->ownsNativePresentation;
+}
+
+std::optional<double> DockMailActivityTiles::nativeFrameInterval(const std::string& path) const {
+  const auto found = tiles_.find(path);
+  if (found == tiles_.end() || !found->second->route.tile()) return std::nullopt;
+  return found->second->route.tile()->frameInterval();
 }
 
 std::vector<const dock::DockArtworkPanel*> DockMailActivityTiles::panels(const std::string& path) const {

@@ -55,6 +55,8 @@ class DockMailActivityTiles final : public QObject, public MailActivityTiles {
   const MailTileState* state(const std::string& path) const;
   // Whether that tile's native route shows its frames.
   bool ownsNativePresentation(const std::string& path) const;
+  // Seconds between that tile's native frames; none without a native tile.
+  std::optional<double> nativeFrameInterval(const std::string& path) const;
   // Its panels, Dock first; empty while it has none.
   std::vector<const dock::DockArtworkPanel*> panels(const std::string& path) const;
   const MailTileView* view(const std::string& path, std::size_t panel) const;

@@ -179,6 +179,68 @@ TEST_F(DockMailActivityTilesTest, ARefusedNativeRouteUsesThePanels) {
   EXPECT_FALSE(view->reflection.isNull());
 }
 
+// With native tiles allowed and Mail running from the bundle of its Dock tile, another
+// theme shows on Mail's own tile through a writer that accepts every frame: one frame a
+// second at rest, 60 during an arrival, 30 under a finish; panels only with a finish, and
+// at rest they do not track.
+TEST_F(DockMailActivityTilesTest, AnAcceptedNativeRouteTakesFramesAtTheModesRate) {
+  int handle = 1, drawn = 0;
+  const DockRendering native(true, scene.defaults);
+  const NativeTileContext writer{
+      .rendering = native,
+      .toolPath = "/opt/kaleidrop/bin/Ostrenel",
+      .now = [&] { return scene.now(); },
+      .surfaceVisible = [](double) { return true; },
+      .open = [&](pid_t, const char*, bool&) { return reinterpret_cast<KDNativeTile*>(&handle); },
+      .draw =
+          [&](KDNativeTile*, const QImage& image, unsigned, bool&) {
+            drawn += image.isNull() ? 0 : 1;
+            return true;
+          },
+      .close = [](KDNativeTile*) {}};
+  const PresenterServices nativeServices{scene.system.system, writer, native, scene.defaults, renderers, scene.clock};
+  DockMailActivityTiles engine(nativeServices, MailArtwork::shared(), {.pollPause = 0.02, .composingPause = 0.01});
+  const std::string path = "/Applications/Mail.app";
+  const auto mailLabel = [&](const std::string& text) {
+    scene.change([&](platform::DesktopState& s) {
+      s.applications.at(0).element->children.at(0).children.at(1).set("AXStatusLabel", text);
+    });
+  };
+  scene.change([](platform::DesktopState& s) {
+    platform::DesktopApplication mail;
+    mail.application = {.pid = 300,
+                        .bundleIdentifier = "com.apple.mail",
+                        .bundlePath = "/Applications/Mail.app",
+                        .localizedName = "Mail"};
+    s.applications.push_back(mail);
+  });
+  mailLabel("1");
+  MailActivityTiles::Target mail = mailTarget(MailTheme::midnight);
+  engine.configure({mail});
+  ASSERT_TRUE(nextPoll(engine));
+  EXPECT_TRUE(engine.ownsNativePresentation(path));
+  EXPECT_EQ(engine.nativeFrameInterval(path), 1.0);
+  EXPECT_TRUE(engine.panels(path).empty());
+  EXPECT_GT(drawn, 0);
+
+  mailLabel("2");
+  ASSERT_TRUE(nextPoll(engine));
+  EXPECT_EQ(engine.state(path)->mode, "arrival");
+  EXPECT_EQ(engine.nativeFrameInterval(path), 1.0 / 60);
+
+  scene.system.clock.set(scene.now() + 2.01);
+  mail.finishApp = LocalApp{.url = mail.url, .bundleID = "com.apple.mail"};
+  engine.configure({mail});
+  ASSERT_TRUE(nextPoll(engine));
+  EXPECT_EQ(engine.state(path)->mode, "");
+  EXPECT_EQ(engine.nativeFrameInterval(path), 1.0 / 30);
+  const auto panels = engine.panels(path);
+  ASSERT_EQ(panels.size(), 2U);
+  EXPECT_FALSE(panels[0]->tracking());
+  engine.configure({});
+  EXPECT_FALSE(engine.nativeFrameInterval(path));
+}
+
 // The badge inspector's preview plays an event of strength 0.8 on the app's tile through
 // the engine's interface, for the event window, and only where a count was read.
 TEST_F(DockMailActivityTilesTest, PreviewPlaysABadgeEventOnTheAppsTile) {
