@@ -8,9 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen build-test/bin/kd_generate_mail_frames resources/mail
 //
 // Every frame is drawn whole at the idle picture's size; only the box of pixels that
-// differ from the idle envelope is kept, as a small indexed PNG, and equal patches share
-// their bytes. Animations step at a coarser rate than the frame numbers so that
-// neighbouring frames share patches and the resources stay small.
+// differ from the idle envelope is kept, as a small PNG with a palette where its colours
+// fit one, and equal patches share their bytes. Animations step at a coarser rate than
+// the frame numbers so that neighbouring frames share patches and the resources stay small.
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -206,7 +206,31 @@ QByteArray png(const QImage& image) {
   return bytes;
 }
 
-// Colours rounded to 4 bits a channel compress far better and look the same at Dock sizes.
+// `image` with a palette when it has at most 256 colours (one byte a pixel in place of
+// four, the same pixels); else itself.
+QImage paletted(const QImage& image) {
+  QList<QRgb> colours;
+  QHash<QRgb, int> indexOf;
+  QImage indexed(image.size(), QImage::Format_Indexed8);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    uchar* out = indexed.scanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      auto slot = indexOf.constFind(row[x]);
+      if (slot == indexOf.cend()) {
+        if (colours.size() == 256) return image;
+        slot = indexOf.insert(row[x], static_cast<int>(colours.size()));
+        colours.push_back(row[x]);
+      }
+      out[x] = static_cast<uchar>(*slot);
+    }
+  }
+  indexed.setColorTable(colours);
+  return indexed;
+}
+
+// Colours rounded to 4 bits a channel compress far better and look the same at Dock sizes;
+// most patches then fit a palette, kept where it makes the file smaller.
 QByteArray encode(const QImage& image) {
   QImage rounded = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < rounded.height(); ++y) {
@@ -217,7 +241,8 @@ QByteArray encode(const QImage& image) {
       row[x] = qAlpha(c) == 0 ? 0 : qRgba(round(qRed(c)), round(qGreen(c)), round(qBlue(c)), round(qAlpha(c)));
     }
   }
-  return png(rounded);
+  QByteArray truecolour = png(rounded), indexed = png(paletted(rounded));
+  return indexed.size() < truecolour.size() ? indexed : truecolour;
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
