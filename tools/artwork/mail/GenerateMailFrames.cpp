@@ -245,6 +245,9 @@ QByteArray encode(const QImage& image) {
   return indexed.size() < truecolour.size() ? indexed : truecolour;
 }
 
+// Frame `k` held on the last multiple of `every`, so that neighbouring frames are equal.
+int held(int k, int every) { return k / every * every; }
+
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
@@ -359,17 +362,17 @@ void theme(const QString& root, const Theme& t) {
     write(folder + "/" + prefix + "sample.png", encode(canvas([&](QPainter& p) { opened(p, 1, 0.7); })));
     // The letter rises over 1.4 s; a step every four frames.
     cycle(folder, QString(prefix) + "compose", 24, idle, [&](QPainter& p, int k) {
-      const double rise = std::min(1.0, (k / 4 * 4) / 20.0);
+      const double rise = std::min(1.0, held(k, 4) / 20.0);
       opened(p, rise, 0);
     });
     // One more stroke of writing per typing step.
-    cycle(folder, QString(prefix) + "writing", 24, idle, [&](QPainter& p, int k) { opened(p, 1, (k / 4 * 4) / 20.0); });
+    cycle(folder, QString(prefix) + "writing", 24, idle, [&](QPainter& p, int k) { opened(p, 1, held(k, 4) / 20.0); });
   }
 
   // A new envelope drops onto the resting one, bounces on the stack, then slides into its
   // place so that the last frame meets the idle envelope; a step every 8 frames.
   cycle(folder, "arrival", 120, idle, [&](QPainter& p, int k) {
-    const double t01 = (k / 8 * 8) / 112.0;
+    const double t01 = held(k, 8) / 112.0;
     envelope(p, t);
     const double fall = std::min(1.0, t01 / 0.5);
     const double bounce = t01 < 0.5 ? 0 : std::max(0.0, std::sin((t01 - 0.5) / 0.25 * pi)) * -24;
@@ -379,11 +382,11 @@ void theme(const QString& root, const Theme& t) {
   });
   cycle(folder, "fetch", 24, idle, [&](QPainter& p, int k) {
     envelope(p, t);
-    seamLight(p, t, (k / 4 * 4) / 24.0, false);
+    seamLight(p, t, held(k, 4) / 24.0, false);
   });
   cycle(folder, "glint", 24, idle, [&](QPainter& p, int k) {
     envelope(p, t);
-    seamLight(p, t, (k / 4 * 4) / 24.0, true);
+    seamLight(p, t, held(k, 4) / 24.0, true);
   });
 }
 
