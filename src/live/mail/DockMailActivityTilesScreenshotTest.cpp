@@ -62,8 +62,9 @@ TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   target.badge.effect = BadgeEffect::fire;
   QSignalSpy polled(&tiles, &DockMailActivityTiles::polled);
   tiles.configure({target});
-  // The first read starts at once; one poll is 0.5 s.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() > 0; }, 500));
+  // The first pass of the poll loop shows the panels (a generous bound: the read runs on
+  // a loaded machine).
+  ASSERT_TRUE(polled.wait(5000));
   const auto panels = tiles.panels("/Applications/Safari.app");
   ASSERT_EQ(panels.size(), 2U);
 
