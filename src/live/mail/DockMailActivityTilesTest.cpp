@@ -38,6 +38,12 @@ class DockMailActivityTilesTest : public ::testing::Test {
   void label(const std::string& text) {
     scene.change([&](platform::DesktopState& s) { scene.safariTile(s).set("AXStatusLabel", text); });
   }
+  // Mail's Dock tile shows `text`.
+  void mailLabel(const std::string& text) {
+    scene.change([&](platform::DesktopState& s) {
+      s.applications.at(0).element->children.at(0).children.at(1).set("AXStatusLabel", text);
+    });
+  }
   bool nextPoll() { return nextPoll(tiles); }
   static bool nextPoll(DockMailActivityTiles& engine) {
     QSignalSpy polled(&engine, &DockMailActivityTiles::polled);
@@ -161,14 +167,11 @@ TEST_F(DockMailActivityTilesTest, AClassicEnvelopeAtRestShowsNothing) {
   EXPECT_FALSE(tiles.ownsNativePresentation("/Applications/Mail.app"));
 }
 
-// Native tiles refused (no writer here): another theme falls back to the panels.
+// Native tiles refused (no writer here): another theme falls back to the panels, at 30 Hz
+// and at 60 during an arrival.
 TEST_F(DockMailActivityTilesTest, ARefusedNativeRouteUsesThePanels) {
-  MailActivityTiles::Target mail;
-  mail.url = QUrl::fromLocalFile(QStringLiteral("/Applications/Mail.app"));
-  MailOptions options;
-  options.theme = MailTheme::midnight;
-  mail.mail = options;
-  tiles.configure({mail});
+  mailLabel("1");
+  tiles.configure({mailTarget(MailTheme::midnight)});
   ASSERT_TRUE(nextPoll());
   EXPECT_FALSE(tiles.ownsNativePresentation("/Applications/Mail.app"));
   const auto panels = tiles.panels("/Applications/Mail.app");
@@ -177,6 +180,12 @@ TEST_F(DockMailActivityTilesTest, ARefusedNativeRouteUsesThePanels) {
   const MailTileView* view = tiles.view("/Applications/Mail.app", 0);
   ASSERT_TRUE(view);
   EXPECT_FALSE(view->reflection.isNull());
+
+  mailLabel("2");
+  ASSERT_TRUE(nextPoll());
+  EXPECT_EQ(tiles.state("/Applications/Mail.app")->mode, "arrival");
+  EXPECT_EQ(panels[0]->refreshRate(), 60);
+  EXPECT_EQ(panels[1]->refreshRate(), 60);
 }
 
 // With native tiles allowed and Mail running from the bundle of its Dock tile, another
@@ -201,11 +210,6 @@ TEST_F(DockMailActivityTilesTest, AnAcceptedNativeRouteTakesFramesAtTheModesRate
   const PresenterServices nativeServices{scene.system.system, writer, native, scene.defaults, renderers, scene.clock};
   DockMailActivityTiles engine(nativeServices, MailArtwork::shared(), {.pollPause = 0.02, .composingPause = 0.01});
   const std::string path = "/Applications/Mail.app";
-  const auto mailLabel = [&](const std::string& text) {
-    scene.change([&](platform::DesktopState& s) {
-      s.applications.at(0).element->children.at(0).children.at(1).set("AXStatusLabel", text);
-    });
-  };
   scene.change([](platform::DesktopState& s) {
     platform::DesktopApplication mail;
     mail.application = {.pid = 300,
