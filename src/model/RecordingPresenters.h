@@ -57,6 +57,7 @@ class RecordingPresenters : public ModelPresenters {
       log_.push_back("mail.configure " + std::to_string(targets.size()));
       last = targets;
     }
+    void preview(const QUrl& url) override { log_.push_back("mail.preview " + url.toLocalFile().toStdString()); }
     std::vector<Target> last;
 
    private:

@@ -30,7 +30,7 @@ struct RecordingWindow final : PanelWindow {
     hole = h;
     ++holeChanges;
   }
-  void display() override {}
+  void display() override { ++displays; }
   void orderFront() override { shown = true; }
   void orderOut() override { shown = false; }
   bool isShown() const override { return shown; }
@@ -39,7 +39,7 @@ struct RecordingWindow final : PanelWindow {
   int level = 0;
   QRectF artwork;
   std::optional<QRectF> hole;
-  int frameChanges = 0, levelChanges = 0, holeChanges = 0;
+  int frameChanges = 0, levelChanges = 0, holeChanges = 0, displays = 0;
   bool shown = false;
 };
 

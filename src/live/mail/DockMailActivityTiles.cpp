@@ -3,6 +3,7 @@
 #include "dock/DockArtworkPanel.h"
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
+#include "dock/NativeProcessTile.h"
 #include "dock/NativeTileRoute.h"
 #include "dock/OverlaySurfaces.h"
 #include "finish/FinishInteraction.h"
@@ -79,8 +80,12 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
   QImage nativeFrame() {
     const double elapsed = std::max(0.0, now() - state.start);
     const bool isStill = still();
+    // Under a finish the application's own icon stands in for a missing envelope; it is
+    // read once, not at every frame, even when it cannot be read.
+    if (target.finishApp && !fallback)
+      fallback = services.system.installedApps.icon(target.url.toLocalFile().toStdString(), kSide);
     QImage frame = baseFrame(elapsed, isStill);
-    if (frame.isNull()) frame = fallback;
+    if (frame.isNull() && fallback) frame = *fallback;
     if (frame.isNull()) return {};
     return artwork.highlight(frame, state.highlight(target, elapsed, isStill));
   }
@@ -173,7 +178,7 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
   MailArtwork& artwork;
   Target target;
   LiveFinish finish;
-  QImage fallback;
+  std::optional<QImage> fallback;
   MailTileState state;
   std::vector<std::unique_ptr<Surface>> surfaces;
   NativeTileRoute route;
@@ -227,7 +232,7 @@ void DockMailActivityTiles::configure(const std::vector<Target>& targets) {
     }
     Tile& tile = *found->second;
     const Target old = std::exchange(tile.target, target);
-    if (old.finishApp != target.finishApp) tile.fallback = QImage();
+    if (old.finishApp != target.finishApp) tile.fallback.reset();
     const BadgeOptions &a = old.badge, &b = target.badge;
     if (a.effect != b.effect || a.threshold != b.threshold || a.growsWithCount != b.growsWithCount ||
         a.trigger != b.trigger)
@@ -352,6 +357,12 @@ const MailTileState* DockMailActivityTiles::state(const std::string& path) const
 bool DockMailActivityTiles::ownsNativePresentation(const std::string& path) const {
   const auto found = tiles_.find(path);
   return found != tiles_.end() && found->second->ownsNativePresentation;
+}
+
+std::optional<double> DockMailActivityTiles::nativeFrameInterval(const std::string& path) const {
+  const auto found = tiles_.find(path);
+  if (found == tiles_.end() || !found->second->route.tile()) return std::nullopt;
+  return found->second->route.tile()->frameInterval();
 }
 
 std::vector<const dock::DockArtworkPanel*> DockMailActivityTiles::panels(const std::string& path) const {

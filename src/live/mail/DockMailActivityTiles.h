@@ -47,8 +47,7 @@ class DockMailActivityTiles final : public QObject, public MailActivityTiles {
   DockMailActivityTiles& operator=(const DockMailActivityTiles&) = delete;
 
   void configure(const std::vector<Target>& targets) override;
-  // Plays a badge event on the tile of the application at `url`, for the inspector.
-  void preview(const QUrl& url);
+  void preview(const QUrl& url) override;
 
   bool polling() const { return polling_; }
   std::size_t tileCount() const { return tiles_.size(); }
@@ -56,6 +55,8 @@ class DockMailActivityTiles final : public QObject, public MailActivityTiles {
   const MailTileState* state(const std::string& path) const;
   // Whether that tile's native route shows its frames.
   bool ownsNativePresentation(const std::string& path) const;
+  // Seconds between that tile's native frames; none without a native tile.
+  std::optional<double> nativeFrameInterval(const std::string& path) const;
   // Its panels, Dock first; empty while it has none.
   std::vector<const dock::DockArtworkPanel*> panels(const std::string& path) const;
   const MailTileView* view(const std::string& path, std::size_t panel) const;

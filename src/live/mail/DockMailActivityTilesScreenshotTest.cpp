@@ -14,6 +14,7 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
 #include "platform/StandInDockWindow.h"
+#include "shaders/ScaledAboutCenter.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -61,8 +62,9 @@ TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   target.badge.effect = BadgeEffect::fire;
   QSignalSpy polled(&tiles, &DockMailActivityTiles::polled);
   tiles.configure({target});
-  // The first read starts at once; one poll is 0.5 s.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return polled.count() > 0; }, 500));
+  // The first pass of the poll loop shows the panels (a generous bound: the read runs on
+  // a loaded machine).
+  ASSERT_TRUE(polled.wait(5000));
   const auto panels = tiles.panels("/Applications/Safari.app");
   ASSERT_EQ(panels.size(), 2U);
 
@@ -82,6 +84,24 @@ TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   QDir().mkpath(KD_TEST_ARTIFACTS);
   shot.copy(0, 600, 420, 200).save(QStringLiteral(KD_TEST_ARTIFACTS "/badge-fire.png"));
+
+  // On screen, flames rise above the badge: the view's plate, placed in the panel's
+  // artwork area (screen frames run y up from the bottom of the primary screen).
+  const QRectF area = scaledAboutCenter(square, MailTileView::canvasScale);
+  const double top = QGuiApplication::primaryScreen()->geometry().height() - area.bottom();
+  const QRectF plate = view.badgeRect()->translated(area.left(), top);
+  const double h = plate.height();
+  const QRect above = QRectF(plate.left() - h / 2, plate.top() - h, plate.width() + h, 1.3 * h)
+                          .toAlignedRect()
+                          .intersected(shot.rect());
+  int onScreen = 0;
+  for (int y = above.top(); y <= above.bottom(); ++y)
+    for (int x = above.left(); x <= above.right(); ++x) {
+      // Orange to yellow: neither the Dock's red plate, nor its white count, nor the grey.
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 100 && c.blue() < c.green() - 40) ++onScreen;
+    }
+  EXPECT_GT(onScreen, 20) << "flames above the badge on screen";
 
   // The panel's view, painted at its size on screen, has flames: warm pixels around the
   // badge, outside the Dock's plate.

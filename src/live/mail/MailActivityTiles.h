@@ -35,6 +35,10 @@ class MailActivityTiles {
   virtual ~MailActivityTiles() = default;
 
   virtual void configure(const std::vector<Target>& targets) = 0;
+  // Plays a badge event on the tile of the application at `url` (symbolic links resolved),
+  // as the badge inspector's preview; nothing without such a tile, and it shows only while
+  // that tile has a badge count.
+  virtual void preview(const QUrl& url) = 0;
 };
 
 // Hands the engine a target for every applied app, then one for the application of

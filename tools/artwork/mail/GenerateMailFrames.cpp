@@ -8,9 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen build-test/bin/kd_generate_mail_frames resources/mail
 //
 // Every frame is drawn whole at the idle picture's size; only the box of pixels that
-// differ from the idle envelope is kept, as a small indexed PNG, and equal patches share
-// their bytes. Animations step at a coarser rate than the frame numbers so that
-// neighbouring frames share patches and the resources stay small.
+// differ from the idle envelope is kept, as a small PNG with a palette where its colours
+// fit one, and equal patches share their bytes. Animations step at a coarser rate than
+// the frame numbers so that neighbouring frames share patches and the resources stay small.
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -206,7 +206,31 @@ QByteArray png(const QImage& image) {
   return bytes;
 }
 
-// Colours rounded to 4 bits a channel compress far better and look the same at Dock sizes.
+// `image` with a palette when it has at most 256 colours (one byte a pixel in place of
+// four, the same pixels); else itself.
+QImage paletted(const QImage& image) {
+  QList<QRgb> colours;
+  QHash<QRgb, int> indexOf;
+  QImage indexed(image.size(), QImage::Format_Indexed8);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    uchar* out = indexed.scanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      auto slot = indexOf.constFind(row[x]);
+      if (slot == indexOf.cend()) {
+        if (colours.size() == 256) return image;
+        slot = indexOf.insert(row[x], static_cast<int>(colours.size()));
+        colours.push_back(row[x]);
+      }
+      out[x] = static_cast<uchar>(*slot);
+    }
+  }
+  indexed.setColorTable(colours);
+  return indexed;
+}
+
+// Colours rounded to 4 bits a channel compress far better and look the same at Dock sizes;
+// most patches then fit a palette, kept where it makes the file smaller.
 QByteArray encode(const QImage& image) {
   QImage rounded = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < rounded.height(); ++y) {
@@ -217,8 +241,12 @@ QByteArray encode(const QImage& image) {
       row[x] = qAlpha(c) == 0 ? 0 : qRgba(round(qRed(c)), round(qGreen(c)), round(qBlue(c)), round(qAlpha(c)));
     }
   }
-  return png(rounded);
+  QByteArray truecolour = png(rounded), indexed = png(paletted(rounded));
+  return indexed.size() < truecolour.size() ? indexed : truecolour;
 }
+
+// Frame `k` held on the last multiple of `every`, so that neighbouring frames are equal.
+int held(int k, int every) { return k / every * every; }
 
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -334,17 +362,17 @@ void theme(const QString& root, const Theme& t) {
     write(folder + "/" + prefix + "sample.png", encode(canvas([&](QPainter& p) { opened(p, 1, 0.7); })));
     // The letter rises over 1.4 s; a step every four frames.
     cycle(folder, QString(prefix) + "compose", 24, idle, [&](QPainter& p, int k) {
-      const double rise = std::min(1.0, (k / 4 * 4) / 20.0);
+      const double rise = std::min(1.0, held(k, 4) / 20.0);
       opened(p, rise, 0);
     });
     // One more stroke of writing per typing step.
-    cycle(folder, QString(prefix) + "writing", 24, idle, [&](QPainter& p, int k) { opened(p, 1, (k / 4 * 4) / 20.0); });
+    cycle(folder, QString(prefix) + "writing", 24, idle, [&](QPainter& p, int k) { opened(p, 1, held(k, 4) / 20.0); });
   }
 
   // A new envelope drops onto the resting one, bounces on the stack, then slides into its
   // place so that the last frame meets the idle envelope; a step every 8 frames.
   cycle(folder, "arrival", 120, idle, [&](QPainter& p, int k) {
-    const double t01 = (k / 8 * 8) / 112.0;
+    const double t01 = held(k, 8) / 112.0;
     envelope(p, t);
     const double fall = std::min(1.0, t01 / 0.5);
     const double bounce = t01 < 0.5 ? 0 : std::max(0.0, std::sin((t01 - 0.5) / 0.25 * pi)) * -24;
@@ -354,11 +382,11 @@ void theme(const QString& root, const Theme& t) {
   });
   cycle(folder, "fetch", 24, idle, [&](QPainter& p, int k) {
     envelope(p, t);
-    seamLight(p, t, (k / 4 * 4) / 24.0, false);
+    seamLight(p, t, held(k, 4) / 24.0, false);
   });
   cycle(folder, "glint", 24, idle, [&](QPainter& p, int k) {
     envelope(p, t);
-    seamLight(p, t, (k / 4 * 4) / 24.0, true);
+    seamLight(p, t, held(k, 4) / 24.0, true);
   });
 }
 

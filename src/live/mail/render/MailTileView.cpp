@@ -86,10 +86,15 @@ void MailTileView::setIntensity(double intensity) {
 }
 
 void MailTileView::paint(QPainter& painter, const QRectF& bounds) const {
-  const QRectF art = scaledAboutCenter(bounds, 1 / canvasScale);
+  // The badge plate is measured from the view's top left, and a panel's window places the
+  // view wherever the tile lies in it.
+  painter.save();
+  painter.translate(bounds.topLeft());
+  const QRectF area(QPointF(), bounds.size());
+  const QRectF art = scaledAboutCenter(area, 1 / canvasScale);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (badgeRect_) painter.setClipPath(outside(bounds, *badgeRect_), Qt::IntersectClip);
+  if (badgeRect_) painter.setClipPath(outside(area, *badgeRect_), Qt::IntersectClip);
   if (usesSystemBacking)
     painter.setClipRect(
         art.adjusted(art.width() * 0.13, art.height() * 0.15, -art.width() * 0.13, -art.height() * 0.15),
@@ -103,7 +108,8 @@ void MailTileView::paint(QPainter& painter, const QRectF& bounds) const {
     painter.drawImage(art, reflection);
   }
   painter.restore();
-  if (badgeOpacity_ > 0 && badgeRect_ && fireHeat > 0) paintEffect(painter, bounds);
+  if (badgeOpacity_ > 0 && badgeRect_ && fireHeat > 0) paintEffect(painter, area);
+  painter.restore();
 }
 
 void MailTileView::paintEffect(QPainter& painter, const QRectF& bounds) const {

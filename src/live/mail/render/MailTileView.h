@@ -59,7 +59,7 @@ class MailTileView {
   bool usesSystemBacking = false;
   QImage reflection;
 
-  // Paints the whole view over `bounds`.
+  // Paints the whole view over `bounds`; the badge rectangle is relative to its top left.
   void paint(QPainter& painter, const QRectF& bounds) const;
 
  private:

@@ -136,6 +136,25 @@ TEST_F(MailTileViewPaintTest, TheEffectNeedsHeatOpacityAndAPlate) {
   EXPECT_EQ(effectPixels(paint()), 0);
 }
 
+// A panel's window places the view where the tile lies in it: the plate, the artwork and
+// the effect all move with the view's bounds.
+TEST_F(MailTileViewPaintTest, PaintsTheSameWhereverTheBoundsLie) {
+  view.fireHeat = 1;
+  view.fireTime = 0.5;
+  view.setBadgeText(QStringLiteral("5"));
+  for (const BadgeEffect effect : {BadgeEffect::fire, BadgeEffect::wax}) {
+    view.effect = effect;
+    const QImage atOrigin = paint();
+    QImage wide(400, 300, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::transparent);
+    {
+      QPainter painter(&wide);
+      view.paint(painter, QRectF(140, 90, 165, 165));
+    }
+    EXPECT_EQ(wide.copy(140, 90, 165, 165), atOrigin) << int(effect);
+  }
+}
+
 // The wax seal covers the plate and prints the count; without a count it is clipped like
 // the rest, and at half opacity the seal fades as one piece.
 TEST_F(MailTileViewPaintTest, WaxSealOverThePlate) {
