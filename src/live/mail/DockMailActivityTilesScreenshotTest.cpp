@@ -8,6 +8,7 @@
 #include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "live/mail/DockMailActivityTiles.h"
@@ -16,7 +17,6 @@
 #include "platform/StandInDockWindow.h"
 #include "shaders/ScaledAboutCenter.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -81,9 +81,7 @@ TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   QTest::qWait(300);
 
   const QRectF square = panel.artworkScreenFrame();
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  QDir().mkpath(KD_TEST_ARTIFACTS);
-  shot.copy(0, 600, 420, 200).save(QStringLiteral(KD_TEST_ARTIFACTS "/badge-fire.png"));
+  const QImage shot = dock::testing::grabScreen("badge-fire.png", QRect(0, 600, 420, 200));
 
   // On screen, flames rise above the badge: the view's plate, placed in the panel's
   // artwork area (screen frames run y up from the bottom of the primary screen).
