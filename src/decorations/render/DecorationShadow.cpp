@@ -13,23 +13,29 @@
 
 namespace kd {
 
-void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
+namespace {
+
+// The painter's QImage when what is drawn on it can be blended here, row by row: plain
+// source-over, no clip, premultiplied pixels. Null otherwise.
+QImage* blendableTarget(QPainter& painter) {
   auto* target = dynamic_cast<QImage*>(painter.device());
-  const QRect area = QRect(at, layer.size()) & (target ? target->rect() : QRect());
-  if (!target || !isPremultipliedArgb(*target) || !isPremultipliedArgb(layer) || painter.hasClipping() ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(at, layer);
-    painter.restore();
-    return;
-  }
-  const auto opacity = static_cast<std::uint32_t>(unitToByte(painter.opacity()));
+  if (!target || !isPremultipliedArgb(*target) || painter.hasClipping() ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  return target;
+}
+
+// Source-over at `opacity` of a premultiplied layer of `size` onto the pixels of `target`
+// it covers from `at`; `row(y)` gives the layer's row y as a function of its column.
+template <typename Row>
+void blendOver(QImage& target, QSize size, QPoint at, std::uint32_t opacity, Row row) {
+  const QRect area = QRect(at, size) & target.rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    const std::uint32_t* in = argbRow(layer, y - at.y()) + (area.left() - at.x());
-    std::uint32_t* out = argbRow(*target, y) + area.left();
-    for (int x = 0; x < area.width(); ++x) {
-      std::uint32_t s = in[x];
+    std::uint32_t* out = argbRow(target, y);
+    const auto pixel = row(y - at.y());
+    for (int x = area.left(); x <= area.right(); ++x) {
+      std::uint32_t s = pixel(x - at.x());
+      if (s == 0) continue;
       if (opacity != 255) s = interpolate255(s, opacity, 0, 0);
       const std::uint32_t alpha = s >> 24;
       if (alpha == 255) {
@@ -39,6 +45,42 @@ void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
       }
     }
   }
+}
+
+}  // namespace
+
+void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
+  QImage* target = blendableTarget(painter);
+  if (!target || !isPremultipliedArgb(layer)) {
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(at, layer);
+    painter.restore();
+    return;
+  }
+  const auto opacity = static_cast<std::uint32_t>(unitToByte(painter.opacity()));
+  blendOver(*target, layer.size(), at, opacity, [&](int y) {
+    const std::uint32_t* in = argbRow(layer, y);
+    return [in](int x) { return in[x]; };
+  });
+}
+
+void paintInPatch(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  Q_ASSERT(target);
+  if (!target) return;
+  const QTransform toDevice = painter.combinedTransform();
+  const QRect area = toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & target->rect();
+  if (area.isEmpty()) return;
+  QImage patch(area.size(), QImage::Format_ARGB32_Premultiplied);
+  patch.fill(Qt::transparent);
+  {
+    QPainter patchPainter(&patch);
+    patchPainter.setRenderHints(painter.renderHints());
+    patchPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+    draw(patchPainter);
+  }
+  drawLayer(painter, patch, area.topLeft());
 }
 
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
@@ -69,15 +111,24 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
     const double m = static_cast<double>(i) / 255.0;
     shades[i] = packArgb(unitToByte(a * m), unitToByte(r * m), unitToByte(g * m), unitToByte(b * m));
   }
-  QImage shade(area.size(), QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < area.height(); ++y) {
+  const auto shadeRow = [&](int y) {
     const uchar* in = alpha.constScanLine(y);
-    std::uint32_t* out = argbRow(shade, y);
-    for (int x = 0; x < area.width(); ++x) out[x] = shades[in[x]];
-  }
+    return [in, &shades](int x) { return shades[in[x]]; };
+  };
   // Untransformed images land on the nearest whole pixel.
   const QPointF shadowAt = QPointF(area.topLeft()) + QPointF(shadow.offset.x(), -shadow.offset.y());
-  drawLayer(painter, shade, {qRound(shadowAt.x()), qRound(shadowAt.y())});
+  const QPoint shadowPixel(qRound(shadowAt.x()), qRound(shadowAt.y()));
+  if (QImage* direct = blendableTarget(painter)) {
+    blendOver(*direct, area.size(), shadowPixel, unitToByte(painter.opacity()), shadeRow);
+  } else {
+    QImage shade(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+      const auto in = shadeRow(y);
+      std::uint32_t* out = argbRow(shade, y);
+      for (int x = 0; x < area.width(); ++x) out[x] = in(x);
+    }
+    drawLayer(painter, shade, shadowPixel);
+  }
   drawLayer(painter, layer, area.topLeft());
 }
 

@@ -73,7 +73,17 @@ class LightCord {
       QImage image;
       QPoint at;
     };
-    std::vector<Sprite> bulbsOff, bulbsOn, glows;  // by lamp
+    std::vector<Sprite> bulbsOff, bulbsOn;  // by lamp
+    // A glow at full strength already cut to the silhouette: per pixel its four bytes
+    // times the mask, as 0 … 255 floats, from `at`; `rows` holds each row's first and one
+    // past last lit byte, so a frame only screens where light falls.
+    struct Glow {
+      std::vector<float> light;
+      QPoint at;
+      int width = 0;
+      std::vector<std::pair<int, int>> rows;
+    };
+    std::vector<Glow> glows;  // by lamp
   };
   struct DeviceCacheSlot {
     std::mutex lock;
@@ -81,6 +91,8 @@ class LightCord {
   };
   std::shared_ptr<const DeviceCache> deviceCache(const QTransform& toDevice, QSize size) const;
   QImage paintWire(bool behind, const QTransform& toDevice, const QRect& area) const;
+  // `glow` times the grey `mask` of the picture's size (none: unmasked).
+  static DeviceCache::Glow maskedGlow(const DeviceCache::Sprite& glow, const QImage& mask);
 
   LightWire wire_;
   std::vector<WirePoint> wirePoints_;
