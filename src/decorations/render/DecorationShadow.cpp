@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kd {
 
@@ -25,16 +26,45 @@ QImage* blendableTarget(QPainter& painter) {
   return target;
 }
 
-// Source-over at `opacity` of a premultiplied layer of `size` onto the pixels of `target`
-// it covers from `at`; `row(y)` gives the layer's row y as a function of its column.
+// A row of a premultiplied layer.
+struct LayerRow {
+  const std::uint32_t* in;
+  std::uint32_t pixel(int x) const { return in[x]; }
+  bool blankFour(int x) const {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, in + x, sizeof a);
+    std::memcpy(&b, in + x + 2, sizeof b);
+    return (a | b) == 0;
+  }
+};
+
+// A row of a grey mask read through a table of shades whose entry 0 is transparent.
+struct ShadeRow {
+  const uchar* in;
+  const std::array<std::uint32_t, 256>* shades;
+  std::uint32_t pixel(int x) const { return (*shades)[in[x]]; }
+  bool blankFour(int x) const {
+    std::uint32_t a = 0;
+    std::memcpy(&a, in + x, sizeof a);
+    return a == 0;
+  }
+};
+
+// Source-over at `opacity` of a layer of `size` onto the pixels of `target` it covers from
+// `at`; `row(y)` gives the layer's row y (a LayerRow or ShadeRow). Layers are mostly
+// transparent, so four clear pixels are passed over at once.
 template <typename Row>
 void blendOver(QImage& target, QSize size, QPoint at, std::uint32_t opacity, Row row) {
   const QRect area = QRect(at, size) & target.rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     std::uint32_t* out = argbRow(target, y);
-    const auto pixel = row(y - at.y());
+    const auto source = row(y - at.y());
     for (int x = area.left(); x <= area.right(); ++x) {
-      std::uint32_t s = pixel(x - at.x());
+      if (x + 3 <= area.right() && source.blankFour(x - at.x())) {
+        x += 3;
+        continue;
+      }
+      std::uint32_t s = source.pixel(x - at.x());
       if (s == 0) continue;
       if (opacity != 255) s = interpolate255(s, opacity, 0, 0);
       const std::uint32_t alpha = s >> 24;
@@ -59,10 +89,7 @@ void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
     return;
   }
   const auto opacity = static_cast<std::uint32_t>(unitToByte(painter.opacity()));
-  blendOver(*target, layer.size(), at, opacity, [&](int y) {
-    const std::uint32_t* in = argbRow(layer, y);
-    return [in](int x) { return in[x]; };
-  });
+  blendOver(*target, layer.size(), at, opacity, [&](int y) { return LayerRow{argbRow(layer, y)}; });
 }
 
 void paintInPatch(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {
@@ -111,10 +138,7 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
     const double m = static_cast<double>(i) / 255.0;
     shades[i] = packArgb(unitToByte(a * m), unitToByte(r * m), unitToByte(g * m), unitToByte(b * m));
   }
-  const auto shadeRow = [&](int y) {
-    const uchar* in = alpha.constScanLine(y);
-    return [in, &shades](int x) { return shades[in[x]]; };
-  };
+  const auto shadeRow = [&](int y) { return ShadeRow{alpha.constScanLine(y), &shades}; };
   // Untransformed images land on the nearest whole pixel.
   const QPointF shadowAt = QPointF(area.topLeft()) + QPointF(shadow.offset.x(), -shadow.offset.y());
   const QPoint shadowPixel(qRound(shadowAt.x()), qRound(shadowAt.y()));
@@ -123,9 +147,9 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
   } else {
     QImage shade(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < area.height(); ++y) {
-      const auto in = shadeRow(y);
+      const ShadeRow in = shadeRow(y);
       std::uint32_t* out = argbRow(shade, y);
-      for (int x = 0; x < area.width(); ++x) out[x] = in(x);
+      for (int x = 0; x < area.width(); ++x) out[x] = in.pixel(x);
     }
     drawLayer(painter, shade, shadowPixel);
   }
