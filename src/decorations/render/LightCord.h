@@ -6,6 +6,7 @@
 #pragma once
 
 #include "decorations/DressUp.h"
+#include "decorations/render/DecorationMaterial.h"
 #include "decorations/render/LightSpans.h"
 
 #include <QImage>
@@ -34,8 +35,10 @@ class LightCord {
     double t = 0;
   };
 
-  // Lays the wire out on `base`'s silhouette; `studioWrap` picks the fixed design.
-  LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap = false);
+  // Lays the wire out on `base`'s silhouette; `studioWrap` picks the fixed design. The
+  // bulbs are drawn from `materials`, which must outlive the cord and its copies.
+  LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap = false,
+            const DecorationMaterials& materials = DecorationMaterials::shared());
 
   // Paints the wire and bulbs; `time` ≤ 0 paints every bulb lit.
   void draw(QPainter& painter, double time) const;
@@ -104,6 +107,7 @@ class LightCord {
   LightPattern pattern_ = LightPattern::twinkle;
   double centerX_ = 50;
   bool mirrored_ = false;
+  const DecorationMaterials* materials_;
   std::shared_ptr<DeviceCacheSlot> cache_ = std::make_shared<DeviceCacheSlot>();
 };
 

@@ -135,7 +135,6 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
   const double s = bulbScale_;
   const bool warm = palette_ == LightPalette::warm;
   const QTransform bulbScaling = QTransform::fromScale((1 + 0.38 * std::max(s - 1, 0.0)) * s, s);
-  const DecorationMaterials& materials = DecorationMaterials::shared();
   const auto sprite = [&](const QTransform& place, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {
     const QRect area = (place * toDevice).mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & QRect({}, size);
     if (area.isEmpty()) return DeviceCache::Sprite{};
@@ -149,7 +148,7 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
   };
   for (const Lamp& lamp : wire_.lamps) {
     const int slot = warm ? 1 : ((lamp.index % 4) + 4) % 4;
-    const BulbMaterials& bulbs = materials.bulbs[static_cast<std::size_t>(slot)];
+    const BulbMaterials& bulbs = materials_->bulbs[static_cast<std::size_t>(slot)];
     const QTransform place = bulbScaling * QTransform().rotate(lamp.angle * 180 / M_PI) *
                              QTransform::fromTranslate(lamp.position.x(), lamp.position.y());
     for (const auto& [material, sprites] :
