@@ -36,12 +36,12 @@ void rowMinimum(const uchar* in, int n, int w, uchar* out, std::vector<uchar>& p
     }
     suffix[static_cast<size_t>(start + block - 1)] = sample(start + block - 1);
     for (int i = start + block - 2; i >= start; --i) {
-      suffix[static_cast<size_t>(i)] = std::min(suffix[static_cast<size_t>(i + 1)], sample(i));
+      suffix[static_cast<size_t>(i)] = std::min(suffix[static_cast<size_t>(i) + 1], sample(i));
     }
   }
   // The window of output x covers padded indices x … x + 2w.
   for (int x = 0; x < n; ++x) {
-    out[x] = std::min(suffix[static_cast<size_t>(x)], prefix[static_cast<size_t>(x + 2 * w)]);
+    out[x] = std::min(suffix[static_cast<size_t>(x)], prefix[static_cast<size_t>(x) + 2 * static_cast<size_t>(w)]);
   }
 }
 
@@ -49,9 +49,10 @@ std::vector<float> gaussianWeights(double sigma) {
   const int radius = static_cast<int>(std::ceil(3 * sigma));
   std::vector<float> weights(static_cast<size_t>(2 * radius + 1));
   double sum = 0;
-  for (int i = -radius; i <= radius; ++i) {
+  for (size_t k = 0; k < weights.size(); ++k) {
+    const int i = static_cast<int>(k) - radius;
     const double w = std::exp(-0.5 * i * i / (sigma * sigma));
-    weights[static_cast<size_t>(i + radius)] = static_cast<float>(w);
+    weights[k] = static_cast<float>(w);
     sum += w;
   }
   for (float& w : weights) w = static_cast<float>(w / sum);
@@ -173,7 +174,8 @@ QImage gaussianBlur(const QImage& mask, double sigma) {
     const int from = std::max(lit.top(), y - radius);
     const int to = std::min(lit.bottom(), y + radius);
     for (int i = from; i <= to; ++i) {
-      const float weight = weights[static_cast<size_t>(i - y + radius)];
+      const int tap = i - y + radius;
+      const float weight = weights[static_cast<size_t>(tap)];
       const float* in = &horizontal[static_cast<size_t>(i - lit.top()) * columns];
       for (size_t x = 0; x < columns; ++x) column[x] += weight * in[x];
     }
