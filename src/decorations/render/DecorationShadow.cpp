@@ -77,6 +77,19 @@ void blendOver(QImage& target, QSize size, QPoint at, std::uint32_t opacity, Row
   }
 }
 
+// A transparent layer over `area` of the device holding what `draw` paints through
+// `toDevice`, with the render hints of the painter it stands in for.
+QImage layerOver(const QRect& area, const QTransform& toDevice, QPainter::RenderHints hints,
+                 const std::function<void(QPainter&)>& draw) {
+  QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  QPainter layerPainter(&layer);
+  layerPainter.setRenderHints(hints);
+  layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+  draw(layerPainter);
+  return layer;
+}
+
 }  // namespace
 
 void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
@@ -99,15 +112,7 @@ void paintInPatch(QPainter& painter, const QRectF& bounds, const std::function<v
   const QTransform toDevice = painter.combinedTransform();
   const QRect area = toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & target->rect();
   if (area.isEmpty()) return;
-  QImage patch(area.size(), QImage::Format_ARGB32_Premultiplied);
-  patch.fill(Qt::transparent);
-  {
-    QPainter patchPainter(&patch);
-    patchPainter.setRenderHints(painter.renderHints());
-    patchPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
-    draw(patchPainter);
-  }
-  drawLayer(painter, patch, area.topLeft());
+  drawLayer(painter, layerOver(area, toDevice, painter.renderHints(), draw), area.topLeft());
 }
 
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
@@ -122,14 +127,7 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
   const QRect area = toDevice.mapRect(bounds).toAlignedRect().adjusted(-margin, -margin, margin, margin) &
                      QRect(QPoint(0, 0), target->size());
   if (area.isEmpty()) return;
-  QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
-  {
-    QPainter layerPainter(&layer);
-    layerPainter.setRenderHints(painter.renderHints());
-    layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
-    draw(layerPainter);
-  }
+  const QImage layer = layerOver(area, toDevice, painter.renderHints(), draw);
   const QImage alpha = gaussianBlur(alphaToGrey(layer), sigma);
   const double a = shadow.colour.alphaF();
   const double r = shadow.colour.redF() * a, g = shadow.colour.greenF() * a, b = shadow.colour.blueF() * a;
@@ -176,12 +174,8 @@ void CachedShadowLayer::paint(QPainter& painter, const DecorationShadow& shadow,
         toDevice.mapRect(bounds).toAlignedRect().adjusted(-margin, -margin, margin, margin) & target->rect();
     auto fresh = std::make_shared<Painted>(Painted{toDevice, target->size(), {}, area.topLeft()});
     if (!area.isEmpty()) {
-      fresh->image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-      fresh->image.fill(Qt::transparent);
-      QPainter layerPainter(&fresh->image);
-      layerPainter.setRenderHints(painter.renderHints());
-      layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
-      paintWithShadow(layerPainter, shadow, bounds, draw);
+      fresh->image = layerOver(area, toDevice, painter.renderHints(),
+                               [&](QPainter& layer) { paintWithShadow(layer, shadow, bounds, draw); });
     }
     const std::scoped_lock locked(slot_->lock);
     slot_->last = fresh;
