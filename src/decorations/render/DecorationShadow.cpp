@@ -115,6 +115,22 @@ void paintInPatch(QPainter& painter, const QRectF& bounds, const std::function<v
   drawLayer(painter, layerOver(area, toDevice, painter.renderHints(), draw), area.topLeft());
 }
 
+void paintInBands(QPainter& painter, const QRectF& bounds, const std::function<void()>& paint) {
+  // Qt parallelises fills of about 96 spans or more; eight antialiased rows stay below.
+  constexpr int rows = 8;
+  const QTransform toDevice = painter.worldTransform();
+  const QRect device = toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+  for (int top = device.top(); top <= device.bottom(); top += rows) {
+    painter.save();
+    // The band is set in device pixels, so it cuts between whole rows.
+    painter.setWorldTransform(QTransform());
+    painter.setClipRect(QRect(device.left(), top, device.width(), rows), Qt::IntersectClip);
+    painter.setWorldTransform(toDevice);
+    paint();
+    painter.restore();
+  }
+}
+
 void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw) {
   auto* target = dynamic_cast<QImage*>(painter.device());

@@ -135,7 +135,7 @@ void DressUpArtwork::drawEyes(QPainter& painter, QPointF gaze) const {
       const auto grey = static_cast<float>(level);
       dark.setColorAt(at, QColor::fromRgbF(grey, grey, grey));
     }
-    painter.fillRect(pupilBox, dark);
+    paintInBands(painter, pupilBox, [&] { painter.fillRect(pupilBox, dark); });
     painter.restore();
     if (settings_.expression == EyeStyle::sleepy && white) {
       painter.setClipRect(QRectF(e.left(), c.y() + 0.5, e.width(), e.height() / 2), Qt::IntersectClip);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineF>
+#include <QPainterPath>
+#include <QRadialGradient>
 
 #include <cmath>
 #include <limits>
@@ -99,6 +101,26 @@ TEST(DressUpArtwork, PaintsEyesWithPupilsThatFollowTheGaze) {
     EXPECT_LT(brightness(canvas.image, c.dark.x(), c.dark.y()), 40) << c.gaze.x();
     EXPECT_GT(brightness(canvas.image, c.light.x(), c.light.y()), 200) << c.gaze.x();
   }
+}
+
+// Painting in bands of rows must leave no row out, twice painted or cut mid-pixel.
+TEST(DecorationShadow, PaintingInBandsGivesWhatOneFillGives) {
+  const QRectF box(21.3, 17.9, 40.2, 33.7);
+  QRadialGradient gradient(QPointF(35, 30), 25);
+  gradient.setColorAt(0, QColor(250, 240, 200, 230));
+  gradient.setColorAt(1, QColor(20, 40, 90, 120));
+  const auto paint = [&](bool banded) {
+    UnitCanvas canvas(160);
+    canvas.painter.rotate(3);
+    QPainterPath round;
+    round.addEllipse(box.adjusted(2, 1, -3, -2));
+    canvas.painter.setClipPath(round);
+    const auto fill = [&] { canvas.painter.fillRect(box, gradient); };
+    banded ? paintInBands(canvas.painter, box, fill) : fill();
+    canvas.painter.end();
+    return canvas.image;
+  };
+  EXPECT_EQ(paint(true), paint(false));
 }
 
 TEST(DressUpArtwork, TheBeaconGlowsOnlyWhenLit) {
