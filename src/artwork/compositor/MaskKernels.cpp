@@ -2,6 +2,7 @@
 
 #include "artwork/compositor/PixelRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,12 +36,12 @@ void rowMinimum(const uchar* in, int n, int w, uchar* out, std::vector<uchar>& p
     }
     suffix[static_cast<size_t>(start + block - 1)] = sample(start + block - 1);
     for (int i = start + block - 2; i >= start; --i) {
-      suffix[static_cast<size_t>(i)] = std::min(suffix[static_cast<size_t>(i + 1)], sample(i));
+      suffix[static_cast<size_t>(i)] = std::min(suffix[static_cast<size_t>(i) + 1], sample(i));
     }
   }
   // The window of output x covers padded indices x … x + 2w.
   for (int x = 0; x < n; ++x) {
-    out[x] = std::min(suffix[static_cast<size_t>(x)], prefix[static_cast<size_t>(x + 2 * w)]);
+    out[x] = std::min(suffix[static_cast<size_t>(x)], prefix[static_cast<size_t>(x) + 2 * static_cast<size_t>(w)]);
   }
 }
 
@@ -48,13 +49,31 @@ std::vector<float> gaussianWeights(double sigma) {
   const int radius = static_cast<int>(std::ceil(3 * sigma));
   std::vector<float> weights(static_cast<size_t>(2 * radius + 1));
   double sum = 0;
-  for (int i = -radius; i <= radius; ++i) {
+  for (size_t k = 0; k < weights.size(); ++k) {
+    const int i = static_cast<int>(k) - radius;
     const double w = std::exp(-0.5 * i * i / (sigma * sigma));
-    weights[static_cast<size_t>(i + radius)] = static_cast<float>(w);
+    weights[k] = static_cast<float>(w);
     sum += w;
   }
   for (float& w : weights) w = static_cast<float>(w / sum);
   return weights;
+}
+
+// The smallest rectangle holding every non-zero pixel; empty for an all-black mask.
+QRect litBox(const QImage& mask) {
+  int top = mask.height(), bottom = -1, left = mask.width(), right = -1;
+  for (int y = 0, rows = mask.height(); y < rows; ++y) {
+    const uchar* row = mask.constScanLine(y);
+    int first = 0, last = mask.width() - 1;
+    while (first <= last && row[first] == 0) ++first;
+    if (first > last) continue;
+    while (row[last] == 0) --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 }  // namespace
@@ -119,34 +138,49 @@ QImage gaussianBlur(const QImage& mask, double sigma) {
   if (sigma <= 0 || mask.isNull()) return mask.copy();
   const std::vector<float> weights = gaussianWeights(sigma);
   const int radius = static_cast<int>(weights.size() / 2);
-  const int w = mask.width();
-  const int h = mask.height();
-  // Horizontal pass into floats, vertical pass back to bytes.
-  std::vector<float> horizontal(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
+  QImage result = blankLike(mask);
+  // Black stays black away from the shape, so only the shape's box grown by the radius is
+  // worked; shadows of small shapes on big layers cost what the shapes cost.
+  const QRect lit = litBox(mask);
+  if (lit.isEmpty()) return result;
+  const QRect work = lit.adjusted(-radius, -radius, radius, radius) & mask.rect();
+  const auto columns = static_cast<size_t>(work.width());
+  const auto taps = weights.size();
+  // Horizontal pass of the lit rows into floats, vertical pass back to bytes. Each row is
+  // read through a zero-padded copy so every tap runs over whole rows (the compiler
+  // vectorises those loops) and each sum still adds its terms in the same order. The
+  // buffers are kept per thread: shadows are blurred on every frame.
+  thread_local std::vector<float> paddedRow, horizontalRows, columnSums;
+  paddedRow.assign(columns + taps - 1, 0.0f);
+  horizontalRows.assign(columns * static_cast<size_t>(lit.height()), 0.0f);
+  columnSums.resize(columns);
+  float* const padded = paddedRow.data();
+  float* const horizontal = horizontalRows.data();
+  float* const column = columnSums.data();
+  // padded[j] is the pixel radius columns left of work column j.
+  const int padLeft = work.left() - radius;
+  for (int y = lit.top(); y <= lit.bottom(); ++y) {
     const uchar* in = mask.constScanLine(y);
-    float* out = &horizontal[static_cast<size_t>(y) * w];
-    for (int x = 0; x < w; ++x) {
-      const int from = std::max(0, x - radius);
-      const int to = std::min(w - 1, x + radius);
-      float sum = 0;
-      for (int i = from; i <= to; ++i) sum += weights[static_cast<size_t>(i - x + radius)] * in[i];
-      out[x] = sum;
+    for (int x = lit.left(); x <= lit.right(); ++x) padded[static_cast<size_t>(x - padLeft)] = in[x];
+    float* out = &horizontal[static_cast<size_t>(y - lit.top()) * columns];
+    for (size_t k = 0; k < taps; ++k) {
+      const float weight = weights[k];
+      const float* from = &padded[k];
+      for (size_t x = 0; x < columns; ++x) out[x] += weight * from[x];
     }
   }
-  QImage result = blankLike(mask);
-  std::vector<float> column(static_cast<size_t>(w));
-  for (int y = 0; y < h; ++y) {
-    std::fill(column.begin(), column.end(), 0.0f);
-    const int from = std::max(0, y - radius);
-    const int to = std::min(h - 1, y + radius);
+  for (int y = work.top(); y <= work.bottom(); ++y) {
+    std::fill(column, column + columns, 0.0f);
+    const int from = std::max(lit.top(), y - radius);
+    const int to = std::min(lit.bottom(), y + radius);
     for (int i = from; i <= to; ++i) {
-      const float weight = weights[static_cast<size_t>(i - y + radius)];
-      const float* in = &horizontal[static_cast<size_t>(i) * w];
-      for (int x = 0; x < w; ++x) column[static_cast<size_t>(x)] += weight * in[x];
+      const int tap = i - y + radius;
+      const float weight = weights[static_cast<size_t>(tap)];
+      const float* in = &horizontal[static_cast<size_t>(i - lit.top()) * columns];
+      for (size_t x = 0; x < columns; ++x) column[x] += weight * in[x];
     }
-    uchar* row = result.scanLine(y);
-    for (int x = 0; x < w; ++x) row[x] = static_cast<uchar>(std::min(255.0f, column[static_cast<size_t>(x)] + 0.5f));
+    uchar* row = result.scanLine(y) + work.left();
+    for (size_t x = 0; x < columns; ++x) row[x] = static_cast<uchar>(std::min(255.0f, column[x] + 0.5f));
   }
   return result;
 }

@@ -81,5 +81,51 @@ TEST(MaskKernels, BlurSpreadsAnImpulseAsAGaussian) {
   EXPECT_EQ(picture(gaussianBlur(whiteWithBlackCentre(5), 0)), picture(whiteWithBlackCentre(5)));
 }
 
+// Only the shape's neighbourhood is worked on a big layer; where the shape sits, even
+// against an edge, must not change its blur, and everything beyond the blur's reach stays
+// black.
+TEST(MaskKernels, BlurOfASmallShapeIsTheSameWhereverItSits) {
+  const double sigma = 1.2;  // reach: 4 pixels
+  const int reach = 4;
+  // An uneven shape in several greys, so that a shifted or mirrored result shows.
+  const auto drawShape = [](QImage& mask, QPoint at) {
+    const uchar levels[3][4] = {{255, 0, 0, 90}, {200, 0, 0, 0}, {120, 60, 30, 255}};
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) mask.scanLine(at.y() + y)[at.x() + x] = levels[y][x];
+    }
+  };
+  const auto blank = [](QSize size) {
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    return mask;
+  };
+  const struct {
+    const char* name;
+    QPoint at;       // of the shape on a 40 × 30 mask
+    QPoint aloneAt;  // of the shape on the reference mask
+  } cases[] = {
+      {"inside", {17, 11}, {reach, reach}},
+      {"against the left edge", {0, 11}, {0, reach}},
+      {"in the bottom-right corner", {36, 27}, {reach, reach}},
+  };
+  for (const auto& c : cases) {
+    QImage big = blank({40, 30});
+    drawShape(big, c.at);
+    // The reference holds the shape with the blur's reach around it, cut where `big` ends.
+    const QRect around = QRect(c.at - QPoint(reach, reach), QSize(4 + 2 * reach, 3 + 2 * reach)) & big.rect();
+    QImage alone = blank(around.size());
+    drawShape(alone, c.aloneAt);
+    const QImage blurred = gaussianBlur(big, sigma);
+    const QImage expected = gaussianBlur(alone, sigma);
+    for (int y = 0; y < big.height(); ++y) {
+      for (int x = 0; x < big.width(); ++x) {
+        const int want = around.contains(x, y) ? expected.constScanLine(y - around.top())[x - around.left()] : 0;
+        ASSERT_EQ(blurred.constScanLine(y)[x], want) << c.name << " at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_EQ(gaussianBlur(blank({9, 7}), sigma).constScanLine(3)[4], 0);
+}
+
 }  // namespace
 }  // namespace kd

@@ -107,11 +107,14 @@ void Confetti::draw(QPainter& painter, double elapsed) const {
     for (const Placed& piece : placed) {
       p.save();
       p.setTransform(piece.place, true);
-      p.fillPath(piece.path, darkGrey());
-      QLinearGradient foil(-piece.h, -piece.v, piece.h, piece.v);
-      foil.setStops(foils_[static_cast<std::size_t>(piece.foil)]);
-      p.setClipPath(piece.path);
-      p.fillRect(piece.path.boundingRect(), foil);
+      // The foil is clipped to the piece; on a patch of its own the clip stays small.
+      paintInPatch(p, piece.path.boundingRect(), [&](QPainter& patch) {
+        patch.fillPath(piece.path, darkGrey());
+        QLinearGradient foil(-piece.h, -piece.v, piece.h, piece.v);
+        foil.setStops(foils_[static_cast<std::size_t>(piece.foil)]);
+        patch.setClipPath(piece.path);
+        patch.fillRect(piece.path.boundingRect(), foil);
+      });
       p.restore();
     }
   });

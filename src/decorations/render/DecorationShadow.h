@@ -35,6 +35,18 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
 // more than the blend of an icon-sized layer.
 void drawLayer(QPainter& painter, const QImage& layer, QPoint at);
 
+// Paints what `draw` paints (through the painter's current transform) onto a layer over
+// the device pixels of `bounds` (painter units) and blends that over the picture: a clip
+// that `draw` sets then spans only those pixels, where Qt would build it over the whole
+// picture's height. Requires: the painter paints on a QImage.
+void paintInPatch(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+
+// Runs `paint` once per band of a few device rows over `bounds` (painter units), clipped
+// to that band, so that the picture is the same but no single fill is big enough for Qt
+// to hand it to its thread pool, whose waking costs more than a gradient fill of an
+// icon's part. `paint` draws with `painter`.
+void paintInBands(QPainter& painter, const QRectF& bounds, const std::function<void()>& paint);
+
 // A still part of a decoration painted with its shadow once per device transform and
 // picture size, then only blended on each frame. Copies share what was painted.
 class CachedShadowLayer {

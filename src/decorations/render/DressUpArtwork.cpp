@@ -37,16 +37,17 @@ double finiteOr0(double v) { return std::isfinite(v) ? v : 0; }
 }  // namespace
 
 DressUpArtwork::DressUpArtwork(const DressUp& settings, std::string_view bundleID, const QImage& base,
-                               const QImage& cordBase, bool studioWrap)
+                               const QImage& cordBase, bool studioWrap, const DecorationMaterials& materials)
     : settings_(settings),
+      materials_(&materials),
       foliage_(settings.foliage.value_or(std::set<Foliage>{}), settings.sprigPlacements,
-               cordBase.isNull() ? base : cordBase) {
+               cordBase.isNull() ? base : cordBase, materials) {
   const QImage& layout = cordBase.isNull() ? base : cordBase;
   if (settings.snowCap.value_or(false)) cap_ = SnowCap::make(layout);
   if (settings.confetti.value_or(false)) confetti_.emplace(bundleID, settings.confettiCount, settings.confettiSize);
-  if (settings.snow.value_or(false)) globe_ = SnowGlobe::make(base, bundleID);
+  if (settings.snow.value_or(false)) globe_ = SnowGlobe::make(base, bundleID, materials);
   // Laid out also without lights: the eyes are centred on its silhouette's middle.
-  LightCord cord(settings, bundleID, layout, studioWrap);
+  LightCord cord(settings, bundleID, layout, studioWrap, materials);
   face_ = {cord.centerX(), 54};
   if (settings.lights) cord_ = std::move(cord);
 }
@@ -110,7 +111,7 @@ void DressUpArtwork::draw(QPainter& painter, const QRectF& rect, const DressUpFr
 
 void DressUpArtwork::drawEyes(QPainter& painter, QPointF gaze) const {
   const EyeGeometry geometry = eyeGeometry(settings_.expression);
-  const std::optional<DecorationMaterial>& white = DecorationMaterials::shared().eye;
+  const std::optional<DecorationMaterial>& white = materials_->eye;
   const DecorationShadow shadow{{0.25, -0.8}, 1.1, QColor::fromRgbF(0, 0, 0, 0.6f)};
   const double r = geometry.pupil;
   for (int i : {0, 1}) {
@@ -134,7 +135,7 @@ void DressUpArtwork::drawEyes(QPainter& painter, QPointF gaze) const {
       const auto grey = static_cast<float>(level);
       dark.setColorAt(at, QColor::fromRgbF(grey, grey, grey));
     }
-    painter.fillRect(pupilBox, dark);
+    paintInBands(painter, pupilBox, [&] { painter.fillRect(pupilBox, dark); });
     painter.restore();
     if (settings_.expression == EyeStyle::sleepy && white) {
       painter.setClipRect(QRectF(e.left(), c.y() + 0.5, e.width(), e.height() / 2), Qt::IntersectClip);
@@ -151,7 +152,7 @@ void DressUpArtwork::drawBarricade(QPainter& painter, double beacon) const {
   painter.save();
   painter.translate(7, 8);
   painter.rotate(-0.075 * 180 / M_PI);
-  if (const auto& barricade = DecorationMaterials::shared().barricade) {
+  if (const auto& barricade = materials_->barricade) {
     const QRectF rect(0, -1, 49, 25.7);
     barricade_.paint(painter, {{0.35, -0.7}, 0.9, QColor::fromRgbF(0, 0, 0, 0.6f)}, rect,
                      [&](QPainter& p) { drawUpright(p, barricade->image, rect); });

@@ -38,9 +38,11 @@ class DressUpArtwork {
  public:
   // `cordBase`, when not null, is the silhouette the lights, the cap and the foliage follow
   // and the eyes are centred on; `base` is the image being decorated. `studioWrap` hangs
-  // the lights in the fixed design of the program's own icon.
+  // the lights in the fixed design of the program's own icon. The sprites come from
+  // `materials`, which must outlive the artwork and its copies.
   DressUpArtwork(const DressUp& settings, std::string_view bundleID, const QImage& base,
-                 const QImage& cordBase = QImage(), bool studioWrap = false);
+                 const QImage& cordBase = QImage(), bool studioWrap = false,
+                 const DecorationMaterials& materials = DecorationMaterials::shared());
 
   // Paints every decoration with the unit square mapped onto `rect` (painter units, y up).
   void draw(QPainter& painter, const QRectF& rect, const DressUpFrame& frame) const;
@@ -65,6 +67,7 @@ class DressUpArtwork {
   void drawBarricade(QPainter& painter, double beacon) const;
 
   DressUp settings_;
+  const DecorationMaterials* materials_;
   std::optional<SnowCap> cap_;
   std::optional<SnowGlobe> globe_;
   std::optional<Confetti> confetti_;

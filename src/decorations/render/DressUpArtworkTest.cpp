@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
 #include <limits>
 
 namespace kd {
@@ -98,6 +103,26 @@ TEST(DressUpArtwork, PaintsEyesWithPupilsThatFollowTheGaze) {
   }
 }
 
+// Painting in bands of rows must leave no row out, twice painted or cut mid-pixel.
+TEST(DecorationShadow, PaintingInBandsGivesWhatOneFillGives) {
+  const QRectF box(21.3, 17.9, 40.2, 33.7);
+  QRadialGradient gradient(QPointF(35, 30), 25);
+  gradient.setColorAt(0, QColor(250, 240, 200, 230));
+  gradient.setColorAt(1, QColor(20, 40, 90, 120));
+  const auto paint = [&](bool banded) {
+    UnitCanvas canvas(160);
+    canvas.painter.rotate(3);
+    QPainterPath round;
+    round.addEllipse(box.adjusted(2, 1, -3, -2));
+    canvas.painter.setClipPath(round);
+    const auto fill = [&] { canvas.painter.fillRect(box, gradient); };
+    banded ? paintInBands(canvas.painter, box, fill) : fill();
+    canvas.painter.end();
+    return canvas.image;
+  };
+  EXPECT_EQ(paint(true), paint(false));
+}
+
 TEST(DressUpArtwork, TheBeaconGlowsOnlyWhenLit) {
   DressUp d;
   d.construction = true;
@@ -117,6 +142,44 @@ TEST(DressUpArtwork, TheBeaconGlowsOnlyWhenLit) {
   };
   EXPECT_LT(redAt(0), 5);
   EXPECT_GT(redAt(0.65), 30);
+}
+
+TEST(DressUpArtwork, AMissingEyeOrBarricadeSpriteLeavesOnlyItOut) {
+  DressUp d = eyesOn();
+  d.construction = true;
+  const DecorationMaterials& shared = DecorationMaterials::shared();
+  ASSERT_TRUE(shared.eye && shared.barricade);
+  DecorationMaterials noEye = shared, noBarricade = shared;
+  noEye.eye.reset();
+  noBarricade.barricade.reset();
+  const double a = -0.075;
+  const QPointF lamp(7 + 5.15 * std::cos(a) - 21.55 * std::sin(a), 8 + 5.15 * std::sin(a) + 21.55 * std::cos(a));
+  const struct {
+    const char* name;
+    const DecorationMaterials* materials;
+    bool white, barricade;
+  } cases[] = {
+      {"every sprite", &shared, true, true},
+      {"no eye", &noEye, false, true},
+      {"no barricade", &noBarricade, true, false},
+  };
+  for (const auto& c : cases) {
+    const DressUpArtwork artwork(d, "app", opaqueBase(), QImage(), false, *c.materials);
+    UnitCanvas canvas(200);
+    artwork.draw(canvas.painter, {0, 0, 100, 100}, DressUpFrame{});
+    // The right eye's white beside its pupil, and the pupil itself.
+    EXPECT_EQ(canvas.alphaAt(64, 54.3) > 0, c.white) << c.name;
+    EXPECT_EQ(canvas.alphaAt(59.5, 53.1), 255) << c.name;
+    // The lamp glows with or without the barricade under it.
+    EXPECT_GT(canvas.alphaAt(lamp.x() - 3, lamp.y()), 0) << c.name;
+    int barricade = 0;
+    for (double y = 6; y < 34; y += 1) {
+      for (double x = 6; x < 58; x += 1) {
+        if (QLineF(QPointF(x, y), lamp).length() > 6) barricade += canvas.alphaAt(x, y) > 0;
+      }
+    }
+    EXPECT_EQ(barricade > 100, c.barricade) << c.name << ": " << barricade;
+  }
 }
 
 TEST(DressUpArtwork, AStillAtCanvasScale2PaintsOnlyInTheCentralHalf) {

@@ -32,7 +32,9 @@ bool isMirrored(const DressUp& settings, bool randomSide) {
 
 }  // namespace
 
-LightCord::LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap) {
+LightCord::LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap,
+                     const DecorationMaterials& materials)
+    : materials_(&materials) {
   DecorationRandom random((settings.hanging * 2654435761u) ^ appSeed(bundleID));
   std::array<double, 16> q{};
   std::uint32_t s10 = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "decorations/DressUp.h"
+#include "decorations/render/DecorationMaterial.h"
 #include "decorations/render/LightSpans.h"
 
 #include <QImage>
@@ -34,8 +35,10 @@ class LightCord {
     double t = 0;
   };
 
-  // Lays the wire out on `base`'s silhouette; `studioWrap` picks the fixed design.
-  LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap = false);
+  // Lays the wire out on `base`'s silhouette; `studioWrap` picks the fixed design. The
+  // bulbs are drawn from `materials`, which must outlive the cord and its copies.
+  LightCord(const DressUp& settings, std::string_view bundleID, const QImage& base, bool studioWrap = false,
+            const DecorationMaterials& materials = DecorationMaterials::shared());
 
   // Paints the wire and bulbs; `time` ≤ 0 paints every bulb lit.
   void draw(QPainter& painter, double time) const;
@@ -73,7 +76,17 @@ class LightCord {
       QImage image;
       QPoint at;
     };
-    std::vector<Sprite> bulbsOff, bulbsOn, glows;  // by lamp
+    std::vector<Sprite> bulbsOff, bulbsOn;  // by lamp
+    // A glow at full strength already cut to the silhouette: per pixel its four bytes
+    // times the mask, as 0 … 255 floats, from `at`; `rows` holds each row's first and one
+    // past last lit byte, so a frame only screens where light falls.
+    struct Glow {
+      std::vector<float> light;
+      QPoint at;
+      int width = 0;
+      std::vector<std::pair<int, int>> rows;
+    };
+    std::vector<Glow> glows;  // by lamp
   };
   struct DeviceCacheSlot {
     std::mutex lock;
@@ -81,6 +94,8 @@ class LightCord {
   };
   std::shared_ptr<const DeviceCache> deviceCache(const QTransform& toDevice, QSize size) const;
   QImage paintWire(bool behind, const QTransform& toDevice, const QRect& area) const;
+  // `glow` times the grey `mask` of the picture's size (none: unmasked).
+  static DeviceCache::Glow maskedGlow(const DeviceCache::Sprite& glow, const QImage& mask);
 
   LightWire wire_;
   std::vector<WirePoint> wirePoints_;
@@ -92,6 +107,7 @@ class LightCord {
   LightPattern pattern_ = LightPattern::twinkle;
   double centerX_ = 50;
   bool mirrored_ = false;
+  const DecorationMaterials* materials_;
   std::shared_ptr<DeviceCacheSlot> cache_ = std::make_shared<DeviceCacheSlot>();
 };
 

@@ -84,6 +84,31 @@ QImage LightCord::paintWire(bool behind, const QTransform& toDevice, const QRect
   return layer;
 }
 
+// The floats the frames screen with; nothing where the glow is empty.
+LightCord::DeviceCache::Glow LightCord::maskedGlow(const LightCord::DeviceCache::Sprite& glow, const QImage& mask) {
+  LightCord::DeviceCache::Glow masked;
+  if (glow.image.isNull()) return masked;
+  const int width = glow.image.width();
+  masked.at = glow.at;
+  masked.width = width;
+  masked.light.assign(static_cast<std::size_t>(width) * glow.image.height() * 4, 0.0f);
+  for (int y = 0; y < glow.image.height(); ++y) {
+    const uchar* in = glow.image.constScanLine(y);
+    const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + glow.at.y()) + glow.at.x();
+    float* out = masked.light.data() + static_cast<std::size_t>(y) * width * 4;
+    int first = 4 * width, last = 0;
+    for (int x = 0; x < width; ++x) {
+      const float weight = m ? static_cast<float>(m[x]) / 255 : 1.0f;
+      if (!(weight > 0) || in[4 * x + 3] == 0) continue;
+      for (int c = 4 * x; c < 4 * x + 4; ++c) out[c] = weight * static_cast<float>(in[c]);
+      first = std::min(first, 4 * x);
+      last = 4 * x + 4;
+    }
+    masked.rows.emplace_back(first, std::max(first, last));
+  }
+  return masked;
+}
+
 std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTransform& toDevice, QSize size) const {
   const std::scoped_lock locked(cache_->lock);
   if (cache_->last && cache_->last->toDevice == toDevice && cache_->last->size == size) return cache_->last;
@@ -110,7 +135,6 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
   const double s = bulbScale_;
   const bool warm = palette_ == LightPalette::warm;
   const QTransform bulbScaling = QTransform::fromScale((1 + 0.38 * std::max(s - 1, 0.0)) * s, s);
-  const DecorationMaterials& materials = DecorationMaterials::shared();
   const auto sprite = [&](const QTransform& place, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {
     const QRect area = (place * toDevice).mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & QRect({}, size);
     if (area.isEmpty()) return DeviceCache::Sprite{};
@@ -124,7 +148,7 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
   };
   for (const Lamp& lamp : wire_.lamps) {
     const int slot = warm ? 1 : ((lamp.index % 4) + 4) % 4;
-    const BulbMaterials& bulbs = materials.bulbs[static_cast<std::size_t>(slot)];
+    const BulbMaterials& bulbs = materials_->bulbs[static_cast<std::size_t>(slot)];
     const QTransform place = bulbScaling * QTransform().rotate(lamp.angle * 180 / M_PI) *
                              QTransform::fromTranslate(lamp.position.x(), lamp.position.y());
     for (const auto& [material, sprites] :
@@ -152,7 +176,7 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
         p.drawEllipse(centre, radius, radius);
       });
     }
-    cache->glows.push_back(glow);
+    cache->glows.push_back(maskedGlow(glow, cache->surface));
   }
   cache_->last = cache;
   return cache;
@@ -166,23 +190,20 @@ void LightCord::draw(QPainter& painter, double time) const {
   const std::shared_ptr<const DeviceCache> cache = deviceCache(painter.combinedTransform(), target->size());
 
   // Each glow screened over the icon, d + glow·(1 − d) per channel, clipped to its
-  // silhouette by mixing that in by the mask.
-  const QImage& mask = cache->surface;
+  // silhouette by the mask the cached glow already carries.
   for (std::size_t i = 0; i < wire_.lamps.size(); ++i) {
-    const DeviceCache::Sprite& glow = cache->glows[i];
+    const DeviceCache::Glow& glow = cache->glows[i];
     const auto f = static_cast<float>(intensity(wire_.lamps[i].index, time) / 255);
-    if (glow.image.isNull() || !(f > 0)) continue;
-    for (int y = 0; y < glow.image.height(); ++y) {
-      const uchar* in = glow.image.constScanLine(y);
-      uchar* row = target->scanLine(y + glow.at.y()) + static_cast<std::ptrdiff_t>(4) * glow.at.x();
-      const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y + glow.at.y()) + glow.at.x();
-      for (int x = 0; x < glow.image.width(); ++x) {
-        const float weight = f * (m ? static_cast<float>(m[x]) / 255 : 1.0f);
-        if (!(weight > 0) || in[4 * x + 3] == 0) continue;
-        for (int c = 4 * x; c < 4 * x + 4; ++c) {
-          const auto d = static_cast<float>(row[c]);
-          row[c] = static_cast<uchar>(std::min(255.0f, d + weight * static_cast<float>(in[c]) * (255 - d) + 0.5f));
-        }
+    if (glow.light.empty() || !(f > 0)) continue;
+    for (std::size_t y = 0; y < glow.rows.size(); ++y) {
+      const auto [first, last] = glow.rows[y];
+      const float* in = glow.light.data() + y * 4 * static_cast<std::size_t>(glow.width);
+      uchar* row = target->scanLine(static_cast<int>(y) + glow.at.y()) + static_cast<std::ptrdiff_t>(4) * glow.at.x();
+      // No branch inside, so the compiler works several bytes at once; where no light
+      // falls the byte is written back unchanged.
+      for (int c = first; c < last; ++c) {
+        const auto d = static_cast<float>(row[c]);
+        row[c] = static_cast<uchar>(std::min(255.0f, d + f * in[c] * (255 - d) + 0.5f));
       }
     }
   }

@@ -348,5 +348,48 @@ TEST(LightCord, WarmWhiteUsesTheAmberSpritesAndBlinkingBulbsGoDark) {
   EXPECT_GE(swapped, on.size() - 2);
 }
 
+TEST(LightCord, AMissingBulbSpriteLeavesOnlyThoseBulbsOut) {
+  // Every bulb lit; the green bulbs (every fourth from index 2) lose their lit sprite, then
+  // both of theirs. Their glows and every other bulb and the wire stay as they were.
+  DressUp d = lights();
+  d.lightPattern = LightPattern::steady;
+  const DecorationMaterials& shared = DecorationMaterials::shared();
+  ASSERT_TRUE(shared.bulbs[2].off && shared.bulbs[2].on);
+  const auto paint = [&](const DecorationMaterials& materials) {
+    const LightCord cord(d, "com.example.Bulbs", opaqueBase(), false, materials);
+    UnitCanvas canvas(200);
+    canvas.image.fill(Qt::black);
+    cord.draw(canvas.painter, 0);
+    canvas.painter.end();
+    return canvas.image;
+  };
+  const LightCord cord(d, "com.example.Bulbs", opaqueBase());
+  std::vector<QPointF> green;
+  for (const Lamp& lamp : cord.wire().lamps) {
+    if (((lamp.index % 4) + 4) % 4 == 2) green.push_back(lamp.position);
+  }
+  ASSERT_FALSE(green.empty());
+  const QImage whole = paint(shared);
+  DecorationMaterials unlit = shared;
+  unlit.bulbs[2].on.reset();
+  DecorationMaterials bare = unlit;
+  bare.bulbs[2].off.reset();
+  for (const DecorationMaterials* materials : {&unlit, &bare}) {
+    const QImage missing = paint(*materials);
+    int changedNearGreen = 0, changedElsewhere = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (missing.pixel(x, y) == whole.pixel(x, y)) continue;
+        // A bulb's sprite reaches under 9 units (at its scale) from where it hangs; its glow
+        // reaches further.
+        const QPointF p((x + 0.5) / 2, 100 - (y + 0.5) / 2);
+        (distanceTo(green, p) < 9 * cord.bulbScale() ? changedNearGreen : changedElsewhere) += 1;
+      }
+    }
+    EXPECT_GT(changedNearGreen, 10) << (materials == &bare ? "bare" : "unlit");
+    EXPECT_EQ(changedElsewhere, 0) << (materials == &bare ? "bare" : "unlit");
+  }
+}
+
 }  // namespace
 }  // namespace kd

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int side = 100;
 constexpr double pi = std::numbers::pi;
+// Device pixels around the globe's bed that its shadow may reach: its blur of 1 and
+// offset of 0.6, with room to spare.
+constexpr double bedShadowReach = 12;
 
 std::uint8_t alphaAt(const IconPixels& pixels, int column, int row) {
   return pixels.bytes()[(static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)) * 4 + 3];
@@ -108,10 +111,12 @@ void SnowCap::draw(QPainter& painter, const std::vector<Sweep>& sweeps, double n
   }
 }
 
-std::optional<SnowGlobe> SnowGlobe::make(const QImage& base, std::string_view bundleID) {
+std::optional<SnowGlobe> SnowGlobe::make(const QImage& base, std::string_view bundleID,
+                                         const DecorationMaterials& materials) {
   const std::optional<IconPixels> pixels = IconPixels::make(base, side);
   if (!pixels) return std::nullopt;
   SnowGlobe globe;
+  globe.materials_ = &materials;
   globe.mask_ = QImage(side, side, QImage::Format_Grayscale8);
   for (int r = 0; r < side; ++r) {
     uchar* row = globe.mask_.scanLine(r);
@@ -156,22 +161,40 @@ void SnowGlobe::draw(QPainter& painter, double phase) const {
   auto* target = dynamic_cast<QImage*>(painter.device());
   Q_ASSERT(target && target->format() == QImage::Format_ARGB32_Premultiplied);
   if (!target || target->format() != QImage::Format_ARGB32_Premultiplied) return;
-  // Everything outside the mask's square is cut, so the whole picture is clipped.
-  AreaClip clip(*target, deviceMask_.at(painter.combinedTransform(), target->size()), target->rect());
+  const std::optional<DecorationMaterial>& snow = materials_->snow;
+  // Where each flake is at this phase, in unit space, and the half side of its sprite.
+  struct Placed {
+    QTransform place;
+    double s = 0;
+  };
+  std::vector<Placed> placed;
+  const QTransform toDevice = painter.combinedTransform();
+  // Only what the bed, its shadow and the flakes cover is clipped to the silhouette; the
+  // rest of the picture is left as it is.
+  QRectF drawn =
+      toDevice.mapRect(bed_.boundingRect()).adjusted(-bedShadowReach, -bedShadowReach, bedShadowReach, bedShadowReach);
+  if (snow) {
+    for (std::size_t i = 0; i < flakes_.size(); ++i) {
+      const Flake& flake = flakes_[i];
+      const double k = std::clamp((phase - flake.delay) / (1 - flake.delay), 0.0, 1.0);
+      const double m = k < 0.21 ? std::sin(k / 0.21 * pi / 2) : std::cos((k - 0.21) / 0.79 * pi / 2);
+      QTransform place;
+      place.translate(flake.root.x() + std::sin(2 * pi * k) * flake.drift * m, flake.root.y() + flake.lift * m);
+      place.rotate((m * 1.3 + static_cast<double>(i) * 2.4) * 180 / pi);
+      const double s = 1.42 * flake.size;
+      drawn |= (place * toDevice).mapRect(QRectF(-s, -s, 2 * s, 2 * s));
+      placed.push_back({place, s});
+    }
+  }
+  AreaClip clip(*target, deviceMask_.at(toDevice, target->size()), drawn.toAlignedRect().adjusted(-1, -1, 1, 1));
   const QColor indigo = QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.55f);
   paintedBed_.paint(painter, {{0, -0.6}, 1, indigo}, bed_.boundingRect(),
                     [&](QPainter& p) { p.fillPath(bed_, QColor::fromRgbF(0.84f, 0.92f, 0.98f, 0.96f)); });
-  const std::optional<DecorationMaterial>& snow = DecorationMaterials::shared().snow;
   if (!snow) return;
-  for (std::size_t i = 0; i < flakes_.size(); ++i) {
-    const Flake& flake = flakes_[i];
-    const double k = std::clamp((phase - flake.delay) / (1 - flake.delay), 0.0, 1.0);
-    const double m = k < 0.21 ? std::sin(k / 0.21 * pi / 2) : std::cos((k - 0.21) / 0.79 * pi / 2);
+  for (const Placed& flake : placed) {
     painter.save();
-    painter.translate(flake.root.x() + std::sin(2 * pi * k) * flake.drift * m, flake.root.y() + flake.lift * m);
-    painter.rotate((m * 1.3 + static_cast<double>(i) * 2.4) * 180 / pi);
-    const double s = 1.42 * flake.size;
-    drawUpright(painter, snow->image, QRectF(-s, -s, 2 * s, 2 * s));
+    painter.setTransform(flake.place, true);
+    drawUpright(painter, snow->image, QRectF(-flake.s, -flake.s, 2 * flake.s, 2 * flake.s));
     painter.restore();
   }
 }

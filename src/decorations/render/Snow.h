@@ -3,6 +3,7 @@
 // whose flakes fly up inside the icon during a flurry.
 #pragma once
 
+#include "decorations/render/DecorationMaterial.h"
 #include "decorations/render/DecorationShadow.h"
 
 #include <QImage>
@@ -63,8 +64,10 @@ class SnowGlobe {
   };
 
   // The bank along the bottom of `base`'s silhouette with the app's flakes; nothing when
-  // the image has no silhouette.
-  static std::optional<SnowGlobe> make(const QImage& base, std::string_view bundleID);
+  // the image has no silhouette. The flakes are drawn from `materials`, which must outlive
+  // the globe and its copies.
+  static std::optional<SnowGlobe> make(const QImage& base, std::string_view bundleID,
+                                       const DecorationMaterials& materials = DecorationMaterials::shared());
 
   // Paints the bank and flakes `phase` (0…1) through a flurry, only inside the silhouette.
   void draw(QPainter& painter, double phase) const;
@@ -80,6 +83,7 @@ class SnowGlobe {
   QPainterPath bed_;
   CachedShadowLayer paintedBed_;
   QRectF selectionBox_;
+  const DecorationMaterials* materials_ = nullptr;
 };
 
 }  // namespace kd
