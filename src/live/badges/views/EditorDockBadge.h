@@ -5,6 +5,7 @@
 // preview shows the app-switcher button. Below count 1 there is no view at all.
 #pragma once
 
+#include "live/badges/views/BadgeView.h"
 #include "live/badges/views/EditorBadgeState.h"
 #include "platform/Subscription.h"
 
@@ -20,8 +21,6 @@ namespace platform {
 class Clock;
 class MotionPreferences;
 }  // namespace platform
-
-class BadgeView;
 
 class EditorDockBadge : public QObject {
  public:
