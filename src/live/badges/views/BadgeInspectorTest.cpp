@@ -27,19 +27,6 @@
 namespace kd {
 namespace {
 
-// The options the inspector edits, and every value written through the binding.
-struct BoundOptions {
-  BadgeOptions value;
-  std::vector<BadgeOptions> writes;
-  Binding<BadgeOptions> binding() {
-    return {[this] { return value; },
-            [this](const BadgeOptions& next) {
-              value = next;
-              writes.push_back(next);
-            }};
-  }
-};
-
 struct BadgeInspectorTest : ::testing::Test {
   BadgeInspectorTest() : desktop(clock), defaults(folder.file("defaults.json")), alignment(defaults) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -52,12 +39,7 @@ struct BadgeInspectorTest : ::testing::Test {
     inspector->setNow([] { return QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10), Qt::UTC); });
     return inspector;
   }
-  void setReduceMotion(bool on) {
-    platform::DesktopState state = desktop.state();
-    state.reduceMotion = on;
-    desktop.setState(state);
-    QCoreApplication::processEvents();  // the desktop posts its change callbacks
-  }
+  void setReduceMotion(bool on) { testing::setReduceMotion(desktop, on); }
   static void enter(QWidget* widget) {
     QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(widget, &event);
@@ -72,7 +54,7 @@ struct BadgeInspectorTest : ::testing::Test {
   testing::TestFolder folder;
   UserDefaults defaults;
   dock::DockBadgeAlignment alignment;
-  BoundOptions options;
+  testing::BoundValue<BadgeOptions> options;
   int previews = 0;
 };
 

@@ -109,12 +109,7 @@ struct EditorDockBadgeTest : ::testing::Test {
     host.resize(200, 200);
     badge = previewDockBadge(host, 100, clock, desktop);
   }
-  void setReduceMotion(bool on) {
-    platform::DesktopState state = desktop.state();
-    state.reduceMotion = on;
-    desktop.setState(state);
-    QCoreApplication::processEvents();  // the desktop posts its change callbacks
-  }
+  void setReduceMotion(bool on) { testing::setReduceMotion(desktop, on); }
   platform::ManualClock clock;
   platform::StandInDesktop desktop;
   HostWidget host;

@@ -1,5 +1,7 @@
 #include "live/mail/views/MailInspector.h"
 
+#include "artwork/controls/ControlTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -16,35 +18,19 @@ namespace {
 
 // The options and the preview mode the inspector edits, with every write.
 struct Bound {
-  MailOptions options;
-  QString mode = "idle";
-  std::vector<MailOptions> writes;
-  std::vector<QString> modes;
-  Binding<MailOptions> optionsBinding() {
-    return {[this] { return options; },
-            [this](const MailOptions& next) {
-              options = next;
-              writes.push_back(next);
-            }};
-  }
-  Binding<QString> modeBinding() {
-    return {[this] { return mode; },
-            [this](const QString& next) {
-              mode = next;
-              modes.push_back(next);
-            }};
-  }
+  testing::BoundValue<MailOptions> options;
+  testing::BoundValue<QString> mode{"idle"};
 };
 
 void choose(QComboBox* box, const QString& title) { emit box->activated(box->findText(title)); }
 
 TEST(MailInspector, ShowingItChangesNothing) {
-  Bound bound{.options = {.arrival = false, .glints = true}};
-  MailInspector inspector(bound.optionsBinding(), bound.modeBinding());
+  Bound bound{.options = {{.arrival = false, .glints = true}}};
+  MailInspector inspector(bound.options.binding(), bound.mode.binding());
   inspector.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
-  EXPECT_TRUE(bound.writes.empty());
-  EXPECT_TRUE(bound.modes.empty());
+  EXPECT_TRUE(bound.options.writes.empty());
+  EXPECT_TRUE(bound.mode.writes.empty());
   EXPECT_TRUE(inspector.highlightRow()->isHidden()) << "no highlight while arrival is off";
   EXPECT_EQ(inspector.checking()->currentText(), "Sparkle");
   EXPECT_EQ(inspector.checkingCaption()->text(), "Two glints follow the flap seam.");
@@ -79,20 +65,20 @@ TEST(MailInspector, EachControlWritesItsFieldsAndSwitchesThePreview) {
       {"Sparkle again", [](MailInspector& i) { choose(i.checking(), "Sparkle"); }, {.glints = true}, "fetch"},
   };
   for (const auto& c : cases) {
-    Bound bound{.options = start};
-    MailInspector inspector(bound.optionsBinding(), bound.modeBinding());
+    Bound bound{.options = {start}};
+    MailInspector inspector(bound.options.binding(), bound.mode.binding());
     inspector.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
     c.act(inspector);
-    ASSERT_EQ(bound.writes.size(), 1u) << c.name;
-    EXPECT_EQ(bound.options, c.stored) << c.name;
-    EXPECT_EQ(bound.modes, std::vector{c.mode}) << c.name;
+    ASSERT_EQ(bound.options.writes.size(), 1u) << c.name;
+    EXPECT_EQ(bound.options.value, c.stored) << c.name;
+    EXPECT_EQ(bound.mode.writes, std::vector{c.mode}) << c.name;
   }
 }
 
 TEST(MailInspector, SwitchingBackOnPreviewsTheAnimation) {
-  Bound bound{.options = {.compose = false, .arrival = false, .fetching = false}};
-  MailInspector inspector(bound.optionsBinding(), bound.modeBinding());
+  Bound bound{.options = {{.compose = false, .arrival = false, .fetching = false}}};
+  MailInspector inspector(bound.options.binding(), bound.mode.binding());
   inspector.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
   EXPECT_TRUE(inspector.checkingCaption()->isHidden());
@@ -100,7 +86,7 @@ TEST(MailInspector, SwitchingBackOnPreviewsTheAnimation) {
   QTest::mouseClick(inspector.arrival(), Qt::LeftButton);
   EXPECT_FALSE(inspector.highlightRow()->isHidden());
   choose(inspector.checking(), "Trace");
-  EXPECT_EQ(bound.modes, (std::vector<QString>{"compose", "arrival", "fetch"}));
+  EXPECT_EQ(bound.mode.writes, (std::vector<QString>{"compose", "arrival", "fetch"}));
   EXPECT_EQ(inspector.checkingCaption()->text(), "Light travels along the flap seam.");
   EXPECT_FALSE(inspector.checkingCaption()->isHidden());
 }

@@ -1,6 +1,7 @@
 #include "live/mail/views/MailPresetGallery.h"
 
 #include "artwork/controls/ArtworkChoiceButton.h"
+#include "artwork/controls/ControlTesting.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,8 @@ namespace kd {
 namespace {
 
 // The options the gallery edits, every value written, and the calls of `picked`.
-struct BoundMail {
-  MailOptions value;
-  std::vector<MailOptions> writes;
+struct BoundMail : testing::BoundValue<MailOptions> {
   int picked = 0;
-  Binding<MailOptions> binding() {
-    return {[this] { return value; },
-            [this](const MailOptions& next) {
-              value = next;
-              writes.push_back(next);
-            }};
-  }
   std::function<void()> onPicked() {
     return [this] { ++picked; };
   }
@@ -42,7 +34,8 @@ std::vector<bool> active(const MailPresetGallery& gallery) {
 }
 
 TEST(MailPresetGallery, ThemeTilesChooseTheEnvelope) {
-  BoundMail mail{.value = {.writingStyle = MailWritingStyle::telegram, .compose = false, .reflection = 0.3}};
+  BoundMail mail;
+  mail.value = {.writingStyle = MailWritingStyle::telegram, .compose = false, .reflection = 0.3};
   MailPresetGallery gallery(mail.binding(), false, mail.onPicked());
   EXPECT_EQ(titles(gallery), (std::vector<QString>{"Classic Blue", "Wax Seal", "Air Mail", "Herbarium", "Midnight Sky",
                                                    "Love Letter", "Invoice", "Graphite"}));

@@ -59,12 +59,7 @@ TEST(MailPreviewFrame, PlaysEachCycleOverTwoSecondsOfAThreeSecondLoop) {
 
 struct MailPreviewTest : ::testing::Test {
   MailPreviewTest() : desktop(clock) {}
-  void setReduceMotion(bool on) {
-    platform::DesktopState state = desktop.state();
-    state.reduceMotion = on;
-    desktop.setState(state);
-    QCoreApplication::processEvents();  // the desktop posts its change callbacks
-  }
+  void setReduceMotion(bool on) { testing::setReduceMotion(desktop, on); }
   std::unique_ptr<MailPreview> shown(MailArtwork& artwork = MailArtwork::shared()) {
     auto preview = std::make_unique<MailPreview>(clock, desktop, Renderers{}, artwork);
     preview->resize(160, 160);

@@ -28,18 +28,7 @@
 namespace kd {
 namespace {
 
-// The options the inspector edits, with every write.
-struct BoundMessages {
-  MessagesOptions value;
-  std::vector<MessagesOptions> writes;
-  Binding<MessagesOptions> binding() {
-    return {[this] { return value; },
-            [this](const MessagesOptions& next) {
-              value = next;
-              writes.push_back(next);
-            }};
-  }
-};
+using BoundMessages = testing::BoundValue<MessagesOptions>;
 
 TEST(MessagesInspector, TheBubbleTilesShowAndStoreTheBubbleCount) {
   testing::FakeMessagesActivity tiles;

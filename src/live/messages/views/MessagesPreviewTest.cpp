@@ -1,5 +1,6 @@
 #include "live/messages/views/MessagesPreview.h"
 
+#include "artwork/controls/ControlTesting.h"
 #include "live/badges/views/EditorDockBadge.h"
 #include "live/messages/views/FakeMessagesActivity.h"
 #include "live/messages/views/MessagesSample.h"
@@ -18,12 +19,7 @@ struct MessagesPreviewTest : ::testing::Test {
     preview.resize(160, 160);
     preview.setSide(96);
   }
-  void setReduceMotion(bool on) {
-    platform::DesktopState state = desktop.state();
-    state.reduceMotion = on;
-    desktop.setState(state);
-    QCoreApplication::processEvents();  // the desktop posts its change callbacks
-  }
+  void setReduceMotion(bool on) { testing::setReduceMotion(desktop, on); }
   static LocalApp finished() {
     LocalApp app;
     app.style.iconShader = IconShader{ShaderEffect::fire, 1, ShaderMotion::always};
