@@ -61,7 +61,7 @@ inline bool onXDisplay() { return QGuiApplication::platformName() == "xcb"; }
 // Grabs `area` (global coordinates) of the screen and keeps it as
 // <artifacts>/<name>.png; returns the image.
 inline QImage keepScreenshot(const QRect& area, const QString& name) {
-  const QImage shot =
+  QImage shot =
       QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
   EXPECT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
   EXPECT_TRUE(shot.save(QString(KD_TEST_ARTIFACTS) + "/" + name + ".png"));
