@@ -3,7 +3,6 @@
 #include "live/badges/render/BadgeEffectPainter.h"
 #include "live/badges/views/BadgeView.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,10 +61,7 @@ void BadgeSwatch::paintEvent(QPaintEvent*) {
     drawSealCount(painter, eight, badge, true);
     return;
   }
-  QFont font = QGuiApplication::font();
-  font.setPointSizeF(16 * 72.0 / logicalDpiY());
-  font.setWeight(QFont::Medium);
-  painter.setFont(font);
+  painter.setFont(badgeCountFont(16, *this));
   painter.setPen(Qt::white);
   painter.drawText(badge, Qt::AlignCenter, eight);
 }

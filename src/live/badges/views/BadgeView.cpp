@@ -19,15 +19,14 @@ double iconSide(const QRectF& bounds) { return bounds.width() / 1.32; }
 
 double plateHeight(const QRectF& bounds, bool switcher) { return (switcher ? 0.388 : 0.37) * iconSide(bounds); }
 
-// The system font at `pixels` high on `device`, medium weight.
-QFont countFont(double pixels, const QPaintDevice& device) {
+}  // namespace
+
+QFont badgeCountFont(double pixels, const QPaintDevice& device) {
   QFont font = QGuiApplication::font();
   font.setPointSizeF(std::max(pixels * 72.0 / device.logicalDpiY(), 0.01));
   font.setWeight(QFont::Medium);
   return font;
 }
-
-}  // namespace
 
 QRectF badgePlate(const QRectF& bounds, double textWidth, bool switcher) {
   const double u = iconSide(bounds);
@@ -52,26 +51,22 @@ QImage BadgeView::render(int side) const {
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  // Drawing into an image changes nothing a window shows; the copy keeps this view's draft.
-  BadgeView copy;
-  copy.switcher = switcher;
-  copy.state = state;
-  copy.time = time;
-  copy.draft = draft;
-  copy.paint(painter, QRectF(0, 0, side, side), false);
+  // Drawing into an image moves nothing a window shows: the draft is a copy.
+  FireDraft still = draft;
+  paint(painter, QRectF(0, 0, side, side), still, false);
   return image;
 }
 
 void BadgeView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  paint(painter, rect(), clock != nullptr && !reduceMotion);
+  paint(painter, rect(), draft, clock != nullptr && !reduceMotion);
 }
 
-void BadgeView::paint(QPainter& painter, const QRectF& bounds, bool samplePointer) {
+void BadgeView::paint(QPainter& painter, const QRectF& bounds, FireDraft& pointerDraft, bool samplePointer) const {
   if (state.count < 1 || bounds.isEmpty()) return;
   const QString text = badgeCountText(state.count);
-  const QFont font = countFont(0.59 * plateHeight(bounds, switcher), *painter.device());
+  const QFont font = badgeCountFont(0.59 * plateHeight(bounds, switcher), *painter.device());
   const QFontMetricsF metrics(font, painter.device());
   const QRectF plate = badgePlate(bounds, metrics.horizontalAdvance(text), switcher);
   QPainterPath platePath;
@@ -89,8 +84,10 @@ void BadgeView::paint(QPainter& painter, const QRectF& bounds, bool samplePointe
       clip.addPath(platePath);
       painter.setClipPath(clip);
     }
-    if (samplePointer && window() != nullptr) draft.sample(mapFromGlobal(QCursor::pos()), plate, clock->mediaTime());
-    const double push = state.effect == BadgeEffect::drip ? draft.jiggle : draft.gust;
+    if (samplePointer && window() != nullptr) {
+      pointerDraft.sample(mapFromGlobal(QCursor::pos()), plate, clock->mediaTime());
+    }
+    const double push = state.effect == BadgeEffect::drip ? pointerDraft.jiggle : pointerDraft.gust;
     drawBadgeEffect(painter, state.effect, plate, true, state.heat, time, push, bounds);
     painter.restore();
     if (wax) {

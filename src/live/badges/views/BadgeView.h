@@ -9,6 +9,7 @@
 #include "live/badges/views/EditorBadgeState.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -29,6 +30,9 @@ inline constexpr QColor kBadgeRed{255, 59, 48};
 // as the text plus a margin, at least as wide as high and at most the side, its top
 // right corner near the icon's top right (a little further out for the switcher).
 QRectF badgePlate(const QRectF& bounds, double textWidth, bool switcher);
+
+// The system font in medium weight, `pixels` high on `device`, for the count on a badge.
+QFont badgeCountFont(double pixels, const QPaintDevice& device);
 
 // The count as the badge shows it, in the locale's grouping ("12,345").
 QString badgeCountText(std::int64_t count);
@@ -57,7 +61,8 @@ class BadgeView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void paint(QPainter& painter, const QRectF& bounds, bool samplePointer);
+  // Samples the pointer into `pointerDraft` first when asked to and the view is in a window.
+  void paint(QPainter& painter, const QRectF& bounds, FireDraft& pointerDraft, bool samplePointer) const;
 };
 
 }  // namespace kd
