@@ -37,6 +37,40 @@ QPainterPath starPath() {
   return path;
 }
 
+// An arrow along x from y0 to y1 with its head at y1.
+void addVerticalArrow(QPainterPath& path, double x, double y0, double y1) {
+  const double head = y1 > y0 ? -3.5 : 3.5;
+  path.moveTo(x, y0);
+  path.lineTo(x, y1);
+  path.moveTo(x - 3.5, y1 + head);
+  path.lineTo(x, y1);
+  path.lineTo(x + 3.5, y1 + head);
+}
+
+// A speech bubble: an ellipse in `box` with a tail at its lower left (or right).
+QPainterPath bubblePath(const QRectF& box, bool tailLeft) {
+  QPainterPath path;
+  path.addEllipse(box);
+  QPainterPath tail;
+  const double x = tailLeft ? box.left() + box.width() * 0.22 : box.right() - box.width() * 0.22;
+  const double tip = tailLeft ? box.left() - 0.5 : box.right() + 0.5;
+  tail.moveTo(x - 1.6, box.bottom() - 2.4);
+  tail.lineTo(tip, box.bottom() + 1.2);
+  tail.lineTo(x + 1.6, box.bottom() - 1.2);
+  tail.closeSubpath();
+  return path.united(tail);
+}
+
+// Punches `holes` out of what was painted, so a filled symbol shows its details as gaps.
+void clearHoles(QPainter& painter, const QPainterPath& holes) {
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(holes);
+  painter.restore();
+}
+
 }  // namespace
 
 QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal devicePixelRatio) {
@@ -69,6 +103,92 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
     case ControlSymbol::starFill:
       painter.setBrush(color);
       path = starPath();
+      break;
+    case ControlSymbol::minus:
+      path.moveTo(3, 8);
+      path.lineTo(13, 8);
+      break;
+    case ControlSymbol::arrowUp:
+      addVerticalArrow(path, 8, 14, 2);
+      break;
+    case ControlSymbol::arrowDown:
+      addVerticalArrow(path, 8, 2, 14);
+      break;
+    case ControlSymbol::ellipsis:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      for (const double x : {3.0, 8.0, 13.0}) path.addEllipse(QPointF(x, 8), 1.5, 1.5);
+      break;
+    case ControlSymbol::pieFill: {
+      // Three quarters of a disc with the fourth quarter set a little apart.
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      const QRectF disc(1.5, 2.5, 12, 12);
+      path.moveTo(disc.center());
+      path.arcTo(disc, 90, 270);
+      path.closeSubpath();
+      const QPointF shift(1.2, -1.2);
+      path.moveTo(disc.center() + shift);
+      path.arcTo(disc.translated(shift), 0, 90);
+      path.closeSubpath();
+      break;
+    }
+    case ControlSymbol::digits: {
+      QFont font = painter.font();
+      font.setPixelSize(8);
+      font.setBold(true);
+      painter.setFont(font);
+      painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, "123");
+      break;
+    }
+    case ControlSymbol::clockCheck:
+      path.addEllipse(QPointF(7, 7.5), 5.5, 5.5);
+      path.moveTo(7, 4.5);
+      path.lineTo(7, 7.5);
+      path.lineTo(9, 8.8);
+      path.moveTo(10, 13);
+      path.lineTo(11.6, 14.6);
+      path.lineTo(15, 11);
+      break;
+    case ControlSymbol::photoFill: {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawRoundedRect(QRectF(1.5, 3, 13, 10), 2, 2);
+      QPainterPath holes;
+      holes.addEllipse(QPointF(5, 6.3), 1.1, 1.1);
+      holes.moveTo(3.5, 11.5);
+      holes.lineTo(7, 8);
+      holes.lineTo(9, 10);
+      holes.lineTo(10.5, 8.5);
+      holes.lineTo(12.8, 11);
+      clearHoles(painter, holes);
+      return pixmap;
+    }
+    case ControlSymbol::smileFill: {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawEllipse(QPointF(8, 8), 6.8, 6.8);
+      QPainterPath holes;
+      holes.addEllipse(QPointF(5.8, 6.3), 0.5, 0.9);
+      holes.addEllipse(QPointF(10.2, 6.3), 0.5, 0.9);
+      holes.moveTo(4.8, 9.4);
+      holes.quadTo(8, 12.8, 11.2, 9.4);
+      clearHoles(painter, holes);
+      return pixmap;
+    }
+    case ControlSymbol::bubbleFill:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path = bubblePath(QRectF(1.5, 2.5, 13, 10), true);
+      break;
+    case ControlSymbol::twoBubblesFill:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path = bubblePath(QRectF(0.8, 1.5, 9.5, 7.5), true);
+      painter.drawPath(path);
+      // The second bubble sits in front of the first with a gap around it.
+      clearHoles(painter, bubblePath(QRectF(6, 6.2, 9.2, 7.2), false));
+      path = bubblePath(QRectF(6, 6.2, 9.2, 7.2), false);
       break;
   }
   painter.drawPath(path);

@@ -1,6 +1,6 @@
-// Small line symbols drawn by the program itself, since the desktop's icon theme may
-// lack them: two opposed arrows (swap), an arrow to the right, a cross in a circle, and
-// a five-pointed star, outlined or filled (favourites).
+// Small symbols drawn by the program itself, since the desktop's icon theme may lack
+// them: two opposed arrows (swap), arrows, a cross in a circle, a five-pointed star,
+// outlined or filled (favourites), and the glyphs of the inspector's choice tiles.
 #pragma once
 
 #include <QColor>
@@ -8,7 +8,24 @@
 
 namespace kd {
 
-enum class ControlSymbol { swapArrows, arrowRight, crossInCircle, star, starFill };
+enum class ControlSymbol {
+  swapArrows,
+  arrowRight,
+  crossInCircle,
+  star,
+  starFill,
+  minus,
+  arrowUp,
+  arrowDown,
+  ellipsis,
+  pieFill,
+  digits,
+  clockCheck,
+  photoFill,
+  smileFill,
+  bubbleFill,
+  twoBubblesFill,
+};
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,
 // drawn at `devicePixelRatio`.

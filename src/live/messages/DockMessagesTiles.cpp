@@ -144,11 +144,15 @@ void DockMessagesTiles::received(std::uint64_t generation, ConversationActivity 
 void DockMessagesTiles::refresh(std::size_t panel) {
   if (!options_ || panel >= tiles_.size()) return;
   Tile& tile = *tiles_[panel];
-  BubblePicture& picture = tile.picture;
-  picture.finishApp = finishApp_;
-  bool redraw = finishApp_.has_value() || picture.wasFinished();
+  if (refresh(tile.picture, *options_, finishApp_)) tile.panel->redisplay();
+}
 
-  const BubbleStyle style = options_->artwork();
+bool DockMessagesTiles::refresh(BubblePicture& picture, const MessagesOptions& options,
+                                const std::optional<LocalApp>& finishApp) {
+  picture.finishApp = finishApp;
+  bool redraw = finishApp.has_value() || picture.wasFinished();
+
+  const BubbleStyle style = options.artwork();
   const double now = services_.system.clock.mediaTime();
   const bool reduceMotion = services_.system.desktop.motion.reduceMotion();
   const auto tick = static_cast<long long>(std::floor(kFrameRate * now));
@@ -158,9 +162,10 @@ void DockMessagesTiles::refresh(std::size_t panel) {
     const double t = std::clamp((now - *arrivalStart_) / timings_.arrival, 0.0, 1.0);
     lift = std::abs(std::sin(2 * std::numbers::pi * t)) * (1 - t) * (1 - t) * kHopHeight;
     if (!style.native()) {
-      // Both panels share one frame per tick.
-      if (tick != frameIndex_ && services_.renderers.live.messagesBubbles) {
+      // Every picture of one style shares one frame per tick.
+      if ((tick != frameIndex_ || style != frameStyle_) && services_.renderers.live.messagesBubbles) {
         frameIndex_ = tick;
+        frameStyle_ = style;
         frame_ = services_.renderers.live.messagesBubbles(style, lift,
                                                           (1 - t) * std::sin(4 * std::numbers::pi * t) * kHopStretch);
       }
@@ -181,7 +186,7 @@ void DockMessagesTiles::refresh(std::size_t panel) {
     picture.arrivalFrame = arrival;
     redraw = true;
   }
-  if (redraw) tile.panel->redisplay();
+  return redraw;
 }
 
 void DockMessagesTiles::previewArrival() {

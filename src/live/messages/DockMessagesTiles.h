@@ -65,6 +65,10 @@ class DockMessagesTiles final : public QObject, public MessagesTiles {
   const BubblePicture* picture(std::size_t panel) const;
   // Brings one panel's picture up to date: one animation step.
   void refresh(std::size_t panel);
+  // Brings `picture` up to date for `options`, finished for `finishApp`, as a panel's
+  // picture: the look, the dots and the hop of the moment. Answers whether it must be
+  // drawn again.
+  bool refresh(BubblePicture& picture, const MessagesOptions& options, const std::optional<LocalApp>& finishApp);
 
  signals:
   void activityChanged();
@@ -92,8 +96,10 @@ class DockMessagesTiles final : public QObject, public MessagesTiles {
   std::vector<std::unique_ptr<Tile>> tiles_;
   std::optional<LocalApp> finishApp_;
   UnreadChange badge_;
-  // The arrival frame of a non-native style, shared by both panels, and its tick.
+  // The arrival frame of a non-native style, shared by every picture of that style, with
+  // its tick and style.
   long long frameIndex_ = -1;
+  std::optional<BubbleStyle> frameStyle_;
   QImage frame_;
 
   // Counts started polls; a read answered for an older one is dropped.

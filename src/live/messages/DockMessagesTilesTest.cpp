@@ -209,6 +209,35 @@ TEST_F(DockMessagesTilesTest, TheHopFollowsTheClockAndNonNativeFramesRenderOnceP
   EXPECT_EQ(renders, 2);
 }
 
+// The editor's sample draws the presenter's dots and hop in the look being edited, which
+// may differ from the panels' own.
+TEST_F(DockMessagesTilesTest, AnEditorPictureTakesTheMomentInItsOwnLook) {
+  MessagesOptions options;
+  options.typing = options.arrivals = false;
+  options.bubble = {0.9, 0.2, 0.1};
+  tiles.configure(options);
+  scene.run(0.2);
+  MessagesOptions edited = options;
+  edited.background = {0.1, 0.2, 0.9};
+  BubblePicture editor(renderers);
+  LocalApp app;
+  app.style.iconShader = IconShader{ShaderEffect::fire, 1, ShaderMotion::always};
+
+  tiles.previewTyping();
+  EXPECT_TRUE(tiles.refresh(editor, edited, app));
+  EXPECT_TRUE(editor.typing);
+  EXPECT_EQ(editor.style, edited.artwork());
+  EXPECT_EQ(editor.finishApp, app);
+
+  tiles.previewArrival();
+  scene.system.clock.set(*tiles.arrivalStart() + 0.2);
+  tiles.refresh(0);
+  renders = 0;
+  tiles.refresh(editor, edited, std::nullopt);
+  EXPECT_EQ(renders, 1) << "the panels' frame is of another look";
+  EXPECT_NE(editor.arrivalFrame.cacheKey(), tiles.picture(0)->arrivalFrame.cacheKey());
+}
+
 TEST_F(DockMessagesTilesTest, TheTypingPreviewRestartsAndReduceMotionStillsEverything) {
   MessagesOptions options;
   options.typing = options.arrivals = false;

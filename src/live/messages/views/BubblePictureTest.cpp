@@ -155,5 +155,20 @@ TEST_F(BubblePictureTest, TheViewDrawsAtItsDevicePixelRatio) {
             QColor(Qt::white));
 }
 
+// Inside an editor pane the view's clearing must not punch a hole through the pane.
+TEST_F(BubblePictureTest, InsideAnotherWidgetTheBackgroundShowsAroundTheBubble) {
+  QWidget pane;
+  pane.setAutoFillBackground(true);
+  QPalette palette = pane.palette();
+  palette.setColor(QPalette::Window, Qt::yellow);
+  pane.setPalette(palette);
+  pane.resize(kSide + 20, kSide + 20);
+  auto* view = new BubbleView(Renderers{}, &pane);  // no artwork: only the clearing
+  view->setGeometry(10, 10, kSide, kSide);
+  const QImage image = pane.grab().toImage();
+  EXPECT_EQ(image.pixelColor(QPoint(12, 12) * image.devicePixelRatio()), QColor(Qt::yellow))
+      << "the pane shows through where the picture draws nothing";
+}
+
 }  // namespace
 }  // namespace kd

@@ -1,5 +1,6 @@
 #include "live/messages/views/BubbleView.h"
 
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -12,7 +13,21 @@ BubbleView::BubbleView(const Renderers& renderers, QWidget* parent) : QWidget(pa
 void BubbleView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRectF screenArea = window() ? QRectF(mapToGlobal(QPointF(0, 0)), QSizeF(size())) : QRectF();
-  picture_.draw(painter, rect(), event->rect(), screenArea);
+  if (isWindow()) {
+    picture_.draw(painter, rect(), event->rect(), screenArea);
+    return;
+  }
+  // Inside another window the picture's clearing would punch a hole through that window's
+  // background (black on screen): it draws into a clear layer laid over the background.
+  const qreal ratio = devicePixelRatioF();
+  QImage layer(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter inner(&layer);
+    picture_.draw(inner, rect(), rect(), screenArea);
+  }
+  painter.drawImage(QPointF(0, 0), layer);
 }
 
 }  // namespace kd

@@ -1,0 +1,19 @@
+#include "live/messages/views/MessagesSample.h"
+
+#include "live/messages/views/MessagesActivity.h"
+
+namespace kd {
+
+MessagesSample::MessagesSample(const Renderers& renderers, QWidget* parent)
+    : QWidget(parent), view_(new BubbleView(renderers, this)) {}
+
+void MessagesSample::refresh(MessagesActivity& tiles, const MessagesOptions& options, const LocalApp& app) {
+  BubblePicture& picture = view_->picture();
+  tiles.refresh(picture, options, app.hasLiveFinish() ? std::optional<LocalApp>(app) : std::nullopt);
+  picture.editor = true;
+  view_->update();
+}
+
+void MessagesSample::resizeEvent(QResizeEvent*) { view_->setGeometry(rect()); }
+
+}  // namespace kd
