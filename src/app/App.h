@@ -14,6 +14,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace kd {
 
 class App : public QObject {
@@ -38,6 +40,10 @@ class App : public QObject {
   // Opens (or brings forward) the settings window on `page`.
   void openSettings(SettingsPage page);
 
+  // Makes the editor's preview stage for each editor window; unset, the window keeps its
+  // placeholder.
+  void setStageFactory(std::function<QWidget*()> makeStage) { makeStage_ = std::move(makeStage); }
+
   AppPresence& presence() { return presence_; }
   WindowScenes& scenes() { return scenes_; }
   AppUpdates& updates() { return updates_; }
@@ -56,6 +62,7 @@ class App : public QObject {
   WindowScenes scenes_;
   AppPresence presence_;
   MenuBarItem menuBarItem_;
+  std::function<QWidget*()> makeStage_;
 };
 
 }  // namespace kd

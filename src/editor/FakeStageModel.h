@@ -17,6 +17,15 @@ class FakeStageModel final : public StageModel {
   Product product() const override { return Product::chat; }
   std::string productName() const override { return "Claude"; }
   std::optional<Reading> reading() const override { return currentReading; }
+  bool restored() const override { return restoredOn; }
+  std::optional<std::string> appPath() const override { return path; }
+  QImage appIcon(int side) const override {
+    if (!path) return {};
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    return image;
+  }
+  BadgeOptions badgeOptions() const override { return badge; }
   bool hasBase() const override { return base; }
   QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&) const override {
     ++composes;
@@ -52,6 +61,9 @@ class FakeStageModel final : public StageModel {
   bool profile = false;
   Style currentStyle;
   std::optional<Reading> currentReading;
+  bool restoredOn = false;
+  std::optional<std::string> path;
+  BadgeOptions badge;
   bool base = true;
   bool sampleOn = false;
   double examplePercent = 47;

@@ -5,6 +5,7 @@
 
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "live/ai/Product.h"
+#include "live/badges/BadgeOptions.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"
 #include "records/Style.h"
@@ -34,6 +35,14 @@ class StageModel : public QObject {
   virtual std::string productName() const = 0;
   // The selected profile's latest reading, valid or not.
   virtual std::optional<Reading> reading() const = 0;
+  // Whether the selection shows its application's original icon.
+  virtual bool restored() const = 0;
+  // The application the selected app or profile belongs to, as a path; none when unknown.
+  virtual std::optional<std::string> appPath() const = 0;
+  // The system's icon of appPath() fitted into `side` pixels; null when there is none.
+  virtual QImage appIcon(int side) const = 0;
+  // The badge-effect options of the selection.
+  virtual BadgeOptions badgeOptions() const = 0;
   // Whether there is base artwork to preview.
   virtual bool hasBase() const = 0;
   // The selection's icon composed at `side` pixels with the usage and countdown given;

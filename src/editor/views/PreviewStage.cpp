@@ -321,11 +321,26 @@ QWidget* PreviewStage::card() const { return card_; }
 
 void PreviewStage::setAreaHeight(double height) { card_->setFixedHeight(static_cast<int>(stageCardHeight(height))); }
 
+bool PreviewStage::event(QEvent* event) {
+  // The card's height follows the area the stage is placed in.
+  if (event->type() == QEvent::ParentChange && parentWidget()) {
+    parentWidget()->installEventFilter(this);
+    setAreaHeight(parentWidget()->height());
+  }
+  return QWidget::event(event);
+}
+
+bool PreviewStage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setAreaHeight(parentWidget()->height());
+  return QWidget::eventFilter(watched, event);
+}
+
 StageSelection PreviewStage::currentSelection() const {
   StageSelection selection;
   selection.localApp = app_ ? &*app_ : nullptr;
   selection.profileSelected = model_.profileSelected();
-  selection.appURLKnown = app_.has_value();
+  selection.restored = model_.restored();
+  selection.appURLKnown = model_.appPath().has_value();
   selection.originalDecodes = app_ && !QImage::fromData(app_->original).isNull();
   selection.hasBase = model_.hasBase();
   return selection;
@@ -347,8 +362,23 @@ void PreviewStage::refresh() {
   card_->installText = installText(model_.productName());
   const std::optional<double> used = shownUsage(sample, model_.example(), model_.reading(), now);
   const auto countdown = previewCountdown(style, sample, selection.profileSelected, model_.reading(), now);
-  card_->icon =
-      card_->content == CardContent::composed ? model_.previewIcon(kPreviewRasterSide, used, countdown) : QImage();
+  switch (card_->content) {
+    case CardContent::restoredIcon:
+      card_->icon = model_.appIcon(kPreviewRasterSide);
+      break;
+    case CardContent::mail:
+      // The Mail preview plays over the app's own idle icon.
+      card_->icon = QImage::fromData(app_->original);
+      break;
+    case CardContent::messages:
+    case CardContent::safari:
+    case CardContent::composed:
+      card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown);
+      break;
+    case CardContent::installText:
+      card_->icon = QImage();
+      break;
+  }
   card_->update();
 
   const std::optional<std::string> hint = stageHint(selection, style, lastSection_);

@@ -37,7 +37,8 @@ class PreviewStage : public QWidget {
   QString hint() const;
   // The icon the card shows, as last composed.
   const QImage& composedIcon() const;
-  // The stage area's height decides the card's.
+  // The stage area's height decides the card's; placed in a widget, the stage follows
+  // that widget's height.
   void setAreaHeight(double height);
   // Re-reads the store and composes the icon again.
   void refresh();
@@ -47,6 +48,10 @@ class PreviewStage : public QWidget {
   StageSelection currentSelection() const;
   // The selected app's or profile's name; empty when nothing is selected.
   std::string selectionName() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   StageModel& model_;
