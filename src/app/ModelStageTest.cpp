@@ -31,8 +31,11 @@ class ModelStageTest : public ModelHarness {
                                                         folder.file("kaleidrop"));
     app_ = std::make_unique<App>(*shell_, *editorModel_, defaults, readBundleInfo(), *login_, standIn.system.desktop,
                                  false);
-    app_->setStageFactory(
-        [this] { return new PreviewStage(*stage_, defaults, standIn.system.wallpaper, standIn.system.appearance); });
+    app_->setStageFactory([this] {
+      return new PreviewStage(
+          *stage_, defaults,
+          {standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock, standIn.system.desktop.motion});
+    });
     app_->launch();
     auto* editor = qobject_cast<EditorWindow*>(app_->scenes().window("editor"));
     EXPECT_NE(editor, nullptr);

@@ -189,7 +189,9 @@ int main(int argc, char** argv) {
                 rendering.usesNativeTiles());
     kd::ModelStage stageModel(model, renderers);
     app.setStageFactory([&] {
-      return new kd::PreviewStage(stageModel, defaults, system.system().wallpaper, system.system().appearance);
+      return new kd::PreviewStage(stageModel, defaults,
+                                  {system.system().wallpaper, system.system().appearance, system.system().clock,
+                                   system.system().desktop.motion});
     });
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);

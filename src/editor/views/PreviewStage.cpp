@@ -3,6 +3,7 @@
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
+#include "live/badges/render/SampleBadge.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -118,6 +119,16 @@ class StageCard final : public QWidget {
  private:
   StageSelection stageSelection() const;
 
+  // The sample badge over one preview of the edited icon.
+  void paintBadge(QPainter& painter, const QRectF& tile, bool switcher) {
+    const double side = tile.width() * kSampleBadgeScale;
+    const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const EditorBadgeState& badge = stage_.badge();
+    paintSampleBadge(painter, square,
+                     {.count = badge.count, .effect = badge.effect, .heat = badge.heat, .switcher = switcher},
+                     stage_.badgeTime());
+  }
+
   void setDropTarget(bool on) {
     dropTarget = on;
     update();
@@ -163,7 +174,10 @@ class StageCard final : public QWidget {
     }
     if (icon.isNull()) return;
     if (!defaults_.get(kPreviewPanels)) {
-      for (const StageTile& tile : previewColumn(area)) painter.drawImage(tile.frame, icon);
+      for (const StageTile& tile : previewColumn(area)) {
+        painter.drawImage(tile.frame, icon);
+        paintBadge(painter, tile.frame, false);
+      }
       return;
     }
     paintPanels(painter, area);
@@ -194,19 +208,24 @@ class StageCard final : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.highlight);
     painter.drawRoundedRect(layout.switcherCell, kSwitcherCellRadius, kSwitcherCellRadius);
-    const auto drawRow = [&](const std::vector<StageTile>& row) {
+    const auto drawRow = [&](const std::vector<StageTile>& row, bool switcher) {
       for (const StageTile& tile : row) {
-        painter.drawImage(tile.frame, tile.neighbor ? neighbors[static_cast<std::size_t>(*tile.neighbor)] : icon);
+        if (tile.neighbor) {
+          painter.drawImage(tile.frame, neighbors[static_cast<std::size_t>(*tile.neighbor)]);
+        } else {
+          painter.drawImage(tile.frame, icon);
+          paintBadge(painter, tile.frame, switcher);
+        }
       }
     };
-    drawRow(layout.switcherRow);
+    drawRow(layout.switcherRow, true);
     painter.setFont(font);
     painter.setPen(colors.text);
     const QString name = QString::fromStdString(stage_.selectionName());
     painter.drawText(layout.switcherName, Qt::AlignHCenter | Qt::AlignTop,
                      QFontMetricsF(font).elidedText(name, Qt::ElideRight, layout.switcherName.width()));
     panel(layout.dockPanel, kDockRadius);
-    drawRow(layout.dockRow);
+    drawRow(layout.dockRow, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.text);
     painter.drawEllipse(layout.runningDot);
@@ -223,14 +242,22 @@ class StageCard final : public QWidget {
 
 StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
 
-PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
-                           platform::SystemAppearance& appearance, QWidget* parent)
-    : QWidget(parent), model_(model), defaults_(defaults) {
+PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServices services, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      defaults_(defaults),
+      services_(services),
+      auditionStart_(services.clock.mediaTime()) {
+  badgeTimer_.setInterval(50);
+  connect(&badgeTimer_, &QTimer::timeout, this, [this] {
+    updateBadge();
+    card_->update();
+  });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
 
-  card_ = new StageCard(*this, model_, defaults_, wallpaper, appearance);
+  card_ = new StageCard(*this, model_, defaults_, services_.wallpaper, services_.appearance);
   card_->setFixedHeight(static_cast<int>(stageCardHeight(0)));
   column->addWidget(card_);
 
@@ -275,6 +302,7 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, platform::
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
     if (name == QString::fromUtf8(kPreviewPanels.name)) panels_->setChecked(defaults_.get(kPreviewPanels));
     if (name == QString::fromUtf8(kShowDockBadge.name)) dockBadge_->setChecked(defaults_.get(kShowDockBadge));
+    updateBadge();
     card_->update();
   });
 
@@ -379,6 +407,7 @@ void PreviewStage::refresh() {
       card_->icon = QImage();
       break;
   }
+  updateBadge();
   card_->update();
 
   const std::optional<std::string> hint = stageHint(selection, style, lastSection_);
@@ -392,6 +421,28 @@ void PreviewStage::refresh() {
   const QSignalBlocker quiet(exampleSlider_);
   exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
   examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
+}
+
+double PreviewStage::badgeTime() const {
+  // Under Reduce Motion every effect stands still at one chosen moment.
+  if (reduceMotion()) return 0.4;
+  return std::max(0.0, services_.clock.mediaTime() - badge_.start);
+}
+
+void PreviewStage::updateBadge() {
+  const std::optional<std::string_view> section =
+      lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
+  badge_ = badgeState({.options = model_.badgeOptions(),
+                       .restored = model_.restored(),
+                       .lastSection = section,
+                       .badgePath = model_.appPath(),
+                       .showDockBadge = defaults_.get(kShowDockBadge),
+                       .auditionStart = auditionStart_,
+                       .now = services_.clock.mediaTime()});
+  const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&
+                      badge_.effect != BadgeEffect::wax && !reduceMotion();
+  if (moving && !badgeTimer_.isActive()) badgeTimer_.start();
+  if (!moving) badgeTimer_.stop();
 }
 
 }  // namespace kd

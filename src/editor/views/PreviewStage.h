@@ -5,12 +5,16 @@
 #pragma once
 
 #include "editor/DesktopBackdrop.h"
+#include "editor/PreviewSamples.h"
 #include "editor/StageModel.h"
 #include "editor/StageRules.h"
+#include "platform/MediaTime.h"
+#include "platform/MotionPreferences.h"
 #include "platform/SystemAppearance.h"
 #include "platform/UserDefaults.h"
 #include "platform/WallpaperSource.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -23,11 +27,19 @@ namespace kd {
 
 class StageCard;
 
+// What the stage reads of the machine; all must outlive the stage.
+struct StageServices {
+  platform::WallpaperSource& wallpaper;
+  platform::SystemAppearance& appearance;
+  // The editor's clock: the badge effect and the previews' animations run on it.
+  const platform::Clock& clock;
+  platform::MotionPreferences& motion;
+};
+
 class PreviewStage : public QWidget {
   Q_OBJECT
  public:
-  PreviewStage(StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
-               platform::SystemAppearance& appearance, QWidget* parent = nullptr);
+  PreviewStage(StageModel& model, UserDefaults& defaults, StageServices services, QWidget* parent = nullptr);
 
   std::string backdrop() const { return backdropChoice(backdrop_); }
   void setBackdrop(std::string_view choice);
@@ -48,14 +60,26 @@ class PreviewStage : public QWidget {
   StageSelection currentSelection() const;
   // The selected app's or profile's name; empty when nothing is selected.
   std::string selectionName() const;
+  // The sample Dock badge every preview paints, and the seconds into its effect now.
+  const EditorBadgeState& badge() const { return badge_; }
+  double badgeTime() const;
+  bool reduceMotion() const { return services_.motion.reduceMotion(); }
 
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Reads the sample badge again and runs its effect's timeline while it moves.
+  void updateBadge();
+
   StageModel& model_;
   UserDefaults& defaults_;
+  StageServices services_;
+  EditorBadgeState badge_;
+  double auditionStart_;
+  // At most 20 badge-effect frames a second; stopped while the effect stands still.
+  QTimer badgeTimer_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
   std::optional<LocalApp> app_;

@@ -2,6 +2,8 @@
 
 #include "editor/EditorDefaults.h"
 #include "editor/FakeStageModel.h"
+#include "editor/StageGeometry.h"
+#include "live/badges/render/SampleBadge.h"
 #include "platform/AppearanceStandIn.h"
 #include "platform/WallpaperStandIn.h"
 #include "testing/TestFolder.h"
@@ -15,6 +17,15 @@
 
 namespace kd {
 namespace {
+
+// Reduce Motion as a test sets it.
+class FakeMotion final : public platform::MotionPreferences {
+ public:
+  bool reduceMotion() const override { return reduce; }
+  bool lowPowerMode() const override { return false; }
+  platform::Subscription onChange(std::function<void()>) override { return {}; }
+  bool reduce = false;
+};
 
 class PreviewStageTest : public ::testing::Test {
  protected:
@@ -39,17 +50,21 @@ class PreviewStageTest : public ::testing::Test {
     return shot;
   }
 
+  StageServices services() { return {wallpaper_, appearance_, clock_, motion_}; }
+
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   FakeStageModel model_;
   platform::WallpaperStandIn wallpaper_;
   platform::AppearanceStandIn appearance_;
+  platform::ManualClock clock_;
+  FakeMotion motion_;
 };
 
 TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
   model_.profile = true;
   model_.currentStyle.showsRemaining = true;
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 600);
   stage.show();
   const int before = model_.composes;
@@ -65,7 +80,7 @@ TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
 }
 
 TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 600);
   drop(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
   EXPECT_EQ(model_.imports, (std::vector<QUrl>{QUrl::fromLocalFile("/tmp/ICON.PNG")}));
@@ -83,7 +98,7 @@ TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
 }
 
 TEST_F(PreviewStageTest, HintFollowsTheStyleAndTheSection) {
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   EXPECT_EQ(stage.hint(), "Drop a PNG, ICNS, or .icon here");
   model_.currentStyle.emblem = QByteArray("png");
   emit model_.changed();
@@ -96,7 +111,7 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   picture.fill(QColor(200, 40, 40));
   ASSERT_TRUE(picture.save(dir.filePath("wall.png")));
 
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 700);
   stage.show();
   const auto pixel = [&](const QImage& shot, QPointF at) {
@@ -123,6 +138,46 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   const QRectF card(stage.card()->rect());
   const QPointF dockMiddle(card.center().x(), card.bottom() - 8 - 29);
   EXPECT_EQ(pixel(panels, dockMiddle), QColor(Qt::gray));
+}
+
+// The sample badge follows the Badges section, the "Show Dock badge" switch and the
+// restored icon, and sits at the top right of every preview of the edited icon.
+TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
+  model_.badge = {.effect = BadgeEffect::glow, .threshold = 0};
+  PreviewStage stage(model_, defaults_, services());
+  stage.resize(288, 700);
+  stage.show();
+  const auto plateShows = [&](const QImage& shot, const QRectF& tile) {
+    const QRectF plate = sampleBadgePlate(tile.center(), tile.width(), 0, false);
+    const QPointF rim(plate.left() + plate.width() * 0.15, plate.center().y());
+    return shot.pixelColor((rim * shot.devicePixelRatio()).toPoint()) == QColor(255, 59, 48);
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> section;
+    bool showDockBadge;
+    std::int64_t count;
+  };
+  const Case cases[] = {
+      {"Badges open: the threshold, at least one", "Badges", true, 1},
+      {"another section: the real count, none here", "Usage", true, 0},
+      {"switch off", "Badges", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults_.set(kShowDockBadge, c.showDockBadge);
+    stage.setLastSection(c.section);
+    EXPECT_EQ(stage.badge().count, c.count);
+    const QImage shot = shoot(stage, c.count > 0 ? "badge" : "badge-none");
+    for (const StageTile& tile : previewColumn(QRectF(stage.card()->rect()))) {
+      EXPECT_EQ(plateShows(shot, tile.frame), c.count > 0) << tile.frame.width();
+    }
+  }
+  // Restored: the badge shows, but its effect is cold.
+  model_.restoredOn = true;
+  defaults_.set(kShowDockBadge, true);
+  stage.setLastSection("Badges");
+  EXPECT_EQ(stage.badge().heat, 0);
 }
 
 }  // namespace
