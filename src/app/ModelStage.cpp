@@ -47,7 +47,10 @@ std::string resolved(const std::string& path) {
 }  // namespace
 
 ModelStage::ModelStage(Model& model, const Renderers& renderers, QObject* parent)
-    : StageModel(parent), model_(model), renderers_(renderers) {
+    : StageModel(parent),
+      model_(model),
+      renderers_(renderers),
+      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)) {
   for (const auto signal :
        {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged,
         &Model::sampleChanged, &Model::exampleChanged, &Model::editingAppearanceChanged, &Model::productChanged}) {
@@ -55,7 +58,18 @@ ModelStage::ModelStage(Model& model, const Renderers& renderers, QObject* parent
   }
 }
 
+std::optional<QUuid> ModelStage::selection() const { return model_.selectedProfile(); }
+
 std::optional<LocalApp> ModelStage::localApp() const { return model_.localApp(); }
+
+std::optional<LocalApp> ModelStage::effectApp() const {
+  if (auto app = model_.localApp()) return app;
+  const auto profile = model_.profile();
+  if (!profile) return std::nullopt;
+  return assistantApp(*profile, model_.system().installedApps, model_.system().places, originals_);
+}
+
+bool ModelStage::chromeLive() const { return model_.chromeLive() != nullptr; }
 
 bool ModelStage::profileSelected() const { return !model_.localApp() && model_.profile(); }
 
@@ -118,6 +132,13 @@ QImage ModelStage::previewIcon(int side, std::optional<double> used,
   if (image.isNull()) return {};
   return artwork(image, model_.style(), used,
                  ArtworkOptions{.countdown = countdown, .rasterSide = side, .renderers = &renderers_});
+}
+
+std::optional<UsageTransition> ModelStage::usageTransition(double from, double to, bool live,
+                                                           const std::optional<WeeklyCountdown>& countdown) const {
+  const QImage image = baseImage();
+  if (image.isNull()) return std::nullopt;
+  return UsageTransition::make(image, model_.style(), from, to, live, countdown);
 }
 
 std::array<QImage, 4> ModelStage::neighborIcons() const {

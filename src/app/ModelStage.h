@@ -5,6 +5,7 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "editor/StageModel.h"
+#include "live/ai/AssistantApp.h"
 
 #include <QUuid>
 
@@ -18,7 +19,10 @@ class ModelStage : public StageModel {
   // Both must outlive the object.
   ModelStage(Model& model, const Renderers& renderers, QObject* parent = nullptr);
 
+  std::optional<QUuid> selection() const override;
   std::optional<LocalApp> localApp() const override;
+  std::optional<LocalApp> effectApp() const override;
+  bool chromeLive() const override;
   bool profileSelected() const override;
   std::string profileName() const override;
   Style style() const override;
@@ -32,6 +36,8 @@ class ModelStage : public StageModel {
   bool hasBase() const override;
   QImage previewIcon(int side, std::optional<double> used,
                      const std::optional<WeeklyCountdown>& countdown) const override;
+  std::optional<UsageTransition> usageTransition(double from, double to, bool live,
+                                                 const std::optional<WeeklyCountdown>& countdown) const override;
   std::array<QImage, 4> neighborIcons() const override;
 
   bool sample() const override;
@@ -60,6 +66,7 @@ class ModelStage : public StageModel {
 
   Model& model_;
   const Renderers& renderers_;
+  ProductOriginals originals_;
   bool importing_ = false;
 };
 

@@ -10,7 +10,10 @@ namespace kd {
 
 class FakeStageModel final : public StageModel {
  public:
+  std::optional<QUuid> selection() const override { return selected; }
   std::optional<LocalApp> localApp() const override { return app; }
+  std::optional<LocalApp> effectApp() const override { return app; }
+  bool chromeLive() const override { return false; }
   bool profileSelected() const override { return profile; }
   std::string profileName() const override { return "Claude"; }
   Style style() const override { return currentStyle; }
@@ -33,6 +36,12 @@ class FakeStageModel final : public StageModel {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(used ? QColor::fromHsvF(static_cast<float>(*used / 100 * 0.8), 0.8F, 0.9F) : QColor(Qt::gray));
     return image;
+  }
+  std::optional<UsageTransition> usageTransition(double from, double to, bool live,
+                                                 const std::optional<WeeklyCountdown>& countdown) const override {
+    QImage square(64, 64, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::gray);
+    return UsageTransition::make(square, currentStyle, from, to, live, countdown);
   }
   std::array<QImage, 4> neighborIcons() const override {
     std::array<QImage, 4> icons;
@@ -57,6 +66,7 @@ class FakeStageModel final : public StageModel {
   bool importing() const override { return importRunning; }
   void importBaseIcon(const QUrl& file) override { imports.push_back(file); }
 
+  std::optional<QUuid> selected;
   std::optional<LocalApp> app;
   bool profile = false;
   Style currentStyle;

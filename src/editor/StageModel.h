@@ -4,6 +4,7 @@
 #pragma once
 
 #include "artwork/compositor/WeeklyCountdown.h"
+#include "finish/UsageTransition.h"
 #include "live/ai/Product.h"
 #include "live/badges/BadgeOptions.h"
 #include "records/LocalApp.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QObject>
 #include <QUrl>
+#include <QUuid>
 
 #include <array>
 #include <optional>
@@ -25,8 +27,15 @@ class StageModel : public QObject {
  public:
   using QObject::QObject;
 
+  // The selected item's id; none while nothing is selected.
+  virtual std::optional<QUuid> selection() const = 0;
   // The selected configured app; none while a live profile or nothing is selected.
   virtual std::optional<LocalApp> localApp() const = 0;
+  // The app whose live finish the preview uses: the selected app, else the selected
+  // profile's assistant app.
+  virtual std::optional<LocalApp> effectApp() const = 0;
+  // Whether the store has a live Chrome reading.
+  virtual bool chromeLive() const = 0;
   virtual bool profileSelected() const = 0;
   // The selected live profile's name.
   virtual std::string profileName() const = 0;
@@ -49,6 +58,10 @@ class StageModel : public QObject {
   // null without base artwork.
   virtual QImage previewIcon(int side, std::optional<double> used,
                              const std::optional<WeeklyCountdown>& countdown) const = 0;
+  // The usage fill of the selection's base moving from `from` to `to` percent; none
+  // without base artwork or while the style hides usage.
+  virtual std::optional<UsageTransition> usageTransition(double from, double to, bool live,
+                                                         const std::optional<WeeklyCountdown>& countdown) const = 0;
   // Finder, Safari, Notes and Messages as installed, else a generic app symbol.
   virtual std::array<QImage, 4> neighborIcons() const = 0;
 

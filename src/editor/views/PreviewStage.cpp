@@ -3,6 +3,7 @@
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
+#include "live/ai/ThinkingStrip.h"
 #include "live/badges/render/SampleBadge.h"
 
 #include <QButtonGroup>
@@ -173,17 +174,18 @@ class StageCard final : public QWidget {
       return;
     }
     if (icon.isNull()) return;
+    const QImage shown = content == CardContent::composed ? stage_.shownFrame() : icon;
     if (!defaults_.get(kPreviewPanels)) {
       for (const StageTile& tile : previewColumn(area)) {
-        painter.drawImage(tile.frame, icon);
+        painter.drawImage(tile.frame, shown);
         paintBadge(painter, tile.frame, false);
       }
       return;
     }
-    paintPanels(painter, area);
+    paintPanels(painter, area, shown);
   }
 
-  void paintPanels(QPainter& painter, const QRectF& area) {
+  void paintPanels(QPainter& painter, const QRectF& area, const QImage& shown) {
     if (!neighborsLoaded) {
       neighbors = model_.neighborIcons();
       neighborsLoaded = true;
@@ -213,7 +215,7 @@ class StageCard final : public QWidget {
         if (tile.neighbor) {
           painter.drawImage(tile.frame, neighbors[static_cast<std::size_t>(*tile.neighbor)]);
         } else {
-          painter.drawImage(tile.frame, icon);
+          painter.drawImage(tile.frame, shown);
           paintBadge(painter, tile.frame, switcher);
         }
       }
@@ -247,7 +249,39 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
       model_(model),
       defaults_(defaults),
       services_(services),
-      auditionStart_(services.clock.mediaTime()) {
+      auditionStart_(services.clock.mediaTime()),
+      playback_(
+          services.clock,
+          [this](double seconds, std::function<void()> run) {
+            QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
+              run();
+              updateTimeline();
+            });
+          },
+          [&] {
+            PreviewRenderers renderers = services.renderers;
+            // Without a strip renderer, the strip is the still frame.
+            PreviewAnimations::RenderStrip render = renderers.thinkingStrip
+                                                        ? renderers.thinkingStrip
+                                                        : [this](const Style&, PreviewAnimations::StripDone done) {
+                                                            auto strip = std::make_shared<ThinkingStrip>();
+                                                            strip->image = card_->icon;
+                                                            strip->side = card_->icon.width();
+                                                            strip->frameCount = 1;
+                                                            done(std::move(strip));
+                                                          };
+            renderers.thinkingStrip = [this, render](const Style& style, PreviewAnimations::StripDone done) {
+              render(style, [this, done = std::move(done)](std::shared_ptr<const ThinkingStrip> strip) {
+                done(std::move(strip));
+                updateTimeline();
+              });
+            };
+            return renderers;
+          }()) {
+  connect(&frameTimer_, &QTimer::timeout, this, [this] {
+    updateTimeline();
+    card_->update();
+  });
   badgeTimer_.setInterval(50);
   connect(&badgeTimer_, &QTimer::timeout, this, [this] {
     updateBadge();
@@ -350,6 +384,8 @@ QWidget* PreviewStage::card() const { return card_; }
 void PreviewStage::setAreaHeight(double height) { card_->setFixedHeight(static_cast<int>(stageCardHeight(height))); }
 
 bool PreviewStage::event(QEvent* event) {
+  // The previews tick only while shown.
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) updateTimeline();
   // The card's height follows the area the stage is placed in.
   if (event->type() == QEvent::ParentChange && parentWidget()) {
     parentWidget()->installEventFilter(this);
@@ -381,6 +417,7 @@ std::string PreviewStage::selectionName() const {
 
 void PreviewStage::refresh() {
   app_ = model_.localApp();
+  effectApp_ = model_.effectApp();
   const StageSelection selection = currentSelection();
   const Style style = model_.style();
   const bool sample = model_.sample();
@@ -407,7 +444,9 @@ void PreviewStage::refresh() {
       card_->icon = QImage();
       break;
   }
+  followUsage(used, countdown);
   updateBadge();
+  updateTimeline();
   card_->update();
 
   const std::optional<std::string> hint = stageHint(selection, style, lastSection_);
@@ -443,6 +482,58 @@ void PreviewStage::updateBadge() {
                       badge_.effect != BadgeEffect::wax && !reduceMotion();
   if (moving && !badgeTimer_.isActive()) badgeTimer_.start();
   if (!moving) badgeTimer_.stop();
+}
+
+PlaybackState PreviewStage::playbackState() const {
+  PlaybackState state;
+  state.style = model_.style();
+  state.sample = model_.sample();
+  state.inputs.localApp = app_ ? &*app_ : nullptr;
+  state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
+  state.inputs.chromeLive = model_.chromeLive();
+  state.inputs.styleUsesWater = state.style.usesWater();
+  state.inputs.reduceMotion = reduceMotion();
+  return state;
+}
+
+QImage PreviewStage::shownFrame() const {
+  return playback_.frame(playbackState(), card_->icon, services_.clock.mediaTime());
+}
+
+std::optional<double> PreviewStage::tickInterval() const {
+  if (card_->content != CardContent::composed) return std::nullopt;
+  return PreviewPlayback::tickInterval(shownCase(), reduceMotion());
+}
+
+void PreviewStage::playThinkingPreview() {
+  playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
+}
+
+void PreviewStage::followUsage(std::optional<double> used, const std::optional<WeeklyCountdown>& countdown) {
+  const std::optional<QUuid> selection = model_.selection();
+  const bool sameSelection = selection == shownSelection_;
+  if (sameSelection && used.has_value() == shownUsage_.has_value() && (!used || *used == *shownUsage_)) return;
+  const double from = sameSelection && shownUsage_ ? *shownUsage_ : 0;
+  shownSelection_ = selection;
+  shownUsage_ = used;
+  PreviewAnimations& animations = playback_.animations();
+  animations.playUsage(from, used, sameSelection,
+                       {.style = model_.style(),
+                        .restored = model_.restored(),
+                        .reduceMotion = reduceMotion(),
+                        .hasBase = !card_->icon.isNull()});
+  if (animations.usageMotion())
+    playback_.setUsageTransition(model_.usageTransition(from, *used, sameSelection, countdown));
+}
+
+void PreviewStage::updateTimeline() {
+  const std::optional<double> interval = tickInterval();
+  if (!interval || !isVisible()) {
+    frameTimer_.stop();
+    return;
+  }
+  const int milliseconds = static_cast<int>(std::lround(*interval * 1000));
+  if (!frameTimer_.isActive() || frameTimer_.interval() != milliseconds) frameTimer_.start(milliseconds);
 }
 
 }  // namespace kd

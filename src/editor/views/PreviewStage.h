@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/DesktopBackdrop.h"
+#include "editor/PreviewPlayback.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageModel.h"
 #include "editor/StageRules.h"
@@ -34,6 +35,8 @@ struct StageServices {
   // The editor's clock: the badge effect and the previews' animations run on it.
   const platform::Clock& clock;
   platform::MotionPreferences& motion;
+  // The live icons' renderers; each unset one shows the still frame.
+  PreviewRenderers renderers = {};
 };
 
 class PreviewStage : public QWidget {
@@ -64,6 +67,13 @@ class PreviewStage : public QWidget {
   const EditorBadgeState& badge() const { return badge_; }
   double badgeTime() const;
   bool reduceMotion() const { return services_.motion.reduceMotion(); }
+  // The frame the previews of the edited icon show now, and the case that chose it.
+  QImage shownFrame() const;
+  PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
+  // Whether a timeline ticks the previews now, and how often (seconds).
+  std::optional<double> tickInterval() const;
+  // Plays the thinking animation of the current style in the previews.
+  void playThinkingPreview();
 
  protected:
   bool event(QEvent* event) override;
@@ -72,6 +82,12 @@ class PreviewStage : public QWidget {
  private:
   // Reads the sample badge again and runs its effect's timeline while it moves.
   void updateBadge();
+  PlaybackState playbackState() const;
+  // Plays the change of the shown usage: from the last percentage for the same
+  // selection, else from 0.
+  void followUsage(std::optional<double> used, const std::optional<WeeklyCountdown>& countdown);
+  // Starts, retimes or stops the previews' timeline for the case that applies now.
+  void updateTimeline();
 
   StageModel& model_;
   UserDefaults& defaults_;
@@ -80,9 +96,16 @@ class PreviewStage : public QWidget {
   double auditionStart_;
   // At most 20 badge-effect frames a second; stopped while the effect stands still.
   QTimer badgeTimer_;
+  PreviewPlayback playback_;
+  // Ticks the previews while their case animates: 30 or 24 frames a second.
+  QTimer frameTimer_;
+  // The selection and usage the previews last showed, to tell a change of usage.
+  std::optional<QUuid> shownSelection_;
+  std::optional<double> shownUsage_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
   std::optional<LocalApp> app_;
+  std::optional<LocalApp> effectApp_;
   StageCard* card_;
   QLabel* hint_;
   QButtonGroup* backdropButtons_;

@@ -180,5 +180,35 @@ TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
   EXPECT_EQ(stage.badge().heat, 0);
 }
 
+// The previews tick at 30 frames a second while a usage change or a thinking strip plays,
+// and stand still otherwise or under Reduce Motion.
+TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
+  model_.profile = true;
+  model_.selected = QUuid::createUuid();
+  model_.sampleOn = true;
+  PreviewStage stage(model_, defaults_, services());
+  stage.resize(288, 700);
+  stage.show();
+  const auto settled = [&] { return stage.shownCase() == PreviewCase::still; };
+  // Showing a selection plays its usage rising from 0.
+  EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
+  ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+
+  model_.setExample(80);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
+  EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
+  EXPECT_EQ(stage.shownFrame().width(), UsageTransition::cellSide);
+  ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+
+  stage.playThinkingPreview();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
+  EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
+  // Without a strip renderer the strip is the still frame.
+  EXPECT_EQ(stage.shownFrame(), stage.composedIcon());
+  motion_.reduce = true;
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kd
