@@ -6,6 +6,7 @@
 #include "app/GalleryRules.h"
 #include "app/PlaceholderScene.h"
 #include "editor/views/EditorWindow.h"
+#include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "settings/views/VelmoraSettings.h"
 

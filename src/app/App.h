@@ -18,6 +18,8 @@
 
 namespace kd {
 
+class PreviewStage;
+
 class App : public QObject {
   Q_OBJECT
  public:
@@ -41,8 +43,8 @@ class App : public QObject {
   void openSettings(SettingsPage page);
 
   // Makes the editor's preview stage for each editor window; unset, the window keeps its
-  // placeholder.
-  void setStageFactory(std::function<QWidget*()> makeStage) { makeStage_ = std::move(makeStage); }
+  // placeholder. The stage asks for inspector sections with PreviewStage::sectionRevealed.
+  void setStageFactory(std::function<PreviewStage*()> makeStage) { makeStage_ = std::move(makeStage); }
 
   AppPresence& presence() { return presence_; }
   WindowScenes& scenes() { return scenes_; }
@@ -62,7 +64,7 @@ class App : public QObject {
   WindowScenes scenes_;
   AppPresence presence_;
   MenuBarItem menuBarItem_;
-  std::function<QWidget*()> makeStage_;
+  std::function<PreviewStage*()> makeStage_;
 };
 
 }  // namespace kd

@@ -126,13 +126,16 @@ QImage ModelStage::baseImage() const {
 
 bool ModelStage::hasBase() const { return !baseImage().isNull(); }
 
-QImage ModelStage::previewIcon(int side, std::optional<double> used,
-                               const std::optional<WeeklyCountdown>& countdown) const {
+QImage ModelStage::previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
+                               PreviewTargets* targets) const {
   const QImage image = baseImage();
   if (image.isNull()) return {};
-  return artwork(image, model_.style(), used,
-                 ArtworkOptions{.countdown = countdown, .rasterSide = side, .renderers = &renderers_});
+  return artwork(
+      image, model_.style(), used,
+      ArtworkOptions{.countdown = countdown, .targets = targets, .rasterSide = side, .renderers = &renderers_});
 }
+
+void ModelStage::setStyle(const Style& style) { model_.setStyle(style); }
 
 std::optional<UsageTransition> ModelStage::usageTransition(double from, double to, bool live,
                                                            const std::optional<WeeklyCountdown>& countdown) const {

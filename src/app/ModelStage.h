@@ -34,8 +34,9 @@ class ModelStage : public StageModel {
   QImage appIcon(int side) const override;
   BadgeOptions badgeOptions() const override;
   bool hasBase() const override;
-  QImage previewIcon(int side, std::optional<double> used,
-                     const std::optional<WeeklyCountdown>& countdown) const override;
+  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
+                     PreviewTargets* targets) const override;
+  void setStyle(const Style& style) override;
   std::optional<UsageTransition> usageTransition(double from, double to, bool live,
                                                  const std::optional<WeeklyCountdown>& countdown) const override;
   std::array<QImage, 4> neighborIcons() const override;

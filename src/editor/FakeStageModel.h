@@ -2,6 +2,7 @@
 // square whose colour shows the usage it was composed with.
 #pragma once
 
+#include "artwork/compositor/Compositor.h"
 #include "editor/StageModel.h"
 
 #include <vector>
@@ -30,12 +31,24 @@ class FakeStageModel final : public StageModel {
   }
   BadgeOptions badgeOptions() const override { return badge; }
   bool hasBase() const override { return base; }
-  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&) const override {
+  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&,
+                     PreviewTargets* targets) const override {
     ++composes;
     if (!base) return {};
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(used ? QColor::fromHsvF(static_cast<float>(*used / 100 * 0.8), 0.8F, 0.9F) : QColor(Qt::gray));
+    if (targets) {
+      targets->addArtwork(image);
+      for (const PreviewTargets::Region& region : regions) targets->add(region.name, region.rect);
+      // The emblem's box where the style puts it, as the compositor records it.
+      if (currentStyle.emblem) targets->add("Emblem", emblemPlacement(currentStyle, {1, 1}).rect);
+    }
     return image;
+  }
+  void setStyle(const Style& style) override {
+    currentStyle = style;
+    ++styleWrites;
+    emit changed();
   }
   std::optional<UsageTransition> usageTransition(double from, double to, bool live,
                                                  const std::optional<WeeklyCountdown>& countdown) const override {
@@ -81,6 +94,9 @@ class FakeStageModel final : public StageModel {
   std::vector<std::string> notes;
   std::vector<QUrl> imports;
   mutable int composes = 0;
+  int styleWrites = 0;
+  // Parts the composed icon records besides its artwork and emblem.
+  std::vector<PreviewTargets::Region> regions;
 };
 
 }  // namespace kd

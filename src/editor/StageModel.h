@@ -3,6 +3,7 @@
 // the artwork import. The app adapts the store to it; tests use FakeStageModel.
 #pragma once
 
+#include "artwork/compositor/PreviewTargets.h"
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "finish/UsageTransition.h"
 #include "live/ai/Product.h"
@@ -54,10 +55,12 @@ class StageModel : public QObject {
   virtual BadgeOptions badgeOptions() const = 0;
   // Whether there is base artwork to preview.
   virtual bool hasBase() const = 0;
-  // The selection's icon composed at `side` pixels with the usage and countdown given;
-  // null without base artwork.
-  virtual QImage previewIcon(int side, std::optional<double> used,
-                             const std::optional<WeeklyCountdown>& countdown) const = 0;
+  // The selection's icon composed at `side` pixels with the usage and countdown given,
+  // the parts it drew recorded in `targets` when given; null without base artwork.
+  virtual QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
+                             PreviewTargets* targets = nullptr) const = 0;
+  // Writes the selection's style; the store saves it after its own pause.
+  virtual void setStyle(const Style& style) = 0;
   // The usage fill of the selection's base moving from `from` to `to` percent; none
   // without base artwork or while the style hides usage.
   virtual std::optional<UsageTransition> usageTransition(double from, double to, bool live,

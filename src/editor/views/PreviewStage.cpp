@@ -3,6 +3,7 @@
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
+#include "editor/views/CanvasEditing.h"
 #include "live/ai/ThinkingStrip.h"
 #include "live/badges/render/SampleBadge.h"
 
@@ -51,6 +52,16 @@ class StageCard final : public QWidget {
         appearance_(appearance) {
     setAcceptDrops(true);
     setAccessibleName("Preview");
+    setMouseTracking(true);
+    editing_ = new CanvasEditing({.tiles = [this] { return editedTiles(); },
+                                  .targets = [this]() -> const PreviewTargets& { return targets; },
+                                  .emblemSelected = [this] { return stage_.lastSection() == "Emblem"; },
+                                  .reduceMotion = [this] { return stage_.reduceMotion(); },
+                                  .style = [this] { return model_.style(); },
+                                  .setStyle = [this](const Style& style) { model_.setStyle(style); },
+                                  .reveal = [this](const std::string& section) { stage_.revealSection(section); },
+                                  .update = [this] { update(); }},
+                                 this);
     // The desktop signals most changes; the timer catches a picture rewritten in place.
     wallpaperTimer_.setInterval(3000);
     connect(&wallpaperTimer_, &QTimer::timeout, this, [this] { refreshWallpaper(); });
@@ -76,7 +87,29 @@ class StageCard final : public QWidget {
     if (backdrop_.refresh(name, wallpaper_.current(appearance), appearance)) update();
   }
 
+  // The edited icon's previews on the card: the large and Dock-size ones, or the
+  // switcher and Dock tiles; none unless the composed icon shows.
+  std::vector<QRectF> editedTiles() const {
+    if (content != CardContent::composed || icon.isNull()) return {};
+    const QRectF area(rect());
+    std::vector<QRectF> tiles;
+    if (!defaults_.get(kPreviewPanels)) {
+      for (const StageTile& tile : previewColumn(area)) tiles.push_back(tile.frame);
+      return tiles;
+    }
+    const PanelLayout layout = panelLayout(area, QFontMetricsF(nameFont(font())).height());
+    for (const auto* row : {&layout.switcherRow, &layout.dockRow}) {
+      for (const StageTile& tile : *row) {
+        if (!tile.neighbor) tiles.push_back(tile.frame);
+      }
+    }
+    return tiles;
+  }
+
+  CanvasEditing& editing() const { return *editing_; }
+
   QImage icon;
+  PreviewTargets targets;
   CardContent content = CardContent::installText;
   std::string installText;
   std::array<QImage, 4> neighbors;
@@ -99,6 +132,17 @@ class StageCard final : public QWidget {
                               kStageCardRadius - 1.5);
     }
   }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) editing_->press(event->position());
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    editing_->move(event->position(), event->buttons().testFlag(Qt::LeftButton));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) editing_->release(event->position());
+  }
+  void leaveEvent(QEvent*) override { editing_->leave(); }
 
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (!event->mimeData()->hasUrls()) return;
@@ -178,6 +222,7 @@ class StageCard final : public QWidget {
     if (!defaults_.get(kPreviewPanels)) {
       for (const StageTile& tile : previewColumn(area)) {
         painter.drawImage(tile.frame, shown);
+        if (content == CardContent::composed) editing_->paint(painter, tile.frame);
         paintBadge(painter, tile.frame, false);
       }
       return;
@@ -216,6 +261,7 @@ class StageCard final : public QWidget {
           painter.drawImage(tile.frame, neighbors[static_cast<std::size_t>(*tile.neighbor)]);
         } else {
           painter.drawImage(tile.frame, shown);
+          if (content == CardContent::composed) editing_->paint(painter, tile.frame);
           paintBadge(painter, tile.frame, switcher);
         }
       }
@@ -240,6 +286,7 @@ class StageCard final : public QWidget {
   platform::SystemAppearance& appearance_;
   DesktopBackdrop backdrop_;
   QTimer wallpaperTimer_;
+  CanvasEditing* editing_;
 };
 
 StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
@@ -370,6 +417,11 @@ void PreviewStage::setBackdrop(std::string_view choice) {
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
+void PreviewStage::revealSection(const std::string& section) {
+  setLastSection(section);
+  emit sectionRevealed(QString::fromStdString(section));
+}
+
 void PreviewStage::setLastSection(std::optional<std::string> section) {
   lastSection_ = std::move(section);
   refresh();
@@ -438,7 +490,8 @@ void PreviewStage::refresh() {
     case CardContent::messages:
     case CardContent::safari:
     case CardContent::composed:
-      card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown);
+      card_->targets = PreviewTargets();
+      card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown, &card_->targets);
       break;
     case CardContent::installText:
       card_->icon = QImage();

@@ -47,8 +47,13 @@ class PreviewStage : public QWidget {
   std::string backdrop() const { return backdropChoice(backdrop_); }
   void setBackdrop(std::string_view choice);
   bool darkPreview() const { return backdrop_.darkPreview; }
-  // The inspector section opened most recently; the hint and the eye handles follow it.
+  // The inspector section opened most recently; the hint, the badge and the handles
+  // follow it.
   void setLastSection(std::optional<std::string> section);
+  const std::optional<std::string>& lastSection() const { return lastSection_; }
+  // Opens an inspector section from the preview: it becomes the last one opened, and
+  // sectionRevealed asks the inspector to show it.
+  void revealSection(const std::string& section);
   QString hint() const;
   // The icon the card shows, as last composed.
   const QImage& composedIcon() const;
@@ -74,6 +79,10 @@ class PreviewStage : public QWidget {
   std::optional<double> tickInterval() const;
   // Plays the thinking animation of the current style in the previews.
   void playThinkingPreview();
+
+ signals:
+  // The inspector should open `section` as its most recently opened one.
+  void sectionRevealed(const QString& section);
 
  protected:
   bool event(QEvent* event) override;

@@ -2,7 +2,9 @@
 
 #include "editor/EditorDefaults.h"
 #include "editor/FakeStageModel.h"
+#include "editor/PreviewEditing.h"
 #include "editor/StageGeometry.h"
+#include "editor/views/CanvasEditing.h"
 #include "live/badges/render/SampleBadge.h"
 #include "platform/AppearanceStandIn.h"
 #include "platform/WallpaperStandIn.h"
@@ -208,6 +210,84 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   EXPECT_EQ(stage.shownFrame(), stage.composedIcon());
   motion_.reduce = true;
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
+}
+
+// Editing on the shown 216-point preview with the pointer, as a user does.
+class PreviewEditingOnStageTest : public PreviewStageTest {
+ protected:
+  PreviewEditingOnStageTest() {
+    model_.currentStyle.emblem = QByteArray("png");
+    model_.currentStyle.emblemCorner = "Bottom right";
+    model_.regions = {{"Weekly reset", QRectF(60, 180, 100, 30)}};
+    motion_.reduce = true;
+    stage_.resize(288, 700);
+    stage_.show();
+    stage_.setLastSection("Emblem");
+  }
+
+  QWidget* card() { return stage_.card(); }
+  // The large preview on the card.
+  QRectF large() { return previewColumn(QRectF(card()->rect()))[0].frame; }
+  // The emblem's frame on the card now.
+  QRectF emblem() {
+    const QRectF region = emblemPlacement(model_.currentStyle, {1, 1}).rect;
+    return regionToView(region, large().width()).translated(large().topLeft());
+  }
+  void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, card()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(card(), &event);
+  }
+  // Presses at `from`, moves through `path` (offsets from `from`) and lets go at the last.
+  void drag(QPointF from, const std::vector<QPointF>& path) {
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (const QPointF& step : path) send(QEvent::MouseMove, from + step, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + path.back(), Qt::NoButton);
+  }
+  CanvasEditing& editing() { return *card()->findChild<CanvasEditing*>(); }
+
+  PreviewStage stage_{model_, defaults_, services()};
+};
+
+TEST_F(PreviewEditingOnStageTest, ACornerResizesAboutTheOppositeOneWithoutDrift) {
+  const QPointF opposite = emblem().topLeft();
+  const QPointF corner = emblem().bottomRight();
+  send(QEvent::MouseButtonPress, corner + QPointF(1, 1), Qt::LeftButton);
+  for (int i = 1; i <= 20; ++i) send(QEvent::MouseMove, corner + QPointF(1, 1) + QPointF(i, i), Qt::LeftButton);
+  EXPECT_TRUE(editing().dragging());
+  EXPECT_EQ(editing().gridOpacity(), 1) << "the grid shows at once under Reduce Motion";
+  shoot(stage_, "emblem-drag");
+  EXPECT_NEAR(model_.currentStyle.emblemSize, 65 * (1 + 20 / (65 * 216.0 / 256)), 1e-9);
+  EXPECT_NEAR(emblem().left(), opposite.x(), 1e-9);
+  EXPECT_NEAR(emblem().top(), opposite.y(), 1e-9);
+  // Back where it began: exactly the size it started with.
+  send(QEvent::MouseMove, corner + QPointF(1, 1), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, corner + QPointF(1, 1), Qt::NoButton);
+  EXPECT_EQ(model_.currentStyle.emblemSize, 65);
+  EXPECT_FALSE(editing().dragging());
+  EXPECT_EQ(editing().gridOpacity(), 0);
+  EXPECT_EQ(stage_.lastSection(), "Emblem");
+}
+
+TEST_F(PreviewEditingOnStageTest, MovesStopAtTheEdgeAndDragsOnNothingChangeNothing) {
+  drag(emblem().center(), {{2, 0}, {40, 0}, {400, 0}});
+  EXPECT_NEAR(emblem().right(), large().right(), 1e-9);
+  EXPECT_EQ(model_.currentStyle.emblemSize, 65);
+  const int writes = model_.styleWrites;
+  drag(large().topLeft() + QPointF(20, 100), {{0, 30}, {0, 60}});
+  EXPECT_EQ(model_.styleWrites, writes);
+}
+
+TEST_F(PreviewEditingOnStageTest, ClicksOpenThePartsSections) {
+  std::vector<QString> revealed;
+  QObject::connect(&stage_, &PreviewStage::sectionRevealed,
+                   [&](const QString& section) { revealed.push_back(section); });
+  const QPointF reset = regionToView(QRectF(60, 180, 100, 30), 216).translated(large().topLeft()).center();
+  drag(reset, {{1, 0}});
+  drag(emblem().center(), {{1, 1}});
+  EXPECT_EQ(revealed, (std::vector<QString>{"Reset countdown", "Emblem"}));
+  EXPECT_EQ(stage_.lastSection(), "Emblem");
+  EXPECT_EQ(model_.styleWrites, 0) << "a click is not a drag";
 }
 
 }  // namespace

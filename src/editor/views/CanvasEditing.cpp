@@ -1,0 +1,189 @@
+#include "editor/views/CanvasEditing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+
+#include <cmath>
+
+namespace kd {
+
+namespace {
+
+// A drag starts once the pointer has travelled this far, so a click never nudges the emblem.
+constexpr double kDragThreshold = 3;
+constexpr int kGridFadeMilliseconds = 160;
+
+// From the canvas (256 units, y up) onto a tile of the card.
+QTransform canvasToTile(const QRectF& tile) {
+  const double k = tile.width() / 256;
+  return {k, 0, 0, -k, tile.x(), tile.y() + tile.height()};
+}
+
+void strokeTwice(QPainter& painter, const QPainterPath& path, QPen under, QPen over) {
+  painter.strokePath(path, under);
+  painter.strokePath(path, over);
+}
+
+QPen roundPen(QColor color, double width) {
+  QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  pen.setMiterLimit(10);
+  return pen;
+}
+
+}  // namespace
+
+CanvasEditing::CanvasEditing(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
+  gridFade_.setDuration(kGridFadeMilliseconds);
+  gridFade_.setEasingCurve(QEasingCurve::InOutQuad);
+  connect(&gridFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    gridOpacity_ = value.toDouble();
+    hooks_.update();
+  });
+}
+
+std::optional<QRectF> CanvasEditing::tileAt(QPointF point) const {
+  for (const QRectF& tile : hooks_.tiles()) {
+    if (tile.contains(point)) return tile;
+  }
+  return std::nullopt;
+}
+
+EditingContext CanvasEditing::context(const QRectF& tile, bool hovered) const {
+  return {.targets = &hooks_.targets(),
+          .side = tile.width(),
+          .emblemSelected = hooks_.emblemSelected(),
+          .hover = hovered ? hover_ : std::nullopt,
+          .dragging = drag_.has_value()};
+}
+
+void CanvasEditing::setDragging(bool on) {
+  const double target = on ? 1 : 0;
+  gridFade_.stop();
+  if (hooks_.reduceMotion()) {
+    gridOpacity_ = target;
+  } else {
+    gridFade_.setStartValue(gridOpacity_);
+    gridFade_.setEndValue(target);
+    gridFade_.start();
+  }
+  hooks_.update();
+}
+
+void CanvasEditing::press(QPointF point) {
+  const auto tile = tileAt(point);
+  if (!tile) return;
+  press_ = Press{.tile = *tile, .start = point - tile->topLeft()};
+}
+
+void CanvasEditing::move(QPointF point, bool pressed) {
+  if (pressed && press_) {
+    const QPointF translation = point - press_->tile.topLeft() - press_->start;
+    if (!press_->moved && std::hypot(translation.x(), translation.y()) < kDragThreshold) return;
+    press_->moved = true;
+    const Style before = hooks_.style();
+    if (!drag_) {
+      drag_ = beginEmblemDrag(context(press_->tile, hoverTile_ == press_->tile), before.emblemSize, press_->start);
+      if (!drag_) return;
+      hooks_.reveal("Emblem");
+      setDragging(true);
+    }
+    const EmblemEdit edit = emblemDragResult(*drag_, translation, press_->tile.width(), before.emblemCorner);
+    Style style = before;
+    style.emblemSize = edit.size;
+    style.emblemX = edit.x;
+    style.emblemY = edit.y;
+    if (style != before) hooks_.setStyle(style);
+    return;
+  }
+  hoverTile_ = tileAt(point);
+  std::optional<std::string> hover;
+  if (hoverTile_) hover = sectionAt(context(*hoverTile_, true), point - hoverTile_->topLeft());
+  if (hover != hover_) {
+    hover_ = std::move(hover);
+    hooks_.update();
+  }
+}
+
+void CanvasEditing::release(QPointF point) {
+  if (!press_) return;
+  const Press ended = *press_;
+  press_.reset();
+  if (drag_) {
+    drag_.reset();
+    setDragging(false);
+    return;
+  }
+  if (ended.moved) return;
+  const auto section = sectionAt(context(ended.tile, hoverTile_ == ended.tile), point - ended.tile.topLeft());
+  if (section) hooks_.reveal(sectionToOpen(*section));
+}
+
+void CanvasEditing::leave() {
+  hoverTile_.reset();
+  if (!hover_) return;
+  hover_.reset();
+  hooks_.update();
+}
+
+void CanvasEditing::paint(QPainter& painter, const QRectF& tile) const {
+  const PreviewTargets& targets = hooks_.targets();
+  const QPalette palette;
+  const QColor accent = palette.color(QPalette::Highlight);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  {
+    const bool hovered = hoverTile_ == tile;
+    const EditingContext here = context(tile, hovered);
+    const QTransform toTile = canvasToTile(tile);
+    const bool pressedHere = press_ && press_->tile == tile;
+
+    if (gridOpacity_ > 0 && pressedHere && tile.width() >= kEditingMinimumSide) {
+      const QPainterPath silhouette = toTile.map(targets.silhouette());
+      const QRectF b = silhouette.boundingRect();
+      if (!b.isEmpty()) {
+        QPainterPath grid;
+        for (const double f : {0.25, 0.5, 0.75}) {
+          grid.moveTo(b.left() + f * b.width(), b.top());
+          grid.lineTo(b.left() + f * b.width(), b.bottom());
+          grid.moveTo(b.left(), b.top() + f * b.height());
+          grid.lineTo(b.right(), b.top() + f * b.height());
+        }
+        grid.moveTo(b.topLeft());
+        grid.lineTo(b.bottomRight());
+        grid.moveTo(b.bottomLeft());
+        grid.lineTo(b.topRight());
+        grid.addEllipse(b.adjusted(0.1 * b.width(), 0.1 * b.height(), -0.1 * b.width(), -0.1 * b.height()));
+        painter.save();
+        painter.setOpacity(gridOpacity_);
+        painter.setClipPath(silhouette);
+        strokeTwice(painter, grid, QPen(QColor::fromRgbF(0, 0, 0, 0.24F), 1.5),
+                    QPen(QColor::fromRgbF(1, 1, 1, 0.58F), 0.6));
+        painter.restore();
+      }
+    }
+
+    const bool handles = showsEmblemHandles(here);
+    if (hovered && hover_ && *hover_ != "Dress Up" && !(*hover_ == "Emblem" && handles) && !drag_) {
+      const QPainterPath outline = toTile.map(targets.path(*hover_));
+      strokeTwice(painter, outline, roundPen(QColor::fromRgbF(0, 0, 0, 0.62F), 3.1),
+                  roundPen(QColor::fromRgbF(1, 1, 1, 0.97F), 1.75));
+    }
+
+    const auto emblem = emblemFrame(here);
+    if (handles && emblem) {
+      const QRectF frame = emblem->translated(tile.topLeft());
+      QPainterPath box;
+      box.addRoundedRect(frame, 1.5, 1.5);
+      strokeTwice(painter, box, QPen(QColor::fromRgbF(0, 0, 0, 0.6F), 3.1), QPen(accent, 1.75));
+      painter.setPen(QPen(accent, 1));
+      painter.setBrush(Qt::white);
+      for (const QPointF corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()}) {
+        painter.drawRoundedRect(QRectF(corner - QPointF(2.5, 2.5), QSizeF(5, 5)), 1, 1);
+      }
+    }
+  }
+  painter.restore();
+}
+
+}  // namespace kd
