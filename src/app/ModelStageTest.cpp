@@ -7,6 +7,7 @@
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
 #include "artwork/compositor/PngData.h"
+#include "editor/views/DropOnStage.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
@@ -43,17 +44,6 @@ class ModelStageTest : public ModelHarness {
   }
 
   PreviewStage* stageIn(EditorWindow& editor) { return editor.findChild<PreviewStage*>(); }
-
-  // Drops `urls` onto the card as a file manager would.
-  static void drop(PreviewStage& stage, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF centre = QRectF(stage.card()->rect()).center();
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(stage.card(), &enter);
-    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(stage.card(), &dropped);
-  }
 
   // An artwork file of one colour.
   std::string artworkFile(const std::string& name, QColor color) const {
@@ -118,13 +108,13 @@ TEST_F(ModelStageTest, ADroppedFileBecomesTheCustomArtworkUnlessTheSelectionChan
   PreviewStage* stage = stageIn(editor);
   ASSERT_NE(stage, nullptr);
 
-  drop(*stage, {url(artworkFile("blue.jpg", Qt::blue))});
+  dropOnStage(*stage, {url(artworkFile("blue.jpg", Qt::blue))});
   EXPECT_EQ(model_->note(), "Drop one ICNS, PNG, or .icon file onto the preview.");
 
-  drop(*stage, {url(artworkFile("BLUE.PNG", Qt::blue))});
+  dropOnStage(*stage, {url(artworkFile("BLUE.PNG", Qt::blue))});
   EXPECT_TRUE(stage_->importing());
   // A second drop while the first reads is refused, not queued.
-  drop(*stage, {url(artworkFile("green.png", Qt::green))});
+  dropOnStage(*stage, {url(artworkFile("green.png", Qt::green))});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stage_->importing(); }, 5000));
   const Style style = model_->style();
   EXPECT_EQ(style.source(), ArtworkSource::custom);
@@ -133,7 +123,7 @@ TEST_F(ModelStageTest, ADroppedFileBecomesTheCustomArtworkUnlessTheSelectionChan
 
   // Selecting another item while a file reads drops its result.
   model_->newProfile();
-  drop(*stage, {url(artworkFile("red.png", Qt::red))});
+  dropOnStage(*stage, {url(artworkFile("red.png", Qt::red))});
   model_->selectLocal(model_->localApps().front());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stage_->importing(); }, 5000));
   EXPECT_EQ(model_->style().customIconName, "BLUE.PNG");

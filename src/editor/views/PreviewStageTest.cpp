@@ -5,6 +5,7 @@
 #include "editor/PreviewEditing.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
+#include "editor/views/DropOnStage.h"
 #include "live/badges/render/SampleBadge.h"
 #include "platform/AppearanceStandIn.h"
 #include "platform/WallpaperStandIn.h"
@@ -32,17 +33,6 @@ class FakeMotion final : public platform::MotionPreferences {
 class PreviewStageTest : public ::testing::Test {
  protected:
   PreviewStageTest() { model_.currentStyle.hidesUsage = false; }
-
-  // Drops `urls` onto the card as a file manager would.
-  void drop(PreviewStage& stage, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF centre = QRectF(stage.card()->rect()).center();
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(stage.card(), &enter);
-    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(stage.card(), &dropped);
-  }
 
   // Saves the card as a test artifact and returns it.
   QImage shoot(PreviewStage& stage, const char* name) {
@@ -84,9 +74,9 @@ TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
 TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
   PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 600);
-  drop(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
+  dropOnStage(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
   EXPECT_EQ(model_.imports, (std::vector<QUrl>{QUrl::fromLocalFile("/tmp/ICON.PNG")}));
-  drop(stage, {QUrl::fromLocalFile("/tmp/a.jpg")});
+  dropOnStage(stage, {QUrl::fromLocalFile("/tmp/a.jpg")});
   EXPECT_EQ(model_.notes, (std::vector<std::string>{"Drop one ICNS, PNG, or .icon file onto the preview."}));
   EXPECT_EQ(model_.imports.size(), 1U);
 
@@ -94,7 +84,7 @@ TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
   mail.mailActivity = MailOptions{};
   model_.app = mail;
   stage.refresh();
-  drop(stage, {QUrl::fromLocalFile("/tmp/b.png")});
+  dropOnStage(stage, {QUrl::fromLocalFile("/tmp/b.png")});
   EXPECT_EQ(model_.imports.size(), 1U);
   EXPECT_EQ(model_.notes.size(), 1U) << "live apps refuse silently";
 }
