@@ -63,12 +63,12 @@ QImage PreviewPlayback::liveFinishFrame(const PlaybackState& state, const QImage
   const LocalApp& effect = *state.inputs.effectApp;
   const bool reduce = state.inputs.reduceMotion;
   const auto strip = animations_.strip();
-  const QImage player = effect.livePlayer() && renderers_.playerFrame ? renderers_.playerFrame(effect) : QImage();
+  QImage player = effect.livePlayer() && renderers_.playerFrame ? renderers_.playerFrame(effect) : QImage();
   const bool preview = !reduce && state.chromeUntil && *state.chromeUntil > now;
-  const QImage chrome = effect.chromeSpin && state.inputs.chromeLive && renderers_.chromeFrame
-                            ? renderers_.chromeFrame(preview)
-                            : QImage();
-  const QImage tile = renderers_.aiTileFrame ? renderers_.aiTileFrame(state.style) : QImage();
+  QImage chrome = effect.chromeSpin && state.inputs.chromeLive && renderers_.chromeFrame
+                      ? renderers_.chromeFrame(preview)
+                      : QImage();
+  QImage tile = renderers_.aiTileFrame ? renderers_.aiTileFrame(state.style) : QImage();
   switch (liveFrame({.playerFrame = !player.isNull(),
                      .chromeFrame = !chrome.isNull(),
                      .previewStrip = strip && strip->frameCount > 0,

@@ -63,7 +63,7 @@ class PreviewPlaybackTest : public ::testing::Test {
   // The thinking pause runs at once; the usage change's 0.9 s and the strip's 4 s never
   // come.
   PreviewPlayback playback_{clock_,
-                            [](double seconds, std::function<void()> run) {
+                            [](double seconds, const std::function<void()>& run) {
                               if (seconds < 0.1) run();
                             },
                             standIns()};

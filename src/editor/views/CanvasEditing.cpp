@@ -20,7 +20,7 @@ QTransform canvasToTile(const QRectF& tile) {
   return {k, 0, 0, -k, tile.x(), tile.y() + tile.height()};
 }
 
-void strokeTwice(QPainter& painter, const QPainterPath& path, QPen under, QPen over) {
+void strokeTwice(QPainter& painter, const QPainterPath& path, const QPen& under, const QPen& over) {
   painter.strokePath(path, under);
   painter.strokePath(path, over);
 }

@@ -308,15 +308,15 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
           [&] {
             PreviewRenderers renderers = services.renderers;
             // Without a strip renderer, the strip is the still frame.
-            PreviewAnimations::RenderStrip render = renderers.thinkingStrip
-                                                        ? renderers.thinkingStrip
-                                                        : [this](const Style&, PreviewAnimations::StripDone done) {
-                                                            auto strip = std::make_shared<ThinkingStrip>();
-                                                            strip->image = card_->icon;
-                                                            strip->side = card_->icon.width();
-                                                            strip->frameCount = 1;
-                                                            done(std::move(strip));
-                                                          };
+            PreviewAnimations::RenderStrip render =
+                renderers.thinkingStrip ? renderers.thinkingStrip
+                                        : [this](const Style&, const PreviewAnimations::StripDone& done) {
+                                            auto strip = std::make_shared<ThinkingStrip>();
+                                            strip->image = card_->icon;
+                                            strip->side = card_->icon.width();
+                                            strip->frameCount = 1;
+                                            done(std::move(strip));
+                                          };
             renderers.thinkingStrip = [this, render](const Style& style, PreviewAnimations::StripDone done) {
               render(style, [this, done = std::move(done)](std::shared_ptr<const ThinkingStrip> strip) {
                 done(std::move(strip));

@@ -36,7 +36,7 @@ class PreviewStageTest : public ::testing::Test {
 
   // Saves the card as a test artifact and returns it.
   QImage shoot(PreviewStage& stage, const char* name) {
-    const QImage shot = stage.card()->grab().toImage();
+    QImage shot = stage.card()->grab().toImage();
     QDir().mkpath(KD_TEST_ARTIFACTS);
     shot.save(QString(KD_TEST_ARTIFACTS "/stage-%1.png").arg(name));
     return shot;
