@@ -20,6 +20,14 @@ QTransform canvasToTile(const QRectF& tile) {
   return {k, 0, 0, -k, tile.x(), tile.y() + tile.height()};
 }
 
+// From the decorations' 100 units (y up) onto a preview `side` points wide, and back.
+QPointF decorationToView(QPointF point, double side) {
+  return {point.x() * side / 100, (100 - point.y()) * side / 100};
+}
+QPointF viewToDecoration(QPointF point, double side) { return {point.x() * 100 / side, 100 - point.y() * 100 / side}; }
+
+double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
 void strokeTwice(QPainter& painter, const QPainterPath& path, const QPen& under, const QPen& over) {
   painter.strokePath(path, under);
   painter.strokePath(path, over);
@@ -70,6 +78,63 @@ void CanvasEditing::setDragging(bool on) {
   hooks_.update();
 }
 
+std::optional<Foliage> CanvasEditing::editingSprig(double side) const {
+  const DressUpArtwork* decoration = hooks_.decoration();
+  if (!decoration || !hooks_.dressUpSelected() || side < kEditingMinimumSide) return std::nullopt;
+  const FoliageArtwork& foliage = decoration->foliage();
+  if (pickedSprig_ && foliage.pose(*pickedSprig_)) return pickedSprig_;
+  const bool ivy = foliage.pose(Foliage::ivy).has_value();
+  const bool pine = foliage.pose(Foliage::pine).has_value();
+  if (ivy == pine) return std::nullopt;
+  return ivy ? Foliage::ivy : Foliage::pine;
+}
+
+std::optional<CanvasEditing::SprigTarget> CanvasEditing::sprigTarget(double side, QPointF point) const {
+  const DressUpArtwork* decoration = hooks_.decoration();
+  if (side < kEditingMinimumSide || !decoration) return std::nullopt;
+  const FoliageArtwork& foliage = decoration->foliage();
+  if (const auto kind = editingSprig(side)) {
+    if (const auto pose = foliage.pose(*kind)) {
+      const QPointF centre = sprigCentre(*pose, side);
+      if (distance(point, sprigRotationHandle(*pose, side)) < 8) return SprigTarget{*kind, {.grip = SprigGrip::rotate}};
+      const std::vector<QPointF> handles = sprigResizeHandles(foliage.corners(*kind), centre, side);
+      const QPointF* nearest = nullptr;
+      for (const QPointF& handle : handles) {
+        if (!nearest || distance(point, handle) < distance(point, *nearest)) nearest = &handle;
+      }
+      if (nearest && distance(point, *nearest) < 5) {
+        return SprigTarget{*kind, {.grip = SprigGrip::resize, .corner = viewToDecoration(*nearest, side)}};
+      }
+      if (distance(point, centre) < 6) return SprigTarget{*kind, {.grip = SprigGrip::move}};
+    }
+  }
+  if (const auto kind = foliage.sprig(viewToDecoration(point, side))) {
+    return SprigTarget{*kind, {.grip = SprigGrip::move}};
+  }
+  return std::nullopt;
+}
+
+bool CanvasEditing::dragSprig(QPointF translation) {
+  Style style = hooks_.style();
+  if (drag_ || !style.dressUp) return false;
+  const double side = press_->tile.width();
+  if (!sprigDrag_) {
+    const auto target = sprigTarget(side, press_->start);
+    const DressUpArtwork* decoration = hooks_.decoration();
+    const auto pose = target && decoration ? decoration->foliage().pose(target->kind) : std::nullopt;
+    if (!pose) return false;
+    sprigDrag_ = SprigDrag{target->kind, *pose, target->handle};
+    pickedSprig_ = target->kind;
+    if (!hooks_.dressUpSelected()) hooks_.reveal("Dress Up");
+  }
+  auto& placements = style.dressUp->sprigPlacements;
+  if (!placements) placements.emplace();
+  (*placements)[sprigDrag_->kind] =
+      sprigDragResult(sprigDrag_->pose, sprigDrag_->handle, press_->start, translation, side);
+  hooks_.setStyle(style);
+  return true;
+}
+
 void CanvasEditing::press(QPointF point) {
   const auto tile = tileAt(point);
   if (!tile) return;
@@ -81,6 +146,7 @@ void CanvasEditing::move(QPointF point, bool pressed) {
     const QPointF translation = point - press_->tile.topLeft() - press_->start;
     if (!press_->moved && std::hypot(translation.x(), translation.y()) < kDragThreshold) return;
     press_->moved = true;
+    if (dragSprig(translation)) return;
     const Style before = hooks_.style();
     if (!drag_) {
       drag_ = beginEmblemDrag(context(press_->tile, hoverTile_ == press_->tile), before.emblemSize, press_->start);
@@ -109,12 +175,18 @@ void CanvasEditing::release(QPointF point) {
   if (!press_) return;
   const Press ended = *press_;
   press_.reset();
+  sprigDrag_.reset();
   if (drag_) {
     drag_.reset();
     setDragging(false);
     return;
   }
   if (ended.moved) return;
+  if (const auto target = sprigTarget(ended.tile.width(), point - ended.tile.topLeft())) {
+    pickedSprig_ = target->kind;
+    hooks_.reveal("Dress Up");
+    return;
+  }
   const auto section = sectionAt(context(ended.tile, hoverTile_ == ended.tile), point - ended.tile.topLeft());
   if (section) hooks_.reveal(sectionToOpen(*section));
 }
@@ -170,6 +242,8 @@ void CanvasEditing::paint(QPainter& painter, const QRectF& tile) const {
                   roundPen(QColor::fromRgbF(1, 1, 1, 0.97F), 1.75));
     }
 
+    paintSprig(painter, tile, accent);
+
     const auto emblem = emblemFrame(here);
     if (handles && emblem) {
       const QRectF frame = emblem->translated(tile.topLeft());
@@ -183,6 +257,43 @@ void CanvasEditing::paint(QPainter& painter, const QRectF& tile) const {
       }
     }
   }
+  painter.restore();
+}
+
+void CanvasEditing::paintSprig(QPainter& painter, const QRectF& tile, const QColor& accent) const {
+  const double side = tile.width();
+  const auto kind = editingSprig(side);
+  if (!kind) return;
+  const FoliageArtwork& foliage = hooks_.decoration()->foliage();
+  const auto pose = foliage.pose(*kind);
+  if (!pose) return;
+  painter.save();
+  painter.translate(tile.topLeft());
+  const QPointF centre = sprigCentre(*pose, side);
+  QPolygonF box;
+  for (const QPointF& corner : foliage.corners(*kind)) box << decorationToView(corner, side);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(accent, 1));
+  painter.drawPolygon(box);
+  painter.setBrush(Qt::white);
+  for (const QPointF& handle : sprigResizeHandles(foliage.corners(*kind), centre, side)) {
+    painter.drawRoundedRect(QRectF(handle - QPointF(3, 3), QSizeF(6, 6)), 1, 1);
+  }
+  const QPointF rotation = sprigRotationHandle(*pose, side);
+  QPainterPath arm;
+  arm.moveTo(centre);
+  arm.lineTo(rotation);
+  strokeTwice(painter, arm, QPen(QColor::fromRgbF(0, 0, 0, 0.7F), 2.6), QPen(Qt::white, 1));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(centre, 2.5, 2.5);
+  painter.setBrush(accent);
+  painter.drawEllipse(rotation, 7, 7);
+  QFont arrow = painter.font();
+  arrow.setPixelSize(9);
+  arrow.setBold(true);
+  painter.setFont(arrow);
+  painter.setPen(Qt::white);
+  painter.drawText(QRectF(rotation - QPointF(7, 7), QSizeF(14, 14)), Qt::AlignCenter, QStringLiteral("\u21BB"));
   painter.restore();
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "artwork/compositor/PreviewTargets.h"
+#include "decorations/render/DressUpArtwork.h"
 #include "editor/PreviewEditing.h"
+#include "editor/SprigEditing.h"
 #include "records/Style.h"
 
 #include <QObject>
@@ -27,7 +29,10 @@ class CanvasEditing : public QObject {
   struct Hooks {
     std::function<std::vector<QRectF>()> tiles;  // the edited icon's previews on the card
     std::function<const PreviewTargets&()> targets;
-    std::function<bool()> emblemSelected;  // the Emblem section was opened last
+    std::function<bool()> emblemSelected;   // the Emblem section was opened last
+    std::function<bool()> dressUpSelected;  // the Dress Up section was opened last
+    // The laid-out decorations of the previewed app; null when it has none.
+    std::function<const DressUpArtwork*()> decoration;
     std::function<bool()> reduceMotion;
     std::function<Style()> style;
     std::function<void(const Style&)> setStyle;
@@ -47,6 +52,8 @@ class CanvasEditing : public QObject {
 
   const std::optional<std::string>& hover() const { return hover_; }
   bool dragging() const { return drag_.has_value(); }
+  // The sprig whose handles show on a preview `side` points wide.
+  std::optional<Foliage> editingSprig(double side) const;
   double gridOpacity() const { return gridOpacity_; }
 
  private:
@@ -55,6 +62,19 @@ class CanvasEditing : public QObject {
     QPointF start;  // in the tile
     bool moved = false;
   };
+  struct SprigTarget {
+    Foliage kind;
+    SprigHandle handle;
+  };
+  struct SprigDrag {
+    Foliage kind;
+    SprigPlacement pose;
+    SprigHandle handle;
+  };
+  std::optional<SprigTarget> sprigTarget(double side, QPointF point) const;
+  // Poses the sprig under the press; false when the press is on none.
+  bool dragSprig(QPointF translation);
+  void paintSprig(QPainter& painter, const QRectF& tile, const QColor& accent) const;
   std::optional<QRectF> tileAt(QPointF point) const;
   EditingContext context(const QRectF& tile, bool hovered) const;
   void setDragging(bool on);
@@ -64,6 +84,8 @@ class CanvasEditing : public QObject {
   std::optional<std::string> hover_;
   std::optional<Press> press_;
   std::optional<EmblemDrag> drag_;
+  std::optional<Foliage> pickedSprig_;
+  std::optional<SprigDrag> sprigDrag_;
   QVariantAnimation gridFade_;
   double gridOpacity_ = 0;
 };

@@ -56,6 +56,8 @@ class StageCard final : public QWidget {
     editing_ = new CanvasEditing({.tiles = [this] { return editedTiles(); },
                                   .targets = [this]() -> const PreviewTargets& { return targets; },
                                   .emblemSelected = [this] { return stage_.lastSection() == "Emblem"; },
+                                  .dressUpSelected = [this] { return stage_.lastSection() == "Dress Up"; },
+                                  .decoration = [this] { return decoration.get(); },
                                   .reduceMotion = [this] { return stage_.reduceMotion(); },
                                   .style = [this] { return model_.style(); },
                                   .setStyle = [this](const Style& style) { model_.setStyle(style); },
@@ -110,6 +112,8 @@ class StageCard final : public QWidget {
 
   QImage icon;
   PreviewTargets targets;
+  // The previewed app's decorations laid out over the composed icon, for their handles.
+  std::unique_ptr<DressUpArtwork> decoration;
   CardContent content = CardContent::installText;
   std::string installText;
   std::array<QImage, 4> neighbors;
@@ -496,6 +500,11 @@ void PreviewStage::refresh() {
     case CardContent::installText:
       card_->icon = QImage();
       break;
+  }
+  card_->decoration.reset();
+  if (const auto dressUp = effectApp_ ? effectApp_->activeDressUp() : std::nullopt;
+      dressUp && card_->content == CardContent::composed && !card_->icon.isNull()) {
+    card_->decoration = std::make_unique<DressUpArtwork>(*dressUp, effectApp_->bundleID, card_->icon);
   }
   followUsage(used, countdown);
   updateBadge();

@@ -3,6 +3,7 @@
 #include "editor/EditorDefaults.h"
 #include "editor/FakeStageModel.h"
 #include "editor/PreviewEditing.h"
+#include "editor/SprigEditing.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
@@ -278,6 +279,29 @@ TEST_F(PreviewEditingOnStageTest, ClicksOpenThePartsSections) {
   EXPECT_EQ(revealed, (std::vector<QString>{"Reset countdown", "Emblem"}));
   EXPECT_EQ(stage_.lastSection(), "Emblem");
   EXPECT_EQ(model_.styleWrites, 0) << "a click is not a drag";
+}
+
+TEST_F(PreviewEditingOnStageTest, SprigsArePosedThroughTheStyle) {
+  DressUp decorations;
+  decorations.foliage = std::set{Foliage::ivy};
+  LocalApp app;
+  app.style = model_.currentStyle;
+  app.style.dressUp = decorations;
+  model_.app = app;
+  model_.currentStyle = app.style;
+  stage_.setLastSection("Dress Up");
+  const DressUpArtwork laidOut(decorations, app.bundleID, stage_.composedIcon());
+  const auto pose = laidOut.foliage().pose(Foliage::ivy);
+  ASSERT_TRUE(pose);
+  const QPointF centre = sprigCentre(*pose, 216) + large().topLeft();
+
+  drag(centre, {{4, 0}, {40, 0}, {1000, 0}});
+  const auto placed = model_.currentStyle.dressUp->sprigPlacements;
+  ASSERT_TRUE(placed && placed->contains(Foliage::ivy));
+  EXPECT_EQ(placed->at(Foliage::ivy).center.x(), 90) << "a sprig stops 10 units from the edge";
+  EXPECT_EQ(model_.currentStyle.emblemX, std::nullopt) << "the emblem is left alone";
+  EXPECT_EQ(stage_.lastSection(), "Dress Up");
+  shoot(stage_, "sprig");
 }
 
 }  // namespace
