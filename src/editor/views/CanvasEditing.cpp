@@ -114,6 +114,41 @@ std::optional<CanvasEditing::SprigTarget> CanvasEditing::sprigTarget(double side
   return std::nullopt;
 }
 
+std::optional<std::string> CanvasEditing::partAt(const QRectF& tile, QPointF point) const {
+  const double side = tile.width();
+  if (const DressUpArtwork* decoration = hooks_.decoration()) {
+    // Three points of slack on the decorations, and a six-point band along their box.
+    if (decoration->hitsDecoration(viewToDecoration(point, side), 300 / side)) return "Dress Up";
+    const QRectF box = decoration->selectionBox();
+    if (!box.isNull()) {
+      const QRectF shown =
+          QRectF(decorationToView(box.topLeft(), side), decorationToView(box.bottomRight(), side)).normalized();
+      if (shown.adjusted(-3, -3, 3, 3).contains(point) && !shown.adjusted(3, 3, -3, -3).contains(point)) {
+        return "Dress Up";
+      }
+    }
+  }
+  return sectionAt(context(tile, hoverTile_ == tile), point);
+}
+
+bool CanvasEditing::addWirePoint(double side, QPointF point) {
+  const DressUpArtwork* decoration = hooks_.decoration();
+  Style style = hooks_.style();
+  if (!hooks_.dressUpSelected() || side < kEditingMinimumSide || !decoration || !decoration->cord() || !style.dressUp) {
+    return false;
+  }
+  const LightCord& cord = *decoration->cord();
+  const auto place = cord.nearestWire(viewToDecoration(point, side), 400 / side);
+  if (!place) return false;
+  const auto knot = cord.newKnot(place->span, place->t, *style.dressUp);
+  if (!knot) return false;
+  auto& points = style.dressUp->insertedPoints;
+  if (!points) points.emplace();
+  points->push_back(*knot);
+  hooks_.setStyle(style);
+  return true;
+}
+
 bool CanvasEditing::dragSprig(QPointF translation) {
   Style style = hooks_.style();
   if (drag_ || !style.dressUp) return false;
@@ -164,7 +199,7 @@ void CanvasEditing::move(QPointF point, bool pressed) {
   }
   hoverTile_ = tileAt(point);
   std::optional<std::string> hover;
-  if (hoverTile_) hover = sectionAt(context(*hoverTile_, true), point - hoverTile_->topLeft());
+  if (hoverTile_) hover = partAt(*hoverTile_, point - hoverTile_->topLeft());
   if (hover != hover_) {
     hover_ = std::move(hover);
     hooks_.update();
@@ -187,8 +222,12 @@ void CanvasEditing::release(QPointF point) {
     hooks_.reveal("Dress Up");
     return;
   }
-  const auto section = sectionAt(context(ended.tile, hoverTile_ == ended.tile), point - ended.tile.topLeft());
-  if (section) hooks_.reveal(sectionToOpen(*section));
+  const QPointF inTile = point - ended.tile.topLeft();
+  const auto section = partAt(ended.tile, inTile);
+  if (!section) return;
+  // A click on the light wire adds a point there and opens nothing.
+  if (*section == "Dress Up" && addWirePoint(ended.tile.width(), inTile)) return;
+  hooks_.reveal(sectionToOpen(*section));
 }
 
 void CanvasEditing::leave() {

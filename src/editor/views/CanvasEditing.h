@@ -72,6 +72,11 @@ class CanvasEditing : public QObject {
     SprigHandle handle;
   };
   std::optional<SprigTarget> sprigTarget(double side, QPointF point) const;
+  // The part under `point` of `tile`: the decorations, their box's outline, else what the
+  // emblem's handles and the targets hold there.
+  std::optional<std::string> partAt(const QRectF& tile, QPointF point) const;
+  // Adds a point to the light wire under a click; false when the click is not on it.
+  bool addWirePoint(double side, QPointF point);
   // Poses the sprig under the press; false when the press is on none.
   bool dragSprig(QPointF translation);
   void paintSprig(QPainter& painter, const QRectF& tile, const QColor& accent) const;

@@ -304,5 +304,35 @@ TEST_F(PreviewEditingOnStageTest, SprigsArePosedThroughTheStyle) {
   shoot(stage_, "sprig");
 }
 
+TEST_F(PreviewEditingOnStageTest, AClickOnTheLightWireAddsOnePointAndOpensNothing) {
+  DressUp decorations;
+  decorations.lights = true;
+  LocalApp app;
+  app.style = model_.currentStyle;
+  app.style.dressUp = decorations;
+  model_.app = app;
+  model_.currentStyle = app.style;
+  stage_.setLastSection("Dress Up");
+  const DressUpArtwork laidOut(decorations, app.bundleID, stage_.composedIcon());
+  ASSERT_TRUE(laidOut.cord());
+  // A point on the wire, found by walking the preview.
+  std::optional<QPointF> onWire;
+  for (double y = 1; y < 216 && !onWire; y += 1) {
+    for (double x = 1; x < 216 && !onWire; x += 1) {
+      const QPointF unit(x * 100 / 216, 100 - y * 100 / 216);
+      if (laidOut.cord()->nearestWire(unit, 0.2) && laidOut.hitsDecoration(unit, 0.2)) onWire = QPointF(x, y);
+    }
+  }
+  ASSERT_TRUE(onWire);
+  std::vector<QString> revealed;
+  QObject::connect(&stage_, &PreviewStage::sectionRevealed,
+                   [&](const QString& section) { revealed.push_back(section); });
+  drag(*onWire + large().topLeft(), {{0, 0}});
+  ASSERT_TRUE(model_.currentStyle.dressUp->insertedPoints);
+  EXPECT_EQ(model_.currentStyle.dressUp->insertedPoints->size(), 1U);
+  EXPECT_TRUE(revealed.empty());
+  EXPECT_EQ(stage_.lastSection(), "Dress Up");
+}
+
 }  // namespace
 }  // namespace kd
