@@ -236,6 +236,17 @@ class PreviewEditingOnStageTest : public PreviewStageTest {
     send(QEvent::MouseButtonRelease, from + path.back(), Qt::NoButton);
   }
   CanvasEditing& editing() { return *card()->findChild<CanvasEditing*>(); }
+  // Selects an app wearing `decorations` with Dress Up opened last; returns them laid out
+  // as the stage lays them out.
+  DressUpArtwork decorate(const DressUp& decorations) {
+    LocalApp app;
+    app.style = model_.currentStyle;
+    app.style.dressUp = decorations;
+    model_.app = app;
+    model_.currentStyle = app.style;
+    stage_.setLastSection("Dress Up");
+    return {decorations, app.bundleID, stage_.composedIcon()};
+  }
 
   PreviewStage stage_{model_, defaults_, services()};
 };
@@ -284,13 +295,7 @@ TEST_F(PreviewEditingOnStageTest, ClicksOpenThePartsSections) {
 TEST_F(PreviewEditingOnStageTest, SprigsArePosedThroughTheStyle) {
   DressUp decorations;
   decorations.foliage = std::set{Foliage::ivy};
-  LocalApp app;
-  app.style = model_.currentStyle;
-  app.style.dressUp = decorations;
-  model_.app = app;
-  model_.currentStyle = app.style;
-  stage_.setLastSection("Dress Up");
-  const DressUpArtwork laidOut(decorations, app.bundleID, stage_.composedIcon());
+  const DressUpArtwork laidOut = decorate(decorations);
   const auto pose = laidOut.foliage().pose(Foliage::ivy);
   ASSERT_TRUE(pose);
   const QPointF centre = sprigCentre(*pose, 216) + large().topLeft();
@@ -307,13 +312,7 @@ TEST_F(PreviewEditingOnStageTest, SprigsArePosedThroughTheStyle) {
 TEST_F(PreviewEditingOnStageTest, AClickOnTheLightWireAddsOnePointAndOpensNothing) {
   DressUp decorations;
   decorations.lights = true;
-  LocalApp app;
-  app.style = model_.currentStyle;
-  app.style.dressUp = decorations;
-  model_.app = app;
-  model_.currentStyle = app.style;
-  stage_.setLastSection("Dress Up");
-  const DressUpArtwork laidOut(decorations, app.bundleID, stage_.composedIcon());
+  const DressUpArtwork laidOut = decorate(decorations);
   ASSERT_TRUE(laidOut.cord());
   // A point on the wire, found by walking the preview.
   std::optional<QPointF> onWire;
