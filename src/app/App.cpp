@@ -6,6 +6,8 @@
 #include "app/GalleryRules.h"
 #include "app/PlaceholderScene.h"
 #include "editor/views/EditorWindow.h"
+#include "editor/views/PreviewStage.h"
+#include "editor/views/SelectionColumn.h"
 #include "platform/FileManagerReveal.h"
 #include "settings/views/VelmoraSettings.h"
 
@@ -44,6 +46,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
 
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(editorModel_, defaults_);
+    if (makeStage_) editor->selectionColumn().setStage(makeStage_());
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);

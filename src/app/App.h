@@ -14,7 +14,11 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace kd {
+
+class PreviewStage;
 
 class App : public QObject {
   Q_OBJECT
@@ -38,6 +42,10 @@ class App : public QObject {
   // Opens (or brings forward) the settings window on `page`.
   void openSettings(SettingsPage page);
 
+  // Makes the editor's preview stage for each editor window; unset, the window keeps its
+  // placeholder. The stage asks for inspector sections with PreviewStage::sectionRevealed.
+  void setStageFactory(std::function<PreviewStage*()> makeStage) { makeStage_ = std::move(makeStage); }
+
   AppPresence& presence() { return presence_; }
   WindowScenes& scenes() { return scenes_; }
   AppUpdates& updates() { return updates_; }
@@ -56,6 +64,7 @@ class App : public QObject {
   WindowScenes scenes_;
   AppPresence presence_;
   MenuBarItem menuBarItem_;
+  std::function<PreviewStage*()> makeStage_;
 };
 
 }  // namespace kd

@@ -3,6 +3,7 @@
 #include "app/BundleInfo.h"
 #include "app/ModelEditor.h"
 #include "app/ModelShell.h"
+#include "app/ModelStage.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
@@ -15,6 +16,7 @@
 #include "dock/PresenterServices.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
+#include "editor/views/PreviewStage.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/browsers/render/SafariArtwork.h"
@@ -185,6 +187,12 @@ int main(int argc, char** argv) {
                                              QCoreApplication::applicationFilePath().toStdString());
     kd::App app(shell, editorModel, defaults, kd::readBundleInfo(), login, system.system().desktop,
                 rendering.usesNativeTiles());
+    kd::ModelStage stageModel(model, renderers);
+    app.setStageFactory([&] {
+      return new kd::PreviewStage(stageModel, defaults,
+                                  {system.system().wallpaper, system.system().appearance, system.system().clock,
+                                   system.system().desktop.motion});
+    });
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);
     app.launch();

@@ -2,6 +2,7 @@
 // square whose colour shows the usage it was composed with.
 #pragma once
 
+#include "artwork/compositor/Compositor.h"
 #include "editor/StageModel.h"
 
 #include <vector>
@@ -10,20 +11,50 @@ namespace kd {
 
 class FakeStageModel final : public StageModel {
  public:
+  std::optional<QUuid> selection() const override { return selected; }
   std::optional<LocalApp> localApp() const override { return app; }
+  std::optional<LocalApp> effectApp() const override { return app; }
+  bool chromeLive() const override { return false; }
   bool profileSelected() const override { return profile; }
   std::string profileName() const override { return "Claude"; }
   Style style() const override { return currentStyle; }
   Product product() const override { return Product::chat; }
   std::string productName() const override { return "Claude"; }
   std::optional<Reading> reading() const override { return currentReading; }
+  bool restored() const override { return restoredOn; }
+  std::optional<std::string> appPath() const override { return path; }
+  QImage appIcon(int side) const override {
+    if (!path) return {};
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    return image;
+  }
+  BadgeOptions badgeOptions() const override { return badge; }
   bool hasBase() const override { return base; }
-  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&) const override {
+  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&,
+                     PreviewTargets* targets) const override {
     ++composes;
     if (!base) return {};
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(used ? QColor::fromHsvF(static_cast<float>(*used / 100 * 0.8), 0.8F, 0.9F) : QColor(Qt::gray));
+    if (targets) {
+      targets->addArtwork(image);
+      for (const PreviewTargets::Region& region : regions) targets->add(region.name, region.rect);
+      // The emblem's box where the style puts it, as the compositor records it.
+      if (currentStyle.emblem) targets->add("Emblem", emblemPlacement(currentStyle, {1, 1}).rect);
+    }
     return image;
+  }
+  void setStyle(const Style& style) override {
+    currentStyle = style;
+    ++styleWrites;
+    emit changed();
+  }
+  std::optional<UsageTransition> usageTransition(double from, double to, bool live,
+                                                 const std::optional<WeeklyCountdown>& countdown) const override {
+    QImage square(64, 64, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::gray);
+    return UsageTransition::make(square, currentStyle, from, to, live, countdown);
   }
   std::array<QImage, 4> neighborIcons() const override {
     std::array<QImage, 4> icons;
@@ -48,10 +79,14 @@ class FakeStageModel final : public StageModel {
   bool importing() const override { return importRunning; }
   void importBaseIcon(const QUrl& file) override { imports.push_back(file); }
 
+  std::optional<QUuid> selected;
   std::optional<LocalApp> app;
   bool profile = false;
   Style currentStyle;
   std::optional<Reading> currentReading;
+  bool restoredOn = false;
+  std::optional<std::string> path;
+  BadgeOptions badge;
   bool base = true;
   bool sampleOn = false;
   double examplePercent = 47;
@@ -59,6 +94,9 @@ class FakeStageModel final : public StageModel {
   std::vector<std::string> notes;
   std::vector<QUrl> imports;
   mutable int composes = 0;
+  int styleWrites = 0;
+  // Parts the composed icon records besides its artwork and emblem.
+  std::vector<PreviewTargets::Region> regions;
 };
 
 }  // namespace kd

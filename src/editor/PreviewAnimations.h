@@ -26,8 +26,8 @@ class PreviewAnimations {
   using Schedule = std::function<void(double seconds, std::function<void()>)>;
   // Renders the strip for `style` away from the main thread and hands it back (null on
   // failure) on the main thread.
-  using RenderStrip =
-      std::function<void(const Style& style, std::function<void(std::shared_ptr<const ThinkingStrip>)>)>;
+  using StripDone = std::function<void(std::shared_ptr<const ThinkingStrip>)>;
+  using RenderStrip = std::function<void(const Style& style, StripDone)>;
 
   static constexpr double kUsageSeconds = 0.9;
   static constexpr double kThinkingPause = 0.065;

@@ -3,8 +3,11 @@
 // the artwork import. The app adapts the store to it; tests use FakeStageModel.
 #pragma once
 
+#include "artwork/compositor/PreviewTargets.h"
 #include "artwork/compositor/WeeklyCountdown.h"
+#include "finish/UsageTransition.h"
 #include "live/ai/Product.h"
+#include "live/badges/BadgeOptions.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"
 #include "records/Style.h"
@@ -12,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QUrl>
+#include <QUuid>
 
 #include <array>
 #include <optional>
@@ -24,8 +28,15 @@ class StageModel : public QObject {
  public:
   using QObject::QObject;
 
+  // The selected item's id; none while nothing is selected.
+  virtual std::optional<QUuid> selection() const = 0;
   // The selected configured app; none while a live profile or nothing is selected.
   virtual std::optional<LocalApp> localApp() const = 0;
+  // The app whose live finish the preview uses: the selected app, else the selected
+  // profile's assistant app.
+  virtual std::optional<LocalApp> effectApp() const = 0;
+  // Whether the store has a live Chrome reading.
+  virtual bool chromeLive() const = 0;
   virtual bool profileSelected() const = 0;
   // The selected live profile's name.
   virtual std::string profileName() const = 0;
@@ -34,12 +45,26 @@ class StageModel : public QObject {
   virtual std::string productName() const = 0;
   // The selected profile's latest reading, valid or not.
   virtual std::optional<Reading> reading() const = 0;
+  // Whether the selection shows its application's original icon.
+  virtual bool restored() const = 0;
+  // The application the selected app or profile belongs to, as a path; none when unknown.
+  virtual std::optional<std::string> appPath() const = 0;
+  // The system's icon of appPath() fitted into `side` pixels; null when there is none.
+  virtual QImage appIcon(int side) const = 0;
+  // The badge-effect options of the selection.
+  virtual BadgeOptions badgeOptions() const = 0;
   // Whether there is base artwork to preview.
   virtual bool hasBase() const = 0;
-  // The selection's icon composed at `side` pixels with the usage and countdown given;
-  // null without base artwork.
-  virtual QImage previewIcon(int side, std::optional<double> used,
-                             const std::optional<WeeklyCountdown>& countdown) const = 0;
+  // The selection's icon composed at `side` pixels with the usage and countdown given,
+  // the parts it drew recorded in `targets` when given; null without base artwork.
+  virtual QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
+                             PreviewTargets* targets = nullptr) const = 0;
+  // Writes the selection's style; the store saves it after its own pause.
+  virtual void setStyle(const Style& style) = 0;
+  // The usage fill of the selection's base moving from `from` to `to` percent; none
+  // without base artwork or while the style hides usage.
+  virtual std::optional<UsageTransition> usageTransition(double from, double to, bool live,
+                                                         const std::optional<WeeklyCountdown>& countdown) const = 0;
   // Finder, Safari, Notes and Messages as installed, else a generic app symbol.
   virtual std::array<QImage, 4> neighborIcons() const = 0;
 

@@ -3,6 +3,9 @@
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
+#include "editor/views/CanvasEditing.h"
+#include "live/ai/ThinkingStrip.h"
+#include "live/badges/render/SampleBadge.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,6 +52,18 @@ class StageCard final : public QWidget {
         appearance_(appearance) {
     setAcceptDrops(true);
     setAccessibleName("Preview");
+    setMouseTracking(true);
+    editing_ = new CanvasEditing({.tiles = [this] { return editedTiles(); },
+                                  .targets = [this]() -> const PreviewTargets& { return targets; },
+                                  .emblemSelected = [this] { return stage_.lastSection() == "Emblem"; },
+                                  .dressUpSelected = [this] { return stage_.lastSection() == "Dress Up"; },
+                                  .decoration = [this] { return decoration.get(); },
+                                  .reduceMotion = [this] { return stage_.reduceMotion(); },
+                                  .style = [this] { return model_.style(); },
+                                  .setStyle = [this](const Style& style) { model_.setStyle(style); },
+                                  .reveal = [this](const std::string& section) { stage_.revealSection(section); },
+                                  .update = [this] { update(); }},
+                                 this);
     // The desktop signals most changes; the timer catches a picture rewritten in place.
     wallpaperTimer_.setInterval(3000);
     connect(&wallpaperTimer_, &QTimer::timeout, this, [this] { refreshWallpaper(); });
@@ -74,7 +89,31 @@ class StageCard final : public QWidget {
     if (backdrop_.refresh(name, wallpaper_.current(appearance), appearance)) update();
   }
 
+  // The edited icon's previews on the card: the large and Dock-size ones, or the
+  // switcher and Dock tiles; none unless the composed icon shows.
+  std::vector<QRectF> editedTiles() const {
+    if (content != CardContent::composed || icon.isNull()) return {};
+    const QRectF area(rect());
+    std::vector<QRectF> tiles;
+    if (!defaults_.get(kPreviewPanels)) {
+      for (const StageTile& tile : previewColumn(area)) tiles.push_back(tile.frame);
+      return tiles;
+    }
+    const PanelLayout layout = panelLayout(area, QFontMetricsF(nameFont(font())).height());
+    for (const auto* row : {&layout.switcherRow, &layout.dockRow}) {
+      for (const StageTile& tile : *row) {
+        if (!tile.neighbor) tiles.push_back(tile.frame);
+      }
+    }
+    return tiles;
+  }
+
+  CanvasEditing& editing() const { return *editing_; }
+
   QImage icon;
+  PreviewTargets targets;
+  // The previewed app's decorations laid out over the composed icon, for their handles.
+  std::unique_ptr<DressUpArtwork> decoration;
   CardContent content = CardContent::installText;
   std::string installText;
   std::array<QImage, 4> neighbors;
@@ -98,6 +137,17 @@ class StageCard final : public QWidget {
     }
   }
 
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) editing_->press(event->position());
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    editing_->move(event->position(), event->buttons().testFlag(Qt::LeftButton));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) editing_->release(event->position());
+  }
+  void leaveEvent(QEvent*) override { editing_->leave(); }
+
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (!event->mimeData()->hasUrls()) return;
     event->acceptProposedAction();
@@ -117,6 +167,16 @@ class StageCard final : public QWidget {
 
  private:
   StageSelection stageSelection() const;
+
+  // The sample badge over one preview of the edited icon.
+  void paintBadge(QPainter& painter, const QRectF& tile, bool switcher) {
+    const double side = tile.width() * kSampleBadgeScale;
+    const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const EditorBadgeState& badge = stage_.badge();
+    paintSampleBadge(painter, square,
+                     {.count = badge.count, .effect = badge.effect, .heat = badge.heat, .switcher = switcher},
+                     stage_.badgeTime());
+  }
 
   void setDropTarget(bool on) {
     dropTarget = on;
@@ -162,14 +222,19 @@ class StageCard final : public QWidget {
       return;
     }
     if (icon.isNull()) return;
+    const QImage shown = content == CardContent::composed ? stage_.shownFrame() : icon;
     if (!defaults_.get(kPreviewPanels)) {
-      for (const StageTile& tile : previewColumn(area)) painter.drawImage(tile.frame, icon);
+      for (const StageTile& tile : previewColumn(area)) {
+        painter.drawImage(tile.frame, shown);
+        if (content == CardContent::composed) editing_->paint(painter, tile.frame);
+        paintBadge(painter, tile.frame, false);
+      }
       return;
     }
-    paintPanels(painter, area);
+    paintPanels(painter, area, shown);
   }
 
-  void paintPanels(QPainter& painter, const QRectF& area) {
+  void paintPanels(QPainter& painter, const QRectF& area, const QImage& shown) {
     if (!neighborsLoaded) {
       neighbors = model_.neighborIcons();
       neighborsLoaded = true;
@@ -194,19 +259,25 @@ class StageCard final : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.highlight);
     painter.drawRoundedRect(layout.switcherCell, kSwitcherCellRadius, kSwitcherCellRadius);
-    const auto drawRow = [&](const std::vector<StageTile>& row) {
+    const auto drawRow = [&](const std::vector<StageTile>& row, bool switcher) {
       for (const StageTile& tile : row) {
-        painter.drawImage(tile.frame, tile.neighbor ? neighbors[static_cast<std::size_t>(*tile.neighbor)] : icon);
+        if (tile.neighbor) {
+          painter.drawImage(tile.frame, neighbors[static_cast<std::size_t>(*tile.neighbor)]);
+        } else {
+          painter.drawImage(tile.frame, shown);
+          if (content == CardContent::composed) editing_->paint(painter, tile.frame);
+          paintBadge(painter, tile.frame, switcher);
+        }
       }
     };
-    drawRow(layout.switcherRow);
+    drawRow(layout.switcherRow, true);
     painter.setFont(font);
     painter.setPen(colors.text);
     const QString name = QString::fromStdString(stage_.selectionName());
     painter.drawText(layout.switcherName, Qt::AlignHCenter | Qt::AlignTop,
                      QFontMetricsF(font).elidedText(name, Qt::ElideRight, layout.switcherName.width()));
     panel(layout.dockPanel, kDockRadius);
-    drawRow(layout.dockRow);
+    drawRow(layout.dockRow, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.text);
     painter.drawEllipse(layout.runningDot);
@@ -219,18 +290,59 @@ class StageCard final : public QWidget {
   platform::SystemAppearance& appearance_;
   DesktopBackdrop backdrop_;
   QTimer wallpaperTimer_;
+  CanvasEditing* editing_;
 };
 
 StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
 
-PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
-                           platform::SystemAppearance& appearance, QWidget* parent)
-    : QWidget(parent), model_(model), defaults_(defaults) {
+PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServices services, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      defaults_(defaults),
+      services_(services),
+      auditionStart_(services.clock.mediaTime()),
+      playback_(
+          services.clock,
+          [this](double seconds, std::function<void()> run) {
+            QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
+              run();
+              updateTimeline();
+            });
+          },
+          [&] {
+            PreviewRenderers renderers = services.renderers;
+            // Without a strip renderer, the strip is the still frame.
+            PreviewAnimations::RenderStrip render =
+                renderers.thinkingStrip ? renderers.thinkingStrip
+                                        : [this](const Style&, const PreviewAnimations::StripDone& done) {
+                                            auto strip = std::make_shared<ThinkingStrip>();
+                                            strip->image = card_->icon;
+                                            strip->side = card_->icon.width();
+                                            strip->frameCount = 1;
+                                            done(std::move(strip));
+                                          };
+            renderers.thinkingStrip = [this, render](const Style& style, PreviewAnimations::StripDone done) {
+              render(style, [this, done = std::move(done)](std::shared_ptr<const ThinkingStrip> strip) {
+                done(std::move(strip));
+                updateTimeline();
+              });
+            };
+            return renderers;
+          }()) {
+  connect(&frameTimer_, &QTimer::timeout, this, [this] {
+    updateTimeline();
+    card_->update();
+  });
+  badgeTimer_.setInterval(50);
+  connect(&badgeTimer_, &QTimer::timeout, this, [this] {
+    updateBadge();
+    card_->update();
+  });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
 
-  card_ = new StageCard(*this, model_, defaults_, wallpaper, appearance);
+  card_ = new StageCard(*this, model_, defaults_, services_.wallpaper, services_.appearance);
   card_->setFixedHeight(static_cast<int>(stageCardHeight(0)));
   column->addWidget(card_);
 
@@ -275,6 +387,7 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, platform::
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
     if (name == QString::fromUtf8(kPreviewPanels.name)) panels_->setChecked(defaults_.get(kPreviewPanels));
     if (name == QString::fromUtf8(kShowDockBadge.name)) dockBadge_->setChecked(defaults_.get(kShowDockBadge));
+    updateBadge();
     card_->update();
   });
 
@@ -308,6 +421,11 @@ void PreviewStage::setBackdrop(std::string_view choice) {
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
+void PreviewStage::revealSection(const std::string& section) {
+  setLastSection(section);
+  emit sectionRevealed(QString::fromStdString(section));
+}
+
 void PreviewStage::setLastSection(std::optional<std::string> section) {
   lastSection_ = std::move(section);
   refresh();
@@ -321,11 +439,28 @@ QWidget* PreviewStage::card() const { return card_; }
 
 void PreviewStage::setAreaHeight(double height) { card_->setFixedHeight(static_cast<int>(stageCardHeight(height))); }
 
+bool PreviewStage::event(QEvent* event) {
+  // The previews tick only while shown.
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) updateTimeline();
+  // The card's height follows the area the stage is placed in.
+  if (event->type() == QEvent::ParentChange && parentWidget()) {
+    parentWidget()->installEventFilter(this);
+    setAreaHeight(parentWidget()->height());
+  }
+  return QWidget::event(event);
+}
+
+bool PreviewStage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setAreaHeight(parentWidget()->height());
+  return QWidget::eventFilter(watched, event);
+}
+
 StageSelection PreviewStage::currentSelection() const {
   StageSelection selection;
   selection.localApp = app_ ? &*app_ : nullptr;
   selection.profileSelected = model_.profileSelected();
-  selection.appURLKnown = app_.has_value();
+  selection.restored = model_.restored();
+  selection.appURLKnown = model_.appPath().has_value();
   selection.originalDecodes = app_ && !QImage::fromData(app_->original).isNull();
   selection.hasBase = model_.hasBase();
   return selection;
@@ -338,6 +473,7 @@ std::string PreviewStage::selectionName() const {
 
 void PreviewStage::refresh() {
   app_ = model_.localApp();
+  effectApp_ = model_.effectApp();
   const StageSelection selection = currentSelection();
   const Style style = model_.style();
   const bool sample = model_.sample();
@@ -347,8 +483,32 @@ void PreviewStage::refresh() {
   card_->installText = installText(model_.productName());
   const std::optional<double> used = shownUsage(sample, model_.example(), model_.reading(), now);
   const auto countdown = previewCountdown(style, sample, selection.profileSelected, model_.reading(), now);
-  card_->icon =
-      card_->content == CardContent::composed ? model_.previewIcon(kPreviewRasterSide, used, countdown) : QImage();
+  switch (card_->content) {
+    case CardContent::restoredIcon:
+      card_->icon = model_.appIcon(kPreviewRasterSide);
+      break;
+    case CardContent::mail:
+      // The Mail preview plays over the app's own idle icon.
+      card_->icon = QImage::fromData(app_->original);
+      break;
+    case CardContent::messages:
+    case CardContent::safari:
+    case CardContent::composed:
+      card_->targets = PreviewTargets();
+      card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown, &card_->targets);
+      break;
+    case CardContent::installText:
+      card_->icon = QImage();
+      break;
+  }
+  card_->decoration.reset();
+  if (const auto dressUp = effectApp_ ? effectApp_->activeDressUp() : std::nullopt;
+      dressUp && card_->content == CardContent::composed && !card_->icon.isNull()) {
+    card_->decoration = std::make_unique<DressUpArtwork>(*dressUp, effectApp_->bundleID, card_->icon);
+  }
+  followUsage(used, countdown);
+  updateBadge();
+  updateTimeline();
   card_->update();
 
   const std::optional<std::string> hint = stageHint(selection, style, lastSection_);
@@ -362,6 +522,80 @@ void PreviewStage::refresh() {
   const QSignalBlocker quiet(exampleSlider_);
   exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
   examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
+}
+
+double PreviewStage::badgeTime() const {
+  // Under Reduce Motion every effect stands still at one chosen moment.
+  if (reduceMotion()) return 0.4;
+  return std::max(0.0, services_.clock.mediaTime() - badge_.start);
+}
+
+void PreviewStage::updateBadge() {
+  const std::optional<std::string_view> section =
+      lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
+  badge_ = badgeState({.options = model_.badgeOptions(),
+                       .restored = model_.restored(),
+                       .lastSection = section,
+                       .badgePath = model_.appPath(),
+                       .showDockBadge = defaults_.get(kShowDockBadge),
+                       .auditionStart = auditionStart_,
+                       .now = services_.clock.mediaTime()});
+  const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&
+                      badge_.effect != BadgeEffect::wax && !reduceMotion();
+  if (moving && !badgeTimer_.isActive()) badgeTimer_.start();
+  if (!moving) badgeTimer_.stop();
+}
+
+PlaybackState PreviewStage::playbackState() const {
+  PlaybackState state;
+  state.style = model_.style();
+  state.sample = model_.sample();
+  state.inputs.localApp = app_ ? &*app_ : nullptr;
+  state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
+  state.inputs.chromeLive = model_.chromeLive();
+  state.inputs.styleUsesWater = state.style.usesWater();
+  state.inputs.reduceMotion = reduceMotion();
+  return state;
+}
+
+QImage PreviewStage::shownFrame() const {
+  return playback_.frame(playbackState(), card_->icon, services_.clock.mediaTime());
+}
+
+std::optional<double> PreviewStage::tickInterval() const {
+  if (card_->content != CardContent::composed) return std::nullopt;
+  return PreviewPlayback::tickInterval(shownCase(), reduceMotion());
+}
+
+void PreviewStage::playThinkingPreview() {
+  playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
+}
+
+void PreviewStage::followUsage(std::optional<double> used, const std::optional<WeeklyCountdown>& countdown) {
+  const std::optional<QUuid> selection = model_.selection();
+  const bool sameSelection = selection == shownSelection_;
+  if (sameSelection && used.has_value() == shownUsage_.has_value() && (!used || *used == *shownUsage_)) return;
+  const double from = sameSelection && shownUsage_ ? *shownUsage_ : 0;
+  shownSelection_ = selection;
+  shownUsage_ = used;
+  PreviewAnimations& animations = playback_.animations();
+  animations.playUsage(from, used, sameSelection,
+                       {.style = model_.style(),
+                        .restored = model_.restored(),
+                        .reduceMotion = reduceMotion(),
+                        .hasBase = !card_->icon.isNull()});
+  if (animations.usageMotion())
+    playback_.setUsageTransition(model_.usageTransition(from, *used, sameSelection, countdown));
+}
+
+void PreviewStage::updateTimeline() {
+  const std::optional<double> interval = tickInterval();
+  if (!interval || !isVisible()) {
+    frameTimer_.stop();
+    return;
+  }
+  const int milliseconds = static_cast<int>(std::lround(*interval * 1000));
+  if (!frameTimer_.isActive() || frameTimer_.interval() != milliseconds) frameTimer_.start(milliseconds);
 }
 
 }  // namespace kd

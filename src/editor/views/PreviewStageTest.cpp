@@ -2,6 +2,12 @@
 
 #include "editor/EditorDefaults.h"
 #include "editor/FakeStageModel.h"
+#include "editor/PreviewEditing.h"
+#include "editor/SprigEditing.h"
+#include "editor/StageGeometry.h"
+#include "editor/views/CanvasEditing.h"
+#include "editor/views/DropOnStage.h"
+#include "live/badges/render/SampleBadge.h"
 #include "platform/AppearanceStandIn.h"
 #include "platform/WallpaperStandIn.h"
 #include "testing/TestFolder.h"
@@ -16,40 +22,42 @@
 namespace kd {
 namespace {
 
+// Reduce Motion as a test sets it.
+class FakeMotion final : public platform::MotionPreferences {
+ public:
+  bool reduceMotion() const override { return reduce; }
+  bool lowPowerMode() const override { return false; }
+  platform::Subscription onChange(std::function<void()>) override { return {}; }
+  bool reduce = false;
+};
+
 class PreviewStageTest : public ::testing::Test {
  protected:
   PreviewStageTest() { model_.currentStyle.hidesUsage = false; }
 
-  // Drops `urls` onto the card as a file manager would.
-  void drop(PreviewStage& stage, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF centre = QRectF(stage.card()->rect()).center();
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(stage.card(), &enter);
-    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(stage.card(), &dropped);
-  }
-
   // Saves the card as a test artifact and returns it.
   QImage shoot(PreviewStage& stage, const char* name) {
-    const QImage shot = stage.card()->grab().toImage();
+    QImage shot = stage.card()->grab().toImage();
     QDir().mkpath(KD_TEST_ARTIFACTS);
     shot.save(QString(KD_TEST_ARTIFACTS "/stage-%1.png").arg(name));
     return shot;
   }
+
+  StageServices services() { return {wallpaper_, appearance_, clock_, motion_}; }
 
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   FakeStageModel model_;
   platform::WallpaperStandIn wallpaper_;
   platform::AppearanceStandIn appearance_;
+  platform::ManualClock clock_;
+  FakeMotion motion_;
 };
 
 TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
   model_.profile = true;
   model_.currentStyle.showsRemaining = true;
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 600);
   stage.show();
   const int before = model_.composes;
@@ -65,11 +73,11 @@ TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
 }
 
 TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 600);
-  drop(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
+  dropOnStage(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
   EXPECT_EQ(model_.imports, (std::vector<QUrl>{QUrl::fromLocalFile("/tmp/ICON.PNG")}));
-  drop(stage, {QUrl::fromLocalFile("/tmp/a.jpg")});
+  dropOnStage(stage, {QUrl::fromLocalFile("/tmp/a.jpg")});
   EXPECT_EQ(model_.notes, (std::vector<std::string>{"Drop one ICNS, PNG, or .icon file onto the preview."}));
   EXPECT_EQ(model_.imports.size(), 1U);
 
@@ -77,13 +85,13 @@ TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
   mail.mailActivity = MailOptions{};
   model_.app = mail;
   stage.refresh();
-  drop(stage, {QUrl::fromLocalFile("/tmp/b.png")});
+  dropOnStage(stage, {QUrl::fromLocalFile("/tmp/b.png")});
   EXPECT_EQ(model_.imports.size(), 1U);
   EXPECT_EQ(model_.notes.size(), 1U) << "live apps refuse silently";
 }
 
 TEST_F(PreviewStageTest, HintFollowsTheStyleAndTheSection) {
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   EXPECT_EQ(stage.hint(), "Drop a PNG, ICNS, or .icon here");
   model_.currentStyle.emblem = QByteArray("png");
   emit model_.changed();
@@ -96,7 +104,7 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   picture.fill(QColor(200, 40, 40));
   ASSERT_TRUE(picture.save(dir.filePath("wall.png")));
 
-  PreviewStage stage(model_, defaults_, wallpaper_, appearance_);
+  PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 700);
   stage.show();
   const auto pixel = [&](const QImage& shot, QPointF at) {
@@ -123,6 +131,206 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   const QRectF card(stage.card()->rect());
   const QPointF dockMiddle(card.center().x(), card.bottom() - 8 - 29);
   EXPECT_EQ(pixel(panels, dockMiddle), QColor(Qt::gray));
+}
+
+// The sample badge follows the Badges section, the "Show Dock badge" switch and the
+// restored icon, and sits at the top right of every preview of the edited icon.
+TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
+  model_.badge = {.effect = BadgeEffect::glow, .threshold = 0};
+  PreviewStage stage(model_, defaults_, services());
+  stage.resize(288, 700);
+  stage.show();
+  const auto plateShows = [&](const QImage& shot, const QRectF& tile) {
+    const QRectF plate = sampleBadgePlate(tile.center(), tile.width(), 0, false);
+    const QPointF rim(plate.left() + plate.width() * 0.15, plate.center().y());
+    return shot.pixelColor((rim * shot.devicePixelRatio()).toPoint()) == QColor(255, 59, 48);
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> section;
+    bool showDockBadge;
+    std::int64_t count;
+  };
+  const Case cases[] = {
+      {"Badges open: the threshold, at least one", "Badges", true, 1},
+      {"another section: the real count, none here", "Usage", true, 0},
+      {"switch off", "Badges", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults_.set(kShowDockBadge, c.showDockBadge);
+    stage.setLastSection(c.section);
+    EXPECT_EQ(stage.badge().count, c.count);
+    const QImage shot = shoot(stage, c.count > 0 ? "badge" : "badge-none");
+    for (const StageTile& tile : previewColumn(QRectF(stage.card()->rect()))) {
+      EXPECT_EQ(plateShows(shot, tile.frame), c.count > 0) << tile.frame.width();
+    }
+  }
+  // Restored: the badge shows, but its effect is cold.
+  model_.restoredOn = true;
+  defaults_.set(kShowDockBadge, true);
+  stage.setLastSection("Badges");
+  EXPECT_EQ(stage.badge().heat, 0);
+}
+
+// The previews tick at 30 frames a second while a usage change or a thinking strip plays,
+// and stand still otherwise or under Reduce Motion.
+TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
+  model_.profile = true;
+  model_.selected = QUuid::createUuid();
+  model_.sampleOn = true;
+  PreviewStage stage(model_, defaults_, services());
+  stage.resize(288, 700);
+  stage.show();
+  const auto settled = [&] { return stage.shownCase() == PreviewCase::still; };
+  // Showing a selection plays its usage rising from 0.
+  EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
+  ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+
+  model_.setExample(80);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
+  EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
+  EXPECT_EQ(stage.shownFrame().width(), UsageTransition::cellSide);
+  ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+
+  stage.playThinkingPreview();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
+  EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
+  // Without a strip renderer the strip is the still frame.
+  EXPECT_EQ(stage.shownFrame(), stage.composedIcon());
+  motion_.reduce = true;
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+}
+
+// Editing on the shown 216-point preview with the pointer, as a user does.
+class PreviewEditingOnStageTest : public PreviewStageTest {
+ protected:
+  PreviewEditingOnStageTest() {
+    model_.currentStyle.emblem = QByteArray("png");
+    model_.currentStyle.emblemCorner = "Bottom right";
+    model_.regions = {{"Weekly reset", QRectF(60, 180, 100, 30)}};
+    motion_.reduce = true;
+    stage_.resize(288, 700);
+    stage_.show();
+    stage_.setLastSection("Emblem");
+  }
+
+  QWidget* card() { return stage_.card(); }
+  // The large preview on the card.
+  QRectF large() { return previewColumn(QRectF(card()->rect()))[0].frame; }
+  // The emblem's frame on the card now.
+  QRectF emblem() {
+    const QRectF region = emblemPlacement(model_.currentStyle, {1, 1}).rect;
+    return regionToView(region, large().width()).translated(large().topLeft());
+  }
+  void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, card()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(card(), &event);
+  }
+  // Presses at `from`, moves through `path` (offsets from `from`) and lets go at the last.
+  void drag(QPointF from, const std::vector<QPointF>& path) {
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (const QPointF& step : path) send(QEvent::MouseMove, from + step, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + path.back(), Qt::NoButton);
+  }
+  CanvasEditing& editing() { return *card()->findChild<CanvasEditing*>(); }
+  // Selects an app wearing `decorations` with Dress Up opened last; returns them laid out
+  // as the stage lays them out.
+  DressUpArtwork decorate(const DressUp& decorations) {
+    LocalApp app;
+    app.style = model_.currentStyle;
+    app.style.dressUp = decorations;
+    model_.app = app;
+    model_.currentStyle = app.style;
+    stage_.setLastSection("Dress Up");
+    return {decorations, app.bundleID, stage_.composedIcon()};
+  }
+
+  PreviewStage stage_{model_, defaults_, services()};
+};
+
+TEST_F(PreviewEditingOnStageTest, ACornerResizesAboutTheOppositeOneWithoutDrift) {
+  const QPointF opposite = emblem().topLeft();
+  const QPointF corner = emblem().bottomRight();
+  send(QEvent::MouseButtonPress, corner + QPointF(1, 1), Qt::LeftButton);
+  for (int i = 1; i <= 20; ++i) send(QEvent::MouseMove, corner + QPointF(1, 1) + QPointF(i, i), Qt::LeftButton);
+  EXPECT_TRUE(editing().dragging());
+  EXPECT_EQ(editing().gridOpacity(), 1) << "the grid shows at once under Reduce Motion";
+  shoot(stage_, "emblem-drag");
+  EXPECT_NEAR(model_.currentStyle.emblemSize, 65 * (1 + 20 / (65 * 216.0 / 256)), 1e-9);
+  EXPECT_NEAR(emblem().left(), opposite.x(), 1e-9);
+  EXPECT_NEAR(emblem().top(), opposite.y(), 1e-9);
+  // Back where it began: exactly the size it started with.
+  send(QEvent::MouseMove, corner + QPointF(1, 1), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, corner + QPointF(1, 1), Qt::NoButton);
+  EXPECT_EQ(model_.currentStyle.emblemSize, 65);
+  EXPECT_FALSE(editing().dragging());
+  EXPECT_EQ(editing().gridOpacity(), 0);
+  EXPECT_EQ(stage_.lastSection(), "Emblem");
+}
+
+TEST_F(PreviewEditingOnStageTest, MovesStopAtTheEdgeAndDragsOnNothingChangeNothing) {
+  drag(emblem().center(), {{2, 0}, {40, 0}, {400, 0}});
+  EXPECT_NEAR(emblem().right(), large().right(), 1e-9);
+  EXPECT_EQ(model_.currentStyle.emblemSize, 65);
+  const int writes = model_.styleWrites;
+  drag(large().topLeft() + QPointF(20, 100), {{0, 30}, {0, 60}});
+  EXPECT_EQ(model_.styleWrites, writes);
+}
+
+TEST_F(PreviewEditingOnStageTest, ClicksOpenThePartsSections) {
+  std::vector<QString> revealed;
+  QObject::connect(&stage_, &PreviewStage::sectionRevealed,
+                   [&](const QString& section) { revealed.push_back(section); });
+  const QPointF reset = regionToView(QRectF(60, 180, 100, 30), 216).translated(large().topLeft()).center();
+  drag(reset, {{1, 0}});
+  drag(emblem().center(), {{1, 1}});
+  EXPECT_EQ(revealed, (std::vector<QString>{"Reset countdown", "Emblem"}));
+  EXPECT_EQ(stage_.lastSection(), "Emblem");
+  EXPECT_EQ(model_.styleWrites, 0) << "a click is not a drag";
+}
+
+TEST_F(PreviewEditingOnStageTest, SprigsArePosedThroughTheStyle) {
+  DressUp decorations;
+  decorations.foliage = std::set{Foliage::ivy};
+  const DressUpArtwork laidOut = decorate(decorations);
+  const auto pose = laidOut.foliage().pose(Foliage::ivy);
+  ASSERT_TRUE(pose);
+  const QPointF centre = sprigCentre(*pose, 216) + large().topLeft();
+
+  drag(centre, {{4, 0}, {40, 0}, {1000, 0}});
+  const auto placed = model_.currentStyle.dressUp->sprigPlacements;
+  ASSERT_TRUE(placed && placed->contains(Foliage::ivy));
+  EXPECT_EQ(placed->at(Foliage::ivy).center.x(), 90) << "a sprig stops 10 units from the edge";
+  EXPECT_EQ(model_.currentStyle.emblemX, std::nullopt) << "the emblem is left alone";
+  EXPECT_EQ(stage_.lastSection(), "Dress Up");
+  shoot(stage_, "sprig");
+}
+
+TEST_F(PreviewEditingOnStageTest, AClickOnTheLightWireAddsOnePointAndOpensNothing) {
+  DressUp decorations;
+  decorations.lights = true;
+  const DressUpArtwork laidOut = decorate(decorations);
+  ASSERT_TRUE(laidOut.cord());
+  // A point on the wire, found by walking the preview.
+  std::optional<QPointF> onWire;
+  for (double y = 1; y < 216 && !onWire; y += 1) {
+    for (double x = 1; x < 216 && !onWire; x += 1) {
+      const QPointF unit(x * 100 / 216, 100 - y * 100 / 216);
+      if (laidOut.cord()->nearestWire(unit, 0.2) && laidOut.hitsDecoration(unit, 0.2)) onWire = QPointF(x, y);
+    }
+  }
+  ASSERT_TRUE(onWire);
+  std::vector<QString> revealed;
+  QObject::connect(&stage_, &PreviewStage::sectionRevealed,
+                   [&](const QString& section) { revealed.push_back(section); });
+  drag(*onWire + large().topLeft(), {{0, 0}});
+  ASSERT_TRUE(model_.currentStyle.dressUp->insertedPoints);
+  EXPECT_EQ(model_.currentStyle.dressUp->insertedPoints->size(), 1U);
+  EXPECT_TRUE(revealed.empty());
+  EXPECT_EQ(stage_.lastSection(), "Dress Up");
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "app/ModelStage.h"
+
+#include "artwork/compositor/Compositor.h"
+#include "artwork/compositor/StyleArtwork.h"
+#include "artwork/import/CustomIcon.h"
+#include "finish/LocalAppArtwork.h"
+#include "live/ai/ProductInstallation.h"
+#include "model/Model.h"
+#include "platform/System.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <exception>
+
+namespace kd {
+
+namespace {
+
+// Looked up in this order; the stage's panels index them the same way.
+constexpr std::array<std::string_view, 4> kNeighborIdentifiers = {"com.apple.finder", "com.apple.Safari",
+                                                                  "com.apple.Notes", "com.apple.MobileSMS"};
+constexpr int kNeighborPixels = 256;
+
+// The generic application symbol shown for a neighbour that is not installed: a rounded
+// tile outlined in grey with a smaller one inside.
+QImage appSymbol() {
+  QImage image(kNeighborPixels, kNeighborPixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(140, 140, 146), 12));
+  painter.setBrush(QColor(230, 230, 234));
+  painter.drawRoundedRect(QRectF(28, 28, 200, 200), 46, 46);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(84, 84, 88, 88), 20, 20);
+  return image;
+}
+
+std::string resolved(const std::string& path) {
+  const QString canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+  return canonical.isEmpty() ? path : canonical.toStdString();
+}
+
+}  // namespace
+
+ModelStage::ModelStage(Model& model, const Renderers& renderers, QObject* parent)
+    : StageModel(parent),
+      model_(model),
+      renderers_(renderers),
+      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)) {
+  for (const auto signal :
+       {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged,
+        &Model::sampleChanged, &Model::exampleChanged, &Model::editingAppearanceChanged, &Model::productChanged}) {
+    connect(&model_, signal, this, &StageModel::changed);
+  }
+}
+
+std::optional<QUuid> ModelStage::selection() const { return model_.selectedProfile(); }
+
+std::optional<LocalApp> ModelStage::localApp() const { return model_.localApp(); }
+
+std::optional<LocalApp> ModelStage::effectApp() const {
+  if (auto app = model_.localApp()) return app;
+  const auto profile = model_.profile();
+  if (!profile) return std::nullopt;
+  return assistantApp(*profile, model_.system().installedApps, model_.system().places, originals_);
+}
+
+bool ModelStage::chromeLive() const { return model_.chromeLive() != nullptr; }
+
+bool ModelStage::profileSelected() const { return !model_.localApp() && model_.profile(); }
+
+std::string ModelStage::profileName() const {
+  const auto profile = model_.profile();
+  return profile ? profile->name : std::string();
+}
+
+Style ModelStage::style() const { return model_.style(); }
+
+Product ModelStage::product() const { return model_.product(); }
+
+std::string ModelStage::productName() const {
+  return displayName(model_.product(), model_.system().installedApps, model_.system().places);
+}
+
+std::optional<Reading> ModelStage::reading() const { return model_.reading(); }
+
+bool ModelStage::restored() const {
+  if (const auto app = model_.localApp()) return app->showsOriginal.value_or(false);
+  if (const auto profile = model_.profile()) return profile->showsOriginal.value_or(false);
+  return false;
+}
+
+std::optional<std::string> ModelStage::appPath() const {
+  if (const auto app = model_.localApp()) {
+    if (app->url.isLocalFile()) return resolved(app->url.toLocalFile().toStdString());
+    return std::nullopt;
+  }
+  if (const auto profile = model_.profile()) {
+    const auto path = installedPath(profile->product, model_.system().installedApps, model_.system().places);
+    if (path) return resolved(*path);
+  }
+  return std::nullopt;
+}
+
+QImage ModelStage::appIcon(int side) const {
+  const auto path = appPath();
+  return path ? model_.system().installedApps.icon(*path, side) : QImage();
+}
+
+BadgeOptions ModelStage::badgeOptions() const { return model_.selectedBadgeOptions(); }
+
+QImage ModelStage::baseImage() const {
+  if (const auto app = model_.localApp()) {
+    QImage image = LocalAppArtwork(*app, renderers_).base();
+    if (!image.isNull()) return image;
+  }
+  const platform::InstalledApps& apps = model_.system().installedApps;
+  const platform::SystemPlaces& places = model_.system().places;
+  return base(model_.style(), model_.product(), std::nullopt,
+              [&](Product product) { return productBase(product, apps, places); });
+}
+
+bool ModelStage::hasBase() const { return !baseImage().isNull(); }
+
+QImage ModelStage::previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
+                               PreviewTargets* targets) const {
+  const QImage image = baseImage();
+  if (image.isNull()) return {};
+  return artwork(
+      image, model_.style(), used,
+      ArtworkOptions{.countdown = countdown, .targets = targets, .rasterSide = side, .renderers = &renderers_});
+}
+
+void ModelStage::setStyle(const Style& style) { model_.setStyle(style); }
+
+std::optional<UsageTransition> ModelStage::usageTransition(double from, double to, bool live,
+                                                           const std::optional<WeeklyCountdown>& countdown) const {
+  const QImage image = baseImage();
+  if (image.isNull()) return std::nullopt;
+  return UsageTransition::make(image, model_.style(), from, to, live, countdown);
+}
+
+std::array<QImage, 4> ModelStage::neighborIcons() const {
+  // Looked up once per process: an application installed later keeps its placeholder.
+  static const std::array<QImage, 4> icons = [this] {
+    const platform::InstalledApps& apps = model_.system().installedApps;
+    std::array<QImage, 4> found;
+    for (std::size_t i = 0; i < kNeighborIdentifiers.size(); ++i) {
+      const auto path = apps.applicationPath(kNeighborIdentifiers[i]);
+      if (path) found[i] = apps.icon(*path, kNeighborPixels);
+      if (found[i].isNull()) found[i] = appSymbol();
+    }
+    return found;
+  }();
+  return icons;
+}
+
+bool ModelStage::sample() const { return model_.sample(); }
+
+void ModelStage::setSample(bool on) { model_.setSample(on); }
+
+double ModelStage::example() const { return model_.example(); }
+
+void ModelStage::setExample(double percent) { model_.setExample(percent); }
+
+void ModelStage::setNote(const std::string& text) { model_.setNote(text); }
+
+ModelStage::ImportSnapshot ModelStage::importSnapshot() const {
+  const auto app = model_.localApp();
+  return {.selection = model_.selectedProfile(),
+          .product = model_.product(),
+          .appearance = model_.editingAppearance(),
+          .appearanceVariants = app ? std::optional(app->usesAppearanceVariants()) : std::nullopt};
+}
+
+void ModelStage::importBaseIcon(const QUrl& file) {
+  if (importing_) return;
+  importing_ = true;
+  const ImportSnapshot snapshot = importSnapshot();
+  const std::string path = file.toLocalFile().toStdString();
+  const std::string name = file.fileName().toStdString();
+  QThreadPool::globalInstance()->start([self = QPointer(this), snapshot, path, name] {
+    QByteArray data;
+    std::string error;
+    try {
+      data = CustomIcon::load(path);
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, snapshot, data, name, error] {
+          if (self) self->finishImport(snapshot, data, name, error);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void ModelStage::finishImport(const ImportSnapshot& snapshot, const QByteArray& data, const std::string& name,
+                              const std::string& error) {
+  importing_ = false;
+  if (!error.empty()) {
+    model_.setNote(error);
+    return;
+  }
+  if (importSnapshot() != snapshot) return;
+  Style style = model_.style();
+  style.libraryID.reset();
+  style.customIcon = data;
+  style.customIconName = name;
+  style.artworkSource = ArtworkSource::custom;
+  model_.setStyle(style);
+  model_.setNote({});
+}
+
+}  // namespace kd

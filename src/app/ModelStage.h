@@ -1,0 +1,74 @@
+// The program's one store as the editor's preview stage sees it: the selection, its
+// style and reading, the composed preview icon, the neighbour apps' icons and the
+// artwork import a drop starts.
+#pragma once
+
+#include "artwork/compositor/Renderers.h"
+#include "editor/StageModel.h"
+#include "live/ai/AssistantApp.h"
+
+#include <QUuid>
+
+namespace kd {
+
+class Model;
+
+class ModelStage : public StageModel {
+  Q_OBJECT
+ public:
+  // Both must outlive the object.
+  ModelStage(Model& model, const Renderers& renderers, QObject* parent = nullptr);
+
+  std::optional<QUuid> selection() const override;
+  std::optional<LocalApp> localApp() const override;
+  std::optional<LocalApp> effectApp() const override;
+  bool chromeLive() const override;
+  bool profileSelected() const override;
+  std::string profileName() const override;
+  Style style() const override;
+  Product product() const override;
+  std::string productName() const override;
+  std::optional<Reading> reading() const override;
+  bool restored() const override;
+  std::optional<std::string> appPath() const override;
+  QImage appIcon(int side) const override;
+  BadgeOptions badgeOptions() const override;
+  bool hasBase() const override;
+  QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
+                     PreviewTargets* targets) const override;
+  void setStyle(const Style& style) override;
+  std::optional<UsageTransition> usageTransition(double from, double to, bool live,
+                                                 const std::optional<WeeklyCountdown>& countdown) const override;
+  std::array<QImage, 4> neighborIcons() const override;
+
+  bool sample() const override;
+  void setSample(bool on) override;
+  double example() const override;
+  void setExample(double percent) override;
+  void setNote(const std::string& text) override;
+  bool importing() const override { return importing_; }
+  // Reads the file away from the main thread and makes it the custom artwork, unless the
+  // selection, product or edited appearance changed meanwhile. One import at a time.
+  void importBaseIcon(const QUrl& file) override;
+
+ private:
+  // What an import must find unchanged to apply its result.
+  struct ImportSnapshot {
+    std::optional<QUuid> selection;
+    Product product;
+    IconAppearance appearance;
+    std::optional<bool> appearanceVariants;
+    bool operator==(const ImportSnapshot&) const = default;
+  };
+  ImportSnapshot importSnapshot() const;
+  void finishImport(const ImportSnapshot& snapshot, const QByteArray& data, const std::string& name,
+                    const std::string& error);
+  QImage baseImage() const;
+
+  Model& model_;
+  const Renderers& renderers_;
+  ProductOriginals originals_;
+  bool importing_ = false;
+};
+
+}  // namespace kd

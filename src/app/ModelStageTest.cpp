@@ -1,0 +1,149 @@
+// The preview stage placed in the editor window over the real store: what it composes,
+// the example percentage it writes, the artwork a drop imports, and the window as a user
+// sees it with an app selected.
+#include "app/App.h"
+#include "app/BundleInfo.h"
+#include "app/ModelEditor.h"
+#include "app/ModelShell.h"
+#include "app/ModelStage.h"
+#include "artwork/compositor/PngData.h"
+#include "editor/views/DropOnStage.h"
+#include "editor/views/EditorWindow.h"
+#include "editor/views/PreviewStage.h"
+#include "editor/views/SelectionColumn.h"
+#include "model/ModelHarness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMimeData>
+#include <QSlider>
+
+namespace kd {
+namespace {
+
+class ModelStageTest : public ModelHarness {
+ protected:
+  // The program's window with the stage placed, as main builds it.
+  EditorWindow& openEditor() {
+    shell_ = std::make_unique<ModelShell>(*model_);
+    editorModel_ = std::make_unique<ModelEditor>(*model_, renderers);
+    login_ = std::make_unique<platform::AutostartEntry>(folder.file("autostart/kaleidrop.desktop"),
+                                                        folder.file("kaleidrop"));
+    app_ = std::make_unique<App>(*shell_, *editorModel_, defaults, readBundleInfo(), *login_, standIn.system.desktop,
+                                 false);
+    app_->setStageFactory([this] {
+      return new PreviewStage(
+          *stage_, defaults,
+          {standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock, standIn.system.desktop.motion});
+    });
+    app_->launch();
+    auto* editor = qobject_cast<EditorWindow*>(app_->scenes().window("editor"));
+    EXPECT_NE(editor, nullptr);
+    return *editor;
+  }
+
+  PreviewStage* stageIn(EditorWindow& editor) { return editor.findChild<PreviewStage*>(); }
+
+  // An artwork file of one colour.
+  std::string artworkFile(const std::string& name, QColor color) const {
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(color);
+    return write("Downloads/" + name, pngData(image));
+  }
+
+  void addEditorApp() {
+    if (!model_) start();
+    model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
+  }
+
+  // Reads the data folder as it is now.
+  void start() {
+    model_ = makeModel();
+    stage_ = std::make_unique<ModelStage>(*model_, renderers);
+  }
+
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<ModelStage> stage_;
+  std::unique_ptr<ModelShell> shell_;
+  std::unique_ptr<ModelEditor> editorModel_;
+  std::unique_ptr<platform::AutostartEntry> login_;
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(ModelStageTest, TheWindowPlacesTheStageAndItComposesTheSelectedApp) {
+  addEditorApp();
+  EditorWindow& editor = openEditor();
+  PreviewStage* stage = stageIn(editor);
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->composedIcon().size(), QSize(512, 512));
+  // The bundle's icon is red; the preview's centre shows it.
+  const QColor centre = stage->composedIcon().pixelColor(256, 256);
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 60);
+}
+
+TEST_F(ModelStageTest, TheExampleSwitchAndSliderWriteTheStore) {
+  const LiveProfile claude{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"};
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
+  start();
+  model_->selectProfile(claude);
+  EditorWindow& editor = openEditor();
+  PreviewStage* stage = stageIn(editor);
+  ASSERT_NE(stage, nullptr);
+  QCheckBox* example = nullptr;
+  for (QCheckBox* box : stage->findChildren<QCheckBox*>()) {
+    if (box->text() == "Try an example percentage") example = box;
+  }
+  ASSERT_NE(example, nullptr);
+  example->click();
+  EXPECT_TRUE(model_->sample());
+  stage->findChild<QSlider*>()->setValue(620);
+  EXPECT_DOUBLE_EQ(model_->example(), 62);
+}
+
+TEST_F(ModelStageTest, ADroppedFileBecomesTheCustomArtworkUnlessTheSelectionChanged) {
+  addEditorApp();
+  EditorWindow& editor = openEditor();
+  PreviewStage* stage = stageIn(editor);
+  ASSERT_NE(stage, nullptr);
+
+  dropOnStage(*stage, {url(artworkFile("blue.jpg", Qt::blue))});
+  EXPECT_EQ(model_->note(), "Drop one ICNS, PNG, or .icon file onto the preview.");
+
+  dropOnStage(*stage, {url(artworkFile("BLUE.PNG", Qt::blue))});
+  EXPECT_TRUE(stage_->importing());
+  // A second drop while the first reads is refused, not queued.
+  dropOnStage(*stage, {url(artworkFile("green.png", Qt::green))});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stage_->importing(); }, 5000));
+  const Style style = model_->style();
+  EXPECT_EQ(style.source(), ArtworkSource::custom);
+  EXPECT_EQ(style.customIconName, "BLUE.PNG");
+  EXPECT_EQ(model_->note(), "");
+
+  // Selecting another item while a file reads drops its result.
+  model_->newProfile();
+  dropOnStage(*stage, {url(artworkFile("red.png", Qt::red))});
+  model_->selectLocal(model_->localApps().front());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stage_->importing(); }, 5000));
+  EXPECT_EQ(model_->style().customIconName, "BLUE.PNG");
+}
+
+// Looked at under a virtual display: the whole window with an app selected and the stage
+// in its middle column.
+TEST_F(ModelStageTest, ScreenshotOfTheEditorWithTheStage) {
+  addEditorApp();
+  EditorWindow& editor = openEditor();
+  editor.resize(1100, 760);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  QTest::qWait(50);
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  const QImage shot = editor.grab().toImage();
+  shot.save(KD_TEST_ARTIFACTS "/editor-stage.png");
+  ASSERT_NE(stageIn(editor), nullptr);
+  EXPECT_TRUE(stageIn(editor)->isVisible());
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,124 @@
+#include "editor/PreviewPlayback.h"
+
+#include "live/ai/ThinkingStrip.h"
+
+namespace kd {
+
+namespace {
+// The cells the editor's thinking strip plays by, whatever the strip holds.
+constexpr int kStripCells = 60;
+// A renderer's frame, or the still when it has none.
+QImage orStill(const QImage& frame, const QImage& still) { return frame.isNull() ? still : frame; }
+}  // namespace
+
+PreviewPlayback::PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule,
+                                 PreviewRenderers renderers)
+    : renderers_(std::move(renderers)), animations_(clock, std::move(schedule), renderers_.thinkingStrip) {}
+
+PreviewInputs PreviewPlayback::inputs(const PlaybackState& state) const {
+  PreviewInputs in = state.inputs;
+  in.usageMotion = animations_.usageMotion().has_value() && transition_.has_value();
+  in.previewStrip = animations_.strip() != nullptr;
+  return in;
+}
+
+PreviewCase PreviewPlayback::currentCase(const PlaybackState& state) const { return previewCase(inputs(state)); }
+
+std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, bool reduceMotion) {
+  switch (previewCase) {
+    case PreviewCase::chromeExample:
+    case PreviewCase::thinkingStrip:
+      if (reduceMotion) return std::nullopt;
+      return kFastTick;
+    case PreviewCase::usageChange:
+      return kFastTick;
+    case PreviewCase::finderFace:
+    case PreviewCase::liveFinish:
+      if (reduceMotion) return std::nullopt;
+      return kLiveTick;
+    // The water thinking preview plays the strip by its own clock: the stage ticks it as fast.
+    case PreviewCase::waterThinking:
+      return kFastTick;
+    case PreviewCase::shader:
+    case PreviewCase::musicPlayer:
+    case PreviewCase::chromeLive:
+    case PreviewCase::waterFill:
+    case PreviewCase::still:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+QImage PreviewPlayback::stripCell(int k) const {
+  const ThinkingStrip& strip = *animations_.strip();
+  if (strip.image.isNull()) return {};
+  const QRectF unit = strip.contentsRect(k);
+  // The unit rectangle has y up; the image's rows run down.
+  const QRectF cell(unit.x() * strip.image.width(), (1 - unit.y() - unit.height()) * strip.image.height(),
+                    unit.width() * strip.image.width(), unit.height() * strip.image.height());
+  return strip.image.copy(cell.toRect());
+}
+
+QImage PreviewPlayback::liveFinishFrame(const PlaybackState& state, const QImage& still, double now) const {
+  const LocalApp& effect = *state.inputs.effectApp;
+  const bool reduce = state.inputs.reduceMotion;
+  const auto strip = animations_.strip();
+  QImage player = effect.livePlayer() && renderers_.playerFrame ? renderers_.playerFrame(effect) : QImage();
+  const bool preview = !reduce && state.chromeUntil && *state.chromeUntil > now;
+  QImage chrome = effect.chromeSpin && state.inputs.chromeLive && renderers_.chromeFrame
+                      ? renderers_.chromeFrame(preview)
+                      : QImage();
+  QImage tile = renderers_.aiTileFrame ? renderers_.aiTileFrame(state.style) : QImage();
+  switch (liveFrame({.playerFrame = !player.isNull(),
+                     .chromeFrame = !chrome.isNull(),
+                     .previewStrip = strip && strip->frameCount > 0,
+                     .localAppSelected = state.inputs.localApp != nullptr,
+                     .sample = state.sample,
+                     .aiTileFrame = !tile.isNull()})) {
+    case LiveFrame::player:
+      return player;
+    case LiveFrame::chrome:
+      return chrome;
+    case LiveFrame::strip:
+      return orStill(stripCell(stripFrameIndex(false, animations_.stripStarted(), now, strip->frameCount)), still);
+    case LiveFrame::aiTile:
+      return tile;
+    case LiveFrame::still:
+      return still;
+  }
+  return still;
+}
+
+QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, double now) const {
+  const bool reduce = state.inputs.reduceMotion;
+  switch (currentCase(state)) {
+    case PreviewCase::chromeExample:
+      if (!renderers_.chromeExample || !state.chromeUntil) return still;
+      return orStill(renderers_.chromeExample(still, chromeExampleTime(reduce, *state.chromeUntil, now)), still);
+    case PreviewCase::finderFace:
+      if (!renderers_.finderFace) return still;
+      return orStill(renderers_.finderFace(*state.inputs.localApp, still, now), still);
+    case PreviewCase::liveFinish:
+      return liveFinishFrame(state, still, now);
+    case PreviewCase::usageChange:
+      return orStill(transition_->frame(now - animations_.usageMotion()->started), still);
+    case PreviewCase::waterThinking:
+    case PreviewCase::thinkingStrip: {
+      const ThinkingStrip& strip = *animations_.strip();
+      if (strip.frameCount <= 0) return still;
+      // Played by the fixed cell count; a strip with fewer cells wraps rather than
+      // reading past its sheet.
+      const int k = stripFrameIndex(reduce, animations_.stripStarted(), now, kStripCells);
+      return orStill(stripCell(k % strip.frameCount), still);
+    }
+    case PreviewCase::shader:
+    case PreviewCase::musicPlayer:
+    case PreviewCase::chromeLive:
+    case PreviewCase::waterFill:
+    case PreviewCase::still:
+      return still;
+  }
+  return still;
+}
+
+}  // namespace kd

@@ -1,0 +1,56 @@
+// What the preview shows at each tick: the case that applies now, how often its timeline
+// ticks (1/30 s for the Chrome example, usage changes and thinking strips, 1/24 s for live
+// finishes and Finder faces, paused under Reduce Motion where those pause), and the frame
+// each case draws from the renderers handed in, the animations played and the still frame.
+#pragma once
+
+#include "editor/PreviewAnimations.h"
+#include "editor/PreviewRenderers.h"
+#include "editor/PreviewSelection.h"
+#include "finish/UsageTransition.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace kd {
+
+// What a frame reads of the selection and the editor's state besides the animations.
+struct PlaybackState {
+  PreviewInputs inputs;  // usageMotion and previewStrip are filled in from the animations
+  bool sample = false;   // the example percentage is on
+  Style style;
+  std::optional<double> chromeUntil;  // when the Chrome example ends, on the editor's clock
+};
+
+class PreviewPlayback {
+ public:
+  static constexpr double kFastTick = 1.0 / 30;
+  static constexpr double kLiveTick = 1.0 / 24;
+
+  // The clock must outlive the object.
+  PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule, PreviewRenderers renderers);
+
+  PreviewAnimations& animations() { return animations_; }
+  const PreviewAnimations& animations() const { return animations_; }
+  // The sheet of the usage change being played; kept until the next one.
+  void setUsageTransition(std::optional<UsageTransition> transition) { transition_ = std::move(transition); }
+
+  PreviewCase currentCase(const PlaybackState& state) const;
+  // Seconds between frames of the case's timeline; none when it shows one frame or its
+  // timeline is paused.
+  static std::optional<double> tickInterval(PreviewCase previewCase, bool reduceMotion);
+  // The frame at `now` seconds on the editor's clock.
+  QImage frame(const PlaybackState& state, const QImage& still, double now) const;
+
+ private:
+  PreviewInputs inputs(const PlaybackState& state) const;
+  QImage stripCell(int k) const;
+  QImage liveFinishFrame(const PlaybackState& state, const QImage& still, double now) const;
+
+  PreviewRenderers renderers_;
+  PreviewAnimations animations_;
+  std::optional<UsageTransition> transition_;
+};
+
+}  // namespace kd

@@ -1,0 +1,154 @@
+#include "editor/PreviewPlayback.h"
+
+#include "live/ai/ThinkingStrip.h"
+#include "platform/MediaTime.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kd {
+namespace {
+
+// A stand-in frame that says which renderer drew it and with what.
+QImage tagged(const QString& tag) {
+  QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  image.setText("frame", tag);
+  return image;
+}
+
+QString tagOf(const QImage& frame) { return frame.text("frame"); }
+
+// A strip of `count` cells, 10 to a row, each cell a grey of its own index.
+std::shared_ptr<const ThinkingStrip> numberedStrip(int count) {
+  auto strip = std::make_shared<ThinkingStrip>();
+  strip->side = 2;
+  strip->columns = 10;
+  strip->rows = (count + 9) / 10;
+  strip->frameCount = count;
+  strip->image = QImage(strip->columns * 2, strip->rows * 2, QImage::Format_ARGB32_Premultiplied);
+  for (int k = 0; k < count; ++k) {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) strip->image.setPixel((k % 10) * 2 + x, (k / 10) * 2 + y, qRgb(k, k, k));
+    }
+  }
+  return strip;
+}
+
+class PreviewPlaybackTest : public ::testing::Test {
+ protected:
+  PreviewPlaybackTest() {
+    chrome_.chromeSpin = true;
+    state_.style.hidesUsage = false;
+  }
+
+  PreviewRenderers standIns() {
+    return {.chromeExample = [](const QImage&, double t) { return tagged(QString("chrome %1").arg(t)); },
+            .finderFace = [](const LocalApp&, const QImage&, double) { return tagged("finder"); },
+            .playerFrame = {},
+            .chromeFrame = {},
+            .aiTileFrame = [](const Style&) { return tagged("tile"); },
+            .thinkingStrip = [this](const Style&, auto done) { done(strip_); }};
+  }
+
+  // Plays a thinking strip that starts now.
+  void playStrip(std::shared_ptr<const ThinkingStrip> strip) {
+    strip_ = std::move(strip);
+    playback_.animations().playThinking(state_.style, [this] { return state_.style; });
+  }
+
+  platform::ManualClock clock_{100};
+  std::shared_ptr<const ThinkingStrip> strip_;
+  // The thinking pause runs at once; the usage change's 0.9 s and the strip's 4 s never
+  // come.
+  PreviewPlayback playback_{clock_,
+                            [](double seconds, const std::function<void()>& run) {
+                              if (seconds < 0.1) run();
+                            },
+                            standIns()};
+  LocalApp chrome_;
+  PlaybackState state_;
+  QImage still_ = tagged("still");
+};
+
+TEST_F(PreviewPlaybackTest, ChromeExampleRunsFromItsStartOrStandsStill) {
+  state_.inputs = {.localApp = &chrome_, .effectApp = &chrome_, .chromeExample = true};
+  struct Case {
+    double untilFromNow;
+    bool reduceMotion;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {1.5, false, "chrome 0"}, {0.5, false, "chrome 1"},   {-1, false, "chrome 2.5"},
+      {2, false, "chrome 0"},   {0.5, true, "chrome 0.35"},
+  };
+  for (const Case& c : cases) {
+    state_.chromeUntil = 100 + c.untilFromNow;
+    state_.inputs.reduceMotion = c.reduceMotion;
+    EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame) << c.untilFromNow;
+  }
+}
+
+TEST_F(PreviewPlaybackTest, ThinkingStripCellsAtThirtyASecond) {
+  playStrip(numberedStrip(60));
+  ASSERT_EQ(playback_.currentCase(state_), PreviewCase::thinkingStrip);
+  struct Case {
+    double after;
+    bool reduceMotion;
+    int cell;
+  };
+  const Case cases[] = {{0, false, 0}, {0.5, false, 15}, {2.05, false, 1}, {-1, false, 0}, {0.5, true, 30}};
+  for (const Case& c : cases) {
+    state_.inputs.reduceMotion = c.reduceMotion;
+    const QImage frame = playback_.frame(state_, still_, 100 + c.after);
+    EXPECT_EQ(qRed(frame.pixel(0, 0)), c.cell) << c.after;
+  }
+}
+
+TEST_F(PreviewPlaybackTest, LiveFinishPlaysTheStripByItsOwnCountAndTheTileOnlyWithoutTheExample) {
+  // A live profile whose assistant app carries a shader: the live-finish case.
+  LocalApp assistant;
+  assistant.style.iconShader = IconShader{};
+  state_.inputs = {.effectApp = &assistant};
+  ASSERT_EQ(playback_.currentCase(state_), PreviewCase::liveFinish);
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), "tile");
+  state_.sample = true;
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), "still");
+
+  playStrip(numberedStrip(8));
+  // One second in: cell 30 of a strip of 8 is cell 6.
+  EXPECT_EQ(qRed(playback_.frame(state_, still_, 101).pixel(0, 0)), 6);
+}
+
+TEST_F(PreviewPlaybackTest, TimelinesTickAtTheirRatesAndPauseUnderReduceMotion) {
+  struct Case {
+    PreviewCase previewCase;
+    std::optional<double> interval;
+    std::optional<double> reduced;
+  };
+  const Case cases[] = {
+      {PreviewCase::chromeExample, 1.0 / 30, std::nullopt}, {PreviewCase::finderFace, 1.0 / 24, std::nullopt},
+      {PreviewCase::liveFinish, 1.0 / 24, std::nullopt},    {PreviewCase::usageChange, 1.0 / 30, 1.0 / 30},
+      {PreviewCase::thinkingStrip, 1.0 / 30, std::nullopt}, {PreviewCase::still, std::nullopt, std::nullopt},
+      {PreviewCase::shader, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PreviewPlayback::tickInterval(c.previewCase, false), c.interval) << static_cast<int>(c.previewCase);
+    EXPECT_EQ(PreviewPlayback::tickInterval(c.previewCase, true), c.reduced) << static_cast<int>(c.previewCase);
+  }
+}
+
+TEST_F(PreviewPlaybackTest, UsageChangeShowsTheTransitionUntilItIsCleared) {
+  QImage base(64, 64, QImage::Format_ARGB32_Premultiplied);
+  base.fill(Qt::white);
+  playback_.setUsageTransition(UsageTransition::make(base, state_.style, 0, 100, false, std::nullopt));
+  playback_.animations().playUsage(0, 100, false, {.style = state_.style, .hasBase = true});
+  EXPECT_EQ(playback_.currentCase(state_), PreviewCase::usageChange);
+  EXPECT_EQ(playback_.frame(state_, still_, 100.2).width(), UsageTransition::cellSide);
+  state_.inputs.reduceMotion = true;
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100.2)), "still");
+}
+
+}  // namespace
+}  // namespace kd

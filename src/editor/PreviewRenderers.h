@@ -1,0 +1,31 @@
+// The live icons' renderers the editor's preview draws through, handed in by the
+// composition like the compositor's Renderers. Each returns the frame to show now; an
+// unset one, or a null frame, leaves the preview on the still frame it was handed.
+#pragma once
+
+#include "editor/PreviewAnimations.h"
+#include "records/LocalApp.h"
+#include "records/Style.h"
+
+#include <QImage>
+
+#include <functional>
+
+namespace kd {
+
+struct PreviewRenderers {
+  // The Chrome example's orb `t` seconds after it started, over the still frame.
+  std::function<QImage(const QImage& still, double t)> chromeExample;
+  // The app's Finder face at `now` seconds on the editor's clock.
+  std::function<QImage(const LocalApp& app, const QImage& still, double now)> finderFace;
+  // The music player's own editor preview of the app.
+  std::function<QImage(const LocalApp& app)> playerFrame;
+  // The live Chrome reading's editor frame; `preview` while a Chrome example runs.
+  std::function<QImage(bool preview)> chromeFrame;
+  // The selected AI tile's current frame for the style.
+  std::function<QImage(const Style& style)> aiTileFrame;
+  // The thinking strip of a style, rendered away from the main thread.
+  PreviewAnimations::RenderStrip thinkingStrip;
+};
+
+}  // namespace kd
