@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace kd {
@@ -376,19 +377,43 @@ void drawFinderFace(QPainter& painter, const QRectF& target, const FinderFace& f
   painter.restore();
 }
 
-FinderFaceArtwork::FinderFaceArtwork(QImage installedIcon) : installedIcon_(std::move(installedIcon)) {}
+struct FinderFaceArtwork::InstalledIcon {
+  std::function<QImage()> load;
+  std::once_flag loaded;
+  QImage image;
+};
+
+FinderFaceArtwork::FinderFaceArtwork(QImage installedIcon)
+    : FinderFaceArtwork([icon = std::move(installedIcon)] { return icon; }) {}
+
+FinderFaceArtwork::FinderFaceArtwork(std::function<QImage()> loadInstalledIcon)
+    : installedIcon_(std::make_shared<InstalledIcon>()) {
+  installedIcon_->load = std::move(loadInstalledIcon);
+}
 
 FinderFaceArtwork FinderFaceArtwork::installed(const platform::InstalledApps& apps,
                                                const platform::SystemPlaces& places) {
-  return FinderFaceArtwork(apps.icon(places.fixedPath("/System/Library/CoreServices/Finder.app"), kIconSide));
+  return FinderFaceArtwork([&apps, path = places.fixedPath("/System/Library/CoreServices/Finder.app")] {
+    return apps.icon(path, kIconSide);
+  });
+}
+
+const QImage& FinderFaceArtwork::installedIcon() const {
+  InstalledIcon& icon = *installedIcon_;
+  std::call_once(icon.loaded, [&icon] {
+    if (icon.load) icon.image = icon.load();
+    icon.load = nullptr;
+  });
+  return icon.image;
 }
 
 QImage FinderFaceArtwork::still(const FinderFace& face, int side, const FinderPose& pose,
                                 const QImage& background) const {
   if (face.usesInstalledArtwork.value_or(false)) {
     if (!background.isNull()) return background;
-    if (installedIcon_.isNull() || side <= 0) return installedIcon_;
-    return installedIcon_.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage& icon = installedIcon();
+    if (icon.isNull() || side <= 0) return icon;
+    return icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   if (side <= 0) return {};
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);

@@ -1,14 +1,19 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 
 #include "live/finder/FinderFace.h"
+#include "platform/LinuxInstalledApps.h"
+#include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace kd {
 namespace {
@@ -190,6 +195,60 @@ TEST(FinderFaceArtwork, BackgroundAndInstalledArtwork) {
   EXPECT_EQ(installed.size(), QSize(128, 128));
   expectNear(at(installed, 50, 50), Qt::yellow, "the installed icon");
   EXPECT_TRUE(kArtwork.still(face, 128).isNull()) << "no installed icon, no picture";
+}
+
+// The installed icon is read when a face first needs it, once, however many threads
+// draw at that moment, and copies of the artwork share it.
+TEST(FinderFaceArtwork, ReadsTheInstalledIconOnceOnFirstUse) {
+  std::atomic<int> reads = 0;
+  const FinderFaceArtwork artwork([&reads] {
+    ++reads;
+    QImage icon(512, 512, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::yellow);
+    return icon;
+  });
+  EXPECT_FALSE(artwork.still(FinderFace{}, 64).isNull());
+  EXPECT_EQ(reads, 0) << "a drawn face needs no icon";
+
+  std::vector<std::thread> painters;
+  std::atomic<int> yellow = 0;
+  for (int i = 0; i < 8; ++i) {
+    painters.emplace_back([&] {
+      if (artwork.still(FinderFace::original, 64).pixelColor(32, 32) == QColor(Qt::yellow)) ++yellow;
+    });
+  }
+  for (std::thread& painter : painters) painter.join();
+  EXPECT_EQ(yellow, 8);
+  const FinderFaceArtwork copy = artwork;
+  EXPECT_FALSE(copy.still(FinderFace::original, 32).isNull());
+  EXPECT_EQ(reads, 1);
+}
+
+// On Linux the Finder is a bundle a test installs under the system root, with an icon
+// of its own; it is looked for only when first needed.
+TEST(FinderFaceArtwork, TheInstalledIconIsTheFinderBundlesIcon) {
+  testing::TestFolder folder;
+  const platform::SystemPlaces places = platform::SystemPlaces::inside(folder.path());
+  const platform::LinuxInstalledApps apps(places);
+  const FinderFaceArtwork artwork = FinderFaceArtwork::installed(apps, places);
+
+  QImage icon(64, 64, QImage::Format_ARGB32);
+  icon.fill(Qt::magenta);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.save(&buffer, "PNG");
+  const std::string bundle = "System/Library/CoreServices/Finder.app/Contents/";
+  folder.write(bundle + "MacOS/Finder", "#!/bin/sh\n");
+  folder.write(bundle + "Resources/Finder.png", png);
+  folder.write(bundle + "Info.plist",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>com.apple.finder</string>"
+               "<key>CFBundleExecutable</key><string>Finder</string>"
+               "<key>CFBundleIconFile</key><string>Finder.png</string></dict></plist>");
+  const QImage still = artwork.still(FinderFace::original, 128);
+  ASSERT_EQ(still.size(), QSize(128, 128));
+  expectNear(at(still, 50, 50), Qt::magenta, "the Finder's own icon");
 }
 
 // Every eye, nose and mouth, open, shut and concentrating, for a person to look at.
