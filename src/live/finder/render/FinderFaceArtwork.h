@@ -1,7 +1,9 @@
 // Draws the Finder face: a two-tone plate split by a profile with a nose, two eyes and
 // a mouth, laid out on a 100-unit grid (origin top left, y down) that is mapped onto the
 // destination. The installed Finder icon is read once, on first use, however many
-// threads ask for it at once; the object may draw on any thread.
+// threads ask for it at once; the last few plates (everything the pose does not move)
+// are kept, so a new pose draws only the eyes and mouth. The object may draw on any
+// thread.
 #pragma once
 
 #include "live/finder/FinderPose.h"
@@ -49,10 +51,13 @@ class FinderFaceArtwork {
 
  private:
   struct InstalledIcon;
+  struct Plates;
   const QImage& installedIcon() const;
 
   // Shared by the copies, so that the icon is read once for all of them.
   std::shared_ptr<InstalledIcon> installedIcon_;
+  // What does not move with the pose, kept for the next frames.
+  std::shared_ptr<Plates> plates_;
 };
 
 }  // namespace kd

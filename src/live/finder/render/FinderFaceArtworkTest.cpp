@@ -197,6 +197,64 @@ TEST(FinderFaceArtwork, BackgroundAndInstalledArtwork) {
   EXPECT_TRUE(kArtwork.still(face, 128).isNull()) << "no installed icon, no picture";
 }
 
+// Stills keep the plate between poses; each must still be exactly the face drawn afresh,
+// so every field the plate depends on must make a new one.
+TEST(FinderFaceArtwork, StillsAreTheFaceDrawnAfreshWhateverCameBefore) {
+  QImage background(64, 64, QImage::Format_ARGB32_Premultiplied);
+  background.fill(Qt::darkGreen);
+  const auto with = [](auto change) {
+    FinderFace face;
+    change(face);
+    return face;
+  };
+  const struct {
+    const char* name;
+    FinderFace face;
+    FinderPose pose;
+    QImage background;
+  } rows[] = {
+      {"the default face", {}, {}, {}},
+      {"in another pose", {}, {.x = 0.7, .y = -0.3, .lift = 1.5, .tilt = 0.08, .wink = 1}, {}},
+      {"another left colour",
+       with([](FinderFace& f) {
+         f.left = {0.9, 0.2, 0.1};
+       }),
+       {},
+       {}},
+      {"another right colour",
+       with([](FinderFace& f) {
+         f.right = {0.2, 0.9, 0.1};
+       }),
+       {},
+       {}},
+      {"padding", with([](FinderFace& f) { f.padding = 10; }), {.x = 0.7}, {}},
+      {"another nose", with([](FinderFace& f) { f.setNose(FinderFace::Nose::block); }), {}, {}},
+      {"a longer nose", with([](FinderFace& f) { f.noseLength = 1.6; }), {}, {}},
+      {"a wider nose", with([](FinderFace& f) { f.noseWidth = 1.6; }), {}, {}},
+      {"over a background", {}, {.closed = 1}, background},
+      {"amber eyes and a grin",
+       with([](FinderFace& f) {
+         f.eyes = FinderFace::Eyes::amber;
+         f.mouth = FinderFace::Mouth::grin;
+       }),
+       {.concentrating = true},
+       {}},
+      {"the default face again", {}, {}, {}},
+  };
+  const FinderFaceArtwork artwork;
+  for (const int side : {100, 256}) {
+    for (const auto& row : rows) {
+      QImage fresh(side, side, QImage::Format_ARGB32_Premultiplied);
+      fresh.fill(Qt::transparent);
+      {
+        QPainter painter(&fresh);
+        drawFinderFace(painter, QRectF(0, 0, side, side), row.face, row.pose, row.background);
+      }
+      EXPECT_EQ(artwork.still(row.face, side, row.pose, row.background), fresh) << row.name << " at " << side;
+    }
+  }
+}
+
 // The installed icon is read when a face first needs it, once, however many threads
 // draw at that moment, and copies of the artwork share it.
 TEST(FinderFaceArtwork, ReadsTheInstalledIconOnceOnFirstUse) {
