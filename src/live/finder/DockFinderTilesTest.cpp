@@ -294,32 +294,61 @@ TEST(DockFinderTiles, TheNativeTileTakesOverWithinARecheckOfTheFinderStarting) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return h.tracking(); }, 5000)) << "the panels take over again";
 }
 
-// The native face looks from wherever the Finder's icon is: the pointer stands just left
-// of the Dock tile, far right of the off-screen place used when no tile is found.
+// The native face looks from wherever the Finder's icon is: the pointer stands just right
+// of the switcher button, just left of the Dock tile and far right of the off-screen
+// place used when neither is found. Its shader hears of the switcher's selection.
 TEST(DockFinderTiles, NativeFramesLookFromTheFindersIcon) {
   const struct {
     const char* name;
     bool tile;
+    bool switcher;
     bool command;
     bool looksLeft;
+    bool interacting;
   } rows[] = {
-      {"the Dock tile", true, false, true},
-      {"Command held without a switcher: still the Dock tile", true, true, true},
-      {"no tile found: far off screen", false, false, false},
+      {"the Dock tile", true, false, false, true, false},
+      {"Command held with the switcher up: its selected button", true, true, true, false, true},
+      {"the switcher up without Command: the Dock tile", true, true, false, true, false},
+      {"Command held without a switcher: the Dock tile", true, false, true, true, false},
+      {"no tile found: far off screen", false, false, false, false, false},
   };
   for (const auto& row : rows) {
     Harness h(true);
+    std::optional<ShaderFrameInput> step;
+    h.renderers.shaderPass = [&step](const LocalApp&, const IconShader&, const QImage& base, int) -> ShaderFrames {
+      return [&step, base](const ShaderFrameInput& input) {
+        step = input;
+        return base;
+      };
+    };
     h.finder(true);
-    h.tiles.configure(h.app());
+    LocalApp glassy = h.app();
+    glassy.style.iconShader = IconShader{.effect = ShaderEffect::glass, .motion = ShaderMotion::interaction};
+    h.tiles.configure(glassy);
     h.pointAt({kTile.left() - 40, kTile.center().y()});
     h.scene.change([&](DesktopState& s) {
       s.modifierFlags = row.command ? platform::kCommandModifier : 0;
-      if (!row.tile) s.applications.at(0).element->children.at(0).children.resize(2);
+      std::vector<AXNode>& lists = s.applications.at(0).element->children;
+      if (!row.tile) lists.at(0).children.resize(2);
+      if (!row.switcher) return;
+      AXNode button;
+      button.set("AXRole", std::string("AXButton"));
+      button.set("AXTitle", std::string("Finder"));
+      button.set("AXFrame", QRectF(kTile.left() - 120, kTile.top(), 64, 64));
+      AXNode switcher;
+      switcher.set("AXRole", std::string("AXList"));
+      switcher.set("AXSubrole", std::string("AXProcessSwitcherList"));
+      switcher.set("AXFrame", QRectF(0, kTile.top() - 8, 400, 80));
+      switcher.children = {button};
+      switcher.selectedChildren = std::vector<std::size_t>{0};
+      lists.push_back(switcher);
     });
     ASSERT_TRUE(h.tiles.nativeFrame()) << row.name;
     const FinderFaceView* face = h.tiles.nativeFace();
     EXPECT_EQ(face->frameImage().size(), QSize(256, 256)) << row.name;
     EXPECT_EQ(face->pose().x < 0, row.looksLeft) << row.name << ": x " << face->pose().x;
+    ASSERT_TRUE(step) << row.name;
+    EXPECT_EQ(step->interacting, row.interacting) << row.name;
   }
 }
 
