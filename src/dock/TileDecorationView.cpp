@@ -50,4 +50,18 @@ void TileDecorationView::paint(QPainter& painter, const QRectF& rect) {
   painter.restore();
 }
 
+QImage TileDecorationView::over(const QImage& base, int side) {
+  QImage composite(side, side, QImage::Format_ARGB32_Premultiplied);
+  composite.fill(Qt::transparent);
+  {
+    QPainter painter(&composite);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole(0, 0, side, side);
+    painter.drawImage(whole, base);
+    paint(painter, whole);
+  }
+  needsDisplay_ = false;
+  return composite;
+}
+
 }  // namespace kd

@@ -34,6 +34,9 @@ class TileDecorationView final : public dock::PanelArtwork {
   void refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected);
 
   void paint(QPainter& painter, const QRectF& rect) override;
+  // `base` with the decorations over it, both filling a clear `side`-pixel canvas: a
+  // native frame. Clears needsDisplay().
+  QImage over(const QImage& base, int side);
 
  private:
   const Renderers& renderers_;

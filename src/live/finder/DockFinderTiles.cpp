@@ -133,18 +133,8 @@ class DockFinderTiles::Presenter final : public std::enable_shared_from_this<Pre
     nativeAccessory_->refresh(at.frame, at.selected);
     if (face.cacheKey() == lastNativeBase_.cacheKey() && !nativeAccessory_->needsDisplay()) return lastNativeComposite_;
     lastNativeBase_ = face;
-    QImage composite(kNativeSide, kNativeSide, QImage::Format_ARGB32_Premultiplied);
-    composite.fill(Qt::transparent);
-    {
-      QPainter painter(&composite);
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      const QRectF whole(0, 0, kNativeSide, kNativeSide);
-      painter.drawImage(whole, face);
-      nativeAccessory_->paint(painter, whole);
-    }
-    nativeAccessory_->clearNeedsDisplay();
-    lastNativeComposite_ = composite;
-    return composite;
+    lastNativeComposite_ = nativeAccessory_->over(face, kNativeSide);
+    return lastNativeComposite_;
   }
 
   const std::optional<LocalApp>& configured() const { return configured_; }

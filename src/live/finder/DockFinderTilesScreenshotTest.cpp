@@ -11,6 +11,7 @@
 #include "live/finder/DockFinderTiles.h"
 #include "live/finder/FinderFaceView.h"
 #include "live/finder/render/FinderFaceArtwork.h"
+#include "live/finder/testing/FinderScene.h"
 #include "platform/StandInDockWindow.h"
 
 #include <QDir>
@@ -27,35 +28,13 @@ using platform::AXNode;
 using platform::DesktopApplication;
 using platform::DesktopState;
 
-constexpr std::int32_t kFinderPid = 400;
-
-AXNode progressWindow(const std::string& text) {
-  AXNode value;
-  value.set("AXRole", std::string("AXStaticText"));
-  value.set("AXValue", text);
-  AXNode window;
-  window.set("AXRole", std::string("AXWindow"));
-  window.set("AXIdentifier", std::string("Progress"));
-  window.children = {value};
-  return window;
-}
-
 TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOverTheStandInDock) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
   const dock::testing::CompositingManager compositor;
   ASSERT_TRUE(compositor.started());
 
   dock::testing::OverlayScene scene;
-  const std::string bundle = "System/Library/CoreServices/Finder.app";
-  const std::string finderPath = scene.folder.file(bundle);
-  scene.folder.write(bundle + "/Contents/MacOS/Finder", "#!/bin/sh\n");
-  scene.folder.write(bundle + "/Contents/Info.plist",
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                     "<key>CFBundleIdentifier</key><string>com.apple.finder</string>"
-                     "<key>CFBundleExecutable</key><string>Finder</string></dict></plist>");
-  scene.folder.write(bundle + "/Contents/Resources/en.lproj/LocalizableMerged.strings",
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                     "<key>CP3</key><string>Copying ^0 items to “^1” (^2.)</string></dict></plist>");
+  const std::string finderPath = testing::installFinder(scene.folder);
   const auto desktop = [&](QPointF pointer, std::vector<AXNode> windows) {
     scene.change([&](DesktopState& s) {
       s.pointer = pointer;
@@ -64,20 +43,10 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
       list.children.resize(2);
       list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
       list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
-      AXNode tile;
-      tile.set("AXRole", std::string("AXDockItem"));
-      tile.set("AXSubrole", std::string("AXApplicationDockItem"));
-      tile.set("AXTitle", std::string("Finder"));
-      tile.set("AXURL", QUrl::fromLocalFile(QString::fromStdString(finderPath + "/")));
-      tile.set("AXFrame", QRectF(150, 708, 64, 64));
-      list.children.push_back(tile);
-      std::erase_if(s.applications, [](const DesktopApplication& a) { return a.application.pid == kFinderPid; });
-      AXNode finder;
-      platform::AXReference listed{"AXWindows", {}, true};
-      for (std::uint32_t i = 0; i < windows.size(); ++i) listed.places.push_back({i});
-      finder.children = std::move(windows);
-      finder.references.push_back(listed);
-      s.applications.push_back(DesktopApplication{{kFinderPid, "com.apple.finder", finderPath, "Finder"}, finder});
+      list.children.push_back(testing::finderTile(finderPath, QRectF(150, 708, 64, 64)));
+      std::erase_if(s.applications,
+                    [](const DesktopApplication& a) { return a.application.pid == testing::kFinderPid; });
+      s.applications.push_back(testing::runningFinder(finderPath, std::move(windows)));
     });
   };
   // Left of the tile, then right of it, level with its middle.
@@ -147,7 +116,7 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
   EXPECT_GT(tiles.faceView(0)->pose().x, 0);
   EXPECT_NE(lookingRight, lookingLeft) << "the eyes moved";
 
-  desktop(right, {progressWindow("Copying 3 items to “Backup” (2 minutes left.)")});
+  desktop(right, {testing::progressWindow(testing::kFinderCopyText)});
   // Within one poll; the bound is generous for a loaded machine.
   ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.activity().copying(); }, 5000));
   settle();

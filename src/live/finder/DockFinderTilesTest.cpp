@@ -6,6 +6,7 @@
 #include "dock/NativeTileRoute.h"
 #include "dock/testing/OverlayScene.h"
 #include "live/finder/FinderFaceView.h"
+#include "live/finder/testing/FinderScene.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,9 @@ using platform::AXNode;
 using platform::DesktopApplication;
 using platform::DesktopState;
 
-constexpr std::int32_t kFinderPid = 400;
-constexpr const char* kBundle = "System/Library/CoreServices/Finder.app";
-// One copy message with three placeholders, and a window text that fills it.
-constexpr const char* kTable =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-    "<key>CP3</key><string>Copying ^0 items to “^1” (^2.)</string></dict></plist>";
-constexpr const char* kCopyText = "Copying 3 items to “Backup” (2 minutes left.)";
+using testing::kFinderCopyText;
+using testing::progressWindow;
+
 // Where the Finder's tile stands in the stand-in Dock, in accessibility points.
 const QRectF kTile(150, 1008, 64, 64);
 
@@ -80,14 +77,11 @@ class Harness {
                                }}},
         services{scene.system.system, context, rendering, scene.defaults, renderers, scene.clock},
         tiles(services, 0.02) {
-    scene.folder.write(std::string(kBundle) + "/Contents/Info.plist",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                       "<key>CFBundleIdentifier</key><string>com.apple.finder</string></dict></plist>");
-    scene.folder.write(std::string(kBundle) + "/Contents/Resources/en.lproj/LocalizableMerged.strings", kTable);
+    testing::installFinder(scene.folder);
     finder(false);
   }
 
-  std::string finderPath() const { return scene.folder.file(kBundle); }
+  std::string finderPath() const { return scene.folder.file(testing::kFinderBundle); }
 
   LocalApp app(FinderFace face = gazing()) const {
     LocalApp a{.id = id,
@@ -102,22 +96,10 @@ class Harness {
     scene.change([&](DesktopState& s) {
       auto& dockTiles = s.applications.at(0).element->children.at(0).children;
       dockTiles.resize(2);
-      AXNode tile;
-      tile.set("AXRole", std::string("AXDockItem"));
-      tile.set("AXSubrole", std::string("AXApplicationDockItem"));
-      tile.set("AXTitle", std::string("Finder"));
-      tile.set("AXURL", QUrl::fromLocalFile(QString::fromStdString(finderPath() + "/")));
-      tile.set("AXFrame", kTile);
-      dockTiles.push_back(tile);
-      std::erase_if(s.applications, [](const DesktopApplication& a) { return a.application.pid == kFinderPid; });
-      if (!running) return;
-      AXNode element;
-      platform::AXReference list{"AXWindows", {}, true};
-      for (std::uint32_t i = 0; i < windows.size(); ++i) list.places.push_back({i});
-      element.children = std::move(windows);
-      element.references.push_back(list);
-      s.applications.push_back(
-          DesktopApplication{{kFinderPid, "com.apple.finder", finderPath(), "Finder"}, std::move(element)});
+      dockTiles.push_back(testing::finderTile(finderPath(), kTile));
+      std::erase_if(s.applications,
+                    [](const DesktopApplication& a) { return a.application.pid == testing::kFinderPid; });
+      if (running) s.applications.push_back(testing::runningFinder(finderPath(), std::move(windows)));
     });
   }
   // The pointer at `at` in accessibility points.
@@ -146,17 +128,6 @@ class Harness {
   PresenterServices services;
   DockFinderTiles tiles;
 };
-
-AXNode progressWindow(const std::string& text) {
-  AXNode value;
-  value.set("AXRole", std::string("AXStaticText"));
-  value.set("AXValue", text);
-  AXNode window;
-  window.set("AXRole", std::string("AXWindow"));
-  window.set("AXIdentifier", std::string("Progress"));
-  window.children = {value};
-  return window;
-}
 
 TEST(DockFinderTiles, ConfiguringOneRecordTwiceChangesNothing) {
   Harness h(false);
@@ -376,7 +347,7 @@ TEST(DockFinderTiles, TheNativeCompositeIsMadeAgainOnlyForANewFaceOrMovingDecora
 
 TEST(DockFinderTiles, AFinderCopyMakesThePanelsConcentrate) {
   Harness h(false);
-  h.finder(true, {progressWindow(kCopyText)});
+  h.finder(true, {progressWindow(kFinderCopyText)});
   h.tiles.configure(h.app());
   ASSERT_TRUE(QTest::qWaitFor([&] { return h.tiles.activity().copying(); }, 5000));
   h.scene.run(0.1);
