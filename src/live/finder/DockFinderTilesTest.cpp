@@ -62,7 +62,7 @@ class Harness {
                   handles.push_back(static_cast<int>(handles.size()) + 1);
                   return reinterpret_cast<KDNativeTile*>(&handles.back());
                 },
-                .draw = [this](KDNativeTile*, const QImage&, unsigned, bool&) { return true; },
+                .draw = [](KDNativeTile*, const QImage&, unsigned, bool&) { return true; },
                 .close = [this](KDNativeTile*) { calls.push_back("close"); }},
         renderers{.decorationOverlay = [](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
                     return [](const DecorationFrameInput&) { return solid(Qt::green, 256); };
@@ -164,7 +164,7 @@ TEST(DockFinderTiles, WhatIsShownAndWatchedFollowsTheRecord) {
     bool shown;
     bool observing;
   } rows[] = {
-      {"no record", [](LocalApp) { return std::nullopt; }, false, false},
+      {"no record", [](const LocalApp&) { return std::nullopt; }, false, false},
       {"a record without a face",
        [](LocalApp a) {
          a.finderFace.reset();

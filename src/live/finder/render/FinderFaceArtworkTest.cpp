@@ -269,6 +269,7 @@ TEST(FinderFaceArtwork, ReadsTheInstalledIconOnceOnFirstUse) {
   EXPECT_EQ(reads, 0) << "a drawn face needs no icon";
 
   std::vector<std::thread> painters;
+  painters.reserve(8);
   std::atomic<int> yellow = 0;
   for (int i = 0; i < 8; ++i) {
     painters.emplace_back([&] {
