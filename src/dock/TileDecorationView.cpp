@@ -21,7 +21,8 @@ TileDecorationView::TileDecorationView(const Renderers& renderers, const LocalAp
   setArtwork(app);
 }
 
-void TileDecorationView::setArtwork(const LocalApp& app) {
+void TileDecorationView::setArtwork(const LocalApp& app, const std::optional<QImage>& base) {
+  if (base) base_ = *base;
   decorations_ = app.activeDressUp().value_or(DressUp());
   frames_ = {};
   if (decorations_.canAnimate() && renderers_.decorationOverlay) {

@@ -145,12 +145,16 @@ class DockFinderTiles::Presenter final : public std::enable_shared_from_this<Pre
   bool rechecking() const { return processTimer_.isActive(); }
 
  private:
-  // Only the face changed: the views stay and draw it at their next refresh.
+  // Only the face changed: the views stay and draw it at their next refresh; the
+  // decorations are laid out again on the new face.
   void reconfigure() {
     const LocalApp& app = *configured_;
-    if (!accessories_.empty() && !LocalAppArtwork(app, services_.renderers).composedIcon().isNull()) {
-      for (TileDecorationView* view : accessories_) view->setArtwork(app);
-      for (const auto& surface : surfaces_) surface->panel->redisplay();
+    if (!accessories_.empty()) {
+      const QImage composed = LocalAppArtwork(app, services_.renderers).composedIcon();
+      if (!composed.isNull()) {
+        for (TileDecorationView* view : accessories_) view->setArtwork(app, composed);
+        for (const auto& surface : surfaces_) surface->panel->redisplay();
+      }
     }
     for (const auto& surface : surfaces_) surface->face.configure(app);
     if (nativeFace_) nativeFace_->configure(app);

@@ -67,13 +67,20 @@ class Harness {
         renderers{.decorationOverlay = [](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
                     return [](const DecorationFrameInput&) { return solid(Qt::green, 256); };
                   },
-                  .decorationStill = [](const LocalApp&, const DressUp&, const QImage&, const QImage&,
-                                        double) { return solid(Qt::green, 256); },
+                  .decorationStill =
+                      [this](const LocalApp&, const DressUp&, const QImage&, const QImage& layoutBase, double) {
+                        decorationBases.push_back(layoutBase);
+                        return solid(Qt::green, 256);
+                      },
                   .live = {.finderStill =
                                [this](const FinderFace& face, const FinderPose& pose, int side, const QImage&) {
                                  faces.push_back(face);
                                  poses.push_back(pose);
-                                 return solid(Qt::blue, side);
+                                 // The left colour throughout, so that tests see which face is drawn.
+                                 return solid(QColor::fromRgbF(static_cast<float>(face.left.red),
+                                                               static_cast<float>(face.left.green),
+                                                               static_cast<float>(face.left.blue)),
+                                              side);
                                }}},
         services{scene.system.system, context, rendering, scene.defaults, renderers, scene.clock},
         tiles(services, 0.02) {
@@ -124,6 +131,7 @@ class Harness {
   NativeTileContext context;
   std::vector<FinderFace> faces;
   std::vector<FinderPose> poses;
+  std::vector<QImage> decorationBases;
   Renderers renderers;
   PresenterServices services;
   DockFinderTiles tiles;
@@ -221,6 +229,24 @@ TEST(DockFinderTiles, ANewEyeStyleKeepsThePanelsAndViews) {
   h.scene.run(0.2);
   ASSERT_GT(h.faces.size(), before) << "the configured views draw afresh";
   EXPECT_EQ(h.faces.back().eyes, FinderFace::Eyes::googly);
+}
+
+// The decorations stand on the composed icon, so a new face lays them out again on it.
+TEST(DockFinderTiles, ANewFaceKeepsTheDecorationViewsAndLaysThemOnTheNewFace) {
+  Harness h(false);
+  LocalApp decorated = h.app();
+  decorated.style.dressUp = kSteadyLights;
+  h.tiles.configure(decorated);
+  const auto panels = h.tiles.panels();
+  ASSERT_FALSE(h.decorationBases.empty());
+  EXPECT_EQ(h.decorationBases.back().pixelColor(10, 10).red(), 0) << "laid out on the blue face";
+
+  decorated.finderFace->left = {1, 0, 0};
+  h.decorationBases.clear();
+  h.tiles.configure(decorated);
+  EXPECT_EQ(h.tiles.panels(), panels);
+  ASSERT_EQ(h.decorationBases.size(), 2u) << "both panels' decorations";
+  for (const QImage& base : h.decorationBases) EXPECT_EQ(base.pixelColor(10, 10), QColor(Qt::red));
 }
 
 TEST(DockFinderTiles, ANewShaderRebuildsThePanelsOnItsCanvas) {
