@@ -3,7 +3,6 @@
 #include "dock/DockArtworkPanel.h"
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
-#include "dock/InstalledAppBundle.h"
 #include "dock/NativeTileRoute.h"
 #include "dock/OverlaySurfaces.h"
 #include "finish/FinishInteraction.h"
