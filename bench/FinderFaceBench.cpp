@@ -38,7 +38,8 @@ void renderLiveFace(benchmark::State& state) {
 }  // namespace kd
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("finder/face256", kd::renderLiveFace)->MinTime(0.5);
+  // The whole process's CPU time, so that work Qt hands to its own threads counts too.
+  benchmark::RegisterBenchmark("finder/face256", kd::renderLiveFace)->MinTime(0.5)->MeasureProcessCPUTime();
   benchmark::Initialize(&argc, argv);
   kd::CpuRateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,12 +2,12 @@
 
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
+#include "dock/InstalledAppBundle.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LocalAppArtwork.h"
 #include "json/EnumCases.h"
 #include "platform/System.h"
 
-#include <QPainter>
 #include <QThread>
 
 #include <chrono>
@@ -219,22 +219,9 @@ void CustomTile::connectNativeTile() {
     stopPanels();
     return;
   }
-  platform::RunningApplications& running = services_.presenters.system.desktop.runningApplications;
-  std::optional<NativeTileApp> target;
-  for (const platform::RunningApplication& candidate : running.applications()) {
-    if (candidate.bundleIdentifier != app_.bundleID || candidate.terminated) continue;
-    const std::optional<std::string> path =
-        candidate.bundlePath.empty() ? std::nullopt : std::optional(candidate.bundlePath);
-    if (!dock_.panel->matchesBundle(path)) continue;
-    const std::int32_t pid = candidate.pid;
-    target = NativeTileApp{pid, path, [&running, pid] {
-                             for (const platform::RunningApplication& a : running.applications()) {
-                               if (a.pid == pid) return a.terminated;
-                             }
-                             return true;
-                           }};
-    break;
-  }
+  const std::optional<NativeTileApp> target =
+      findNativeTileApp(services_.presenters.system.desktop.runningApplications, app_.bundleID,
+                        InstalledAppBundle(bundlePath(app_).value_or(std::string())));
   double rate = 1;
   if (nativeShader_ && nativeShader_->animatesShader()) {
     rate = 30;
@@ -318,17 +305,7 @@ std::optional<QImage> CustomTile::nativeFrame() {
     return lastComposite_;
   }
   lastCompositeBase_ = base;
-  QImage composite(kNativeSide, kNativeSide, QImage::Format_ARGB32_Premultiplied);
-  composite.fill(Qt::transparent);
-  {
-    QPainter painter(&composite);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF whole(0, 0, kNativeSide, kNativeSide);
-    painter.drawImage(whole, base);
-    nativeAccessory_->paint(painter, whole);
-  }
-  nativeAccessory_->clearNeedsDisplay();
-  lastComposite_ = composite;
+  lastComposite_ = nativeAccessory_->over(base, kNativeSide);
   return lastComposite_;
 }
 

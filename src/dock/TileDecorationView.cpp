@@ -21,7 +21,8 @@ TileDecorationView::TileDecorationView(const Renderers& renderers, const LocalAp
   setArtwork(app);
 }
 
-void TileDecorationView::setArtwork(const LocalApp& app) {
+void TileDecorationView::setArtwork(const LocalApp& app, const std::optional<QImage>& base) {
+  if (base) base_ = *base;
   decorations_ = app.activeDressUp().value_or(DressUp());
   frames_ = {};
   if (decorations_.canAnimate() && renderers_.decorationOverlay) {
@@ -48,6 +49,20 @@ void TileDecorationView::paint(QPainter& painter, const QRectF& rect) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(rect, image_);
   painter.restore();
+}
+
+QImage TileDecorationView::over(const QImage& base, int side) {
+  QImage composite(side, side, QImage::Format_ARGB32_Premultiplied);
+  composite.fill(Qt::transparent);
+  {
+    QPainter painter(&composite);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole(0, 0, side, side);
+    painter.drawImage(whole, base);
+    paint(painter, whole);
+  }
+  needsDisplay_ = false;
+  return composite;
 }
 
 }  // namespace kd

@@ -28,12 +28,16 @@ class TileDecorationView final : public dock::PanelArtwork {
   bool needsDisplay() const { return needsDisplay_; }
   void clearNeedsDisplay() { needsDisplay_ = false; }
 
-  // Lays the decorations of `app` out anew, for a changed placement.
-  void setArtwork(const LocalApp& app);
+  // Lays the decorations of `app` out anew, for a changed placement, over `base` when
+  // one is given (the picture under them changed too).
+  void setArtwork(const LocalApp& app, const std::optional<QImage>& base = std::nullopt);
   // Takes the next frame of moving decorations shown at `screenFrame`.
   void refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected);
 
   void paint(QPainter& painter, const QRectF& rect) override;
+  // `base` with the decorations over it, both filling a clear `side`-pixel canvas: a
+  // native frame. Clears needsDisplay().
+  QImage over(const QImage& base, int side);
 
  private:
   const Renderers& renderers_;

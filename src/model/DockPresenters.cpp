@@ -27,7 +27,7 @@ std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() {
   return std::make_unique<DockMessagesTiles>(services_);
 }
 
-std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() { return std::make_unique<DockFinderTiles>(); }
+std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() { return std::make_unique<DockFinderTiles>(services_); }
 
 std::unique_ptr<AssistantTile> DockPresenters::makeAssistantTile(const LiveProfile& profile) {
   return std::make_unique<DockAssistantTile>(profile);

@@ -57,17 +57,14 @@ int FinderFaceView::pixelSide() const {
 }
 
 void FinderFaceView::refresh(const QRectF& frame, bool copying, std::optional<bool> selected, bool editor) {
-  // The shader finish of the frames is not drawn here yet; these say where it would look.
-  Q_UNUSED(selected);
-  Q_UNUSED(editor);
   if (!app_ || !app_->finderFace || size_.isEmpty()) return;
   const FinderFace& face = *app_->finderFace;
   const double now = inputs_.now();
   const bool reduceMotion = inputs_.reduceMotion && inputs_.reduceMotion();
+  const QPointF pointer = inputs_.pointer ? inputs_.pointer() : QPointF();
   FinderPose pose;
   if (!face.usesInstalledArtwork.value_or(false)) {
-    pose = livePose(face, frame, now, copying,
-                    {.pointer = inputs_.pointer ? inputs_.pointer() : QPointF(), .reduceMotion = reduceMotion});
+    pose = livePose(face, frame, now, copying, {.pointer = pointer, .reduceMotion = reduceMotion});
   }
   if (face.eyes == FinderFace::Eyes::googly && !pose.concentrating && !reduceMotion) {
     if (lastGooglyFrame_ && now - *lastGooglyFrame_ < kSpringGap) {
@@ -85,13 +82,28 @@ void FinderFaceView::refresh(const QRectF& frame, bool copying, std::optional<bo
     velocity_ = {};
   }
   const int side = pixelSide();
-  if (side != renderedSide_ || pose != pose_) {
-    QImage image = LocalAppArtwork(*app_, renderers_).finderFrame(face, pose, side, background_);
+  const bool newSide = side != renderedSide_;
+  QImage image;
+  if (newSide || pose != pose_) image = LocalAppArtwork(*app_, renderers_).finderFrame(face, pose, side, background_);
+  if (newSide) {
+    shader_ = {};
+    const std::optional<IconShader>& shader = app_->activeShader();
+    if (shader && renderers_.shaderPass && !image.isNull())
+      shader_ = renderers_.shaderPass(*app_, *shader, image, side);
     renderedSide_ = side;
-    if (!image.isNull()) {
-      renderedFrame_ = std::move(image);
-      needsDisplay_ = true;
-    }
+  }
+  QImage output = image;
+  if (shader_) {
+    // A new scene holds its picture already.
+    const QImage shaded = shader_({.input = newSide ? QImage() : image,
+                                   .interacting = selected.value_or(frame.contains(pointer)),
+                                   .editor = editor,
+                                   .pointerFrame = frame});
+    if (!shaded.isNull()) output = shaded;
+  }
+  if (!output.isNull() && output.cacheKey() != renderedFrame_.cacheKey()) {
+    renderedFrame_ = std::move(output);
+    needsDisplay_ = true;
   }
   pose_ = pose;
 }

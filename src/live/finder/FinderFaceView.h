@@ -1,8 +1,9 @@
 // The drawing of the live Finder face, for the overlay panels, the native tile and the
 // editor's preview: its owner refreshes it on every tick; it computes the pose of that
 // instant, lets googly pupils swing on a damped spring, renders a frame only when the
-// pose or the pixel side changed and asks for a redraw only when its image changed.
-// Main thread only.
+// pose or the pixel side changed, passes it through the app's shader finish (rebuilt
+// only for a new pixel side or record) and asks for a redraw only when its image
+// changed. Main thread only.
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
@@ -36,7 +37,8 @@ struct FinderFaceInputs {
 
 class FinderFaceView {
  public:
-  // `renderers` must outlive the view; its Finder renderer draws the frames.
+  // `renderers` must outlive the view; its Finder renderer draws the frames and its
+  // shader pass finishes them.
   FinderFaceView(const Renderers& renderers, FinderFaceInputs inputs);
 
   // Shows `app`'s face; a new record renders afresh at the next refresh.
@@ -45,7 +47,8 @@ class FinderFaceView {
   void setGeometry(const QSizeF& size, std::optional<double> devicePixelRatio);
 
   // One tick: `frame` is the icon on screen (bottom-left origin), `selected` whether the
-  // switcher button is selected (none: unknown).
+  // switcher button is selected (none: unknown, and the shader reacts to the pointer
+  // over `frame`). The shader takes a step on every tick, even when the face is still.
   void refresh(const QRectF& frame, bool copying, std::optional<bool> selected, bool editor);
 
   // The last image; null before the first frame.
@@ -69,6 +72,8 @@ class FinderFaceView {
   std::optional<double> devicePixelRatio_;
   FinderPose pose_;
   int renderedSide_ = 0;
+  // The app's shader over the frames at renderedSide_; empty without one.
+  ShaderFrames shader_;
   QImage renderedFrame_;
   QPointF velocity_;
   std::optional<double> lastGooglyFrame_;

@@ -142,5 +142,85 @@ TEST_F(FinderFaceViewTest, ConcentratingGooglyEyesTakeTheirGazeAtOnce) {
   EXPECT_EQ(view.pose(), (FinderPose{.x = -0.24, .y = 0.48, .concentrating = true}));
 }
 
+// A shader double that counts its scenes and records what each step is given.
+struct ShaderRecorder {
+  ShaderPass pass() {
+    return [this](const LocalApp&, const IconShader&, const QImage& base, int side) -> ShaderFrames {
+      scenes.push_back({base, side});
+      return [this](const ShaderFrameInput& input) {
+        steps.push_back(input);
+        return shaded;
+      };
+    };
+  }
+  std::vector<std::pair<QImage, int>> scenes;
+  std::vector<ShaderFrameInput> steps;
+  QImage shaded;
+};
+
+LocalApp shaded(LocalApp app) {
+  app.style.iconShader = IconShader{.effect = ShaderEffect::glass, .motion = ShaderMotion::interaction};
+  return app;
+}
+
+TEST_F(FinderFaceViewTest, TheShaderIsRebuiltOnlyForANewSideAndStepsOnEveryRefresh) {
+  ShaderRecorder shader;
+  shader.shaded = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+  shader.shaded.fill(Qt::red);
+  renderers.shaderPass = shader.pass();
+  view.configure(shaded(app(gazing())));
+  refreshAt(100, {1100, 100});
+  ASSERT_EQ(shader.scenes.size(), 1u);
+  EXPECT_EQ(shader.scenes[0].second, 256);
+  EXPECT_EQ(shader.scenes[0].first.width(), 256) << "the scene starts from the face";
+  ASSERT_EQ(shader.steps.size(), 1u);
+  EXPECT_TRUE(shader.steps[0].input.isNull()) << "the new scene holds its picture";
+  EXPECT_EQ(view.frameImage().cacheKey(), shader.shaded.cacheKey()) << "the view shows the shader's picture";
+  EXPECT_TRUE(view.takeNeedsDisplay());
+
+  refreshAt(101, {1100, 100});
+  ASSERT_EQ(shader.steps.size(), 2u) << "a still face still steps the shader";
+  EXPECT_TRUE(shader.steps[1].input.isNull()) << "no new face";
+  EXPECT_FALSE(view.takeNeedsDisplay()) << "the same picture";
+  refreshAt(102, {-900, 100});
+  EXPECT_FALSE(shader.steps[2].input.isNull()) << "a new gaze is handed in";
+  EXPECT_EQ(shader.scenes.size(), 1u);
+
+  view.setGeometry({128, 128}, 1.0);
+  refreshAt(103, {-900, 100});
+  ASSERT_EQ(shader.scenes.size(), 2u) << "a new side";
+  EXPECT_EQ(shader.scenes[1].second, 128);
+
+  // A scene with no picture yet leaves the face showing.
+  shader.shaded = QImage();
+  refreshAt(104, {1100, 100});
+  EXPECT_EQ(view.frameImage().width(), 128);
+}
+
+TEST_F(FinderFaceViewTest, TheShaderInteractsWithTheSelectionElseThePointerOverTheIcon) {
+  ShaderRecorder shader;
+  renderers.shaderPass = shader.pass();
+  view.configure(shaded(app(gazing())));
+  const struct {
+    const char* name;
+    std::optional<bool> selected;
+    QPointF pointer;
+    bool interacting;
+  } cases[] = {
+      {"pointer over the icon", std::nullopt, kIcon.center(), true},
+      {"pointer elsewhere", std::nullopt, {1100, 100}, false},
+      {"not selected, pointer over the icon", false, kIcon.center(), false},
+      {"selected, pointer elsewhere", true, {1100, 100}, true},
+  };
+  for (const auto& c : cases) {
+    pointer = c.pointer;
+    view.refresh(kIcon, false, c.selected, true);
+    ASSERT_FALSE(shader.steps.empty());
+    EXPECT_EQ(shader.steps.back().interacting, c.interacting) << c.name;
+    EXPECT_TRUE(shader.steps.back().editor) << c.name;
+    EXPECT_EQ(shader.steps.back().pointerFrame, kIcon) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kd

@@ -302,22 +302,9 @@ void DockMailActivityTiles::update(Tile& tile, std::optional<std::int64_t> count
     busy = !state.mode.empty();
   } else {
     std::optional<NativeTileApp> app;
-    platform::RunningApplications& running = services_.system.desktop.runningApplications;
-    const InstalledAppBundle bundle(key);
     if (services_.rendering.allowsNativeTiles(key)) {
-      for (const platform::RunningApplication& candidate : running.applications()) {
-        if (candidate.bundleIdentifier != kMailBundleIdentifier || candidate.terminated) continue;
-        const std::optional<std::string> path =
-            candidate.bundlePath.empty() ? std::nullopt : std::optional(candidate.bundlePath);
-        if (!bundle.matches(path)) continue;
-        const std::int32_t pid = candidate.pid;
-        app = NativeTileApp{pid, path, [&running, pid] {
-                              for (const platform::RunningApplication& a : running.applications())
-                                if (a.pid == pid) return a.terminated;
-                              return true;
-                            }};
-        break;
-      }
+      app = findNativeTileApp(services_.system.desktop.runningApplications, kMailBundleIdentifier,
+                              InstalledAppBundle(key));
     }
     const double rate = state.mode.empty() && !tile.target.finishApp ? 1 : state.mode == "arrival" ? 60 : 30;
     tile.ownsNativePresentation =

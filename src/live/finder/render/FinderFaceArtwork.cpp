@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace kd {
 
@@ -340,61 +343,158 @@ void drawMouth(QPainter& painter, const FinderFace& face, const FinderPose& pose
   painter.strokePath(p, pen);
 }
 
+// Maps the 100-unit grid onto `target`.
+void enterGrid(QPainter& painter, const QRectF& target) {
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / 100, target.height() / 100);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// Without a background the features stay inside the plate, in the face shrunk by the
+// padding; a background takes them as they are.
+void enterFace(QPainter& painter, const FinderFace& face, bool background) {
+  if (background) return;
+  const double p = face.padding;
+  painter.setClipPath(plate(), Qt::IntersectClip);
+  painter.translate(p, p);
+  painter.scale(1 - p / 50, 1 - p / 50);
+}
+
+// What does not move with the pose: the background, or the plate, its ring and the
+// profile, in grid units.
+void drawPlate(QPainter& painter, const FinderFace& face, const QImage& background) {
+  if (!background.isNull()) {
+    painter.drawImage(QRectF(0, 0, 100, 100), background);
+    return;
+  }
+  const double p = face.padding;
+  const QColor left = colorOf(face.left);
+  wash(painter, plate(), blend(left, Qt::black, p / 55));
+  painter.save();
+  enterFace(painter, face, false);
+  const QPainterPath inner = plate();
+  wash(painter, inner, left);
+  const QPainterPath right = rightHalf(face);
+  wash(painter, right, colorOf(face.right));
+  painter.strokePath(right, QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 0.45));
+  painter.strokePath(inner, QPen(QColor::fromRgbF(1, 1, 1, 0.22f), 0.55));
+  painter.restore();
+}
+
+// The eyes and mouth in `pose`, in the face's grid units.
+void drawFeatures(QPainter& painter, const FinderFace& face, const FinderPose& pose) {
+  painter.translate(50, 50 + pose.bob);
+  painter.rotate(pose.tilt * 180 / M_PI);
+  painter.translate(-50, -50);
+  drawEyes(painter, face, pose);
+  drawMouth(painter, face, pose);
+}
+
+// The fields of a face that its plate depends on.
+auto plateFields(const FinderFace& face) {
+  return std::tuple(face.left, face.right, face.padding, face.nose(), face.noseLength, face.noseWidth);
+}
+
 }  // namespace
 
 void drawFinderFace(QPainter& painter, const QRectF& target, const FinderFace& face, const FinderPose& pose,
                     const QImage& background) {
   if (!painter.isActive()) return;
   painter.save();
-  painter.translate(target.topLeft());
-  painter.scale(target.width() / 100, target.height() / 100);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (!background.isNull()) {
-    painter.drawImage(QRectF(0, 0, 100, 100), background);
-  } else {
-    const double p = face.padding;
-    const QColor left = colorOf(face.left);
-    const QPainterPath outer = plate();
-    wash(painter, outer, blend(left, Qt::black, p / 55));
-    painter.setClipPath(outer, Qt::IntersectClip);
-    // The face shrinks about the centre into the square from p to 100 − p.
-    painter.translate(p, p);
-    painter.scale(1 - p / 50, 1 - p / 50);
-    const QPainterPath inner = plate();
-    wash(painter, inner, left);
-    const QPainterPath right = rightHalf(face);
-    wash(painter, right, colorOf(face.right));
-    painter.strokePath(right, QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 0.45));
-    painter.strokePath(inner, QPen(QColor::fromRgbF(1, 1, 1, 0.22f), 0.55));
-  }
-  painter.translate(50, 50 + pose.bob);
-  painter.rotate(pose.tilt * 180 / M_PI);
-  painter.translate(-50, -50);
-  drawEyes(painter, face, pose);
-  drawMouth(painter, face, pose);
+  enterGrid(painter, target);
+  drawPlate(painter, face, background);
+  enterFace(painter, face, !background.isNull());
+  drawFeatures(painter, face, pose);
   painter.restore();
 }
 
-FinderFaceArtwork::FinderFaceArtwork(QImage installedIcon) : installedIcon_(std::move(installedIcon)) {}
+// The last plates drawn, so that a face in a new pose only draws its features.
+struct FinderFaceArtwork::Plates {
+  struct Entry {
+    FinderFace face;
+    int side = 0;
+    qint64 background = 0;
+    QImage image;
+  };
+  static constexpr std::size_t kKept = 4;
+
+  // The plate of `face` at `side` pixels over `background`, drawn when not kept.
+  QImage plate(const FinderFace& face, int side, const QImage& background) {
+    const qint64 key = background.isNull() ? 0 : background.cacheKey();
+    const auto matches = [&](const Entry& e) {
+      return e.side == side && e.background == key && (key != 0 || plateFields(e.face) == plateFields(face));
+    };
+    {
+      const std::lock_guard lock(mutex);
+      const auto found = std::ranges::find_if(entries, matches);
+      if (found != entries.end()) {
+        std::rotate(entries.begin(), found, found + 1);
+        return entries.front().image;
+      }
+    }
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      enterGrid(painter, QRectF(0, 0, side, side));
+      drawPlate(painter, face, background);
+    }
+    const std::lock_guard lock(mutex);
+    entries.insert(entries.begin(), Entry{face, side, key, image});
+    if (entries.size() > kKept) entries.pop_back();
+    return image;
+  }
+
+  std::mutex mutex;
+  std::vector<Entry> entries;
+};
+
+struct FinderFaceArtwork::InstalledIcon {
+  std::function<QImage()> load;
+  std::once_flag loaded;
+  QImage image;
+};
+
+FinderFaceArtwork::FinderFaceArtwork(QImage installedIcon)
+    : FinderFaceArtwork([icon = std::move(installedIcon)] { return icon; }) {}
+
+FinderFaceArtwork::FinderFaceArtwork(std::function<QImage()> loadInstalledIcon)
+    : installedIcon_(std::make_shared<InstalledIcon>()), plates_(std::make_shared<Plates>()) {
+  installedIcon_->load = std::move(loadInstalledIcon);
+}
 
 FinderFaceArtwork FinderFaceArtwork::installed(const platform::InstalledApps& apps,
                                                const platform::SystemPlaces& places) {
-  return FinderFaceArtwork(apps.icon(places.fixedPath("/System/Library/CoreServices/Finder.app"), kIconSide));
+  return FinderFaceArtwork([&apps, path = places.fixedPath("/System/Library/CoreServices/Finder.app")] {
+    return apps.icon(path, kIconSide);
+  });
+}
+
+const QImage& FinderFaceArtwork::installedIcon() const {
+  InstalledIcon& icon = *installedIcon_;
+  std::call_once(icon.loaded, [&icon] {
+    if (icon.load) icon.image = icon.load();
+    icon.load = nullptr;
+  });
+  return icon.image;
 }
 
 QImage FinderFaceArtwork::still(const FinderFace& face, int side, const FinderPose& pose,
                                 const QImage& background) const {
   if (face.usesInstalledArtwork.value_or(false)) {
     if (!background.isNull()) return background;
-    if (installedIcon_.isNull() || side <= 0) return installedIcon_;
-    return installedIcon_.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage& icon = installedIcon();
+    if (icon.isNull() || side <= 0) return icon;
+    return icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   if (side <= 0) return {};
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  // A copy of the kept plate, then the features over it, as drawFinderFace draws them.
+  QImage image = plates_->plate(face, side, background).copy();
   QPainter painter(&image);
-  drawFinderFace(painter, QRectF(0, 0, side, side), face, pose, background);
+  enterGrid(painter, QRectF(0, 0, side, side));
+  enterFace(painter, face, !background.isNull());
+  drawFeatures(painter, face, pose);
   return image;
 }
 

@@ -1,12 +1,17 @@
 // Draws the Finder face: a two-tone plate split by a profile with a nose, two eyes and
 // a mouth, laid out on a 100-unit grid (origin top left, y down) that is mapped onto the
-// destination. The installed Finder icon is read once, when the object is made;
-// afterwards the object is immutable and may draw on any thread.
+// destination. The installed Finder icon is read once, on first use, however many
+// threads ask for it at once; the last few plates (everything the pose does not move)
+// are kept, so a new pose draws only the eyes and mouth. The object may draw on any
+// thread.
 #pragma once
 
 #include "live/finder/FinderPose.h"
 
 #include <QImage>
+
+#include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -32,7 +37,10 @@ class FinderFaceArtwork {
 
   // `installedIcon`: the icon the system shows for the Finder; null when it has none.
   explicit FinderFaceArtwork(QImage installedIcon = {});
-  // Reads the icon of the Finder under the system root.
+  // The installed icon comes from `loadInstalledIcon`, called once, on first use.
+  explicit FinderFaceArtwork(std::function<QImage()> loadInstalledIcon);
+  // Reads the icon of the Finder under the system root when it is first needed; `apps`
+  // must outlive the object.
   static FinderFaceArtwork installed(const platform::InstalledApps& apps, const platform::SystemPlaces& places);
 
   // `face` in `pose` at `side` × `side` pixels (premultiplied ARGB32, transparent outside
@@ -42,7 +50,14 @@ class FinderFaceArtwork {
   QImage still(const FinderFace& face, int side, const FinderPose& pose = {}, const QImage& background = {}) const;
 
  private:
-  QImage installedIcon_;
+  struct InstalledIcon;
+  struct Plates;
+  const QImage& installedIcon() const;
+
+  // Shared by the copies, so that the icon is read once for all of them.
+  std::shared_ptr<InstalledIcon> installedIcon_;
+  // What does not move with the pose, kept for the next frames.
+  std::shared_ptr<Plates> plates_;
 };
 
 }  // namespace kd

@@ -1,14 +1,19 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 
 #include "live/finder/FinderFace.h"
+#include "platform/LinuxInstalledApps.h"
+#include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace kd {
 namespace {
@@ -190,6 +195,119 @@ TEST(FinderFaceArtwork, BackgroundAndInstalledArtwork) {
   EXPECT_EQ(installed.size(), QSize(128, 128));
   expectNear(at(installed, 50, 50), Qt::yellow, "the installed icon");
   EXPECT_TRUE(kArtwork.still(face, 128).isNull()) << "no installed icon, no picture";
+}
+
+// Stills keep the plate between poses; each must still be exactly the face drawn afresh,
+// so every field the plate depends on must make a new one.
+TEST(FinderFaceArtwork, StillsAreTheFaceDrawnAfreshWhateverCameBefore) {
+  QImage background(64, 64, QImage::Format_ARGB32_Premultiplied);
+  background.fill(Qt::darkGreen);
+  const auto with = [](auto change) {
+    FinderFace face;
+    change(face);
+    return face;
+  };
+  const struct {
+    const char* name;
+    FinderFace face;
+    FinderPose pose;
+    QImage background;
+  } rows[] = {
+      {"the default face", {}, {}, {}},
+      {"in another pose", {}, {.x = 0.7, .y = -0.3, .lift = 1.5, .tilt = 0.08, .wink = 1}, {}},
+      {"another left colour",
+       with([](FinderFace& f) {
+         f.left = {0.9, 0.2, 0.1};
+       }),
+       {},
+       {}},
+      {"another right colour",
+       with([](FinderFace& f) {
+         f.right = {0.2, 0.9, 0.1};
+       }),
+       {},
+       {}},
+      {"padding", with([](FinderFace& f) { f.padding = 10; }), {.x = 0.7}, {}},
+      {"another nose", with([](FinderFace& f) { f.setNose(FinderFace::Nose::block); }), {}, {}},
+      {"a longer nose", with([](FinderFace& f) { f.noseLength = 1.6; }), {}, {}},
+      {"a wider nose", with([](FinderFace& f) { f.noseWidth = 1.6; }), {}, {}},
+      {"over a background", {}, {.closed = 1}, background},
+      {"amber eyes and a grin",
+       with([](FinderFace& f) {
+         f.eyes = FinderFace::Eyes::amber;
+         f.mouth = FinderFace::Mouth::grin;
+       }),
+       {.concentrating = true},
+       {}},
+      {"the default face again", {}, {}, {}},
+  };
+  const FinderFaceArtwork artwork;
+  for (const int side : {100, 256}) {
+    for (const auto& row : rows) {
+      QImage fresh(side, side, QImage::Format_ARGB32_Premultiplied);
+      fresh.fill(Qt::transparent);
+      {
+        QPainter painter(&fresh);
+        drawFinderFace(painter, QRectF(0, 0, side, side), row.face, row.pose, row.background);
+      }
+      EXPECT_EQ(artwork.still(row.face, side, row.pose, row.background), fresh) << row.name << " at " << side;
+    }
+  }
+}
+
+// The installed icon is read when a face first needs it, once, however many threads
+// draw at that moment, and copies of the artwork share it.
+TEST(FinderFaceArtwork, ReadsTheInstalledIconOnceOnFirstUse) {
+  std::atomic<int> reads = 0;
+  const FinderFaceArtwork artwork([&reads] {
+    ++reads;
+    QImage icon(512, 512, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::yellow);
+    return icon;
+  });
+  EXPECT_FALSE(artwork.still(FinderFace{}, 64).isNull());
+  EXPECT_EQ(reads, 0) << "a drawn face needs no icon";
+
+  std::vector<std::thread> painters;
+  painters.reserve(8);
+  std::atomic<int> yellow = 0;
+  for (int i = 0; i < 8; ++i) {
+    painters.emplace_back([&] {
+      if (artwork.still(FinderFace::original, 64).pixelColor(32, 32) == QColor(Qt::yellow)) ++yellow;
+    });
+  }
+  for (std::thread& painter : painters) painter.join();
+  EXPECT_EQ(yellow, 8);
+  const FinderFaceArtwork copy = artwork;
+  EXPECT_FALSE(copy.still(FinderFace::original, 32).isNull());
+  EXPECT_EQ(reads, 1);
+}
+
+// On Linux the Finder is a bundle a test installs under the system root, with an icon
+// of its own; it is looked for only when first needed.
+TEST(FinderFaceArtwork, TheInstalledIconIsTheFinderBundlesIcon) {
+  testing::TestFolder folder;
+  const platform::SystemPlaces places = platform::SystemPlaces::inside(folder.path());
+  const platform::LinuxInstalledApps apps(places);
+  const FinderFaceArtwork artwork = FinderFaceArtwork::installed(apps, places);
+
+  QImage icon(64, 64, QImage::Format_ARGB32);
+  icon.fill(Qt::magenta);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.save(&buffer, "PNG");
+  const std::string bundle = "System/Library/CoreServices/Finder.app/Contents/";
+  folder.write(bundle + "MacOS/Finder", "#!/bin/sh\n");
+  folder.write(bundle + "Resources/Finder.png", png);
+  folder.write(bundle + "Info.plist",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>com.apple.finder</string>"
+               "<key>CFBundleExecutable</key><string>Finder</string>"
+               "<key>CFBundleIconFile</key><string>Finder.png</string></dict></plist>");
+  const QImage still = artwork.still(FinderFace::original, 128);
+  ASSERT_EQ(still.size(), QSize(128, 128));
+  expectNear(at(still, 50, 50), Qt::magenta, "the Finder's own icon");
 }
 
 // Every eye, nose and mouth, open, shut and concentrating, for a person to look at.

@@ -1,0 +1,131 @@
+// The Finder live face end to end on a virtual X display with a compositing manager: the
+// face drawn by the real renderer in the real overlay windows over the stand-in Dock's
+// Finder tile, following the stand-in pointer and concentrating when the Finder's
+// progress window shows a copy. The pictures are kept as test artifacts.
+#include "dock/DockRendering.h"
+#include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
+#include "live/finder/DockFinderTiles.h"
+#include "live/finder/FinderFaceView.h"
+#include "live/finder/render/FinderFaceArtwork.h"
+#include "live/finder/testing/FinderScene.h"
+#include "platform/StandInDockWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using platform::AXNode;
+using platform::DesktopApplication;
+using platform::DesktopState;
+
+TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOverTheStandInDock) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  const dock::testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
+
+  dock::testing::OverlayScene scene;
+  const std::string finderPath = testing::installFinder(scene.folder);
+  const auto desktop = [&](QPointF pointer, std::vector<AXNode> windows) {
+    scene.change([&](DesktopState& s) {
+      s.pointer = pointer;
+      AXNode& list = s.applications.at(0).element->children.at(0);
+      list.set("AXFrame", QRectF(0, 700, 400, 80));
+      list.children.resize(2);
+      list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
+      list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+      list.children.push_back(testing::finderTile(finderPath, QRectF(150, 708, 64, 64)));
+      std::erase_if(s.applications,
+                    [](const DesktopApplication& a) { return a.application.pid == testing::kFinderPid; });
+      s.applications.push_back(testing::runningFinder(finderPath, std::move(windows)));
+    });
+  };
+  // Left of the tile, then right of it, level with its middle.
+  const QPointF left(20, 600), right(380, 600);
+  desktop(left, {});
+  platform::StandInDockWindow dockWindow(scene.system.desktop);
+  dockWindow.refresh();
+
+  dock::QtScreens screens;
+  dock::DockOverlayClock clock(
+      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
+      std::make_unique<dock::testing::ManualLink>());
+  const FinderFaceArtwork artwork;
+  Renderers renderers;
+  renderers.live.finderStill = [&artwork](const FinderFace& face, const FinderPose& pose, int side,
+                                          const QImage& background) {
+    return artwork.still(face, side, pose, background);
+  };
+  const DockRendering rendering(false, scene.defaults);
+  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
+  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
+  DockFinderTiles tiles(services, 0.05);
+  LocalApp app{.id = QUuid::createUuid(),
+               .url = QUrl::fromLocalFile(QString::fromStdString(finderPath + "/")),
+               .bundleID = "com.apple.finder"};
+  app.finderFace = FinderFace();
+  app.finderFace->blinks = false;
+  app.finderFace->idles = false;
+  tiles.configure(app);
+
+  const dock::DockArtworkPanel& panel = *tiles.panels().at(0);
+  // Passes of the overlay clock a frame apart, and time for the windows to be painted.
+  const auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      scene.system.clock.set(scene.now() + 1.0 / 24);
+      clock.update(scene.now());
+    }
+    QTest::qWait(400);
+  };
+  settle();
+  ASSERT_TRUE(panel.isVisible());
+  const QRectF square = panel.artworkScreenFrame();
+  const double top = clock.primaryTop();
+  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
+                       qRound(square.height()));
+  const auto grab = [&](const char* name) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath(KD_TEST_ARTIFACTS);
+    shot.copy(0, 680, 420, 120).save(QString(KD_TEST_ARTIFACTS "/") + name);
+    return shot.copy(onScreen);
+  };
+
+  const QImage lookingLeft = grab("finder-face-left.png");
+  const int w = lookingLeft.width(), h = lookingLeft.height();
+  // The blue left half and the pale right half, where the stand-in tile would be grey.
+  const QColor blue = lookingLeft.pixelColor(w / 5, h / 2), pale = lookingLeft.pixelColor(w * 7 / 10, h * 45 / 100);
+  EXPECT_GT(blue.blue(), 200);
+  EXPECT_LT(blue.red(), 60);
+  EXPECT_GT(pale.red(), 200);
+  EXPECT_GT(pale.blue(), 200);
+  EXPECT_LT(tiles.faceView(0)->pose().x, 0);
+
+  desktop(right, {});
+  settle();
+  const QImage lookingRight = grab("finder-face-right.png");
+  EXPECT_GT(tiles.faceView(0)->pose().x, 0);
+  EXPECT_NE(lookingRight, lookingLeft) << "the eyes moved";
+
+  desktop(right, {testing::progressWindow(testing::kFinderCopyText)});
+  // Within one poll; the bound is generous for a loaded machine.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.activity().copying(); }, 5000));
+  settle();
+  const QImage concentrating = grab("finder-face-concentrating.png");
+  EXPECT_TRUE(tiles.faceView(0)->pose().concentrating);
+  EXPECT_NE(concentrating, lookingRight);
+
+  tiles.configure(std::nullopt);
+}
+
+}  // namespace
+}  // namespace kd
