@@ -36,6 +36,8 @@ inline Ints floorToInts(Floats v) {
   const Ints truncated = __builtin_convertvector(v, Ints);
   return truncated + (toFloats(truncated) > v);  // a true comparison is -1
 }
+// Whether any lane of a comparison's result is true.
+inline bool anyLane(Ints v) { return __builtin_ia32_movmskps(Floats(v)) != 0; }
 // The centres of pixels x…x+3 of a row.
 inline Floats centres(int x) { return toFloats(Ints{0, 1, 2, 3} + x) + 0.5f; }
 

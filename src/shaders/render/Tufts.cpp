@@ -30,18 +30,23 @@ struct Point {
 }
 
 // Shades pixels start…stop of `row` four at a time: `shade(x, pixels)` returns the new
-// pixels x…x+3 and the lanes it painted; the others keep their pixel.
+// pixels x…x+3 and the lanes it painted; the others keep their pixel. Groups of four are
+// read and written whole; only one cut short by the row's end goes pixel by pixel.
 template <typename Shade>
 [[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
-  for (int x = start; x < stop; x += kLanes) {
-    const int n = std::min(kLanes, stop - x);
-    const auto bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
-    Words old{};
-    std::memcpy(&old, row + x, bytes);
+  int x = start;
+  for (; x + kLanes <= stop; x += kLanes) {
+    Words old;
+    std::memcpy(&old, row + x, sizeof old);
     const auto [painted, within] = shade(x, old);
-    const Words out = (within & (Ints{0, 1, 2, 3} < n)) ? painted : old;
-    std::memcpy(row + x, &out, bytes);
+    const Words out = within ? painted : old;
+    std::memcpy(row + x, &out, sizeof out);
   }
+  if (x >= stop) return;
+  Words old{};
+  for (int i = 0; x + i < stop; ++i) old[i] = row[x + i];
+  const auto [painted, within] = shade(x, old);
+  for (int i = 0; x + i < stop; ++i) row[x + i] = within[i] ? painted[i] : old[i];
 }
 
 }  // namespace
@@ -111,10 +116,12 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
             const Ints better = (d2 < reach2) & (cover > best);
             best = better ? cover : best, along = better ? s : along;
           }
+          const Ints painted = best > 0.0f;
+          if (!anyLane(painted)) return std::pair{old, painted};
           const Floats a = best * 0.95f;
           return std::pair{blend(old, (0.22f + 0.3f * along) * shade * a, (0.45f + 0.35f * along) * shade * a,
                                  (0.12f + 0.1f * along) * shade * a, a),
-                           best > 0.0f};
+                           painted};
         });
       }
     } else {
