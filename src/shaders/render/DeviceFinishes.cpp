@@ -17,15 +17,21 @@ void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[2] = clamp01(std::sqrt(fixed[0] * fixed[0] + fixed[1] * fixed[1]) * 2.2f) * 0.35f;
 }
 
+// The reflection's place and the light's direction.
+void glassFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float t = frame.time;
+  shared[0] = std::sin(t * 0.5f), shared[1] = std::cos(t * 0.5f), shared[2] = std::sin(t * 0.33f);
+}
+
 Rgba shadeGlass(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float nx = p.fixed[0], ny = p.fixed[1];
   // The glass is liquid: what lies behind it wobbles slowly.
   const float wobble = 0.012f * std::sin(p.v * 12 + t * 1.7f) + 0.008f * std::sin(p.u * 9 - t * 1.3f);
   const Rgba behind = pass.input(p.u + nx * 0.06f + wobble, p.v + ny * 0.06f - wobble);
-  const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * std::sin(t * 0.5f);
+  const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * pass.shared[0];
   const float reflection = std::exp(-band * band * 30) * 0.28f;
-  const float lx = std::cos(t * 0.5f), ly = -0.7f + 0.2f * std::sin(t * 0.33f);
+  const float lx = pass.shared[1], ly = -0.7f + 0.2f * pass.shared[2];
   const float specular = power<10>(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f)) * 0.8f;
   const float rim = p.fixed[2];
   const float a = p.c.a;
@@ -47,13 +53,13 @@ void prepareLenticular(const Pass&, const Pixel& p, float* fixed) {
 
 void lenticularFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   shared[0] = std::sin(frame.time * 2), shared[1] = std::cos(frame.time * 2);
+  shared[2] = 0.5f + 0.45f * std::sin(frame.time * 0.9f) + frame.pointerX * 0.5f;  // the viewing angle
 }
 
 Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   // Which picture a ridge shows follows the viewing angle.
   const float phase = p.fixed[0];
-  const float view = 0.5f + 0.45f * std::sin(t * 0.9f) + pass.frame.pointerX * 0.5f;
+  const float view = pass.shared[2];
   const float k = smoothstep(view - 0.12f, view + 0.12f, phase);
   // The second picture sits a little deeper, shifting against the first as the angle turns.
   const float shift = (view - 0.5f) * 0.03f;
@@ -239,7 +245,7 @@ Rgba shadeLavaFlow(const Pass&, const Pixel& p) {
 
 }  // namespace
 
-const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3);
+const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3, &glassFrame);
 const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &lenticularFrame);
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
 const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);

@@ -179,11 +179,24 @@ inline float lumAt(const Pass& pass, float u, float v) {
   if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
   return pass.fields.luminanceAt(u, v);
 }
-// A relief slope from the artwork's shading, lit from angle `light`, `reach` pixels wide.
-inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
+// A relief slope from the artwork's shading, lit from the direction (cos, sin), `reach`
+// pixels wide.
+inline float relief(const Pass& pass, const Pixel& p, float cos, float sin, float reach) {
   const float d = pass.pixel * reach;
-  const float dx = std::cos(light) * d, dy = std::sin(light) * d;
+  const float dx = cos * d, dy = sin * d;
   return lumAt(pass, p.u - dx, p.v - dy) - lumAt(pass, p.u + dx, p.v + dy);
+}
+// As above, lit from angle `light`.
+inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
+  return relief(pass, p, std::cos(light), std::sin(light), reach);
+}
+// A light that moves with the frame: the cosine and sine of its angle, kept as the frame's
+// first two shared values for `relief`.
+inline void lightFrom(float angle, std::array<float, 24>& shared) {
+  shared[0] = std::cos(angle), shared[1] = std::sin(angle);
+}
+inline float relief(const Pass& pass, const Pixel& p, const std::array<float, 24>& light, float reach) {
+  return relief(pass, p, light[0], light[1], reach);
 }
 
 // The finishes of the surface materials and of the devices and lamps.

@@ -33,10 +33,14 @@ void prepareBrushedMetal(const Pass&, const Pixel& p, float* fixed) {
   fixed[1] = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
 }
 
+// The highlight's sway.
+void brushedMetalFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = std::sin(frame.time * 0.9f + frame.pointerX * 1.6f);
+}
+
 Rgba brushedMetal(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float l = p.fixed[0], streak = p.fixed[1];
-  const float band = p.v - 0.5f - 0.32f * std::sin(t * 0.9f + pass.frame.pointerX * 1.6f);
+  const float band = p.v - 0.5f - 0.32f * pass.shared[0];
   const float highlight = std::exp(-band * band * 60) * 0.45f;
   const float m = clamp01(0.32f + 0.42f * l + 0.22f * (streak - 0.5f) + highlight * (0.6f + streak * 0.4f));
   const float tint = 0.22f;
@@ -49,10 +53,15 @@ void prepareChrome(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = p.v + (luminance(p.c) - 0.5f) * 0.7f + relief(pass, p, 0.8f, 2) * 2;
 }
 
+// The horizon's rise and fall.
+void chromeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = 0.55f + 0.05f * std::sin(frame.time * 0.7f);
+}
+
 Rgba chrome(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float r = p.fixed[0] + 0.06f * std::sin(p.u * 5 + t * 1.3f);
-  const float horizon = 0.55f + 0.05f * std::sin(t * 0.7f);
+  const float horizon = pass.shared[0];
   float cr, cg, cb;
   if (r < horizon) {  // sky: deep blue to white at the horizon
     const float k = clamp01((horizon - r) * 2.2f);
@@ -74,6 +83,9 @@ void prepareCrt(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[4] = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
 }
 
+// The tube's flicker.
+void crtFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 47); }
+
 Rgba crt(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const Rgba c{p.fixed[0], p.fixed[1], p.fixed[2], p.fixed[3]};
@@ -81,7 +93,7 @@ Rgba crt(const Pass& pass, const Pixel& p) {
   const int column = int(p.x * pass.targetHeight) % 3;
   const float mask[3] = {column == 0 ? 1.15f : 0.8f, column == 1 ? 1.15f : 0.8f, column == 2 ? 1.15f : 0.8f};
   const float roll = fract(p.v * 0.5f - t * 0.21f) - 0.5f;
-  const float light = scan * (0.93f + 0.07f * std::sin(t * 47)) + 0.12f * std::exp(-roll * roll * 60);
+  const float light = scan * (0.93f + 0.07f * pass.shared[0]) + 0.12f * std::exp(-roll * roll * 60);
   const float glow = 0.04f * c.a;  // the tube's faint glow where the picture is dark
   return {c.r * light * mask[0] + glow * 0.6f, c.g * light * mask[1] + glow, c.b * light * mask[2] + glow * 0.7f, c.a};
 }
@@ -136,11 +148,14 @@ void prepareGold(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
 }
 
+// The light's sway.
+void goldFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.8f); }
+
 Rgba gold(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float l = p.fixed[0];
-  const float specular = std::exp(
-      -std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * std::sin(t * 0.8f), 2.0f) * 28);
+  const float specular =
+      std::exp(-std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * pass.shared[0], 2.0f) * 28);
   const float twinkle = power<60>(hash(int(p.u * 90), int(p.v * 90), int(t * 4))) * 0.9f;
   // Dark bronze through gold to pale gold.
   const float k = clamp01(l * 0.8f + specular * 0.5f);
@@ -157,12 +172,14 @@ void prepareMarble(const Pass&, const Pixel& p, float* fixed) {
   fixed[0] = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
 }
 
+// Carved: the artwork's shading becomes relief under a light that circles slowly.
+void marbleFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  lightFrom(frame.time * 0.6f + frame.pointerX, shared);
+}
+
 Rgba marble(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float base = p.fixed[0];
-  // Carved: the artwork's shading becomes relief under a light that circles slowly.
-  const float light = t * 0.6f + pass.frame.pointerX;
-  const float cut = relief(pass, p, light, 2.5f) * 1.8f;
+  const float cut = relief(pass, p, pass.shared, 2.5f) * 1.8f;
   const float m = clamp01(base + cut);
   return withAlpha(m, m * 0.985f, m * 0.96f, p.c.a);
 }
@@ -371,10 +388,11 @@ void prepareWood(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = col[0], fixed[1] = col[1], fixed[2] = col[2];
 }
 
+// A varnish sheen that slides across.
+void woodFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.5f); }
+
 Rgba wood(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // A varnish sheen that slides across.
-  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
+  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * pass.shared[0], 2.0f) * 25) * 0.18f;
   return withAlpha(clamp01(p.fixed[0] + sheen), clamp01(p.fixed[1] + sheen), clamp01(p.fixed[2] + sheen), p.c.a);
 }
 
@@ -399,10 +417,14 @@ void prepareNeon(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[2] = r / m, fixed[3] = g / m, fixed[4] = b / m;
 }
 
+// The tubes' hum.
+void neonFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = 0.85f + 0.15f * std::sin(frame.time * 7.3f) * std::sin(frame.time * 3.1f + 1);
+}
+
 Rgba neon(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float tube = p.fixed[0], halo = p.fixed[1], r = p.fixed[2], g = p.fixed[3], b = p.fixed[4];
-  const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
+  const float hum = pass.shared[0];
   const float light = clamp01(tube * hum + halo * hum);
   const float core = clamp01(tube * tube * hum) * 0.6f;  // white-hot middle of the tube
   const float a = std::max(p.c.a, light);
@@ -447,19 +469,20 @@ std::array<Finish, kIndices> table() {
   t.fill(finishOf<&plain>());
   const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
   setFinish(ShaderEffect::gloss, finishOf<&gloss, Reach::input>(&prepareGloss, 2));
-  setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2));
-  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1));
-  setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
+  setFinish(ShaderEffect::brushedMetal,
+            finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2, &brushedMetalFrame));
+  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1, &chromeFrame));
+  setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5, &crtFrame));
   setFinish(ShaderEffect::vhs, finishWithRows<&vhs, Reach::canvas, &vhsRow, 4>());
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
-  setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
-  setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
+  setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1, &goldFrame));
+  setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1, &marbleFrame));
   setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
   setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
   setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
-  setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
-  setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
+  setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3, &woodFrame));
+  setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5, &neonFrame));
   setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
   setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
   setFinish(ShaderEffect::printPaper, printPaper);

@@ -11,11 +11,13 @@ void colourOf(const Rgba& c, float& r, float& g, float& b) {
   r = unpremultiplied(c.r, c.a), g = unpremultiplied(c.g, c.a), b = unpremultiplied(c.b, c.a);
 }
 
-// A light that sweeps slowly across, for the sheen of a surface: 0…1 at (u, v).
-float sweep(const Pixel& p, float t, float pointer, float width = 18) {
-  const float d = (p.u + p.v) * 0.5f - 0.5f - 0.35f * std::sin(t * 0.7f) - pointer * 0.3f;
+// A light that sweeps slowly across, for the sheen of a surface: 0…1 at (u, v), where
+// `swing` is the sweep's place in the frame (`sweepFrame`).
+float sweep(const Pixel& p, float swing, float pointer, float width = 18) {
+  const float d = (p.u + p.v) * 0.5f - 0.5f - 0.35f * swing - pointer * 0.3f;
   return std::exp(-d * d * width);
 }
+void sweepFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.7f); }
 
 // Fixed: the inked paper.
 void preparePrintPaper(const Pass&, const Pixel& p, float* fixed) {
@@ -53,7 +55,7 @@ void prepareBrass(const Pass& pass, const Pixel& p, float* fixed) {
 }
 
 Rgba shadeBrass(const Pass& pass, const Pixel& p) {
-  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX) * 0.45f;
+  const float specular = sweep(p, pass.shared[0], pass.frame.pointerX) * 0.45f;
   return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular * 0.9f),
                    clamp01(p.fixed[2] + specular * 0.6f), p.c.a);
 }
@@ -71,10 +73,13 @@ void prepareStone(const Pass& pass, const Pixel& p, float* fixed) {
   colourOf(p.c, fixed[1], fixed[2], fixed[3]);
 }
 
+// The artwork chiselled into the rock, lit from a slowly turning sun.
+void stoneFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  lightFrom(0.6f + 0.5f * std::sin(frame.time * 0.5f) + frame.pointerX, shared);
+}
+
 Rgba shadeStone(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // The artwork chiselled into the rock, lit from a slowly turning sun.
-  const float cut = relief(pass, p, 0.6f + 0.5f * std::sin(t * 0.5f) + pass.frame.pointerX, 2.5f) * 1.6f;
+  const float cut = relief(pass, p, pass.shared, 2.5f) * 1.6f;
   const float r = p.fixed[1], g = p.fixed[2], b = p.fixed[3];
   const float stain = 0.18f;
   const float base = clamp01(p.fixed[0] + cut);
@@ -120,12 +125,16 @@ void prepareCutPaper(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[2] = flat(r), fixed[3] = flat(g), fixed[4] = flat(b);
 }
 
+// Where the light comes from.
+void cutPaperFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  lightFrom(2.2f + 0.8f * std::sin(frame.time * 0.8f) + frame.pointerX * 0.5f, shared);
+}
+
 Rgba shadeCutPaper(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float here = p.fixed[0];
-  const float angle = 2.2f + 0.8f * std::sin(t * 0.8f) + pass.frame.pointerX * 0.5f;
   const float reach = pass.pixel * 4.5f;
-  const float shadow = sheetAt(pass, p.u + std::cos(angle) * reach, p.v + std::sin(angle) * reach) > here ? 0.72f : 1;
+  const float shadow = sheetAt(pass, p.u + pass.shared[0] * reach, p.v + pass.shared[1] * reach) > here ? 0.72f : 1;
   const float light = 1 + 0.06f * std::sin((p.u + p.v) * 3 - t * 1.1f);
   const float tone = p.fixed[1] * shadow * light;
   return withAlpha(clamp01(p.fixed[2] + tone * 0.45f), clamp01(p.fixed[3] + tone * 0.45f),
@@ -148,11 +157,17 @@ void preparePlastic(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = dye(r), fixed[1] = dye(g), fixed[2] = dye(b), fixed[3] = nx, fixed[4] = ny;
 }
 
+// The sweep's place and the light's direction.
+void plasticFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  sweepFrame(frame, shared);
+  shared[1] = std::cos(frame.time * 0.6f + frame.pointerX);
+}
+
 Rgba shadePlastic(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float nx = p.fixed[3], ny = p.fixed[4];
-  const float lx = std::cos(t * 0.6f + pass.frame.pointerX), ly = -0.8f;
-  const float specular = power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + sweep(p, t, 0, 30) * 0.25f;
+  const float lx = pass.shared[1], ly = -0.8f;
+  const float specular =
+      power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + sweep(p, pass.shared[0], 0, 30) * 0.25f;
   return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular), clamp01(p.fixed[2] + specular),
                    p.c.a);
 }
@@ -171,7 +186,7 @@ void prepareCeramic(const Pass& pass, const Pixel& p, float* fixed) {
 }
 
 Rgba shadeCeramic(const Pass& pass, const Pixel& p) {
-  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX, 40) * 0.5f + p.fixed[3];
+  const float specular = sweep(p, pass.shared[0], pass.frame.pointerX, 40) * 0.5f + p.fixed[3];
   const auto glaze = [&](float v) { return clamp01(v + specular + 0.04f); };
   return withAlpha(glaze(p.fixed[0]), glaze(p.fixed[1]), glaze(p.fixed[2]), p.c.a);
 }
@@ -195,7 +210,7 @@ void prepareHide(const Pass& pass, const Pixel& p, float* fixed) {
 
 Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float light[3]) {
   const float k = p.fixed[0], grain = p.fixed[1];
-  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX, 12) * 0.12f * grain;
+  const float specular = sweep(p, pass.shared[0], pass.frame.pointerX, 12) * 0.12f * grain;
   return withAlpha(clamp01(mix(dark[0], light[0], k) + specular), clamp01(mix(dark[1], light[1], k) + specular),
                    clamp01(mix(dark[2], light[2], k) + specular), p.c.a);
 }
@@ -213,13 +228,13 @@ Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
 }  // namespace
 
 const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 3);
-const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3);
-const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4);
+const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3, &sweepFrame);
+const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4, &stoneFrame);
 const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
-const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5);
-const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5);
-const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4);
-const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2);
-const Finish lightLeather = finishOf<&shadeLightLeather, Reach::input>(&prepareHide, 2);
+const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5, &cutPaperFrame);
+const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5, &plasticFrame);
+const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4, &sweepFrame);
+const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2, &sweepFrame);
+const Finish lightLeather = finishOf<&shadeLightLeather, Reach::input>(&prepareHide, 2, &sweepFrame);
 
 }  // namespace kd::finish
