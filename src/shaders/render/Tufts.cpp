@@ -29,13 +29,15 @@ struct Point {
   return (Words(alpha) << 24) | (capped(channel(16, r)) << 16) | (capped(channel(8, g)) << 8) | capped(channel(0, b));
 }
 
-// Shades pixels start…stop of `row` four at a time: `shade(x, pixels)` returns the new
-// pixels x…x+3 and the lanes it painted; the others keep their pixel. Groups of four are
-// read and written whole; only one cut short by the row's end goes pixel by pixel.
+// Shades the pixels from start to at least stop of `row`, four at a time: `shade(x,
+// pixels)` returns the new pixels x…x+3 and the lanes it painted; the others keep their
+// pixel. Groups of four are read and written whole, so the last may reach past stop (its
+// pixels there are shaded as any other); only one cut short by the row's end, `columns`,
+// goes pixel by pixel.
 template <typename Shade>
-[[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
+[[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, int columns, Shade shade) {
   int x = start;
-  for (; x + kLanes <= stop; x += kLanes) {
+  for (; x < stop && x + kLanes <= columns; x += kLanes) {
     Words old;
     std::memcpy(&old, row + x, sizeof old);
     const auto [painted, within] = shade(x, old);
@@ -85,8 +87,10 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         inverseLength2[k] = 1 / std::max(ex[k] * ex[k] + ey[k] * ey[k], 1e-6f);
       }
       // Beyond this distance from every segment a pixel is not covered, so each row only
-      // visits the segments and columns within it.
-      const float reach = width + 0.5f, reach2 = reach * reach;
+      // visits the segments near it, and the columns whose centres lie within reach of the
+      // part of a segment that is within reach of the row (give or take a little, for
+      // rounding).
+      const float reach = width + 0.5f, reach2 = reach * reach, slack = reach + 0.05f;
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = argbRow(target, y);
@@ -95,15 +99,20 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         float from = right, to = left;
         for (int k = 0; k < 3; ++k) {
           near[k] = cy > std::min(p[k].y, p[k + 1].y) - reach && cy < std::max(p[k].y, p[k + 1].y) + reach;
-          if (near[k]) {
-            from = std::min(from, std::min(p[k].x, p[k + 1].x) - reach);
-            to = std::max(to, std::max(p[k].x, p[k + 1].x) + reach);
+          if (!near[k]) continue;
+          float low = 0, high = 1;
+          if (std::abs(ey[k]) > 1e-3f) {
+            const float h0 = (cy - slack - p[k].y) / ey[k], h1 = (cy + slack - p[k].y) / ey[k];
+            low = std::max(0.0f, std::min(h0, h1)), high = std::min(1.0f, std::max(h0, h1));
           }
+          const float x0 = p[k].x + ex[k] * low, x1 = p[k].x + ex[k] * high;
+          from = std::min(from, std::min(x0, x1)), to = std::max(to, std::max(x0, x1));
         }
-        const int start = std::max({0, int(left), int(std::floor(from))});
-        const int stop = std::min({columns, int(right) + 1, int(std::ceil(to)) + 1});
+        // Column x's centre is x + 0.5.
+        const int start = std::max({0, int(left), int(std::floor(from - slack - 0.5f)) + 1});
+        const int stop = std::min({columns, int(right) + 1, int(std::ceil(to + slack - 0.5f))});
         const float py = float(y) + 0.5f;
-        shadeColumns(row, start, stop, [&](int x, Words old) {
+        shadeColumns(row, start, stop, columns, [&](int x, Words old) {
           const Floats px = centres(x);
           Floats best{}, along{};
           for (int k = 0; k < 3; ++k) {
@@ -141,7 +150,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
         const float blue = std::min(1.0f, lit * 1.03f);
         const float fade = radius * 0.35f - radius;
-        shadeColumns(row, start, stop, [&](int x, Words old) {
+        shadeColumns(row, start, stop, columns, [&](int x, Words old) {
           const Floats dx = centres(x) - c.x;
           const Floats d2 = dx * dx + dy * dy;
           const Floats d = squareRoot(d2);
