@@ -15,18 +15,18 @@ struct Point {
   float x, y;
 };
 
-// Premultiplied colours laid "over" four pixels, rounded half up to bytes, no channel
-// above alpha. Every sum is non-negative, so truncation rounds as floor would.
+// Premultiplied colours laid "over" four pixels, rounded half up to bytes. Every sum is
+// non-negative, so truncation rounds as floor would. With a colour no greater than its
+// alpha laid over a pixel whose channels are no greater than its alpha, no channel can
+// rise above the alpha, nor the alpha above 255.5 before rounding down: rounding keeps
+// the order of sums and products, so that holds of the floats as well.
 [[gnu::always_inline]] inline Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
   const Floats k = 1 - a;
   const auto channel = [&](int shift, Floats add) {
     const Floats v = __builtin_convertvector(Ints((pixel >> shift) & 0xff), Floats) * k + add * 255 + 0.5f;
-    const Ints byte = __builtin_convertvector(v, Ints);
-    return byte < 255 ? byte : Ints{} + 255;
+    return Words(__builtin_convertvector(v, Ints));
   };
-  const Ints alpha = channel(24, a);
-  const auto capped = [&](Ints v) { return Words(v < alpha ? v : alpha); };
-  return (Words(alpha) << 24) | (capped(channel(16, r)) << 16) | (capped(channel(8, g)) << 8) | capped(channel(0, b));
+  return (channel(24, a) << 24) | (channel(16, r) << 16) | (channel(8, g) << 8) | channel(0, b);
 }
 
 // Shades the pixels from start to at least stop of `row`, four at a time: `shade(x,
