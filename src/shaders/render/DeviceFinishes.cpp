@@ -154,15 +154,26 @@ void prepareFlip(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = luminance(pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid)) > 0.45f ? 1 : 0;
 }
 
+// Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on: how
+// far each column of dots has turned (0…1), and how wide a dot there looks.
+float flipTurn(const FinishFrame& frame, float cellX) {
+  constexpr float grid = kFlipGrid;
+  const float sweepAt = fract(frame.time * 0.4f + 0.3f + frame.pointerX * 0.2f) * (grid + 6) - 3;
+  return clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
+}
+// The width of the dots of each column, the last one the icon's right edge.
+void flipFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  static_assert(int(kFlipGrid) < 24);
+  for (std::size_t column = 0; column <= std::size_t(kFlipGrid); ++column)
+    shared[column] = std::abs(std::cos(flipTurn(frame, float(column)) * kPi));
+}
+
 Rgba shadeFlip(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   constexpr float grid = kFlipGrid;
   const float cellX = std::floor(p.u * grid);
-  // Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on.
-  const float sweepAt = fract(t * 0.4f + 0.3f + pass.frame.pointerX * 0.2f) * (grid + 6) - 3;
-  const float turn = clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
+  const float turn = flipTurn(pass.frame, cellX);
   const bool lit = p.fixed[0] > 0;
-  const float squash = std::abs(std::cos(turn * kPi));
+  const float squash = pass.shared[static_cast<std::size_t>(std::clamp(int(cellX), 0, int(grid)))];
   const float lx = (fract(p.u * grid) - 0.5f) / std::max(squash, 0.08f), ly = fract(p.v * grid) - 0.5f;
   const float disc = smoothstep(0.44f, 0.38f, std::sqrt(lx * lx + ly * ly));
   const bool faceUp = turn > 0.5f ? !lit : lit;
@@ -250,7 +261,7 @@ const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &len
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
 const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
 const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
-const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1);
+const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1, &flipFrame);
 const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
 const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
 const Finish lavaFlow = finishWithRows<&shadeLavaFlow, Reach::input, &lavaFlowRow, 3>();
