@@ -218,12 +218,21 @@ void lavaLampFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   }
 }
 
-Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
-  float field = 0;
-  for (std::size_t at = 0; at < 18; at += 3) {
-    const float dx = p.u - pass.shared[at], dy = (p.v - pass.shared[at + 1]) * 0.8f;
-    field += pass.shared[at + 2] / (dx * dx + dy * dy + 1e-4f);
-  }
+// The blobs' field over a row, four pixels at a time.
+void lavaLampRow(const Pass& pass, int y, float* moving) {
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    Floats field{};
+    for (std::size_t at = 0; at < 18; at += 3) {
+      const Floats dx = u - pass.shared[at];
+      const float dy = (v - pass.shared[at + 1]) * 0.8f;
+      field += pass.shared[at + 2] / (dx * dx + dy * dy + 1e-4f);
+    }
+    store(moving, x, 1, 0, field);
+  });
+}
+
+Rgba shadeLavaLamp(const Pass&, const Pixel& p) {
+  const float field = p.moving[0];
   const float wax = smoothstep(0.9f, 1.1f, field);
   const float core = smoothstep(1.5f, 3.0f, field);
   float r = unpremultiplied(p.c.r, p.c.a), g = unpremultiplied(p.c.g, p.c.a), b = unpremultiplied(p.c.b, p.c.a);
@@ -263,7 +272,7 @@ const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareS
 const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
 const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1, &flipFrame);
 const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
-const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
+const Finish lavaLamp = finishWithRows<&shadeLavaLamp, Reach::input, &lavaLampRow, 1>(nullptr, 0, &lavaLampFrame);
 const Finish lavaFlow = finishWithRows<&shadeLavaFlow, Reach::input, &lavaFlowRow, 3>();
 
 }  // namespace kd::finish
