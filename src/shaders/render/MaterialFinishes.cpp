@@ -33,11 +33,17 @@ void preparePrintPaper(const Pass&, const Pixel& p, float* fixed) {
   const float paper[3] = {0.97f * fibre, 0.95f * fibre, 0.9f * fibre};
   fixed[0] = mix(paper[0], r * 0.9f, dot), fixed[1] = mix(paper[1], g * 0.9f, dot);
   fixed[2] = mix(paper[2], b * 0.9f, dot);
+  // The light's waves run along u + v: their sine is that of a place plus a time.
+  fixed[3] = std::sin((p.u + p.v) * 4), fixed[4] = std::cos((p.u + p.v) * 4);
+}
+
+void printPaperFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float b = frame.pointerX - frame.time * 1.2f;
+  shared[0] = std::sin(b), shared[1] = std::cos(b);
 }
 
 Rgba shadePrintPaper(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  const float light = 1 + 0.07f * std::sin((p.u + p.v) * 4 - t * 1.2f + pass.frame.pointerX);
+  const float light = 1 + 0.07f * (p.fixed[3] * pass.shared[1] + p.fixed[4] * pass.shared[0]);
   const float* inked = p.fixed;
   return withAlpha(clamp01(inked[0] * light), clamp01(inked[1] * light), clamp01(inked[2] * light), p.c.a);
 }
@@ -227,7 +233,7 @@ Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
 
 }  // namespace
 
-const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 3);
+const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 5, &printPaperFrame);
 const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3, &sweepFrame);
 const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4, &stoneFrame);
 const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
