@@ -177,9 +177,13 @@ void marbleFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   lightFrom(frame.time * 0.6f + frame.pointerX, shared);
 }
 
-Rgba marble(const Pass& pass, const Pixel& p) {
+void marbleRow(const Pass& pass, int y, float* moving) {
+  reliefRow(pass, y, pass.shared[0], pass.shared[1], 2.5f, moving, 1, 0);
+}
+
+Rgba marble(const Pass&, const Pixel& p) {
   const float base = p.fixed[0];
-  const float cut = relief(pass, p, pass.shared, 2.5f) * 1.8f;
+  const float cut = p.moving[0] * 1.8f;
   const float m = clamp01(base + cut);
   return withAlpha(m, m * 0.985f, m * 0.96f, p.c.a);
 }
@@ -476,7 +480,8 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::vhs, finishWithRows<&vhs, Reach::canvas, &vhsRow, 4>());
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
   setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1, &goldFrame));
-  setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1, &marbleFrame));
+  setFinish(ShaderEffect::marble,
+            finishWithRows<&marble, Reach::input, &marbleRow, 1>(&prepareMarble, 1, &marbleFrame));
   setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
   setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
