@@ -84,8 +84,12 @@ void stoneFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   lightFrom(0.6f + 0.5f * std::sin(frame.time * 0.5f) + frame.pointerX, shared);
 }
 
-Rgba shadeStone(const Pass& pass, const Pixel& p) {
-  const float cut = relief(pass, p, pass.shared, 2.5f) * 1.6f;
+void stoneRow(const Pass& pass, int y, float* moving) {
+  reliefRow(pass, y, pass.shared[0], pass.shared[1], 2.5f, moving, 1, 0);
+}
+
+Rgba shadeStone(const Pass&, const Pixel& p) {
+  const float cut = p.moving[0] * 1.6f;
   const float r = p.fixed[1], g = p.fixed[2], b = p.fixed[3];
   const float stain = 0.18f;
   const float base = clamp01(p.fixed[0] + cut);
@@ -235,7 +239,7 @@ Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
 
 const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 5, &printPaperFrame);
 const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3, &sweepFrame);
-const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4, &stoneFrame);
+const Finish stone = finishWithRows<&shadeStone, Reach::input, &stoneRow, 1>(&prepareStone, 4, &stoneFrame);
 const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
 const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5, &cutPaperFrame);
 const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5, &plasticFrame);
