@@ -122,30 +122,38 @@ Rgba shadeEmbroidery(const Pass& pass, const Pixel& p) {
 }
 
 // Four sheets by brightness; a sheet casts a shadow on the one below it.
-float sheetAt(const Pass& pass, float u, float v) { return std::floor(std::min(lumAt(pass, u, v), 0.999f) * 4); }
+float sheetOf(float luminance) { return std::floor(std::min(luminance, 0.999f) * 4); }
 
 // Fixed: the sheet, its fibres and its flat colour.
 void prepareCutPaper(const Pass& pass, const Pixel& p, float* fixed) {
-  const float here = sheetAt(pass, p.u, p.v);
+  const float here = sheetOf(lumAt(pass, p.u, p.v));
   float r, g, b;
   colourOf(p.c, r, g, b);
   const float fibre = 0.94f + 0.06f * fbm(p.u * 50, p.v * 50);
   fixed[0] = here, fixed[1] = (0.55f + here * 0.15f) * fibre;
   const auto flat = [](float v) { return std::round(v * 3) / 3 * 0.6f; };
   fixed[2] = flat(r), fixed[3] = flat(g), fixed[4] = flat(b);
+  // The light's waves run along u + v: their sine is that of a place plus a time.
+  fixed[5] = std::sin((p.u + p.v) * 3), fixed[6] = std::cos((p.u + p.v) * 3);
 }
 
-// Where the light comes from.
+// Where the light comes from, and the time's part of its waves.
 void cutPaperFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   lightFrom(2.2f + 0.8f * std::sin(frame.time * 0.8f) + frame.pointerX * 0.5f, shared);
+  shared[2] = std::sin(frame.time * -1.1f), shared[3] = std::cos(frame.time * -1.1f);
+}
+
+// The luminance toward the light over a row, whose sheet may shade the pixel.
+void cutPaperRow(const Pass& pass, int y, float* moving) {
+  const float reach = pass.pixel * 4.5f;
+  const float dx = pass.shared[0] * reach, dy = pass.shared[1] * reach;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) { store(moving, x, 1, 0, lumAt(pass, u + dx, v + dy)); });
 }
 
 Rgba shadeCutPaper(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float here = p.fixed[0];
-  const float reach = pass.pixel * 4.5f;
-  const float shadow = sheetAt(pass, p.u + pass.shared[0] * reach, p.v + pass.shared[1] * reach) > here ? 0.72f : 1;
-  const float light = 1 + 0.06f * std::sin((p.u + p.v) * 3 - t * 1.1f);
+  const float shadow = sheetOf(p.moving[0]) > here ? 0.72f : 1;
+  const float light = 1 + 0.06f * (p.fixed[5] * pass.shared[3] + p.fixed[6] * pass.shared[2]);
   const float tone = p.fixed[1] * shadow * light;
   return withAlpha(clamp01(p.fixed[2] + tone * 0.45f), clamp01(p.fixed[3] + tone * 0.45f),
                    clamp01(p.fixed[4] + tone * 0.45f), p.c.a);
@@ -241,7 +249,8 @@ const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrint
 const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3, &sweepFrame);
 const Finish stone = finishWithRows<&shadeStone, Reach::input, &stoneRow, 1>(&prepareStone, 4, &stoneFrame);
 const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
-const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5, &cutPaperFrame);
+const Finish cutPaper =
+    finishWithRows<&shadeCutPaper, Reach::input, &cutPaperRow, 1>(&prepareCutPaper, 7, &cutPaperFrame);
 const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5, &plasticFrame);
 const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4, &sweepFrame);
 const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2, &sweepFrame);
