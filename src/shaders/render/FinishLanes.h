@@ -41,6 +41,27 @@ inline bool anyLane(Ints v) { return __builtin_ia32_movmskps(Floats(v)) != 0; }
 // The centres of pixels x…x+3 of a row.
 inline Floats centres(int x) { return toFloats(Ints{0, 1, 2, 3} + x) + 0.5f; }
 
+// e to the power of each lane, within a few units in the last place of the one-pixel
+// `std::exp` (not identical to it): 2 to the power of the nearest whole number, times a
+// polynomial of the remainder.
+inline Floats exp(Floats x) {
+  x = x < -87.0f ? Floats{} - 87.0f : x;
+  x = x > 88.0f ? Floats{} + 88.0f : x;
+  const Ints n = floorToInts(x * 1.44269504f + 0.5f);
+  const Floats whole = toFloats(n);
+  const Floats r = x - whole * 0.693359375f + whole * 2.12194440e-4f;
+  Floats y = 1.9875691500e-4f * r + 1.3981999507e-3f;
+  y = y * r + 8.3334519073e-3f;
+  y = y * r + 4.1665795894e-2f;
+  y = y * r + 1.6666665459e-1f;
+  y = y * r + 5.0000001201e-1f;
+  y = y * r * r + r + 1.0f;
+  Floats scale;
+  const Ints bits = (n + 127) << 23;
+  __builtin_memcpy(&scale, &bits, sizeof scale);
+  return y * scale;
+}
+
 // `hash` of four lattice points.
 inline Floats hash(Ints x, Ints y, int z = 0) {
   Words h = Words(x) * 374761393u + Words(y) * 668265263u + static_cast<std::uint32_t>(z) * 2246822519u;

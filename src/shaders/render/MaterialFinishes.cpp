@@ -11,11 +11,16 @@ void colourOf(const Rgba& c, float& r, float& g, float& b) {
   r = unpremultiplied(c.r, c.a), g = unpremultiplied(c.g, c.a), b = unpremultiplied(c.b, c.a);
 }
 
-// A light that sweeps slowly across, for the sheen of a surface: 0…1 at (u, v), where
-// `swing` is the sweep's place in the frame (`sweepFrame`).
-float sweep(const Pixel& p, float swing, float pointer, float width = 18) {
-  const float d = (p.u + p.v) * 0.5f - 0.5f - 0.35f * swing - pointer * 0.3f;
-  return std::exp(-d * d * width);
+// A light that sweeps slowly across, for the sheen of a surface: 0…1 over a row, four
+// pixels at a time, `width` its sharpness, following the pointer if `followsPointer`.
+// Its place in the frame is `sweepFrame`'s.
+template <int width, bool followsPointer>
+void sweepRow(const Pass& pass, int y, float* moving) {
+  const float swing = pass.shared[0], pointer = followsPointer ? pass.frame.pointerX : 0;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats d = (u + v) * 0.5f - 0.5f - 0.35f * swing - pointer * 0.3f;
+    store(moving, x, 1, 0, exp(-d * d * float(width)));
+  });
 }
 void sweepFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.7f); }
 
@@ -60,8 +65,8 @@ void prepareBrass(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[2] = mix(0.12f + 0.16f * lit, 0.45f, patina);
 }
 
-Rgba shadeBrass(const Pass& pass, const Pixel& p) {
-  const float specular = sweep(p, pass.shared[0], pass.frame.pointerX) * 0.45f;
+Rgba shadeBrass(const Pass&, const Pixel& p) {
+  const float specular = p.moving[0] * 0.45f;
   return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular * 0.9f),
                    clamp01(p.fixed[2] + specular * 0.6f), p.c.a);
 }
@@ -184,8 +189,7 @@ void plasticFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
 Rgba shadePlastic(const Pass& pass, const Pixel& p) {
   const float nx = p.fixed[3], ny = p.fixed[4];
   const float lx = pass.shared[1], ly = -0.8f;
-  const float specular =
-      power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + sweep(p, pass.shared[0], 0, 30) * 0.25f;
+  const float specular = power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + p.moving[0] * 0.25f;
   return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular), clamp01(p.fixed[2] + specular),
                    p.c.a);
 }
@@ -203,8 +207,8 @@ void prepareCeramic(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[3] = 0.15f * std::pow(1 - p.v, 6.0f);
 }
 
-Rgba shadeCeramic(const Pass& pass, const Pixel& p) {
-  const float specular = sweep(p, pass.shared[0], pass.frame.pointerX, 40) * 0.5f + p.fixed[3];
+Rgba shadeCeramic(const Pass&, const Pixel& p) {
+  const float specular = p.moving[0] * 0.5f + p.fixed[3];
   const auto glaze = [&](float v) { return clamp01(v + specular + 0.04f); };
   return withAlpha(glaze(p.fixed[0]), glaze(p.fixed[1]), glaze(p.fixed[2]), p.c.a);
 }
@@ -226,34 +230,38 @@ void prepareHide(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[1] = grain;
 }
 
-Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float light[3]) {
+Rgba hide(const Pixel& p, const float dark[3], const float light[3]) {
   const float k = p.fixed[0], grain = p.fixed[1];
-  const float specular = sweep(p, pass.shared[0], pass.frame.pointerX, 12) * 0.12f * grain;
+  const float specular = p.moving[0] * 0.12f * grain;
   return withAlpha(clamp01(mix(dark[0], light[0], k) + specular), clamp01(mix(dark[1], light[1], k) + specular),
                    clamp01(mix(dark[2], light[2], k) + specular), p.c.a);
 }
 
-Rgba shadeLeather(const Pass& pass, const Pixel& p) {
+Rgba shadeLeather(const Pass&, const Pixel& p) {
   static constexpr float dark[3] = {0.16f, 0.08f, 0.04f}, light[3] = {0.62f, 0.36f, 0.18f};
-  return hide(pass, p, dark, light);
+  return hide(p, dark, light);
 }
 
-Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
+Rgba shadeLightLeather(const Pass&, const Pixel& p) {
   static constexpr float dark[3] = {0.5f, 0.36f, 0.22f}, light[3] = {0.96f, 0.86f, 0.7f};
-  return hide(pass, p, dark, light);
+  return hide(p, dark, light);
 }
 
 }  // namespace
 
 const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 5, &printPaperFrame);
-const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3, &sweepFrame);
+const Finish brass = finishWithRows<&shadeBrass, Reach::input, &sweepRow<18, true>, 1>(&prepareBrass, 3, &sweepFrame);
 const Finish stone = finishWithRows<&shadeStone, Reach::input, &stoneRow, 1>(&prepareStone, 4, &stoneFrame);
 const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
 const Finish cutPaper =
     finishWithRows<&shadeCutPaper, Reach::input, &cutPaperRow, 1>(&prepareCutPaper, 7, &cutPaperFrame);
-const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5, &plasticFrame);
-const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4, &sweepFrame);
-const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2, &sweepFrame);
-const Finish lightLeather = finishOf<&shadeLightLeather, Reach::input>(&prepareHide, 2, &sweepFrame);
+const Finish plastic =
+    finishWithRows<&shadePlastic, Reach::input, &sweepRow<30, false>, 1>(&preparePlastic, 5, &plasticFrame);
+const Finish ceramic =
+    finishWithRows<&shadeCeramic, Reach::input, &sweepRow<40, true>, 1>(&prepareCeramic, 4, &sweepFrame);
+const Finish leather =
+    finishWithRows<&shadeLeather, Reach::input, &sweepRow<12, true>, 1>(&prepareHide, 2, &sweepFrame);
+const Finish lightLeather =
+    finishWithRows<&shadeLightLeather, Reach::input, &sweepRow<12, true>, 1>(&prepareHide, 2, &sweepFrame);
 
 }  // namespace kd::finish
