@@ -38,29 +38,37 @@ void brushedMetalFrame(const FinishFrame& frame, std::array<float, 24>& shared) 
   shared[0] = std::sin(frame.time * 0.9f + frame.pointerX * 1.6f);
 }
 
-Rgba brushedMetal(const Pass& pass, const Pixel& p) {
+// The highlight is a band across the rows: one value a row.
+void brushedMetalRow(const Pass& pass, int y, float* moving) {
+  const float v = pixelAt(0, y, pass.fields.width, pass.fields.height, std::max(pass.fields.canvasScale, 0.01f)).v;
+  const float band = v - 0.5f - 0.32f * pass.shared[0];
+  std::fill_n(moving, pass.fields.width, std::exp(-band * band * 60) * 0.45f);
+}
+
+Rgba brushedMetal(const Pass&, const Pixel& p) {
   const float l = p.fixed[0], streak = p.fixed[1];
-  const float band = p.v - 0.5f - 0.32f * pass.shared[0];
-  const float highlight = std::exp(-band * band * 60) * 0.45f;
+  const float highlight = p.moving[0];
   const float m = clamp01(0.32f + 0.42f * l + 0.22f * (streak - 0.5f) + highlight * (0.6f + streak * 0.4f));
   const float tint = 0.22f;
   return withAlpha(mix(m, unpremultiplied(p.c.r, p.c.a), tint), mix(m * 1.01f, unpremultiplied(p.c.g, p.c.a), tint),
                    mix(m * 1.05f, unpremultiplied(p.c.b, p.c.a), tint), p.c.a);
 }
 
-// Fixed: where the reflection falls before it ripples.
+// Fixed: where the reflection falls before it ripples, and the sine and cosine of the
+// ripple's place.
 void prepareChrome(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = p.v + (luminance(p.c) - 0.5f) * 0.7f + relief(pass, p, 0.8f, 2) * 2;
+  fixed[1] = std::sin(p.u * 5), fixed[2] = std::cos(p.u * 5);
 }
 
-// The horizon's rise and fall.
+// The horizon's rise and fall, and the sine and cosine of the ripple's time.
 void chromeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   shared[0] = 0.55f + 0.05f * std::sin(frame.time * 0.7f);
+  shared[1] = std::sin(frame.time * 1.3f), shared[2] = std::cos(frame.time * 1.3f);
 }
 
 Rgba chrome(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  const float r = p.fixed[0] + 0.06f * std::sin(p.u * 5 + t * 1.3f);
+  const float r = p.fixed[0] + 0.06f * (p.fixed[1] * pass.shared[2] + p.fixed[2] * pass.shared[1]);
   const float horizon = pass.shared[0];
   float cr, cg, cb;
   if (r < horizon) {  // sky: deep blue to white at the horizon
@@ -395,8 +403,15 @@ void prepareWood(const Pass& pass, const Pixel& p, float* fixed) {
 // A varnish sheen that slides across.
 void woodFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.5f); }
 
-Rgba wood(const Pass& pass, const Pixel& p) {
-  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * pass.shared[0], 2.0f) * 25) * 0.18f;
+void woodRow(const Pass& pass, int y, float* moving) {
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats d = u - v * 0.3f - 0.3f - 0.4f * pass.shared[0];
+    store(moving, x, 1, 0, exp(-(d * d) * 25) * 0.18f);
+  });
+}
+
+Rgba wood(const Pass&, const Pixel& p) {
+  const float sheen = p.moving[0];
   return withAlpha(clamp01(p.fixed[0] + sheen), clamp01(p.fixed[1] + sheen), clamp01(p.fixed[2] + sheen), p.c.a);
 }
 
@@ -473,9 +488,9 @@ std::array<Finish, kIndices> table() {
   t.fill(finishOf<&plain>());
   const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
   setFinish(ShaderEffect::gloss, finishOf<&gloss, Reach::input>(&prepareGloss, 2));
-  setFinish(ShaderEffect::brushedMetal,
-            finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2, &brushedMetalFrame));
-  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1, &chromeFrame));
+  setFinish(ShaderEffect::brushedMetal, finishWithRows<&brushedMetal, Reach::input, &brushedMetalRow, 1>(
+                                            &prepareBrushedMetal, 2, &brushedMetalFrame));
+  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 3, &chromeFrame));
   setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5, &crtFrame));
   setFinish(ShaderEffect::vhs, finishWithRows<&vhs, Reach::canvas, &vhsRow, 4>());
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
@@ -486,7 +501,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
   setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
   setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
-  setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3, &woodFrame));
+  setFinish(ShaderEffect::wood, finishWithRows<&wood, Reach::input, &woodRow, 1>(&prepareWood, 3, &woodFrame));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5, &neonFrame));
   setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
   setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
