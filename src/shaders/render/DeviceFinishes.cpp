@@ -128,20 +128,38 @@ void preparePins(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = luminance(pass.input(cx, cy));
 }
 
-Rgba shadePins(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// The pins over a row, four pixels at a time: how bright the metal or board is.
+void pinsRow(const Pass& pass, int y, float* moving) {
   constexpr float grid = kPinGrid;
-  const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
-  // A pin stands out by the picture's brightness; a ripple runs through the board.
-  const float dx = cx - 0.5f - pass.frame.pointerX * 0.3f, dy = cy - 0.5f;
-  const float wave = 0.25f * std::sin(std::sqrt(dx * dx + dy * dy) * 20 - t * 3.2f);
-  const float height = clamp01(p.fixed[0] * 0.8f + wave * 0.5f + 0.2f);
-  const float lx = fract(p.u * grid) - 0.5f + height * 0.12f, ly = fract(p.v * grid) - 0.5f + height * 0.12f;
-  const float head = smoothstep(0.36f, 0.3f, std::sqrt(lx * lx + ly * ly));
-  const float tip = std::exp(-((lx + 0.1f) * (lx + 0.1f) + (ly + 0.1f) * (ly + 0.1f)) * 60) * 0.6f;
-  const float metal = (0.3f + 0.55f * height) * head + tip * head;
-  const float board = 0.12f + 0.05f * height;
-  const float k = mix(board, metal, head);
+  constexpr int cells = int(kPinGrid);
+  const float t = pass.frame.time;
+  const float v = pixelAt(0, y, pass.fields.width, pass.fields.height, std::max(pass.fields.canvasScale, 0.01f)).v;
+  const float cy = (std::floor(v * grid) + 0.5f) / grid;
+  // A pin stands out by the picture's brightness; a ripple runs through the board, the
+  // same over a whole pin: one value for each pin of the row, the last the icon's edge.
+  std::array<float, cells + 1> waves{};
+  for (int cell = 0; cell <= cells; ++cell) {
+    const float cx = (float(cell) + 0.5f) / grid;
+    const float dx = cx - 0.5f - pass.frame.pointerX * 0.3f, dy = cy - 0.5f;
+    waves[static_cast<std::size_t>(cell)] = 0.25f * std::sin(std::sqrt(dx * dx + dy * dy) * 20 - t * 3.2f);
+  }
+  const float ly0 = fract(v * grid) - 0.5f;
+  forRowLanes(pass, y, [&](int x, Floats u, float) {
+    const Ints cell = floorToInts(u * grid);
+    Floats wave;
+    for (int i = 0; i < kLanes; ++i) wave[i] = waves[static_cast<std::size_t>(std::clamp(cell[i], 0, cells))];
+    const Floats height = clamp01(fixedLanes(pass, x, y, 0) * 0.8f + wave * 0.5f + 0.2f);
+    const Floats lx = u * grid - toFloats(floorToInts(u * grid)) - 0.5f + height * 0.12f, ly = ly0 + height * 0.12f;
+    const Floats head = smoothstep(0.36f, 0.3f, squareRoot(lx * lx + ly * ly));
+    const Floats tip = exp(-((lx + 0.1f) * (lx + 0.1f) + (ly + 0.1f) * (ly + 0.1f)) * 60) * 0.6f;
+    const Floats metal = (0.3f + 0.55f * height) * head + tip * head;
+    const Floats board = 0.12f + 0.05f * height;
+    store(moving, x, 1, 0, board + (metal - board) * head);
+  });
+}
+
+Rgba shadePins(const Pass&, const Pixel& p) {
+  const float k = p.moving[0];
   return withAlpha(clamp01(k * 1.02f), clamp01(k), clamp01(k * 0.97f + 0.02f), p.c.a);
 }
 
@@ -269,7 +287,7 @@ const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3, &glas
 const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &lenticularFrame);
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
 const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
-const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
+const Finish pins = finishWithRows<&shadePins, Reach::input, &pinsRow, 1>(&preparePins, 1);
 const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1, &flipFrame);
 const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
 const Finish lavaLamp = finishWithRows<&shadeLavaLamp, Reach::input, &lavaLampRow, 1>(nullptr, 0, &lavaLampFrame);
