@@ -56,14 +56,26 @@ void lenticularFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   shared[2] = 0.5f + 0.45f * std::sin(frame.time * 0.9f) + frame.pointerX * 0.5f;  // the viewing angle
 }
 
+// The second picture over a row, four pixels at a time: it sits a little deeper, shifting
+// against the first as the viewing angle turns.
+void lenticularRow(const Pass& pass, int y, float* moving) {
+  const float shift = (pass.shared[2] - 0.5f) * 0.03f;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    Floats at = u + shift;
+    at = at < 0.0f ? Floats{} : at;
+    at = 1.0f < at ? Floats{} + 1.0f : at;
+    const RgbaLanes back = pass.frame.reverse->sample(0, at, Floats{} + v);
+    store(moving, x, 4, 0, back.r), store(moving, x, 4, 1, back.g);
+    store(moving, x, 4, 2, back.b), store(moving, x, 4, 3, back.a);
+  });
+}
+
 Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
   // Which picture a ridge shows follows the viewing angle.
   const float phase = p.fixed[0];
   const float view = pass.shared[2];
   const float k = smoothstep(view - 0.12f, view + 0.12f, phase);
-  // The second picture sits a little deeper, shifting against the first as the angle turns.
-  const float shift = (view - 0.5f) * 0.03f;
-  const Rgba front = p.c, back = pass.reverse(std::clamp(p.u + shift, 0.0f, 1.0f), p.v);
+  const Rgba front = p.c, back{p.moving[0], p.moving[1], p.moving[2], p.moving[3]};
   Rgba seen = mix(front, back, k);
   if (pass.frame.reverse == pass.frame.input) {
     // One picture on both sides: the far side shows it in inverted hues.
@@ -284,7 +296,8 @@ Rgba shadeLavaFlow(const Pass&, const Pixel& p) {
 }  // namespace
 
 const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3, &glassFrame);
-const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &lenticularFrame);
+const Finish lenticular =
+    finishWithRows<&shadeLenticular, Reach::canvas, &lenticularRow, 4>(&prepareLenticular, 5, &lenticularFrame);
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
 const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
 const Finish pins = finishWithRows<&shadePins, Reach::input, &pinsRow, 1>(&preparePins, 1);
