@@ -7,7 +7,8 @@ namespace kd::finish {
 
 namespace {
 
-// Fixed: the slope of the glass.
+// Fixed: the slope of the glass, its rim, and the sine and cosine of the place of its
+// wobble across.
 void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   // The shape's thickness from its blurred silhouette bends what lies behind.
   const int soft = pass.levelAcross(20);
@@ -15,22 +16,35 @@ void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
   fixed[1] = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
   fixed[2] = clamp01(std::sqrt(fixed[0] * fixed[0] + fixed[1] * fixed[1]) * 2.2f) * 0.35f;
+  fixed[3] = std::sin(p.u * 9), fixed[4] = std::cos(p.u * 9);
 }
 
-// The reflection's place and the light's direction.
+// The reflection's place, the light's direction and the time's part of the wobble across.
 void glassFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   const float t = frame.time;
   shared[0] = std::sin(t * 0.5f), shared[1] = std::cos(t * 0.5f), shared[2] = std::sin(t * 0.33f);
+  shared[3] = std::sin(t * -1.3f), shared[4] = std::cos(t * -1.3f);
+}
+
+// What lies behind the glass and the reflection on it over a row, four pixels at a time.
+void glassRow(const Pass& pass, int y, float* moving) {
+  const float t = pass.frame.time;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    // The glass is liquid: what lies behind it wobbles slowly.
+    const Floats across = fixedLanes(pass, x, y, 3) * pass.shared[4] + fixedLanes(pass, x, y, 4) * pass.shared[3];
+    const Floats wobble = 0.012f * std::sin(v * 12 + t * 1.7f) + 0.008f * across;
+    const RgbaLanes behind =
+        pass.input(u + fixedLanes(pass, x, y, 0) * 0.06f + wobble, v + fixedLanes(pass, x, y, 1) * 0.06f - wobble);
+    const Floats band = (u + v) * 0.5f - 0.5f - 0.4f * pass.shared[0];
+    store(moving, x, 5, 0, behind.r), store(moving, x, 5, 1, behind.g), store(moving, x, 5, 2, behind.b);
+    store(moving, x, 5, 3, behind.a), store(moving, x, 5, 4, exp(-band * band * 30) * 0.28f);
+  });
 }
 
 Rgba shadeGlass(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float nx = p.fixed[0], ny = p.fixed[1];
-  // The glass is liquid: what lies behind it wobbles slowly.
-  const float wobble = 0.012f * std::sin(p.v * 12 + t * 1.7f) + 0.008f * std::sin(p.u * 9 - t * 1.3f);
-  const Rgba behind = pass.input(p.u + nx * 0.06f + wobble, p.v + ny * 0.06f - wobble);
-  const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * pass.shared[0];
-  const float reflection = std::exp(-band * band * 30) * 0.28f;
+  const Rgba behind{p.moving[0], p.moving[1], p.moving[2], p.moving[3]};
+  const float reflection = p.moving[4];
   const float lx = pass.shared[1], ly = -0.7f + 0.2f * pass.shared[2];
   const float specular = power<10>(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f)) * 0.8f;
   const float rim = p.fixed[2];
@@ -295,7 +309,7 @@ Rgba shadeLavaFlow(const Pass&, const Pixel& p) {
 
 }  // namespace
 
-const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3, &glassFrame);
+const Finish glass = finishWithRows<&shadeGlass, Reach::input, &glassRow, 5>(&prepareGlass, 5, &glassFrame);
 const Finish lenticular =
     finishWithRows<&shadeLenticular, Reach::canvas, &lenticularRow, 4>(&prepareLenticular, 5, &lenticularFrame);
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
