@@ -288,7 +288,7 @@ Rgba shadeLavaLamp(const Pass&, const Pixel& p) {
 
 // The lava's crust plates drift down the icon on a slowly warping flow, and cracks
 // between them glow: how much crack, the heat's flicker and the plate's crust.
-void lavaFlowRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void lavaFlowRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
     const Floats warp = fbm(u * 3 + t * 0.05f, Floats{} + (v * 3 - t * 0.11f)) * 0.6f;

@@ -6,6 +6,16 @@
 #include <cmath>
 #include <cstdint>
 
+// Marks a function that works four lanes at a time, with all it calls built into it. On
+// x86-64 it is built twice, for SSE4.1 (which multiplies whole numbers and rounds lanes
+// in one instruction each, as the hashes and floors need) and for any x86-64, and the
+// loader picks the one the processor runs; both give the same results.
+#if defined(__x86_64__)
+#define KD_FINISH_LANES [[gnu::flatten, gnu::target_clones("sse4.1", "default")]]
+#else
+#define KD_FINISH_LANES [[gnu::flatten]]
+#endif
+
 namespace kd::finish {
 
 using Floats = float __attribute__((vector_size(16)));
@@ -37,7 +47,7 @@ inline Ints floorToInts(Floats v) {
   return truncated + (toFloats(truncated) > v);  // a true comparison is -1
 }
 // Whether any lane of a comparison's result is true.
-inline bool anyLane(Ints v) { return __builtin_ia32_movmskps(Floats(v)) != 0; }
+inline bool anyLane(Ints v) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
 // The centres of pixels x…x+3 of a row.
 inline Floats centres(int x) { return toFloats(Ints{0, 1, 2, 3} + x) + 0.5f; }
 
