@@ -108,7 +108,7 @@ Rgba crt(const Pass& pass, const Pixel& p) {
 
 // A row of tape: the row's tracking jitter, then the colours split and grained four
 // pixels at a time.
-void vhsRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void vhsRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   const int frame = int(std::floor(t * 30));
   const float ty = (float(y) + 0.5f) / float(pass.fields.height);
@@ -211,7 +211,7 @@ void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
 
 // A row of water four pixels at a time: the picture displaced by the ripples, then
 // tinted and lit by caustics.
-void waterRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void waterRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   const float* b = pass.shared.data();
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
@@ -292,7 +292,7 @@ void smokeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
 
 // The wisps' noise over a row: they curl up from the roof line, lean with the pointer
 // and swirl around a wake.
-void smokeRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void smokeRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
   const float rise = f.time * 0.35f;
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
@@ -333,7 +333,7 @@ void prepareSnow(const Pass& pass, const Pixel& p, float* fixed) {
 }
 
 // Three layers of flakes falling at different speeds, blown by the pointer, over a row.
-void snowRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void snowRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
   const float width = float(pass.fields.width), ty = (float(y) + 0.5f) / float(pass.fields.height);
@@ -467,7 +467,7 @@ void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
 Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
 // The haze over a row of clouds.
-void cloudsRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void cloudsRow(const Pass& pass, int y, float* moving) {
   const float drift = pass.frame.time * 0.05f;
   forRowLanes(pass, y, [&](int x, Floats u, float v) { store(moving, x, 1, 0, fbm(u * 3 + drift, Floats{} + v * 3)); });
 }

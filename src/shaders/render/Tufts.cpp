@@ -53,7 +53,7 @@ template <typename Shade>
 
 }  // namespace
 
-void drawTufts(QImage& target, const Pass& pass, int first, int end) {
+KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int end) {
   const FinishFrame& f = pass.frame;
   const bool grass = f.effect == ShaderEffect::grass;
   const float side = float(target.width()), scale = std::max(f.canvasScale, 0.01f);
