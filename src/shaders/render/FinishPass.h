@@ -128,7 +128,7 @@ enum class Reach { canvas, input };
 
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
 template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, int movingCount = 0>
-[[gnu::flatten]] void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
+KD_FINISH_LANES void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const FinishFields& fields = pass.fields;
   const int width = fields.width, height = fields.height;
   // The row's moving values, kept per thread so that rows allocate nothing.
