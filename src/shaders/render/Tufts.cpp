@@ -3,8 +3,6 @@
 // the roots' order.
 #include "shaders/render/FinishPass.h"
 
-#include "artwork/compositor/PixelRows.h"
-
 #include <cstring>
 
 namespace kd::finish {
@@ -63,6 +61,10 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
     return Point{((u - 0.5f) / scale + 0.5f) * side, ((v - 0.5f) / scale + 0.5f) * float(target.height())};
   };
   const float unit = side / scale;  // target pixels per icon unit
+  // Rows by address: the blades visit many short pieces of rows.
+  uchar* const bits = target.bits();
+  const auto stride = static_cast<std::ptrdiff_t>(target.bytesPerLine());
+  const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(bits + stride * y); };
   for (const TuftRoot& root : f.tufts->roots) {
     if (grass) {
       const float height = (0.045f + 0.05f * root.random) * (0.6f + 0.4f * root.weight) * strength;
@@ -81,10 +83,11 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
       const float left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}) - width - 1;
       const float right = std::max({p[0].x, p[1].x, p[2].x, p[3].x}) + width + 1;
       const float shade = 0.75f + 0.25f * root.random;
-      float ex[3], ey[3], inverseLength2[3];
+      float ex[3], ey[3], inverseLength2[3], inverseEy[3];
       for (int k = 0; k < 3; ++k) {
         ex[k] = p[k + 1].x - p[k].x, ey[k] = p[k + 1].y - p[k].y;
         inverseLength2[k] = 1 / std::max(ex[k] * ex[k] + ey[k] * ey[k], 1e-6f);
+        inverseEy[k] = std::abs(ey[k]) > 1e-3f ? 1 / ey[k] : 0;
       }
       // Beyond this distance from every segment a pixel is not covered, so each row only
       // visits the segments near it, and the columns whose centres lie within reach of the
@@ -93,7 +96,7 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
       const float reach = width + 0.5f, reach2 = reach * reach, slack = reach + 0.05f;
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
-        std::uint32_t* row = argbRow(target, y);
+        std::uint32_t* row = rowAt(y);
         const float cy = float(y) + 0.5f;
         bool near[3];
         float from = right, to = left;
@@ -101,8 +104,8 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
           near[k] = cy > std::min(p[k].y, p[k + 1].y) - reach && cy < std::max(p[k].y, p[k + 1].y) + reach;
           if (!near[k]) continue;
           float low = 0, high = 1;
-          if (std::abs(ey[k]) > 1e-3f) {
-            const float h0 = (cy - slack - p[k].y) / ey[k], h1 = (cy + slack - p[k].y) / ey[k];
+          if (inverseEy[k] != 0) {
+            const float h0 = (cy - slack - p[k].y) * inverseEy[k], h1 = (cy + slack - p[k].y) * inverseEy[k];
             low = std::max(0.0f, std::min(h0, h1)), high = std::min(1.0f, std::max(h0, h1));
           }
           const float x0 = p[k].x + ex[k] * low, x1 = p[k].x + ex[k] * high;
@@ -142,7 +145,7 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
       const float grey = mix(1.0f, 0.78f, root.weight);
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
-        std::uint32_t* row = argbRow(target, y);
+        std::uint32_t* row = rowAt(y);
         // Only the columns the puff's disc spans on this row.
         const float dy = float(y) + 0.5f - c.y, half = std::sqrt(std::max(radius * radius - dy * dy, 0.0f)) + 1;
         const int start = std::max({0, int(c.x - radius - 1), int(std::floor(c.x - half))});
