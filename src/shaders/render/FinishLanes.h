@@ -9,8 +9,9 @@
 // Marks a function that works four lanes at a time, with all it calls built into it. On
 // x86-64 it is built twice, for SSE4.1 (which multiplies whole numbers and rounds lanes
 // in one instruction each, as the hashes and floors need) and for any x86-64, and the
-// loader picks the one the processor runs; both give the same results.
-#if defined(__x86_64__)
+// loader picks the one the processor runs; both give the same results. (Clang, which
+// the checks parse with, takes no function built twice that is also flattened.)
+#if defined(__x86_64__) && !defined(__clang__)
 #define KD_FINISH_LANES [[gnu::flatten, gnu::target_clones("sse4.1", "default")]]
 #else
 #define KD_FINISH_LANES [[gnu::flatten]]
