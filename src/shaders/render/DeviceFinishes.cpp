@@ -7,7 +7,8 @@ namespace kd::finish {
 
 namespace {
 
-// Fixed: the slope of the glass.
+// Fixed: the slope of the glass, its rim, and the sine and cosine of the place of its
+// wobble across.
 void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   // The shape's thickness from its blurred silhouette bends what lies behind.
   const int soft = pass.levelAcross(20);
@@ -15,17 +16,36 @@ void prepareGlass(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = pass.inputAt(soft, p.u - d, p.v).a - pass.inputAt(soft, p.u + d, p.v).a;
   fixed[1] = pass.inputAt(soft, p.u, p.v - d).a - pass.inputAt(soft, p.u, p.v + d).a;
   fixed[2] = clamp01(std::sqrt(fixed[0] * fixed[0] + fixed[1] * fixed[1]) * 2.2f) * 0.35f;
+  fixed[3] = std::sin(p.u * 9), fixed[4] = std::cos(p.u * 9);
+}
+
+// The reflection's place, the light's direction and the time's part of the wobble across.
+void glassFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float t = frame.time;
+  shared[0] = std::sin(t * 0.5f), shared[1] = std::cos(t * 0.5f), shared[2] = std::sin(t * 0.33f);
+  shared[3] = std::sin(t * -1.3f), shared[4] = std::cos(t * -1.3f);
+}
+
+// What lies behind the glass and the reflection on it over a row, four pixels at a time.
+void glassRow(const Pass& pass, int y, float* moving) {
+  const float t = pass.frame.time;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    // The glass is liquid: what lies behind it wobbles slowly.
+    const Floats across = fixedLanes(pass, x, y, 3) * pass.shared[4] + fixedLanes(pass, x, y, 4) * pass.shared[3];
+    const Floats wobble = 0.012f * std::sin(v * 12 + t * 1.7f) + 0.008f * across;
+    const RgbaLanes behind =
+        pass.input(u + fixedLanes(pass, x, y, 0) * 0.06f + wobble, v + fixedLanes(pass, x, y, 1) * 0.06f - wobble);
+    const Floats band = (u + v) * 0.5f - 0.5f - 0.4f * pass.shared[0];
+    store(moving, x, 5, 0, behind.r), store(moving, x, 5, 1, behind.g), store(moving, x, 5, 2, behind.b);
+    store(moving, x, 5, 3, behind.a), store(moving, x, 5, 4, exp(-band * band * 30) * 0.28f);
+  });
 }
 
 Rgba shadeGlass(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float nx = p.fixed[0], ny = p.fixed[1];
-  // The glass is liquid: what lies behind it wobbles slowly.
-  const float wobble = 0.012f * std::sin(p.v * 12 + t * 1.7f) + 0.008f * std::sin(p.u * 9 - t * 1.3f);
-  const Rgba behind = pass.input(p.u + nx * 0.06f + wobble, p.v + ny * 0.06f - wobble);
-  const float band = (p.u + p.v) * 0.5f - 0.5f - 0.4f * std::sin(t * 0.5f);
-  const float reflection = std::exp(-band * band * 30) * 0.28f;
-  const float lx = std::cos(t * 0.5f), ly = -0.7f + 0.2f * std::sin(t * 0.33f);
+  const Rgba behind{p.moving[0], p.moving[1], p.moving[2], p.moving[3]};
+  const float reflection = p.moving[4];
+  const float lx = pass.shared[1], ly = -0.7f + 0.2f * pass.shared[2];
   const float specular = power<10>(clamp01(0.5f + (nx * lx + ny * ly) * 1.6f)) * 0.8f;
   const float rim = p.fixed[2];
   const float a = p.c.a;
@@ -47,17 +67,29 @@ void prepareLenticular(const Pass&, const Pixel& p, float* fixed) {
 
 void lenticularFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   shared[0] = std::sin(frame.time * 2), shared[1] = std::cos(frame.time * 2);
+  shared[2] = 0.5f + 0.45f * std::sin(frame.time * 0.9f) + frame.pointerX * 0.5f;  // the viewing angle
+}
+
+// The second picture over a row, four pixels at a time: it sits a little deeper, shifting
+// against the first as the viewing angle turns.
+void lenticularRow(const Pass& pass, int y, float* moving) {
+  const float shift = (pass.shared[2] - 0.5f) * 0.03f;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    Floats at = u + shift;
+    at = at < 0.0f ? Floats{} : at;
+    at = 1.0f < at ? Floats{} + 1.0f : at;
+    const RgbaLanes back = pass.frame.reverse->sample(0, at, Floats{} + v);
+    store(moving, x, 4, 0, back.r), store(moving, x, 4, 1, back.g);
+    store(moving, x, 4, 2, back.b), store(moving, x, 4, 3, back.a);
+  });
 }
 
 Rgba shadeLenticular(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   // Which picture a ridge shows follows the viewing angle.
   const float phase = p.fixed[0];
-  const float view = 0.5f + 0.45f * std::sin(t * 0.9f) + pass.frame.pointerX * 0.5f;
+  const float view = pass.shared[2];
   const float k = smoothstep(view - 0.12f, view + 0.12f, phase);
-  // The second picture sits a little deeper, shifting against the first as the angle turns.
-  const float shift = (view - 0.5f) * 0.03f;
-  const Rgba front = p.c, back = pass.reverse(std::clamp(p.u + shift, 0.0f, 1.0f), p.v);
+  const Rgba front = p.c, back{p.moving[0], p.moving[1], p.moving[2], p.moving[3]};
   Rgba seen = mix(front, back, k);
   if (pass.frame.reverse == pass.frame.input) {
     // One picture on both sides: the far side shows it in inverted hues.
@@ -122,20 +154,38 @@ void preparePins(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = luminance(pass.input(cx, cy));
 }
 
-Rgba shadePins(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// The pins over a row, four pixels at a time: how bright the metal or board is.
+void pinsRow(const Pass& pass, int y, float* moving) {
   constexpr float grid = kPinGrid;
-  const float cx = (std::floor(p.u * grid) + 0.5f) / grid, cy = (std::floor(p.v * grid) + 0.5f) / grid;
-  // A pin stands out by the picture's brightness; a ripple runs through the board.
-  const float dx = cx - 0.5f - pass.frame.pointerX * 0.3f, dy = cy - 0.5f;
-  const float wave = 0.25f * std::sin(std::sqrt(dx * dx + dy * dy) * 20 - t * 3.2f);
-  const float height = clamp01(p.fixed[0] * 0.8f + wave * 0.5f + 0.2f);
-  const float lx = fract(p.u * grid) - 0.5f + height * 0.12f, ly = fract(p.v * grid) - 0.5f + height * 0.12f;
-  const float head = smoothstep(0.36f, 0.3f, std::sqrt(lx * lx + ly * ly));
-  const float tip = std::exp(-((lx + 0.1f) * (lx + 0.1f) + (ly + 0.1f) * (ly + 0.1f)) * 60) * 0.6f;
-  const float metal = (0.3f + 0.55f * height) * head + tip * head;
-  const float board = 0.12f + 0.05f * height;
-  const float k = mix(board, metal, head);
+  constexpr int cells = int(kPinGrid);
+  const float t = pass.frame.time;
+  const float v = pixelAt(0, y, pass.fields.width, pass.fields.height, std::max(pass.fields.canvasScale, 0.01f)).v;
+  const float cy = (std::floor(v * grid) + 0.5f) / grid;
+  // A pin stands out by the picture's brightness; a ripple runs through the board, the
+  // same over a whole pin: one value for each pin of the row, the last the icon's edge.
+  std::array<float, cells + 1> waves{};
+  for (int cell = 0; cell <= cells; ++cell) {
+    const float cx = (float(cell) + 0.5f) / grid;
+    const float dx = cx - 0.5f - pass.frame.pointerX * 0.3f, dy = cy - 0.5f;
+    waves[static_cast<std::size_t>(cell)] = 0.25f * std::sin(std::sqrt(dx * dx + dy * dy) * 20 - t * 3.2f);
+  }
+  const float ly0 = fract(v * grid) - 0.5f;
+  forRowLanes(pass, y, [&](int x, Floats u, float) {
+    const Ints cell = floorToInts(u * grid);
+    Floats wave;
+    for (int i = 0; i < kLanes; ++i) wave[i] = waves[static_cast<std::size_t>(std::clamp(cell[i], 0, cells))];
+    const Floats height = clamp01(fixedLanes(pass, x, y, 0) * 0.8f + wave * 0.5f + 0.2f);
+    const Floats lx = u * grid - toFloats(floorToInts(u * grid)) - 0.5f + height * 0.12f, ly = ly0 + height * 0.12f;
+    const Floats head = smoothstep(0.36f, 0.3f, squareRoot(lx * lx + ly * ly));
+    const Floats tip = exp(-((lx + 0.1f) * (lx + 0.1f) + (ly + 0.1f) * (ly + 0.1f)) * 60) * 0.6f;
+    const Floats metal = (0.3f + 0.55f * height) * head + tip * head;
+    const Floats board = 0.12f + 0.05f * height;
+    store(moving, x, 1, 0, board + (metal - board) * head);
+  });
+}
+
+Rgba shadePins(const Pass&, const Pixel& p) {
+  const float k = p.moving[0];
   return withAlpha(clamp01(k * 1.02f), clamp01(k), clamp01(k * 0.97f + 0.02f), p.c.a);
 }
 
@@ -148,15 +198,26 @@ void prepareFlip(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = luminance(pass.input((cellX + 0.5f) / grid, (cellY + 0.5f) / grid)) > 0.45f ? 1 : 0;
 }
 
+// Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on: how
+// far each column of dots has turned (0…1), and how wide a dot there looks.
+float flipTurn(const FinishFrame& frame, float cellX) {
+  constexpr float grid = kFlipGrid;
+  const float sweepAt = fract(frame.time * 0.4f + 0.3f + frame.pointerX * 0.2f) * (grid + 6) - 3;
+  return clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
+}
+// The width of the dots of each column, the last one the icon's right edge.
+void flipFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  static_assert(int(kFlipGrid) < 24);
+  for (std::size_t column = 0; column <= std::size_t(kFlipGrid); ++column)
+    shared[column] = std::abs(std::cos(flipTurn(frame, float(column)) * kPi));
+}
+
 Rgba shadeFlip(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   constexpr float grid = kFlipGrid;
   const float cellX = std::floor(p.u * grid);
-  // Dots flip in a wave that sweeps across the columns; mid-flip they are seen edge on.
-  const float sweepAt = fract(t * 0.4f + 0.3f + pass.frame.pointerX * 0.2f) * (grid + 6) - 3;
-  const float turn = clamp01(1 - std::abs(cellX - sweepAt) / 2.5f);
+  const float turn = flipTurn(pass.frame, cellX);
   const bool lit = p.fixed[0] > 0;
-  const float squash = std::abs(std::cos(turn * kPi));
+  const float squash = pass.shared[static_cast<std::size_t>(std::clamp(int(cellX), 0, int(grid)))];
   const float lx = (fract(p.u * grid) - 0.5f) / std::max(squash, 0.08f), ly = fract(p.v * grid) - 0.5f;
   const float disc = smoothstep(0.44f, 0.38f, std::sqrt(lx * lx + ly * ly));
   const bool faceUp = turn > 0.5f ? !lit : lit;
@@ -201,12 +262,21 @@ void lavaLampFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
   }
 }
 
-Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
-  float field = 0;
-  for (std::size_t at = 0; at < 18; at += 3) {
-    const float dx = p.u - pass.shared[at], dy = (p.v - pass.shared[at + 1]) * 0.8f;
-    field += pass.shared[at + 2] / (dx * dx + dy * dy + 1e-4f);
-  }
+// The blobs' field over a row, four pixels at a time.
+void lavaLampRow(const Pass& pass, int y, float* moving) {
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    Floats field{};
+    for (std::size_t at = 0; at < 18; at += 3) {
+      const Floats dx = u - pass.shared[at];
+      const float dy = (v - pass.shared[at + 1]) * 0.8f;
+      field += pass.shared[at + 2] / (dx * dx + dy * dy + 1e-4f);
+    }
+    store(moving, x, 1, 0, field);
+  });
+}
+
+Rgba shadeLavaLamp(const Pass&, const Pixel& p) {
+  const float field = p.moving[0];
   const float wax = smoothstep(0.9f, 1.1f, field);
   const float core = smoothstep(1.5f, 3.0f, field);
   float r = unpremultiplied(p.c.r, p.c.a), g = unpremultiplied(p.c.g, p.c.a), b = unpremultiplied(p.c.b, p.c.a);
@@ -218,7 +288,7 @@ Rgba shadeLavaLamp(const Pass& pass, const Pixel& p) {
 
 // The lava's crust plates drift down the icon on a slowly warping flow, and cracks
 // between them glow: how much crack, the heat's flicker and the plate's crust.
-void lavaFlowRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void lavaFlowRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
     const Floats warp = fbm(u * 3 + t * 0.05f, Floats{} + (v * 3 - t * 0.11f)) * 0.6f;
@@ -239,14 +309,15 @@ Rgba shadeLavaFlow(const Pass&, const Pixel& p) {
 
 }  // namespace
 
-const Finish glass = finishOf<&shadeGlass, Reach::input>(&prepareGlass, 3);
-const Finish lenticular = finishOf<&shadeLenticular>(&prepareLenticular, 5, &lenticularFrame);
+const Finish glass = finishWithRows<&shadeGlass, Reach::input, &glassRow, 5>(&prepareGlass, 5, &glassFrame);
+const Finish lenticular =
+    finishWithRows<&shadeLenticular, Reach::canvas, &lenticularRow, 4>(&prepareLenticular, 5, &lenticularFrame);
 const Finish classic = finishOf<&shadeClassic>(&prepareClassic, 4);
 const Finish stainedGlass = finishOf<&shadeStainedGlass, Reach::input>(&prepareStainedGlass, 6);
-const Finish pins = finishOf<&shadePins, Reach::input>(&preparePins, 1);
-const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1);
+const Finish pins = finishWithRows<&shadePins, Reach::input, &pinsRow, 1>(&preparePins, 1);
+const Finish flip = finishOf<&shadeFlip, Reach::input>(&prepareFlip, 1, &flipFrame);
 const Finish insert = finishOf<&shadeInsert, Reach::input>(&prepareInsert, 6);
-const Finish lavaLamp = finishOf<&shadeLavaLamp, Reach::input>(nullptr, 0, &lavaLampFrame);
+const Finish lavaLamp = finishWithRows<&shadeLavaLamp, Reach::input, &lavaLampRow, 1>(nullptr, 0, &lavaLampFrame);
 const Finish lavaFlow = finishWithRows<&shadeLavaFlow, Reach::input, &lavaFlowRow, 3>();
 
 }  // namespace kd::finish

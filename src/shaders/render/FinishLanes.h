@@ -6,6 +6,17 @@
 #include <cmath>
 #include <cstdint>
 
+// Marks a function that works four lanes at a time, with all it calls built into it. On
+// x86-64 it is built twice, for SSE4.1 (which multiplies whole numbers and rounds lanes
+// in one instruction each, as the hashes and floors need) and for any x86-64, and the
+// loader picks the one the processor runs; both give the same results. (Clang, which
+// the checks parse with, takes no function built twice that is also flattened.)
+#if defined(__x86_64__) && !defined(__clang__)
+#define KD_FINISH_LANES [[gnu::flatten, gnu::target_clones("sse4.1", "default")]]
+#else
+#define KD_FINISH_LANES [[gnu::flatten]]
+#endif
+
 namespace kd::finish {
 
 using Floats = float __attribute__((vector_size(16)));
@@ -36,8 +47,31 @@ inline Ints floorToInts(Floats v) {
   const Ints truncated = __builtin_convertvector(v, Ints);
   return truncated + (toFloats(truncated) > v);  // a true comparison is -1
 }
+// Whether any lane of a comparison's result is true.
+inline bool anyLane(Ints v) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
 // The centres of pixels x…x+3 of a row.
 inline Floats centres(int x) { return toFloats(Ints{0, 1, 2, 3} + x) + 0.5f; }
+
+// e to the power of each lane, within a few units in the last place of the one-pixel
+// `std::exp` (not identical to it): 2 to the power of the nearest whole number, times a
+// polynomial of the remainder.
+inline Floats exp(Floats x) {
+  x = x < -87.0f ? Floats{} - 87.0f : x;
+  x = x > 88.0f ? Floats{} + 88.0f : x;
+  const Ints n = floorToInts(x * 1.44269504f + 0.5f);
+  const Floats whole = toFloats(n);
+  const Floats r = x - whole * 0.693359375f + whole * 2.12194440e-4f;
+  Floats y = 1.9875691500e-4f * r + 1.3981999507e-3f;
+  y = y * r + 8.3334519073e-3f;
+  y = y * r + 4.1665795894e-2f;
+  y = y * r + 1.6666665459e-1f;
+  y = y * r + 5.0000001201e-1f;
+  y = y * r * r + r + 1.0f;
+  Floats scale;
+  const Ints bits = (n + 127) << 23;
+  __builtin_memcpy(&scale, &bits, sizeof scale);
+  return y * scale;
+}
 
 // `hash` of four lattice points.
 inline Floats hash(Ints x, Ints y, int z = 0) {

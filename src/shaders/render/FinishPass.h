@@ -128,7 +128,7 @@ enum class Reach { canvas, input };
 
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
 template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, int movingCount = 0>
-[[gnu::flatten]] void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
+KD_FINISH_LANES void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const FinishFields& fields = pass.fields;
   const int width = fields.width, height = fields.height;
   // The row's moving values, kept per thread so that rows allocate nothing.
@@ -179,11 +179,59 @@ inline float lumAt(const Pass& pass, float u, float v) {
   if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
   return pass.fields.luminanceAt(u, v);
 }
-// A relief slope from the artwork's shading, lit from angle `light`, `reach` pixels wide.
-inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
+// A relief slope from the artwork's shading, lit from the direction (cos, sin), `reach`
+// pixels wide.
+inline float relief(const Pass& pass, const Pixel& p, float cos, float sin, float reach) {
   const float d = pass.pixel * reach;
-  const float dx = std::cos(light) * d, dy = std::sin(light) * d;
+  const float dx = cos * d, dy = sin * d;
   return lumAt(pass, p.u - dx, p.v - dy) - lumAt(pass, p.u + dx, p.v + dy);
+}
+// As above, lit from angle `light`.
+inline float relief(const Pass& pass, const Pixel& p, float light, float reach) {
+  return relief(pass, p, std::cos(light), std::sin(light), reach);
+}
+// A light that moves with the frame: the cosine and sine of its angle, kept as the frame's
+// first two shared values for `relief`.
+inline void lightFrom(float angle, std::array<float, 24>& shared) {
+  shared[0] = std::cos(angle), shared[1] = std::sin(angle);
+}
+inline float relief(const Pass& pass, const Pixel& p, const std::array<float, 24>& light, float reach) {
+  return relief(pass, p, light[0], light[1], reach);
+}
+
+// `lumAt` at four points of one row, by the same operations as one point.
+inline Floats lumAt(const Pass& pass, Floats u, float v) {
+  const FinishFields& f = pass.fields;
+  if (v < 0 || v > 1) return Floats{};
+  const float fy = std::clamp(v * float(f.luminanceHeight) - 0.5f, 0.0f, float(f.luminanceHeight - 1));
+  const int y0 = int(fy), y1 = std::min(y0 + 1, f.luminanceHeight - 1);
+  const float ty = fy - float(y0);
+  const auto stride = static_cast<std::size_t>(f.luminanceWidth);
+  const float* r0 = &f.luminance[static_cast<std::size_t>(y0) * stride];
+  const float* r1 = &f.luminance[static_cast<std::size_t>(y1) * stride];
+  const float last = float(f.luminanceWidth - 1);
+  Floats fx = u * float(f.luminanceWidth) - 0.5f;
+  fx = fx < 0.0f ? Floats{} : fx;
+  fx = last < fx ? Floats{} + last : fx;
+  const Ints x0 = __builtin_convertvector(fx, Ints);
+  const Ints x1 = x0 + 1 < f.luminanceWidth - 1 ? x0 + 1 : Ints{} + (f.luminanceWidth - 1);
+  const Floats tx = fx - toFloats(x0);
+  Floats a, b, c, d;
+  for (int i = 0; i < kLanes; ++i) {
+    const auto i0 = static_cast<std::size_t>(x0[i]), i1 = static_cast<std::size_t>(x1[i]);
+    a[i] = r0[i0], b[i] = r0[i1], c[i] = r1[i0], d[i] = r1[i1];
+  }
+  const Floats l = (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty;
+  return ((u < 0.0f) | (u > 1.0f)) ? Floats{} : l;
+}
+// `relief` over row y, lit from the direction (cos, sin), into value k of `moving`,
+// `count` values a pixel.
+inline void reliefRow(const Pass& pass, int y, float cos, float sin, float reach, float* moving, int count, int k) {
+  const float d = pass.pixel * reach;
+  const float dx = cos * d, dy = sin * d;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    store(moving, x, count, k, lumAt(pass, u - dx, v - dy) - lumAt(pass, u + dx, v + dy));
+  });
 }
 
 // The finishes of the surface materials and of the devices and lamps.

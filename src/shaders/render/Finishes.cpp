@@ -33,26 +33,43 @@ void prepareBrushedMetal(const Pass&, const Pixel& p, float* fixed) {
   fixed[1] = noise(p.u * 4, p.v * 220) * 0.6f + noise(p.u * 9, p.v * 520) * 0.4f;
 }
 
-Rgba brushedMetal(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// The highlight's sway.
+void brushedMetalFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = std::sin(frame.time * 0.9f + frame.pointerX * 1.6f);
+}
+
+// The highlight is a band across the rows: one value a row.
+void brushedMetalRow(const Pass& pass, int y, float* moving) {
+  const float v = pixelAt(0, y, pass.fields.width, pass.fields.height, std::max(pass.fields.canvasScale, 0.01f)).v;
+  const float band = v - 0.5f - 0.32f * pass.shared[0];
+  std::fill_n(moving, pass.fields.width, std::exp(-band * band * 60) * 0.45f);
+}
+
+Rgba brushedMetal(const Pass&, const Pixel& p) {
   const float l = p.fixed[0], streak = p.fixed[1];
-  const float band = p.v - 0.5f - 0.32f * std::sin(t * 0.9f + pass.frame.pointerX * 1.6f);
-  const float highlight = std::exp(-band * band * 60) * 0.45f;
+  const float highlight = p.moving[0];
   const float m = clamp01(0.32f + 0.42f * l + 0.22f * (streak - 0.5f) + highlight * (0.6f + streak * 0.4f));
   const float tint = 0.22f;
   return withAlpha(mix(m, unpremultiplied(p.c.r, p.c.a), tint), mix(m * 1.01f, unpremultiplied(p.c.g, p.c.a), tint),
                    mix(m * 1.05f, unpremultiplied(p.c.b, p.c.a), tint), p.c.a);
 }
 
-// Fixed: where the reflection falls before it ripples.
+// Fixed: where the reflection falls before it ripples, and the sine and cosine of the
+// ripple's place.
 void prepareChrome(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = p.v + (luminance(p.c) - 0.5f) * 0.7f + relief(pass, p, 0.8f, 2) * 2;
+  fixed[1] = std::sin(p.u * 5), fixed[2] = std::cos(p.u * 5);
+}
+
+// The horizon's rise and fall, and the sine and cosine of the ripple's time.
+void chromeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = 0.55f + 0.05f * std::sin(frame.time * 0.7f);
+  shared[1] = std::sin(frame.time * 1.3f), shared[2] = std::cos(frame.time * 1.3f);
 }
 
 Rgba chrome(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  const float r = p.fixed[0] + 0.06f * std::sin(p.u * 5 + t * 1.3f);
-  const float horizon = 0.55f + 0.05f * std::sin(t * 0.7f);
+  const float r = p.fixed[0] + 0.06f * (p.fixed[1] * pass.shared[2] + p.fixed[2] * pass.shared[1]);
+  const float horizon = pass.shared[0];
   float cr, cg, cb;
   if (r < horizon) {  // sky: deep blue to white at the horizon
     const float k = clamp01((horizon - r) * 2.2f);
@@ -74,6 +91,9 @@ void prepareCrt(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[4] = 0.55f + 0.45f * std::pow(std::sin(kPi * fract(line)), 2.0f);
 }
 
+// The tube's flicker.
+void crtFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 47); }
+
 Rgba crt(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const Rgba c{p.fixed[0], p.fixed[1], p.fixed[2], p.fixed[3]};
@@ -81,14 +101,14 @@ Rgba crt(const Pass& pass, const Pixel& p) {
   const int column = int(p.x * pass.targetHeight) % 3;
   const float mask[3] = {column == 0 ? 1.15f : 0.8f, column == 1 ? 1.15f : 0.8f, column == 2 ? 1.15f : 0.8f};
   const float roll = fract(p.v * 0.5f - t * 0.21f) - 0.5f;
-  const float light = scan * (0.93f + 0.07f * std::sin(t * 47)) + 0.12f * std::exp(-roll * roll * 60);
+  const float light = scan * (0.93f + 0.07f * pass.shared[0]) + 0.12f * std::exp(-roll * roll * 60);
   const float glow = 0.04f * c.a;  // the tube's faint glow where the picture is dark
   return {c.r * light * mask[0] + glow * 0.6f, c.g * light * mask[1] + glow, c.b * light * mask[2] + glow * 0.7f, c.a};
 }
 
 // A row of tape: the row's tracking jitter, then the colours split and grained four
 // pixels at a time.
-void vhsRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void vhsRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   const int frame = int(std::floor(t * 30));
   const float ty = (float(y) + 0.5f) / float(pass.fields.height);
@@ -136,11 +156,14 @@ void prepareGold(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = luminance(p.c) + relief(pass, p, -0.8f, 2) * 1.5f;
 }
 
+// The light's sway.
+void goldFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.8f); }
+
 Rgba gold(const Pass& pass, const Pixel& p) {
   const float t = pass.frame.time;
   const float l = p.fixed[0];
-  const float specular = std::exp(
-      -std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * std::sin(t * 0.8f), 2.0f) * 28);
+  const float specular =
+      std::exp(-std::pow((p.u + p.v) * 0.5f - 0.5f - pass.frame.pointerX * 0.4f - 0.3f * pass.shared[0], 2.0f) * 28);
   const float twinkle = power<60>(hash(int(p.u * 90), int(p.v * 90), int(t * 4))) * 0.9f;
   // Dark bronze through gold to pale gold.
   const float k = clamp01(l * 0.8f + specular * 0.5f);
@@ -157,12 +180,18 @@ void prepareMarble(const Pass&, const Pixel& p, float* fixed) {
   fixed[0] = mix(0.62f, 0.94f, vein) * (0.9f + 0.1f * luminance(p.c));
 }
 
-Rgba marble(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
+// Carved: the artwork's shading becomes relief under a light that circles slowly.
+void marbleFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  lightFrom(frame.time * 0.6f + frame.pointerX, shared);
+}
+
+void marbleRow(const Pass& pass, int y, float* moving) {
+  reliefRow(pass, y, pass.shared[0], pass.shared[1], 2.5f, moving, 1, 0);
+}
+
+Rgba marble(const Pass&, const Pixel& p) {
   const float base = p.fixed[0];
-  // Carved: the artwork's shading becomes relief under a light that circles slowly.
-  const float light = t * 0.6f + pass.frame.pointerX;
-  const float cut = relief(pass, p, light, 2.5f) * 1.8f;
+  const float cut = p.moving[0] * 1.8f;
   const float m = clamp01(base + cut);
   return withAlpha(m, m * 0.985f, m * 0.96f, p.c.a);
 }
@@ -182,7 +211,7 @@ void waterFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
 
 // A row of water four pixels at a time: the picture displaced by the ripples, then
 // tinted and lit by caustics.
-void waterRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void waterRow(const Pass& pass, int y, float* moving) {
   const float t = pass.frame.time;
   const float* b = pass.shared.data();
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
@@ -263,7 +292,7 @@ void smokeFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
 
 // The wisps' noise over a row: they curl up from the roof line, lean with the pointer
 // and swirl around a wake.
-void smokeRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void smokeRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
   const float rise = f.time * 0.35f;
   forRowLanes(pass, y, [&](int x, Floats u, float v) {
@@ -304,7 +333,7 @@ void prepareSnow(const Pass& pass, const Pixel& p, float* fixed) {
 }
 
 // Three layers of flakes falling at different speeds, blown by the pointer, over a row.
-void snowRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void snowRow(const Pass& pass, int y, float* moving) {
   const FinishFrame& f = pass.frame;
   const float t = f.time;
   const float width = float(pass.fields.width), ty = (float(y) + 0.5f) / float(pass.fields.height);
@@ -371,10 +400,18 @@ void prepareWood(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = col[0], fixed[1] = col[1], fixed[2] = col[2];
 }
 
-Rgba wood(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // A varnish sheen that slides across.
-  const float sheen = std::exp(-std::pow(p.u - p.v * 0.3f - 0.3f - 0.4f * std::sin(t * 0.5f), 2.0f) * 25) * 0.18f;
+// A varnish sheen that slides across.
+void woodFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.5f); }
+
+void woodRow(const Pass& pass, int y, float* moving) {
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats d = u - v * 0.3f - 0.3f - 0.4f * pass.shared[0];
+    store(moving, x, 1, 0, exp(-(d * d) * 25) * 0.18f);
+  });
+}
+
+Rgba wood(const Pass&, const Pixel& p) {
+  const float sheen = p.moving[0];
   return withAlpha(clamp01(p.fixed[0] + sheen), clamp01(p.fixed[1] + sheen), clamp01(p.fixed[2] + sheen), p.c.a);
 }
 
@@ -399,10 +436,14 @@ void prepareNeon(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[2] = r / m, fixed[3] = g / m, fixed[4] = b / m;
 }
 
+// The tubes' hum.
+void neonFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  shared[0] = 0.85f + 0.15f * std::sin(frame.time * 7.3f) * std::sin(frame.time * 3.1f + 1);
+}
+
 Rgba neon(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float tube = p.fixed[0], halo = p.fixed[1], r = p.fixed[2], g = p.fixed[3], b = p.fixed[4];
-  const float hum = 0.85f + 0.15f * std::sin(t * 7.3f) * std::sin(t * 3.1f + 1);
+  const float hum = pass.shared[0];
   const float light = clamp01(tube * hum + halo * hum);
   const float core = clamp01(tube * tube * hum) * 0.6f;  // white-hot middle of the tube
   const float a = std::max(p.c.a, light);
@@ -426,7 +467,7 @@ void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
 Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
 // The haze over a row of clouds.
-void cloudsRow(const Pass& pass, int y, float* moving) {
+KD_FINISH_LANES void cloudsRow(const Pass& pass, int y, float* moving) {
   const float drift = pass.frame.time * 0.05f;
   forRowLanes(pass, y, [&](int x, Floats u, float v) { store(moving, x, 1, 0, fbm(u * 3 + drift, Floats{} + v * 3)); });
 }
@@ -447,19 +488,21 @@ std::array<Finish, kIndices> table() {
   t.fill(finishOf<&plain>());
   const auto setFinish = [&](ShaderEffect e, const Finish& f) { t[static_cast<std::size_t>(index(e))] = f; };
   setFinish(ShaderEffect::gloss, finishOf<&gloss, Reach::input>(&prepareGloss, 2));
-  setFinish(ShaderEffect::brushedMetal, finishOf<&brushedMetal, Reach::input>(&prepareBrushedMetal, 2));
-  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 1));
-  setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5));
+  setFinish(ShaderEffect::brushedMetal, finishWithRows<&brushedMetal, Reach::input, &brushedMetalRow, 1>(
+                                            &prepareBrushedMetal, 2, &brushedMetalFrame));
+  setFinish(ShaderEffect::chrome, finishOf<&chrome, Reach::input>(&prepareChrome, 3, &chromeFrame));
+  setFinish(ShaderEffect::crt, finishOf<&crt>(&prepareCrt, 5, &crtFrame));
   setFinish(ShaderEffect::vhs, finishWithRows<&vhs, Reach::canvas, &vhsRow, 4>());
   setFinish(ShaderEffect::foil, finishOf<&foil, Reach::input>(&prepareFoil, 1));
-  setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1));
-  setFinish(ShaderEffect::marble, finishOf<&marble, Reach::input>(&prepareMarble, 1));
+  setFinish(ShaderEffect::gold, finishOf<&gold, Reach::input>(&prepareGold, 1, &goldFrame));
+  setFinish(ShaderEffect::marble,
+            finishWithRows<&marble, Reach::input, &marbleRow, 1>(&prepareMarble, 1, &marbleFrame));
   setFinish(ShaderEffect::water, finishWithRows<&water, Reach::canvas, &waterRow, 4>(&prepareWater, 8, &waterFrame));
   setFinish(ShaderEffect::fire, finishOf<&fire>(&prepareRoof, 2));
   setFinish(ShaderEffect::smoke, finishWithRows<&smoke, Reach::canvas, &smokeRow, 1>(&prepareSmoke, 7, &smokeFrame));
   setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
-  setFinish(ShaderEffect::wood, finishOf<&wood, Reach::input>(&prepareWood, 3));
-  setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5));
+  setFinish(ShaderEffect::wood, finishWithRows<&wood, Reach::input, &woodRow, 1>(&prepareWood, 3, &woodFrame));
+  setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5, &neonFrame));
   setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
   setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
   setFinish(ShaderEffect::printPaper, printPaper);

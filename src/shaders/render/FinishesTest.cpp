@@ -180,3 +180,25 @@ TEST(FinishLanes, EachLaneIsExactlyTheOnePixelForm) {
 }
 
 }  // namespace kd::finish
+
+namespace kd::finish {
+
+// The four-wide exponential is not the library's, but must stay within a few parts in ten
+// million of it over the range the sheens use and well past it, and never overflow.
+TEST(FinishLanes, TheExponentialIsCloseToTheLibrarys) {
+  const Floats xs[] = {{0.0f, -0.001f, -0.5f, -1.0f},
+                       {-3.3f, -7.25f, -20.0f, -60.0f},
+                       {0.75f, 2.0f, 10.0f, 40.0f},
+                       {-86.0f, -200.0f, 87.5f, 500.0f}};
+  for (const Floats& x : xs) {
+    const Floats e = exp(x);
+    for (int i = 0; i < kLanes; ++i) {
+      SCOPED_TRACE(::testing::Message() << "x " << x[i]);
+      const float expected = std::exp(std::clamp(x[i], -87.0f, 88.0f));
+      EXPECT_NEAR(e[i], expected, expected * 4e-7f);
+      EXPECT_TRUE(std::isfinite(e[i]));
+    }
+  }
+}
+
+}  // namespace kd::finish

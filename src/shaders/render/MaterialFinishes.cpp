@@ -11,11 +11,18 @@ void colourOf(const Rgba& c, float& r, float& g, float& b) {
   r = unpremultiplied(c.r, c.a), g = unpremultiplied(c.g, c.a), b = unpremultiplied(c.b, c.a);
 }
 
-// A light that sweeps slowly across, for the sheen of a surface: 0…1 at (u, v).
-float sweep(const Pixel& p, float t, float pointer, float width = 18) {
-  const float d = (p.u + p.v) * 0.5f - 0.5f - 0.35f * std::sin(t * 0.7f) - pointer * 0.3f;
-  return std::exp(-d * d * width);
+// A light that sweeps slowly across, for the sheen of a surface: 0…1 over a row, four
+// pixels at a time, `width` its sharpness, following the pointer if `followsPointer`.
+// Its place in the frame is `sweepFrame`'s.
+template <int width, bool followsPointer>
+void sweepRow(const Pass& pass, int y, float* moving) {
+  const float swing = pass.shared[0], pointer = followsPointer ? pass.frame.pointerX : 0;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) {
+    const Floats d = (u + v) * 0.5f - 0.5f - 0.35f * swing - pointer * 0.3f;
+    store(moving, x, 1, 0, exp(-d * d * float(width)));
+  });
 }
+void sweepFrame(const FinishFrame& frame, std::array<float, 24>& shared) { shared[0] = std::sin(frame.time * 0.7f); }
 
 // Fixed: the inked paper.
 void preparePrintPaper(const Pass&, const Pixel& p, float* fixed) {
@@ -31,11 +38,17 @@ void preparePrintPaper(const Pass&, const Pixel& p, float* fixed) {
   const float paper[3] = {0.97f * fibre, 0.95f * fibre, 0.9f * fibre};
   fixed[0] = mix(paper[0], r * 0.9f, dot), fixed[1] = mix(paper[1], g * 0.9f, dot);
   fixed[2] = mix(paper[2], b * 0.9f, dot);
+  // The light's waves run along u + v: their sine is that of a place plus a time.
+  fixed[3] = std::sin((p.u + p.v) * 4), fixed[4] = std::cos((p.u + p.v) * 4);
+}
+
+void printPaperFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  const float b = frame.pointerX - frame.time * 1.2f;
+  shared[0] = std::sin(b), shared[1] = std::cos(b);
 }
 
 Rgba shadePrintPaper(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  const float light = 1 + 0.07f * std::sin((p.u + p.v) * 4 - t * 1.2f + pass.frame.pointerX);
+  const float light = 1 + 0.07f * (p.fixed[3] * pass.shared[1] + p.fixed[4] * pass.shared[0]);
   const float* inked = p.fixed;
   return withAlpha(clamp01(inked[0] * light), clamp01(inked[1] * light), clamp01(inked[2] * light), p.c.a);
 }
@@ -52,8 +65,8 @@ void prepareBrass(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[2] = mix(0.12f + 0.16f * lit, 0.45f, patina);
 }
 
-Rgba shadeBrass(const Pass& pass, const Pixel& p) {
-  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX) * 0.45f;
+Rgba shadeBrass(const Pass&, const Pixel& p) {
+  const float specular = p.moving[0] * 0.45f;
   return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular * 0.9f),
                    clamp01(p.fixed[2] + specular * 0.6f), p.c.a);
 }
@@ -71,10 +84,17 @@ void prepareStone(const Pass& pass, const Pixel& p, float* fixed) {
   colourOf(p.c, fixed[1], fixed[2], fixed[3]);
 }
 
-Rgba shadeStone(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
-  // The artwork chiselled into the rock, lit from a slowly turning sun.
-  const float cut = relief(pass, p, 0.6f + 0.5f * std::sin(t * 0.5f) + pass.frame.pointerX, 2.5f) * 1.6f;
+// The artwork chiselled into the rock, lit from a slowly turning sun.
+void stoneFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  lightFrom(0.6f + 0.5f * std::sin(frame.time * 0.5f) + frame.pointerX, shared);
+}
+
+void stoneRow(const Pass& pass, int y, float* moving) {
+  reliefRow(pass, y, pass.shared[0], pass.shared[1], 2.5f, moving, 1, 0);
+}
+
+Rgba shadeStone(const Pass&, const Pixel& p) {
+  const float cut = p.moving[0] * 1.6f;
   const float r = p.fixed[1], g = p.fixed[2], b = p.fixed[3];
   const float stain = 0.18f;
   const float base = clamp01(p.fixed[0] + cut);
@@ -107,26 +127,38 @@ Rgba shadeEmbroidery(const Pass& pass, const Pixel& p) {
 }
 
 // Four sheets by brightness; a sheet casts a shadow on the one below it.
-float sheetAt(const Pass& pass, float u, float v) { return std::floor(std::min(lumAt(pass, u, v), 0.999f) * 4); }
+float sheetOf(float luminance) { return std::floor(std::min(luminance, 0.999f) * 4); }
 
 // Fixed: the sheet, its fibres and its flat colour.
 void prepareCutPaper(const Pass& pass, const Pixel& p, float* fixed) {
-  const float here = sheetAt(pass, p.u, p.v);
+  const float here = sheetOf(lumAt(pass, p.u, p.v));
   float r, g, b;
   colourOf(p.c, r, g, b);
   const float fibre = 0.94f + 0.06f * fbm(p.u * 50, p.v * 50);
   fixed[0] = here, fixed[1] = (0.55f + here * 0.15f) * fibre;
   const auto flat = [](float v) { return std::round(v * 3) / 3 * 0.6f; };
   fixed[2] = flat(r), fixed[3] = flat(g), fixed[4] = flat(b);
+  // The light's waves run along u + v: their sine is that of a place plus a time.
+  fixed[5] = std::sin((p.u + p.v) * 3), fixed[6] = std::cos((p.u + p.v) * 3);
+}
+
+// Where the light comes from, and the time's part of its waves.
+void cutPaperFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  lightFrom(2.2f + 0.8f * std::sin(frame.time * 0.8f) + frame.pointerX * 0.5f, shared);
+  shared[2] = std::sin(frame.time * -1.1f), shared[3] = std::cos(frame.time * -1.1f);
+}
+
+// The luminance toward the light over a row, whose sheet may shade the pixel.
+void cutPaperRow(const Pass& pass, int y, float* moving) {
+  const float reach = pass.pixel * 4.5f;
+  const float dx = pass.shared[0] * reach, dy = pass.shared[1] * reach;
+  forRowLanes(pass, y, [&](int x, Floats u, float v) { store(moving, x, 1, 0, lumAt(pass, u + dx, v + dy)); });
 }
 
 Rgba shadeCutPaper(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float here = p.fixed[0];
-  const float angle = 2.2f + 0.8f * std::sin(t * 0.8f) + pass.frame.pointerX * 0.5f;
-  const float reach = pass.pixel * 4.5f;
-  const float shadow = sheetAt(pass, p.u + std::cos(angle) * reach, p.v + std::sin(angle) * reach) > here ? 0.72f : 1;
-  const float light = 1 + 0.06f * std::sin((p.u + p.v) * 3 - t * 1.1f);
+  const float shadow = sheetOf(p.moving[0]) > here ? 0.72f : 1;
+  const float light = 1 + 0.06f * (p.fixed[5] * pass.shared[3] + p.fixed[6] * pass.shared[2]);
   const float tone = p.fixed[1] * shadow * light;
   return withAlpha(clamp01(p.fixed[2] + tone * 0.45f), clamp01(p.fixed[3] + tone * 0.45f),
                    clamp01(p.fixed[4] + tone * 0.45f), p.c.a);
@@ -148,11 +180,16 @@ void preparePlastic(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[0] = dye(r), fixed[1] = dye(g), fixed[2] = dye(b), fixed[3] = nx, fixed[4] = ny;
 }
 
+// The sweep's place and the light's direction.
+void plasticFrame(const FinishFrame& frame, std::array<float, 24>& shared) {
+  sweepFrame(frame, shared);
+  shared[1] = std::cos(frame.time * 0.6f + frame.pointerX);
+}
+
 Rgba shadePlastic(const Pass& pass, const Pixel& p) {
-  const float t = pass.frame.time;
   const float nx = p.fixed[3], ny = p.fixed[4];
-  const float lx = std::cos(t * 0.6f + pass.frame.pointerX), ly = -0.8f;
-  const float specular = power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + sweep(p, t, 0, 30) * 0.25f;
+  const float lx = pass.shared[1], ly = -0.8f;
+  const float specular = power<8>(clamp01(0.5f + (nx * lx + ny * ly) * 1.4f)) * 0.7f + p.moving[0] * 0.25f;
   return withAlpha(clamp01(p.fixed[0] + specular), clamp01(p.fixed[1] + specular), clamp01(p.fixed[2] + specular),
                    p.c.a);
 }
@@ -170,8 +207,8 @@ void prepareCeramic(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[3] = 0.15f * std::pow(1 - p.v, 6.0f);
 }
 
-Rgba shadeCeramic(const Pass& pass, const Pixel& p) {
-  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX, 40) * 0.5f + p.fixed[3];
+Rgba shadeCeramic(const Pass&, const Pixel& p) {
+  const float specular = p.moving[0] * 0.5f + p.fixed[3];
   const auto glaze = [&](float v) { return clamp01(v + specular + 0.04f); };
   return withAlpha(glaze(p.fixed[0]), glaze(p.fixed[1]), glaze(p.fixed[2]), p.c.a);
 }
@@ -193,33 +230,38 @@ void prepareHide(const Pass& pass, const Pixel& p, float* fixed) {
   fixed[1] = grain;
 }
 
-Rgba hide(const Pass& pass, const Pixel& p, const float dark[3], const float light[3]) {
+Rgba hide(const Pixel& p, const float dark[3], const float light[3]) {
   const float k = p.fixed[0], grain = p.fixed[1];
-  const float specular = sweep(p, pass.frame.time, pass.frame.pointerX, 12) * 0.12f * grain;
+  const float specular = p.moving[0] * 0.12f * grain;
   return withAlpha(clamp01(mix(dark[0], light[0], k) + specular), clamp01(mix(dark[1], light[1], k) + specular),
                    clamp01(mix(dark[2], light[2], k) + specular), p.c.a);
 }
 
-Rgba shadeLeather(const Pass& pass, const Pixel& p) {
+Rgba shadeLeather(const Pass&, const Pixel& p) {
   static constexpr float dark[3] = {0.16f, 0.08f, 0.04f}, light[3] = {0.62f, 0.36f, 0.18f};
-  return hide(pass, p, dark, light);
+  return hide(p, dark, light);
 }
 
-Rgba shadeLightLeather(const Pass& pass, const Pixel& p) {
+Rgba shadeLightLeather(const Pass&, const Pixel& p) {
   static constexpr float dark[3] = {0.5f, 0.36f, 0.22f}, light[3] = {0.96f, 0.86f, 0.7f};
-  return hide(pass, p, dark, light);
+  return hide(p, dark, light);
 }
 
 }  // namespace
 
-const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 3);
-const Finish brass = finishOf<&shadeBrass, Reach::input>(&prepareBrass, 3);
-const Finish stone = finishOf<&shadeStone, Reach::input>(&prepareStone, 4);
+const Finish printPaper = finishOf<&shadePrintPaper, Reach::input>(&preparePrintPaper, 5, &printPaperFrame);
+const Finish brass = finishWithRows<&shadeBrass, Reach::input, &sweepRow<18, true>, 1>(&prepareBrass, 3, &sweepFrame);
+const Finish stone = finishWithRows<&shadeStone, Reach::input, &stoneRow, 1>(&prepareStone, 4, &stoneFrame);
 const Finish embroidery = finishOf<&shadeEmbroidery, Reach::input>(&prepareEmbroidery, 4);
-const Finish cutPaper = finishOf<&shadeCutPaper, Reach::input>(&prepareCutPaper, 5);
-const Finish plastic = finishOf<&shadePlastic, Reach::input>(&preparePlastic, 5);
-const Finish ceramic = finishOf<&shadeCeramic, Reach::input>(&prepareCeramic, 4);
-const Finish leather = finishOf<&shadeLeather, Reach::input>(&prepareHide, 2);
-const Finish lightLeather = finishOf<&shadeLightLeather, Reach::input>(&prepareHide, 2);
+const Finish cutPaper =
+    finishWithRows<&shadeCutPaper, Reach::input, &cutPaperRow, 1>(&prepareCutPaper, 7, &cutPaperFrame);
+const Finish plastic =
+    finishWithRows<&shadePlastic, Reach::input, &sweepRow<30, false>, 1>(&preparePlastic, 5, &plasticFrame);
+const Finish ceramic =
+    finishWithRows<&shadeCeramic, Reach::input, &sweepRow<40, true>, 1>(&prepareCeramic, 4, &sweepFrame);
+const Finish leather =
+    finishWithRows<&shadeLeather, Reach::input, &sweepRow<12, true>, 1>(&prepareHide, 2, &sweepFrame);
+const Finish lightLeather =
+    finishWithRows<&shadeLightLeather, Reach::input, &sweepRow<12, true>, 1>(&prepareHide, 2, &sweepFrame);
 
 }  // namespace kd::finish

@@ -3,8 +3,6 @@
 // the roots' order.
 #include "shaders/render/FinishPass.h"
 
-#include "artwork/compositor/PixelRows.h"
-
 #include <cstring>
 
 namespace kd::finish {
@@ -15,38 +13,45 @@ struct Point {
   float x, y;
 };
 
-// Premultiplied colours laid "over" four pixels, rounded half up to bytes, no channel
-// above alpha. Every sum is non-negative, so truncation rounds as floor would.
+// Premultiplied colours laid "over" four pixels, rounded half up to bytes. Every sum is
+// non-negative, so truncation rounds as floor would. With a colour no greater than its
+// alpha laid over a pixel whose channels are no greater than its alpha, no channel can
+// rise above the alpha, nor the alpha above 255.5 before rounding down: rounding keeps
+// the order of sums and products, so that holds of the floats as well.
 [[gnu::always_inline]] inline Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
   const Floats k = 1 - a;
   const auto channel = [&](int shift, Floats add) {
     const Floats v = __builtin_convertvector(Ints((pixel >> shift) & 0xff), Floats) * k + add * 255 + 0.5f;
-    const Ints byte = __builtin_convertvector(v, Ints);
-    return byte < 255 ? byte : Ints{} + 255;
+    return Words(__builtin_convertvector(v, Ints));
   };
-  const Ints alpha = channel(24, a);
-  const auto capped = [&](Ints v) { return Words(v < alpha ? v : alpha); };
-  return (Words(alpha) << 24) | (capped(channel(16, r)) << 16) | (capped(channel(8, g)) << 8) | capped(channel(0, b));
+  return (channel(24, a) << 24) | (channel(16, r) << 16) | (channel(8, g) << 8) | channel(0, b);
 }
 
-// Shades pixels start…stop of `row` four at a time: `shade(x, pixels)` returns the new
-// pixels x…x+3 and the lanes it painted; the others keep their pixel.
+// Shades the pixels from start to at least stop of `row`, four at a time: `shade(x,
+// pixels)` returns the new pixels x…x+3 and the lanes it painted; the others keep their
+// pixel. Groups of four are read and written whole, so the last may reach past stop (its
+// pixels there are shaded as any other); only one cut short by the row's end, `columns`,
+// goes pixel by pixel.
 template <typename Shade>
-[[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, Shade shade) {
-  for (int x = start; x < stop; x += kLanes) {
-    const int n = std::min(kLanes, stop - x);
-    const auto bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
-    Words old{};
-    std::memcpy(&old, row + x, bytes);
+[[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, int columns, Shade shade) {
+  int x = start;
+  for (; x < stop && x + kLanes <= columns; x += kLanes) {
+    Words old;
+    std::memcpy(&old, row + x, sizeof old);
     const auto [painted, within] = shade(x, old);
-    const Words out = (within & (Ints{0, 1, 2, 3} < n)) ? painted : old;
-    std::memcpy(row + x, &out, bytes);
+    const Words out = within ? painted : old;
+    std::memcpy(row + x, &out, sizeof out);
   }
+  if (x >= stop) return;
+  Words old{};
+  for (int i = 0; x + i < stop; ++i) old[i] = row[x + i];
+  const auto [painted, within] = shade(x, old);
+  for (int i = 0; x + i < stop; ++i) row[x + i] = within[i] ? painted[i] : old[i];
 }
 
 }  // namespace
 
-void drawTufts(QImage& target, const Pass& pass, int first, int end) {
+KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int end) {
   const FinishFrame& f = pass.frame;
   const bool grass = f.effect == ShaderEffect::grass;
   const float side = float(target.width()), scale = std::max(f.canvasScale, 0.01f);
@@ -56,6 +61,10 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
     return Point{((u - 0.5f) / scale + 0.5f) * side, ((v - 0.5f) / scale + 0.5f) * float(target.height())};
   };
   const float unit = side / scale;  // target pixels per icon unit
+  // Rows by address: the blades visit many short pieces of rows.
+  uchar* const bits = target.bits();
+  const auto stride = static_cast<std::ptrdiff_t>(target.bytesPerLine());
+  const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(bits + stride * y); };
   for (const TuftRoot& root : f.tufts->roots) {
     if (grass) {
       const float height = (0.045f + 0.05f * root.random) * (0.6f + 0.4f * root.weight) * strength;
@@ -74,31 +83,39 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       const float left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}) - width - 1;
       const float right = std::max({p[0].x, p[1].x, p[2].x, p[3].x}) + width + 1;
       const float shade = 0.75f + 0.25f * root.random;
-      float ex[3], ey[3], inverseLength2[3];
+      float ex[3], ey[3], inverseLength2[3], inverseEy[3];
       for (int k = 0; k < 3; ++k) {
         ex[k] = p[k + 1].x - p[k].x, ey[k] = p[k + 1].y - p[k].y;
         inverseLength2[k] = 1 / std::max(ex[k] * ex[k] + ey[k] * ey[k], 1e-6f);
+        inverseEy[k] = std::abs(ey[k]) > 1e-3f ? 1 / ey[k] : 0;
       }
       // Beyond this distance from every segment a pixel is not covered, so each row only
-      // visits the segments and columns within it.
-      const float reach = width + 0.5f, reach2 = reach * reach;
+      // visits the segments near it, and the columns whose centres lie within reach of the
+      // part of a segment that is within reach of the row (give or take a little, for
+      // rounding).
+      const float reach = width + 0.5f, reach2 = reach * reach, slack = reach + 0.05f;
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
-        std::uint32_t* row = argbRow(target, y);
+        std::uint32_t* row = rowAt(y);
         const float cy = float(y) + 0.5f;
         bool near[3];
         float from = right, to = left;
         for (int k = 0; k < 3; ++k) {
           near[k] = cy > std::min(p[k].y, p[k + 1].y) - reach && cy < std::max(p[k].y, p[k + 1].y) + reach;
-          if (near[k]) {
-            from = std::min(from, std::min(p[k].x, p[k + 1].x) - reach);
-            to = std::max(to, std::max(p[k].x, p[k + 1].x) + reach);
+          if (!near[k]) continue;
+          float low = 0, high = 1;
+          if (inverseEy[k] != 0) {
+            const float h0 = (cy - slack - p[k].y) * inverseEy[k], h1 = (cy + slack - p[k].y) * inverseEy[k];
+            low = std::max(0.0f, std::min(h0, h1)), high = std::min(1.0f, std::max(h0, h1));
           }
+          const float x0 = p[k].x + ex[k] * low, x1 = p[k].x + ex[k] * high;
+          from = std::min(from, std::min(x0, x1)), to = std::max(to, std::max(x0, x1));
         }
-        const int start = std::max({0, int(left), int(std::floor(from))});
-        const int stop = std::min({columns, int(right) + 1, int(std::ceil(to)) + 1});
+        // Column x's centre is x + 0.5.
+        const int start = std::max({0, int(left), int(std::floor(from - slack - 0.5f)) + 1});
+        const int stop = std::min({columns, int(right) + 1, int(std::ceil(to + slack - 0.5f))});
         const float py = float(y) + 0.5f;
-        shadeColumns(row, start, stop, [&](int x, Words old) {
+        shadeColumns(row, start, stop, columns, [&](int x, Words old) {
           const Floats px = centres(x);
           Floats best{}, along{};
           for (int k = 0; k < 3; ++k) {
@@ -111,10 +128,12 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
             const Ints better = (d2 < reach2) & (cover > best);
             best = better ? cover : best, along = better ? s : along;
           }
+          const Ints painted = best > 0.0f;
+          if (!anyLane(painted)) return std::pair{old, painted};
           const Floats a = best * 0.95f;
           return std::pair{blend(old, (0.22f + 0.3f * along) * shade * a, (0.45f + 0.35f * along) * shade * a,
                                  (0.12f + 0.1f * along) * shade * a, a),
-                           best > 0.0f};
+                           painted};
         });
       }
     } else {
@@ -126,7 +145,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
       const float grey = mix(1.0f, 0.78f, root.weight);
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
-        std::uint32_t* row = argbRow(target, y);
+        std::uint32_t* row = rowAt(y);
         // Only the columns the puff's disc spans on this row.
         const float dy = float(y) + 0.5f - c.y, half = std::sqrt(std::max(radius * radius - dy * dy, 0.0f)) + 1;
         const int start = std::max({0, int(c.x - radius - 1), int(std::floor(c.x - half))});
@@ -134,7 +153,7 @@ void drawTufts(QImage& target, const Pass& pass, int first, int end) {
         const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
         const float blue = std::min(1.0f, lit * 1.03f);
         const float fade = radius * 0.35f - radius;
-        shadeColumns(row, start, stop, [&](int x, Words old) {
+        shadeColumns(row, start, stop, columns, [&](int x, Words old) {
           const Floats dx = centres(x) - c.x;
           const Floats d2 = dx * dx + dy * dy;
           const Floats d = squareRoot(d2);
