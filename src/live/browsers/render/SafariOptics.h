@@ -14,6 +14,7 @@
 #include <QRectF>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,18 +22,21 @@ namespace kd::safari {
 
 constexpr int kOpticsSide = 256;
 
-// The input of a kernel: premultiplied RGBA in 0…1, rows bottom first.
+// The input of a kernel: premultiplied RGBA in 0…1, rows bottom first, kept inside a
+// transparent border so that a sample reads its four texels with no bounds checks.
 class OpticsInput {
  public:
   // Requires: any non-null image; it is scaled to 256 × 256.
   explicit OpticsInput(const QImage& image);
   // Bilinear at a point in pixels (y up); transparent outside.
-  std::array<float, 4> sample(double x, double y) const;
+  std::array<float, 4> sample(float x, float y) const;
   // The alpha alone, from its own plane: most samples of the kernels read only it.
-  float alpha(double x, double y) const;
+  float alpha(float x, float y) const;
+  // The 256 × 256 premultiplied picture the planes were read from, top row first.
+  const QImage& image() const { return image_; }
 
  private:
-  std::array<float, 4> texel(int x, int y) const;
+  QImage image_;
   std::vector<float> pixels_;
   std::vector<float> alphas_;
 };
@@ -56,7 +60,16 @@ struct PondArguments {
   std::array<double, 4> impulses{-1, -1, 0, 0};  // two ages, then two strengths
 };
 
+// What the kernels can work out once for an input and the arguments that do not move with
+// time (the needle's geometry; the lens), for only the pixels they can change.
+struct BladeField;
+struct PondField;
+std::shared_ptr<const BladeField> bladeField(const OpticsInput& art, const BladeArguments& arguments);
+std::shared_ptr<const PondField> pondField(const OpticsInput& art, QPointF center, double radius);
+
 // The kernels, writing a 256 × 256 premultiplied ARGB32 image.
+QImage bladeKernel(const OpticsInput& art, const BladeField& field, double angle);
+QImage pondKernel(const OpticsInput& art, const PondField& field, const PondArguments& arguments);
 QImage bladeKernel(const OpticsInput& art, const BladeArguments& arguments);
 QImage pondKernel(const OpticsInput& art, const PondArguments& arguments);
 // The ripple of one needle start or stop at `q` in lens units.
@@ -76,8 +89,11 @@ class SafariOptics {
   static std::optional<BladeArguments> bladeArguments(const SafariCompass& compass, double degrees);
 
  private:
-  explicit SafariOptics(const QImage& image) : input_(image) {}
-  OpticsInput input_;
+  // The fields of the last needle and lens, shared by copies, which read the same input.
+  struct Fields;
+  explicit SafariOptics(const QImage& image);
+  std::shared_ptr<const OpticsInput> input_;
+  std::shared_ptr<Fields> fields_;
 };
 
 }  // namespace kd::safari
