@@ -1,9 +1,9 @@
 #include "live/browsers/render/SafariOptics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
-#include <cmath>
 #include <numbers>
 
 namespace kd::safari {
@@ -68,9 +68,7 @@ struct Rgb {
 Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb clamp01(Rgb a) {
-  return {std::clamp(a.r, 0.0F, 1.0F), std::clamp(a.g, 0.0F, 1.0F), std::clamp(a.b, 0.0F, 1.0F)};
-}
+Rgb clamp01(Rgb a) { return {std::clamp(a.r, 0.0F, 1.0F), std::clamp(a.g, 0.0F, 1.0F), std::clamp(a.b, 0.0F, 1.0F)}; }
 Rgb unpremultipliedF(const std::array<float, 4>& c) {
   const float k = 1 / std::max(c[3], 0.0001F);
   return {c[0] * k, c[1] * k, c[2] * k};
@@ -231,7 +229,8 @@ std::shared_ptr<const BladeField> bladeField(const OpticsInput& art, const Blade
         out.normalZ = static_cast<float>(1 / std::sqrt(bend * bend + 1));
         out.restLight = static_cast<float>(1 / (0.48 + 0.68 * std::max(dot(rest, kLight), 0.0)));
         out.restGloss = static_cast<float>(power(std::max(dot(rest, kHalf), 0.0), 28));
-        out.inside = static_cast<float>(g.cap >= 1 ? 1 - smoothstep(std::max(0.0, g.cap - 1), g.cap + 0.1, distance) : 0);
+        out.inside =
+            static_cast<float>(g.cap >= 1 ? 1 - smoothstep(std::max(0.0, g.cap - 1), g.cap + 0.1, distance) : 0);
         if (g.juice) {
           out.red = static_cast<float>(smoothstep(0.08, 0.36, paint.x - std::min(paint.y, paint.z)));
           const auto ax = static_cast<float>(1.8 * across.x());
@@ -290,7 +289,8 @@ QImage bladeKernel(const OpticsInput& art, const BladeField& field, double angle
         const float enamel = power(half, 8);
         lit = mix(lit, lit * (0.90F + 0.10F * std::max(light, 0.0F)) + Rgb{0.16F, 0.11F, 0.08F} * enamel, p.red);
         const int side = p.edge > 0 ? 2 : (p.edge < 0 ? 0 : 1);
-        lit = lit + Rgb{0.70F, 0.67F, 0.63F} * (flash[static_cast<std::size_t>(side)] * std::abs(p.edge) * (1 - p.inside));
+        lit = lit +
+              Rgb{0.70F, 0.67F, 0.63F} * (flash[static_cast<std::size_t>(side)] * std::abs(p.edge) * (1 - p.inside));
       }
       colour = lit;
       if (p.inside > 0) {
@@ -347,10 +347,10 @@ struct PondPixel {
   float edge;
   float cosU, sinU, cosV, sinV, cosWake, sinWake;  // at phase 0
   float envelope;
-  float radialX, radialY;       // the wake's slope before its cosine
-  float fromRight, fromLeft;    // distances from where a start and a stop ring out
-  float cosLip, sinLip;         // of the meniscus's wobble at phase 0
-  std::array<float, 4> plain;   // the art there
+  float radialX, radialY;      // the wake's slope before its cosine
+  float fromRight, fromLeft;   // distances from where a start and a stop ring out
+  float cosLip, sinLip;        // of the meniscus's wobble at phase 0
+  std::array<float, 4> plain;  // the art there
 };
 
 struct PondField {
@@ -455,13 +455,12 @@ QImage pondKernel(const OpticsInput& art, const PondField& field, const PondArgu
     const float cosWake = p.cosWake * cosTwice + p.sinWake * sinTwice;
     const float sinWake = p.sinWake * cosTwice - p.cosWake * sinTwice;
     const float pulse = ripples[0].at(p) + ripples[1].at(p);
-    const float slopeX =
-        (0.10F * cosU - 0.035F * cosV + p.radialX * cosWake) * 0.42F + (p.qx - 0.2F) * (0.48F * pulse);
-    const float slopeY =
-        (0.05F * cosU + 0.09F * cosV + p.radialY * cosWake) * 0.42F + (p.qy + 0.25F) * (0.48F * pulse);
+    const float slopeX = (0.10F * cosU - 0.035F * cosV + p.radialX * cosWake) * 0.42F + (p.qx - 0.2F) * (0.48F * pulse);
+    const float slopeY = (0.05F * cosU + 0.09F * cosV + p.radialY * cosWake) * 0.42F + (p.qy + 0.25F) * (0.48F * pulse);
     const float shift = reach * p.edge;
     const auto bed = art.sample(p.x + slopeX * shift, p.y + slopeY * shift);
-    const float facing = (glintZ - slopeX * glintX - slopeY * glintY) / std::sqrt(slopeX * slopeX + slopeY * slopeY + 1);
+    const float facing =
+        (glintZ - slopeX * glintX - slopeY * glintY) / std::sqrt(slopeX * slopeX + slopeY * slopeY + 1);
     const float reflection = power(std::max(facing, 0.0F), 85);
     const float focus = 0.045F * (sinU + sinV) + 0.08F * p.envelope * sinWake;
     const Rgb plain{p.plain[0], p.plain[1], p.plain[2]};
@@ -556,8 +555,9 @@ std::optional<QImage> SafariOptics::blade(const SafariCompass& compass, double d
   {
     const std::scoped_lock lock(fields_->mutex);
     const BladeArguments& kept = fields_->blade ? fields_->blade->arguments : *arguments;
-    if (!fields_->blade || kept.pivot != arguments->pivot || kept.axis != arguments->axis || kept.cap != arguments->cap ||
-        kept.width != arguments->width || kept.juice != arguments->juice || kept.reach != arguments->reach) {
+    if (!fields_->blade || kept.pivot != arguments->pivot || kept.axis != arguments->axis ||
+        kept.cap != arguments->cap || kept.width != arguments->width || kept.juice != arguments->juice ||
+        kept.reach != arguments->reach) {
       fields_->blade = bladeField(*input_, *arguments);
     }
     field = fields_->blade;
