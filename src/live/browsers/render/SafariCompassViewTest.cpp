@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace kd::safari {
@@ -60,6 +61,30 @@ TEST(SafariCompassView, AWaterBowlEasesItsLevel) {
   f.view.refresh(bowl, false, std::nullopt, 10.2);
   f.view.refresh(bowl, false, 0.25, 11.5);  // a gap over a second
   EXPECT_EQ(f.view.waterLevel(), 0.25);
+}
+
+// The bowl rocks and ripples from the needle's two newest starts and stops, as its own
+// preview motion keeps them, until they die out 3.4 s later.
+TEST(SafariCompassView, TheBowlFollowsTheTwoNewestDisturbances) {
+  Fixture f;
+  const SafariCompass bowl = waterBowl();
+  SafariNeedleMotion motion;
+  for (const auto& [loading, time] : {std::pair{true, 0.0}, {false, 0.5}, {true, 1.0}}) {
+    f.view.refresh(bowl, loading, std::nullopt, time);
+    motion.setLoading(loading, time);
+  }
+  f.view.refresh(bowl, true, std::nullopt, 1.2);
+  const SafariNeedleMotion::Pose pose = motion.pose(1.2);
+  ASSERT_NEAR(pose.waves[0], 0.7, 1e-9);  // the first start is gone
+  EXPECT_NE(f.view.heel(), 0);
+  EXPECT_EQ(f.view.heel(), pose.heel);
+
+  Fixture driven;
+  driven.view.refresh(bowl, true, std::nullopt, 1.2, &motion);
+  EXPECT_EQ(driven.view.frameImage(), f.view.frameImage());
+
+  f.view.refresh(bowl, true, std::nullopt, 4.4);
+  EXPECT_EQ(f.view.heel(), 0);
 }
 
 TEST(SafariCompassView, TheNeedleSpinsOnlyWhenAsked) {
