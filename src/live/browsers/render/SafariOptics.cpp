@@ -88,25 +88,25 @@ std::int32_t offsetOf(int x, int y) { return (kOpticsSide - 1 - y) * kOpticsSide
 
 // The pixels within `reach` (a square) of any pixel with some alpha: the only ones a blade
 // and its shadow can reach.
-std::vector<bool> nearArt(const OpticsInput& art, int reach) {
+std::vector<std::uint8_t> nearArt(const OpticsInput& art, int reach) {
   const auto side = static_cast<std::size_t>(kOpticsSide);
-  std::vector<bool> rows(side * side);
+  std::vector<std::uint8_t> rows(side * side);
   for (int y = 0; y < kOpticsSide; ++y) {
     int last = -reach - 1;
     for (int x = 0; x < kOpticsSide + reach; ++x) {
       if (x < kOpticsSide && art.alpha(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F) > 0) last = x;
       if (x - reach >= 0 && x - reach - last <= reach && x - reach < kOpticsSide) {
-        rows[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x - reach)] = true;
+        rows[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x - reach)] = 1;
       }
     }
   }
-  std::vector<bool> near(side * side);
+  std::vector<std::uint8_t> near(side * side);
   for (int x = 0; x < kOpticsSide; ++x) {
     int last = -reach - 1;
     for (int y = 0; y < kOpticsSide + reach; ++y) {
-      if (y < kOpticsSide && rows[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)]) last = y;
+      if (y < kOpticsSide && rows[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)] != 0) last = y;
       if (y - reach >= 0 && y - reach - last <= reach && y - reach < kOpticsSide) {
-        near[static_cast<std::size_t>(y - reach) * side + static_cast<std::size_t>(x)] = true;
+        near[static_cast<std::size_t>(y - reach) * side + static_cast<std::size_t>(x)] = 1;
       }
     }
   }
@@ -195,10 +195,11 @@ std::shared_ptr<const BladeField> bladeField(const OpticsInput& art, const Blade
   // A shadow sample lies at most |(1.6, 2.3)| · 1.65 + 2.55 ≈ 7.2 px away on each axis, and
   // reads texels one further.
   constexpr int kShadowReach = 9;
-  const std::vector<bool> near = nearArt(art, kShadowReach);
+  const std::vector<std::uint8_t> near = nearArt(art, kShadowReach);
+  field->pixels.reserve(static_cast<std::size_t>(std::count(near.begin(), near.end(), 1)));
   for (int y = 0; y < kOpticsSide; ++y) {
     for (int x = 0; x < kOpticsSide; ++x) {
-      if (!near[static_cast<std::size_t>(y) * kOpticsSide + static_cast<std::size_t>(x)]) continue;
+      if (near[static_cast<std::size_t>(y) * kOpticsSide + static_cast<std::size_t>(x)] == 0) continue;
       const QPointF p(x + 0.5, y + 0.5);
       const QPointF d = p - g.pivot;
       const double distance = length(d);
