@@ -50,13 +50,6 @@ T power(T x, unsigned n) {
   return result;
 }
 
-// The planes keep one transparent texel around the picture and one more on the far sides,
-// so a sample anywhere from −1 to 256 reads its four texels without checks.
-constexpr int kStride = kOpticsSide + 3;
-std::size_t texelIndex(int x, int y) {
-  return static_cast<std::size_t>(y + 1) * kStride + static_cast<std::size_t>(x + 1);
-}
-
 float smoothstepF(float e0, float e1, float x) {
   const float t = std::clamp((x - e0) / (e1 - e0), 0.0F, 1.0F);
   return t * t * (3 - 2 * t);
@@ -75,7 +68,7 @@ Rgb unpremultipliedF(const std::array<float, 4>& c) {
 }
 
 // The premultiplied pixel of channels in 0…1; `colour` is limited to the alpha.
-QRgb pixelOf(Rgb colour, float alpha) {
+[[gnu::always_inline]] inline QRgb pixelOf(Rgb colour, float alpha) {
   const float a = std::clamp(alpha, 0.0F, 1.0F);
   const auto byte = [a](float v) { return static_cast<int>(std::clamp(v, 0.0F, a) * 255 + 0.5F); };
   return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), static_cast<int>(a * 255 + 0.5F));
@@ -117,52 +110,19 @@ std::vector<std::uint8_t> nearArt(const OpticsInput& art, int reach) {
 OpticsInput::OpticsInput(const QImage& image)
     : image_(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                  .scaled(kOpticsSide, kOpticsSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
-      pixels_(std::size_t{kStride} * kStride * 4),
-      alphas_(std::size_t{kStride} * kStride) {
+      pixels_(std::size_t{OpticsInput::kStride} * OpticsInput::kStride * 4),
+      alphas_(std::size_t{OpticsInput::kStride} * OpticsInput::kStride) {
   for (int y = 0; y < kOpticsSide; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(kOpticsSide - 1 - y));
     for (int x = 0; x < kOpticsSide; ++x) {
-      float* texel = &pixels_[texelIndex(x, y) * 4];
+      float* texel = &pixels_[OpticsInput::texelIndex(x, y) * 4];
       texel[0] = static_cast<float>(qRed(row[x]) / 255.0);
       texel[1] = static_cast<float>(qGreen(row[x]) / 255.0);
       texel[2] = static_cast<float>(qBlue(row[x]) / 255.0);
       texel[3] = static_cast<float>(qAlpha(row[x]) / 255.0);
-      alphas_[texelIndex(x, y)] = texel[3];
+      alphas_[OpticsInput::texelIndex(x, y)] = texel[3];
     }
   }
-}
-
-float OpticsInput::alpha(float x, float y) const {
-  const float fx = x - 0.5F;
-  const float fy = y - 0.5F;
-  if (!(fx >= -1 && fy >= -1 && fx <= kOpticsSide && fy <= kOpticsSide)) return 0;  // NaN too
-  const int x0 = static_cast<int>(std::floor(fx));
-  const int y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - static_cast<float>(x0);
-  const float ty = fy - static_cast<float>(y0);
-  const float* p = &alphas_[texelIndex(x0, y0)];
-  const float top = p[0] + (p[1] - p[0]) * tx;
-  const float bottom = p[kStride] + (p[kStride + 1] - p[kStride]) * tx;
-  return top + (bottom - top) * ty;
-}
-
-std::array<float, 4> OpticsInput::sample(float x, float y) const {
-  const float fx = x - 0.5F;
-  const float fy = y - 0.5F;
-  if (!(fx >= -1 && fy >= -1 && fx <= kOpticsSide && fy <= kOpticsSide)) return {0, 0, 0, 0};
-  const int x0 = static_cast<int>(std::floor(fx));
-  const int y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - static_cast<float>(x0);
-  const float ty = fy - static_cast<float>(y0);
-  const float* a = &pixels_[texelIndex(x0, y0) * 4];
-  const float* c = a + static_cast<std::ptrdiff_t>(kStride) * 4;
-  std::array<float, 4> out{};
-  for (int i = 0; i < 4; ++i) {
-    const float top = a[i] + (a[i + 4] - a[i]) * tx;
-    const float bottom = c[i] + (c[i + 4] - c[i]) * tx;
-    out[i] = top + (bottom - top) * ty;
-  }
-  return out;
 }
 
 // What `blade` keeps of a pixel it can change: all but what turns with the needle.
@@ -348,8 +308,10 @@ struct PondPixel {
   float edge;
   float cosU, sinU, cosV, sinV, cosWake, sinWake;  // at phase 0
   float envelope;
-  float radialX, radialY;      // the wake's slope before its cosine
-  float fromRight, fromLeft;   // distances from where a start and a stop ring out
+  float radialX, radialY;     // the wake's slope before its cosine
+  float fromRight, fromLeft;  // distances from where a start and a stop ring out
+  // The ring's wave there is sin(27 (distance − front)): these turn it by the front.
+  float sineRight, cosineRight, sineLeft, cosineLeft;
   float cosLip, sinLip;        // of the meniscus's wobble at phase 0
   std::array<float, 4> plain;  // the art there
 };
@@ -394,6 +356,10 @@ std::shared_ptr<const PondField> pondField(const OpticsInput& art, QPointF cente
                                .radialY = f(radial.y()),
                                .fromRight = f(length(q - QPointF(0.36, -0.22))),
                                .fromLeft = f(length(q - QPointF(-0.36, -0.22))),
+                               .sineRight = f(std::sin(27 * length(q - QPointF(0.36, -0.22)))),
+                               .cosineRight = f(std::cos(27 * length(q - QPointF(0.36, -0.22)))),
+                               .sineLeft = f(std::sin(27 * length(q - QPointF(-0.36, -0.22)))),
+                               .cosineLeft = f(std::cos(27 * length(q - QPointF(-0.36, -0.22)))),
                                .cosLip = f(std::cos(4 * q.x())),
                                .sinLip = f(std::sin(4 * q.x())),
                                .plain = art.sample(f(p.x()), f(p.y()))});
@@ -406,8 +372,9 @@ namespace {
 // One ripple of `impact`, for a pixel whose distances from the two sides are kept.
 struct Ripple {
   bool live = false;
-  float front0 = 0;  // 0.92 · age
-  float fade = 0;    // strength · e^(−1.05 age)
+  float front0 = 0;            // 0.92 · age
+  float fade = 0;              // strength · e^(−1.05 age)
+  float sine = 0, cosine = 0;  // of 27 · front0
   bool right = true;
 
   Ripple(double age, double strength) {
@@ -415,6 +382,8 @@ struct Ripple {
     live = true;
     front0 = static_cast<float>(0.92 * age);
     fade = static_cast<float>(strength * std::exp(-1.05 * age));
+    sine = static_cast<float>(std::sin(27 * 0.92 * age));
+    cosine = static_cast<float>(std::cos(27 * 0.92 * age));
     right = strength > 0;
   }
   float at(const PondPixel& p) const {
@@ -423,7 +392,9 @@ struct Ripple {
     const float exponent = 26 * front * front;
     // Past e^−40 the ring adds nothing a byte can show.
     if (exponent > 40) return 0;
-    return fade * std::exp(-exponent) * std::sin(27 * front);
+    // sin(a − b) from the pixel's sine and cosine of a and the ring's of b.
+    const float wave = right ? p.sineRight * cosine - p.cosineRight * sine : p.sineLeft * cosine - p.cosineLeft * sine;
+    return fade * std::exp(-exponent) * wave;
   }
 };
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QRectF>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,10 +37,52 @@ class OpticsInput {
   const QImage& image() const { return image_; }
 
  private:
+  // The planes keep one transparent texel around the picture and one more on the far
+  // sides, so a sample anywhere from −1 to 256 reads its four texels without checks.
+  static constexpr int kStride = kOpticsSide + 3;
+  static std::size_t texelIndex(int x, int y) {
+    return static_cast<std::size_t>(y + 1) * kStride + static_cast<std::size_t>(x + 1);
+  }
   QImage image_;
   std::vector<float> pixels_;
   std::vector<float> alphas_;
 };
+
+// Inline: the kernels take tens of samples a pixel.
+inline float OpticsInput::alpha(float x, float y) const {
+  const float fx = x - 0.5F;
+  const float fy = y - 0.5F;
+  if (!(fx >= -1 && fy >= -1 && fx <= kOpticsSide && fy <= kOpticsSide)) return 0;  // NaN too
+  // Both are at least −1 here, so truncating one more gives the floor.
+  const int x0 = static_cast<int>(fx + 1) - 1;
+  const int y0 = static_cast<int>(fy + 1) - 1;
+  const float tx = fx - static_cast<float>(x0);
+  const float ty = fy - static_cast<float>(y0);
+  const float* p = &alphas_[texelIndex(x0, y0)];
+  const float top = p[0] + (p[1] - p[0]) * tx;
+  const float bottom = p[kStride] + (p[kStride + 1] - p[kStride]) * tx;
+  return top + (bottom - top) * ty;
+}
+
+inline std::array<float, 4> OpticsInput::sample(float x, float y) const {
+  const float fx = x - 0.5F;
+  const float fy = y - 0.5F;
+  if (!(fx >= -1 && fy >= -1 && fx <= kOpticsSide && fy <= kOpticsSide)) return {0, 0, 0, 0};
+  // Both are at least −1 here, so truncating one more gives the floor.
+  const int x0 = static_cast<int>(fx + 1) - 1;
+  const int y0 = static_cast<int>(fy + 1) - 1;
+  const float tx = fx - static_cast<float>(x0);
+  const float ty = fy - static_cast<float>(y0);
+  const float* a = &pixels_[texelIndex(x0, y0) * 4];
+  const float* c = a + static_cast<std::ptrdiff_t>(kStride) * 4;
+  std::array<float, 4> out{};
+  for (int i = 0; i < 4; ++i) {
+    const float top = a[i] + (a[i + 4] - a[i]) * tx;
+    const float bottom = c[i] + (c[i + 4] - c[i]) * tx;
+    out[i] = top + (bottom - top) * ty;
+  }
+  return out;
+}
 
 struct BladeArguments {
   QPointF pivot;
