@@ -70,8 +70,11 @@ Rgb unpremultipliedF(const std::array<float, 4>& c) {
 // The premultiplied pixel of channels in 0…1; `colour` is limited to the alpha.
 [[gnu::always_inline]] inline QRgb pixelOf(Rgb colour, float alpha) {
   const float a = std::clamp(alpha, 0.0F, 1.0F);
-  const auto byte = [a](float v) { return static_cast<int>(std::clamp(v, 0.0F, a) * 255 + 0.5F); };
-  return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), static_cast<int>(a * 255 + 0.5F));
+  // Never negative, so adding a half and truncating rounds, without a call per channel.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+  const auto byte = [](float v) { return static_cast<int>(v * 255 + 0.5F); };
+  return qRgba(byte(std::clamp(colour.r, 0.0F, a)), byte(std::clamp(colour.g, 0.0F, a)),
+               byte(std::clamp(colour.b, 0.0F, a)), byte(a));
 }
 
 QRgb* pixels(QImage& image) { return reinterpret_cast<QRgb*>(image.bits()); }
@@ -224,9 +227,10 @@ QImage bladeKernel(const OpticsInput& art, const BladeField& field, double angle
   const auto halfUp = static_cast<float>(kHalf.z);
   // The bevel's flash takes one value per side of the blade.
   std::array<float, 3> flash{};
-  for (int sign = -1; sign <= 1; ++sign) {
+  for (std::size_t k = 0; k < flash.size(); ++k) {
+    const double sign = static_cast<double>(k) - 1;
     const V3 bevel = normalize({0.64 * acrossTurned.x() * sign, 0.64 * acrossTurned.y() * sign, 1});
-    flash[static_cast<std::size_t>(sign + 1)] = static_cast<float>(power(std::max(dot(bevel, kHalf), 0.0), 52));
+    flash[k] = static_cast<float>(power(std::max(dot(bevel, kHalf), 0.0), 52));
   }
   const auto shiftX = static_cast<float>(1.6 * c - 2.3 * s);
   const auto shiftY = static_cast<float>(-1.6 * s - 2.3 * c);
