@@ -167,6 +167,26 @@ void SafariCompassView::drawCork(QPainter& painter, double s) const {
   painter.strokePath(line, QPen(white(1, 0.48), 0.007 * r * s, Qt::SolidLine, Qt::RoundCap));
 }
 
+void SafariCompassView::drawSystemGauge(QPainter& painter, double side) const {
+  const double p = *progress_;
+  painter.save();
+  // The gauge is laid out y up, like the canvas.
+  painter.translate(0, side);
+  painter.scale(1, -1);
+  const QRectF inner = QRectF(0, 0, side, side).adjusted(0.18 * side, 0.18 * side, -0.18 * side, -0.18 * side);
+  if (compass_->download == SafariCompass::Download::rim) {
+    strokeProgress(painter, *compass_, gaugeArc(inner.center(), 0.48 * inner.width(), p), 0.037 * side);
+  } else if (compass_->download == SafariCompass::Download::fill) {
+    QPainterPath circle;
+    circle.addEllipse(inner);
+    painter.setClipPath(circle);
+    QColor colour = compass_->progressColor();
+    colour.setAlphaF(0.48F);
+    painter.fillRect(QRectF(inner.left(), inner.top(), inner.width(), p * inner.height()), colour);
+  }
+  painter.restore();
+}
+
 void SafariCompassView::drawArtwork(QPainter& painter, double side) const {
   if (!compass_ || side <= 0) return;
   const double s = side / kCanvas;
@@ -174,6 +194,7 @@ void SafariCompassView::drawArtwork(QPainter& painter, double side) const {
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   painter.drawImage(rect, pool_ ? *pool_ : plate_);
+  if (compass_->systemArtwork == true && progress_) drawSystemGauge(painter, side);
   if (!water_.isNull()) {
     const QRectF d = dialRect();
     const QRectF w = waterRect();

@@ -49,6 +49,7 @@ class SafariCompassView {
  private:
   QRectF dialRect() const;
   QRectF waterRect() const;
+  void drawSystemGauge(QPainter& painter, double side) const;
   void drawCork(QPainter& painter, double s) const;
 
   Services services_;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace kd::safari {
 namespace {
@@ -61,6 +63,30 @@ TEST(SafariCompassView, AWaterBowlEasesItsLevel) {
   EXPECT_EQ(f.view.waterLevel(), 0.25);
 }
 
+// The bowl rocks and ripples from the needle's two newest starts and stops, as its own
+// preview motion keeps them, until they die out 3.4 s later.
+TEST(SafariCompassView, TheBowlFollowsTheTwoNewestDisturbances) {
+  Fixture f;
+  const SafariCompass bowl = waterBowl();
+  SafariNeedleMotion motion;
+  for (const auto& [loading, time] : {std::pair{true, 0.0}, {false, 0.5}, {true, 1.0}}) {
+    f.view.refresh(bowl, loading, std::nullopt, time);
+    motion.setLoading(loading, time);
+  }
+  f.view.refresh(bowl, true, std::nullopt, 1.2);
+  const SafariNeedleMotion::Pose pose = motion.pose(1.2);
+  ASSERT_NEAR(pose.waves[0], 0.7, 1e-9);  // the first start is gone
+  EXPECT_NE(f.view.heel(), 0);
+  EXPECT_EQ(f.view.heel(), pose.heel);
+
+  Fixture driven;
+  driven.view.refresh(bowl, true, std::nullopt, 1.2, &motion);
+  EXPECT_EQ(driven.view.frameImage(), f.view.frameImage());
+
+  f.view.refresh(bowl, true, std::nullopt, 4.4);
+  EXPECT_EQ(f.view.heel(), 0);
+}
+
 TEST(SafariCompassView, TheNeedleSpinsOnlyWhenAsked) {
   Fixture f;
   SafariCompass compass;
@@ -89,6 +115,40 @@ TEST(SafariCompassView, ALiquidProgressRedrawsTheGaugeNotThePlate) {
   const QImage frame = f.view.frameImage();
   ASSERT_EQ(frame.size(), QSize(256, 256));
   EXPECT_NEAR(qBlue(frame.pixel(128, 100)), 0.7 * 255, 2);
+}
+
+// Without an installed Safari the Original look's plate is empty: the gauge alone shows,
+// a clockwise rim from the top or a fill rising from the bottom of the inner circle.
+TEST(SafariCompassView, TheSystemArtworkGaugeShowsTheProgress) {
+  struct Case {
+    SafariCompass::Download download;
+    double progress;
+    std::vector<QPoint> shown, hidden;  // pixels of the 256 frame, y down
+  };
+  // The inner circle: centre (128, 128), the rim's radius 78.6, the fill's bottom at 210.
+  const std::vector<Case> cases{
+      {SafariCompass::Download::rim, 0.5, {{128, 50}, {207, 128}, {128, 206}}, {{50, 128}, {128, 128}}},
+      {SafariCompass::Download::rim, 0.25, {{128, 50}, {207, 128}}, {{128, 206}, {50, 128}}},
+      {SafariCompass::Download::fill, 0.25, {{128, 192}, {100, 180}}, {{128, 128}, {128, 20}, {128, 230}}},
+      {SafariCompass::Download::off, 0.5, {}, {{128, 50}, {207, 128}, {128, 192}}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    SafariCompass original = SafariCompass::preset(SafariCompass::Preset::original);
+    original.download = c.download;
+    f.view.refresh(original, false, c.progress, 1);
+    const QImage frame = f.view.frameImage();
+    ASSERT_EQ(frame.size(), QSize(256, 256));
+    for (const QPoint& point : c.shown)
+      EXPECT_GT(qAlpha(frame.pixel(point)), 100) << c.progress << " " << point.x() << "," << point.y();
+    for (const QPoint& point : c.hidden)
+      EXPECT_EQ(qAlpha(frame.pixel(point)), 0) << c.progress << " " << point.x() << "," << point.y();
+  }
+  // With no download there is nothing to show.
+  Fixture idle;
+  idle.view.refresh(SafariCompass::preset(SafariCompass::Preset::original), false, std::nullopt, 1);
+  const QImage frame = idle.view.frameImage();
+  EXPECT_EQ(qAlpha(frame.pixel(128, 50)), 0);
 }
 
 TEST(SafariCompassView, NonFiniteInputsAreTamed) {
