@@ -29,6 +29,13 @@ class FakeInspectorModel : public InspectorModel {
   std::optional<QUuid> selection() const override { return selected; }
   std::optional<LocalApp> localApp() const override { return app; }
   std::optional<LiveProfile> profile() const override { return liveProfile; }
+  std::optional<LocalApp> effectApp() const override {
+    if (app || !liveProfile) return app;
+    LocalApp assistant;
+    assistant.id = liveProfile->id;
+    assistant.style = current;
+    return assistant;
+  }
   Product product() const override { return selectedProduct; }
   Style style() const override { return current; }
   void setStyle(const Style& style) override {
@@ -56,7 +63,9 @@ class FakeInspectorModel : public InspectorModel {
   }
   std::optional<double> previewPercent() const override { return percent; }
   std::optional<WeeklyCountdown> previewCountdown() const override { return countdown; }
-  QImage productArtwork(Product) const override { return {}; }
+  QImage artwork;
+  QImage originalArtwork() const override { return artwork; }
+  QImage treatmentSource() const override { return artwork; }
   bool isMessagesApplication(const LocalApp&) const override { return messagesApplication; }
   void toggleOriginalIcon() override { calls.push_back("toggle original"); }
   void startFreshFromOriginal() override { calls.push_back("start fresh"); }

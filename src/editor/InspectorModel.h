@@ -33,6 +33,9 @@ class InspectorModel : public QObject {
   // The selected app with its style for the edited appearance; none for a profile.
   virtual std::optional<LocalApp> localApp() const = 0;
   virtual std::optional<LiveProfile> profile() const = 0;
+  // The app whose finishes (shader, decorations) are edited: the selected app, else the
+  // profile's application record; none with nothing selected.
+  virtual std::optional<LocalApp> effectApp() const = 0;
   virtual Product product() const = 0;
   // The style being edited: the app's for the edited appearance, else the profile's,
   // else the product's first style.
@@ -55,8 +58,11 @@ class InspectorModel : public QObject {
   virtual std::optional<double> previewPercent() const = 0;
   // The reset countdown the preview shows; none without a reset time.
   virtual std::optional<WeeklyCountdown> previewCountdown() const = 0;
-  // The product's own artwork; null when there is none.
-  virtual QImage productArtwork(Product product) const = 0;
+  // The selection's original artwork (the starting artwork of an app's live icon, else
+  // its own icon, else the product's icon); null when there is none.
+  virtual QImage originalArtwork() const = 0;
+  // The artwork the colour treatment previews start from; null when there is none.
+  virtual QImage treatmentSource() const = 0;
   // Whether the app is the system's Messages application (same file path).
   virtual bool isMessagesApplication(const LocalApp& app) const = 0;
 
