@@ -14,7 +14,12 @@
 
 #include <QObject>
 
+#include <functional>
+#include <vector>
+
 namespace kd {
+
+class EditorWindow;
 
 class App : public QObject {
   Q_OBJECT
@@ -37,6 +42,9 @@ class App : public QObject {
   void openEditor();
   // Opens (or brings forward) the settings window on `page`.
   void openSettings(SettingsPage page);
+  // Runs `part` on each editor window as it is made, to put in the parts that main
+  // composes (the inspector column, ...).
+  void addEditorPart(std::function<void(EditorWindow&)> part) { editorParts_.push_back(std::move(part)); }
 
   AppPresence& presence() { return presence_; }
   WindowScenes& scenes() { return scenes_; }
@@ -56,6 +64,7 @@ class App : public QObject {
   WindowScenes scenes_;
   AppPresence presence_;
   MenuBarItem menuBarItem_;
+  std::vector<std::function<void(EditorWindow&)>> editorParts_;
 };
 
 }  // namespace kd
