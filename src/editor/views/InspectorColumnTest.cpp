@@ -1,4 +1,5 @@
 #include "artwork/controls/ArtworkChoiceButton.h"
+#include "artwork/controls/ControlTesting.h"
 #include "artwork/controls/TreatmentControls.h"
 #include "editor/ArtworkImport.h"
 #include "editor/FakeInspectorModel.h"
@@ -317,6 +318,29 @@ TEST(InspectorControls, PositionPickerAndEmojiPicker) {
   EXPECT_TRUE(emoji.useButton()->isEnabled());
   emoji.useButton()->click();
   EXPECT_EQ(QImage::fromData(picked).size(), QSize(256, 256));
+}
+
+// The column of an AI profile with its usage, countdown and emblem rows open, and an
+// app's artwork choice tiles, as an X display shows them.
+TEST(InspectorColumnScreenshot, ProfileAndApp) {
+  if (!testing::onXDisplay()) GTEST_SKIP() << "needs an X display";
+  ColumnFixture f;
+  f.selectProfile(Product::claude);
+  f.model.current.hidesUsage = false;
+  f.model.current.countdownMode = CountdownMode::combined;
+  f.model.current.resetVisibility = UsageVisibility::always;
+  f.model.current.emblem = QByteArray("png");
+  f.model.announce();
+  for (InspectorSection section : {InspectorSection::artwork, InspectorSection::usage, InspectorSection::resetCountdown,
+                                   InspectorSection::emblem}) {
+    f.open(section);
+  }
+  f.column.resize(460, 1100);
+  f.column.move(20, 20);
+  f.column.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.column));
+  QTest::qWait(200);
+  testing::keepScreenshot(f.column.frameGeometry().adjusted(-4, -4, 4, 4), "inspector-column");
 }
 
 }  // namespace
