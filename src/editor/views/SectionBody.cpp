@@ -189,6 +189,15 @@ std::vector<QWidget*> SectionBody::addBadgeBackground(const QString& title, Bind
   return {titleLabel, paintRow, blendLabel, blendPicker};
 }
 
+QWidget* SectionBody::tileRow(std::initializer_list<QWidget*> tiles, int spacing) {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget* tile : tiles) layout->addWidget(tile);
+  return row;
+}
+
 QLabel* SectionBody::caption(const QString& text) {
   auto* label = new QLabel(text, this);
   label->setWordWrap(true);

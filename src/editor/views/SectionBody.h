@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ class SectionBody : public QWidget {
   // Two grid rows editing a badge plate: its paint with the opacity, then its blend.
   // Returns the rows' widgets, the title's label first.
   std::vector<QWidget*> addBadgeBackground(const QString& title, Binding<BadgeBackground> background);
+  // A row of choice tiles side by side.
+  QWidget* tileRow(std::initializer_list<QWidget*> tiles, int spacing);
   // A caption in the secondary style.
   QLabel* caption(const QString& text);
 

@@ -24,15 +24,6 @@ namespace kd {
 
 namespace {
 
-QWidget* tileRow(QWidget* parent, std::initializer_list<QWidget*> tiles, int spacing) {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(spacing);
-  for (QWidget* tile : tiles) layout->addWidget(tile);
-  return row;
-}
-
 QString originalKey(const InspectorModel& model) {
   const std::optional<LocalApp> app = model.localApp();
   const QString owner =
@@ -59,7 +50,7 @@ ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import, QWi
       glyph_);
   custom_ = new ArtworkChoiceButton(
       "Custom", false, [this] { chooseCustom(); }, new CustomArtworkGlyph);
-  addWide(tileRow(this, {original_, custom_}, 5));
+  addWide(tileRow({original_, custom_}, 5));
   QLabel* file = caption({});
   file->setTextFormat(Qt::PlainText);
   addWide(file);
@@ -189,7 +180,7 @@ EmblemSection::EmblemSection(InspectorModel& model, ArtworkImport& import, QWidg
     style.emblem.reset();
     model_.setStyle(style);
   });
-  addWide(tileRow(this, {thumbnail, image_, emoji_, remove}, 6));
+  addWide(tileRow({thumbnail, image_, emoji_, remove}, 6));
   onRefresh([this, thumbnail, remove] {
     const Style style = model_.style();
     remove->setVisible(style.emblem.has_value());

@@ -24,15 +24,6 @@ namespace {
 constexpr const char* kHoverNote =
     "Also shown on Dock hover and Command-Tab selection. Hover requires Accessibility access.";
 
-QWidget* tileRow(QWidget* parent, std::initializer_list<QWidget*> tiles, int spacing) {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(spacing);
-  for (QWidget* tile : tiles) layout->addWidget(tile);
-  return row;
-}
-
 bool isHoverOrThreshold(UsageVisibility visibility) {
   return visibility == UsageVisibility::hover || visibility == UsageVisibility::threshold;
 }
@@ -70,7 +61,7 @@ UsageSection::UsageSection(InspectorModel& model, QWidget* parent) : SectionBody
         [this, direction] { model_.setStyle(chooseUsageDirection(model_.style(), direction)); },
         new StudioGlyph(directions[i].symbol, directions[i].meter));
   }
-  addWide(tileRow(this, {directions_[0], directions_[1], directions_[2]}, 6));
+  addWide(tileRow({directions_[0], directions_[1], directions_[2]}, 6));
   const auto shown = [this] { return model_.style().showsUsage(); };
   QLabel* explanation = caption({});
   addWide(explanation);
@@ -91,7 +82,7 @@ UsageSection::UsageSection(InspectorModel& model, QWidget* parent) : SectionBody
         },
         nullptr);
   }
-  QWidget* fills = tileRow(this, {fills_[0], fills_[1]}, 6);
+  QWidget* fills = tileRow({fills_[0], fills_[1]}, 6);
   addWide(fills);
   showWhile({fills}, shown);
   const auto water = [this, shown] { return shown() && model_.style().waterEnabled == true; };
@@ -220,7 +211,7 @@ ResetCountdownSection::ResetCountdownSection(InspectorModel& model, QWidget* par
         },
         new StudioGlyph(form));
   }
-  QWidget* formRow = tileRow(this, {forms_[0], forms_[1], forms_[2]}, 5);
+  QWidget* formRow = tileRow({forms_[0], forms_[1], forms_[2]}, 5);
   addWide(formRow);
   showWhile({formRow}, looks);
   QCheckBox* banner = toggle("Full-width banner", optionalBinding(model_, &Style::countdownBanner, false));
