@@ -55,7 +55,7 @@ void SectionBody::showWhile(std::vector<QWidget*> widgets, std::function<bool()>
   });
 }
 
-QSlider* SectionBody::slider(Binding<double> value, double min, double max, const QString& accessibleName) {
+QSlider* SectionBody::slider(const Binding<double>& value, double min, double max, const QString& accessibleName) {
   auto* control = new QSlider(Qt::Horizontal, this);
   control->setRange(0, kSliderSteps);
   control->setAccessibleName(accessibleName);
@@ -72,7 +72,7 @@ QSlider* SectionBody::slider(Binding<double> value, double min, double max, cons
   return control;
 }
 
-QCheckBox* SectionBody::toggle(const QString& title, Binding<bool> value) {
+QCheckBox* SectionBody::toggle(const QString& title, const Binding<bool>& value) {
   auto* control = new QCheckBox(title, this);
   connect(control, &QCheckBox::clicked, this, [value](bool on) { value.set(on); });
   onRefresh([control, value] {
@@ -95,7 +95,7 @@ QComboBox* SectionBody::makePicker(const QString& accessibleName, const QStringL
   return control;
 }
 
-QSpinBox* SectionBody::stepper(Binding<double> value, int min, int max, int step, const QString& suffix) {
+QSpinBox* SectionBody::stepper(const Binding<double>& value, int min, int max, int step, const QString& suffix) {
   auto* control = new QSpinBox(this);
   control->setRange(min, max);
   control->setSingleStep(step);
@@ -108,7 +108,7 @@ QSpinBox* SectionBody::stepper(Binding<double> value, int min, int max, int step
   return control;
 }
 
-QComboBox* SectionBody::sizeStops(const QString& label, Binding<double> value, std::span<const double> sizes) {
+QComboBox* SectionBody::sizeStops(const QString& label, const Binding<double>& value, std::span<const double> sizes) {
   auto* control = new QComboBox(this);
   control->setAccessibleName(label);
   std::vector<double> presets(sizes.begin(), sizes.end());
@@ -124,14 +124,15 @@ QComboBox* SectionBody::sizeStops(const QString& label, Binding<double> value, s
   return control;
 }
 
-QToolButton* SectionBody::fontMenu(const QString& accessibleName, Binding<std::string> font) {
+QToolButton* SectionBody::fontMenu(const QString& accessibleName, const Binding<std::string>& font) {
   auto* button = new QToolButton(this);
   button->setAccessibleName(accessibleName);
   button->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(button);
   const auto choose = [font](const std::string& name) { return [font, name] { font.set(name); }; };
   for (std::string_view name : BadgeFonts::systemNames) {
-    menu->addAction(QString::fromUtf8(name.data(), name.size()), this, choose(std::string(name)));
+    menu->addAction(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), this,
+                    choose(std::string(name)));
   }
   menu->addSeparator();
   QMenu* installed = menu->addMenu("Installed fonts");
@@ -147,7 +148,8 @@ QToolButton* SectionBody::fontMenu(const QString& accessibleName, Binding<std::s
   return button;
 }
 
-std::vector<QWidget*> SectionBody::addBadgeBackground(const QString& title, Binding<BadgeBackground> background) {
+std::vector<QWidget*> SectionBody::addBadgeBackground(const QString& title,
+                                                      const Binding<BadgeBackground>& background) {
   auto* paintRow = new QWidget(this);
   auto* row = new QHBoxLayout(paintRow);
   row->setContentsMargins(0, 0, 0, 0);

@@ -34,7 +34,8 @@ namespace kd {
 template <class E>
 std::vector<std::pair<QString, E>> rawEntries() {
   std::vector<std::pair<QString, E>> entries;
-  for (const auto& c : enumCases(E{})) entries.emplace_back(QString::fromUtf8(c.raw.data(), c.raw.size()), c.value);
+  for (const auto& c : enumCases(E{}))
+    entries.emplace_back(QString::fromUtf8(c.raw.data(), static_cast<qsizetype>(c.raw.size())), c.value);
   return entries;
 }
 
@@ -56,20 +57,20 @@ class SectionBody : public QWidget {
   void showWhile(std::vector<QWidget*> widgets, std::function<bool()> shown);
 
   // A continuous slider over [min, max].
-  QSlider* slider(Binding<double> value, double min, double max, const QString& accessibleName);
-  QCheckBox* toggle(const QString& title, Binding<bool> value);
+  QSlider* slider(const Binding<double>& value, double min, double max, const QString& accessibleName);
+  QCheckBox* toggle(const QString& title, const Binding<bool>& value);
   // A pop-up of the given entries; a choice writes its value, also the current one.
   template <class T>
   QComboBox* picker(const QString& accessibleName, std::vector<std::pair<QString, T>> entries, Binding<T> value);
   // A stepper over whole numbers, the value shown with `suffix`.
-  QSpinBox* stepper(Binding<double> value, int min, int max, int step, const QString& suffix);
+  QSpinBox* stepper(const Binding<double>& value, int min, int max, int step, const QString& suffix);
   // A pop-up of named size presets, with a "Custom" entry for any other value.
-  QComboBox* sizeStops(const QString& label, Binding<double> value, std::span<const double> sizes);
+  QComboBox* sizeStops(const QString& label, const Binding<double>& value, std::span<const double> sizes);
   // A menu of the badge fonts: the system designs, then the installed families.
-  QToolButton* fontMenu(const QString& accessibleName, Binding<std::string> font);
+  QToolButton* fontMenu(const QString& accessibleName, const Binding<std::string>& font);
   // Two grid rows editing a badge plate: its paint with the opacity, then its blend.
   // Returns the rows' widgets, the title's label first.
-  std::vector<QWidget*> addBadgeBackground(const QString& title, Binding<BadgeBackground> background);
+  std::vector<QWidget*> addBadgeBackground(const QString& title, const Binding<BadgeBackground>& background);
   // A row of choice tiles side by side.
   QWidget* tileRow(std::initializer_list<QWidget*> tiles, int spacing);
   // A caption in the secondary style.
