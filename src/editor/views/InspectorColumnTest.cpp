@@ -73,7 +73,7 @@ struct ColumnFixture {
 
   FakeInspectorModel model;
   platform::ScriptedFilePanels panels;
-  ArtworkImport import{model, panels, [](const std::string&, std::function<void(ArtworkImport::LoadResult)>) {}};
+  ArtworkImport import{model, panels, [](const std::string&, const std::function<void(ArtworkImport::LoadResult)>&) {}};
   InspectorColumn column{model, import};
 };
 
@@ -193,7 +193,7 @@ TEST(InspectorColumn, TreatmentPanelIsRebuiltForANewSourceNotForATint) {
   ASSERT_NE(color, nullptr);
   const TreatmentControls* first = color->treatment();
   Style tinted = f.model.current;
-  tinted.artworkTint = AnimationTint(0.2, 0.5, 0.9);
+  tinted.artworkTint = AnimationTint{.red = 0.2, .green = 0.5, .blue = 0.9};
   f.model.setStyle(tinted);
   EXPECT_EQ(color->treatment(), first);
   Style custom = f.model.current;
