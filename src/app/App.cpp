@@ -56,6 +56,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     editor->setMenuBar(commands);
     connect(editor, &EditorWindow::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
     connect(editor, &EditorWindow::settingsRequested, this, [this] { openSettings(updates_.page()); });
+    for (const auto& part : editorParts_) part(*editor);
     return editor;
   });
   scenes_.declare("dock-gallery", [this] {

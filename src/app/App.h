@@ -15,9 +15,11 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 namespace kd {
 
+class EditorWindow;
 class PreviewStage;
 
 class App : public QObject {
@@ -41,6 +43,9 @@ class App : public QObject {
   void openEditor();
   // Opens (or brings forward) the settings window on `page`.
   void openSettings(SettingsPage page);
+  // Runs `part` on each editor window as it is made, to put in the parts that main
+  // composes (the inspector column, ...).
+  void addEditorPart(std::function<void(EditorWindow&)> part) { editorParts_.push_back(std::move(part)); }
 
   // Makes the editor's preview stage for each editor window; unset, the window keeps its
   // placeholder. The stage asks for inspector sections with PreviewStage::sectionRevealed.
@@ -65,6 +70,7 @@ class App : public QObject {
   AppPresence presence_;
   MenuBarItem menuBarItem_;
   std::function<PreviewStage*()> makeStage_;
+  std::vector<std::function<void(EditorWindow&)>> editorParts_;
 };
 
 }  // namespace kd

@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "app/BundleInfo.h"
 #include "app/ModelEditor.h"
+#include "app/ModelInspector.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
 #include "app/SingleInstance.h"
@@ -16,7 +17,13 @@
 #include "dock/PresenterServices.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
+#include "editor/ArtworkImport.h"
+#include "editor/views/ActionBar.h"
+#include "editor/views/EditorWindow.h"
+#include "editor/views/InspectorBindings.h"
+#include "editor/views/InspectorColumn.h"
 #include "editor/views/PreviewStage.h"
+#include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/browsers/render/SafariArtwork.h"
@@ -40,6 +47,7 @@
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
 #include "shaders/views/LiveShaderFrames.h"
+#include "shaders/views/ShaderControls.h"
 #include "water/WaterFrame.h"
 
 #include <QApplication>
@@ -188,10 +196,53 @@ int main(int argc, char** argv) {
     kd::App app(shell, editorModel, defaults, kd::readBundleInfo(), login, system.system().desktop,
                 rendering.usesNativeTiles());
     kd::ModelStage stageModel(model, renderers);
+    kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     app.setStageFactory([&] {
-      return new kd::PreviewStage(stageModel, defaults,
-                                  {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                   system.system().desktop.motion});
+      stage = new kd::PreviewStage(stageModel, defaults,
+                                   {system.system().wallpaper, system.system().appearance, system.system().clock,
+                                    system.system().desktop.motion});
+      return stage;
+    });
+    // The editor's inspector column and action bar. Panes of other rooms plug in through
+    // `panes`; one left unset hides its row.
+    kd::ModelInspector inspectorModel(model, renderers, launcher);
+    kd::ShaderGalleryRenderer shaderGallery;
+    kd::InspectorPanes panes;
+    panes.shaders.make = [&](QWidget* parent) -> QWidget* {
+      const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp();
+      if (!effectApp) return nullptr;
+      return new kd::ShaderControls(
+          *effectApp, kd::binding(inspectorModel, &kd::Style::iconShader),
+          {.defaults = defaults,
+           .view = {.clock = system.system().clock,
+                    .motion = system.system().desktop.motion,
+                    .onBattery = [&power] { return power.onBattery(); },
+                    .pointer = [] { return QPointF(QCursor::pos()); }},
+           .engine = kd::ShaderEngine::shared(),
+           .gallery = shaderGallery,
+           .composedIcon =
+               [&renderers](const kd::LocalApp& each) { return kd::LocalAppArtwork(each, renderers).composedIcon(); },
+           .startingArtwork =
+               [&renderers](const kd::LocalApp& each) {
+                 return kd::LocalAppArtwork(each, renderers).appearanceOriginal();
+               }},
+          parent);
+    };
+    panes.shaders.refresh = [&inspectorModel](QWidget* pane) {
+      auto* controls = static_cast<kd::ShaderControls*>(pane);
+      if (const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp()) controls->setApp(*effectApp);
+      controls->refresh();
+    };
+    app.addEditorPart([&](kd::EditorWindow& editor) {
+      auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
+      auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);
+      auto* actions = new kd::ActionBar(inspectorModel, [column] { column->closeAllSections(); });
+      QObject::connect(actions, &kd::ActionBar::removeLiveRequested, &editor, &kd::EditorWindow::confirmRemoval);
+      editor.selectionColumn().setInspector(column, actions);
+      // A part of the icon clicked on the stage opens its section in the inspector.
+      QObject::connect(stage, &kd::PreviewStage::sectionRevealed, column, [column](const QString& title) {
+        if (const auto section = kd::sectionNamed(title.toStdString())) column->revealSection(*section);
+      });
     });
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);

@@ -136,6 +136,13 @@ class Model : public StoreCore {
   void removeLocal(const LocalApp& app);
   // Lets the user choose where to save the app's icon as PNG and writes it.
   void exportLocal(const LocalApp& app);
+  // Switches the selected app between its configured icon and the application's own,
+  // keeping the configuration; saves at once and puts the switch back when that fails.
+  void toggleOriginalIcon();
+  // Throws the selected app's look away and starts from the defaults, keeping the app
+  // and the kind of live icon it carries; saves at once and puts the record back when
+  // that fails.
+  void startFreshFromOriginal();
 
   // ---- Badge effects and the Mail and Messages live icons (src/live/mail, src/live/messages)
   // Hands the badge and Mail activity targets to the activity tiles.

@@ -13,6 +13,8 @@ enum class FileType {
   png,
   icns,
   iconDocument,  // an Icon Composer document: a package folder "X.icon"
+  jpeg,
+  tiff,
 };
 
 struct OpenPanelRequest {

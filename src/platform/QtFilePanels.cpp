@@ -23,6 +23,8 @@ const TypeForm& form(FileType type) {
       {FileType::png, "PNG images", {"*.png"}, {}},
       {FileType::icns, "ICNS images", {"*.icns"}, {}},
       {FileType::iconDocument, "Icon Composer documents", {"*.icon"}, ".icon"},
+      {FileType::jpeg, "JPEG images", {"*.jpg", "*.jpeg"}, {}},
+      {FileType::tiff, "TIFF images", {"*.tif", "*.tiff"}, {}},
   };
   return *std::find_if(std::begin(forms), std::end(forms), [&](const TypeForm& f) { return f.type == type; });
 }

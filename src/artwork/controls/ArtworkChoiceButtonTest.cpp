@@ -106,7 +106,7 @@ TEST(ArtworkChoiceButton, ActiveTileIsTintedAndReadAsSelectedAndAClickLeavesTheC
   EXPECT_TRUE(active.isActive());
 }
 
-TEST(StudioGlyph, DrawsInWhiteWithTheMeterBelowTheSymbol) {
+TEST(StudioGlyph, DrawsInTheTextColourWithTheMeterBelowTheSymbol) {
   StudioGlyph withMeter(ControlSymbol::minus, true);
   StudioGlyph without(ControlSymbol::minus, false);
   for (StudioGlyph* glyph : {&withMeter, &without}) glyph->resize(24, 24);
@@ -122,7 +122,7 @@ TEST(StudioGlyph, DrawsInWhiteWithTheMeterBelowTheSymbol) {
   for (int y = 0; y < 24; ++y) {
     const QColor pixel = meter.pixelColor(12, y);
     if (pixel.alpha() > 100) {
-      EXPECT_EQ(pixel.rgb() & 0xffffff, 0xffffffU) << y;
+      EXPECT_EQ(pixel.rgb() & 0xffffff, withMeter.palette().color(QPalette::WindowText).rgb() & 0xffffff) << y;
     }
   }
 }

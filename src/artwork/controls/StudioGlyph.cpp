@@ -58,6 +58,9 @@ void StudioGlyph::paintEvent(QPaintEvent*) {
   double total = kSpacing * double(items.size() - 1);
   for (const GlyphItem& item : items) total += itemHeight(item, font());
 
+  // The text colour rather than white: on a light window a white glyph would vanish
+  // into the tile's pale plate.
+  const QColor ink = palette().color(QPalette::WindowText);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   double y = (height() - total) / 2;
@@ -66,16 +69,18 @@ void StudioGlyph::paintEvent(QPaintEvent*) {
     switch (item.kind) {
       case GlyphItem::symbol:
         painter.drawPixmap(QPointF((width() - item.size) / 2.0, y),
-                           symbolPixmap(symbol_, Qt::white, item.size, devicePixelRatioF()));
+                           symbolPixmap(symbol_, ink, item.size, devicePixelRatioF()));
         break;
       case GlyphItem::text:
-        painter.setPen(Qt::white);
+        painter.setPen(ink);
         painter.setFont(daysFont(font(), item.size));
         painter.drawText(QRectF(0, y, width(), h), Qt::AlignCenter, "2d");
         break;
       case GlyphItem::meter:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.55F));
+        QColor bar = ink;
+        bar.setAlphaF(0.55F);
+        painter.setBrush(bar);
         painter.drawRoundedRect(QRectF((width() - 15) / 2.0, y, 15, 3), 1.5, 1.5);
         break;
     }

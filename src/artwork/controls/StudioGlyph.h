@@ -1,4 +1,4 @@
-// The small white glyph inside a choice tile: a symbol with an optional meter bar below
+// The small glyph inside a choice tile, in the text colour: a symbol with an optional meter bar below
 // it, or, for a countdown form, a picture of that form (a dial, the time "2d", or both).
 #pragma once
 

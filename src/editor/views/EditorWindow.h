@@ -31,6 +31,8 @@ class EditorWindow : public QMainWindow {
   double shownSidebarWidth() const;
   // The live profile waiting for the "Remove Live Icon?" answer, if any.
   std::optional<LiveProfile> pendingDeletion() const { return pendingDeletion_; }
+  // Asks "Remove Live Icon?" and removes the profile when the user confirms.
+  void confirmRemoval(const LiveProfile& profile);
   // Answers the open "Remove Live Icon?" alert.
   void answerRemoval(bool remove);
 
@@ -44,7 +46,6 @@ class EditorWindow : public QMainWindow {
 
  private:
   void layoutColumns();
-  void confirmRemoval(const LiveProfile& profile);
   void selectionChanged();
 
   EditorModel& model_;

@@ -110,14 +110,15 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   introduction_->setVisible(!defaults_.get(kEditorIntroductionDismissed));
 
   auto* working = new QHBoxLayout;
+  working_ = working;
   working->setSpacing(24);
   stage_ = placeholder(this, "stage", "Preview");
   stage_->setFixedWidth(288);
   stage_->setMinimumHeight(288);
   working->addWidget(stage_, 0, Qt::AlignTop);
-  QFrame* inspector = placeholder(this, "inspector", "Inspector");
-  inspector->setMinimumHeight(288);
-  working->addWidget(inspector, 1, Qt::AlignTop);
+  inspector_ = placeholder(this, "inspector", "Inspector");
+  inspector_->setMinimumHeight(288);
+  working->addWidget(inspector_, 1, Qt::AlignTop);
   column->addLayout(working);
   column->addStretch();
 
@@ -166,6 +167,17 @@ QString SelectionColumn::statusLine() const { return status_->text(); }
 bool SelectionColumn::showsIntroduction() const { return !introduction_->isHidden(); }
 
 bool SelectionColumn::showsSuggestion() const { return !suggestion_->isHidden(); }
+
+void SelectionColumn::setInspector(QWidget* inspector, QWidget* actionBar) {
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  delete column->replaceWidget(inspector_, inspector);
+  delete inspector_;
+  inspector_ = inspector;
+  // The inspector scrolls within the height the window gives the column.
+  inspector->setMinimumHeight(360);
+  working_->setAlignment(inspector, Qt::Alignment());
+  column->insertWidget(column->indexOf(status_) + 1, actionBar);
+}
 
 void SelectionColumn::setStage(QWidget* stage) {
   stage->setFixedWidth(288);

@@ -1,6 +1,6 @@
 // The main column while an item is selected: the header with its name, the offer of
 // a suitable live icon, the introduction card until it is dismissed, the preview
-// stage and inspector (placeholders for now), the status line and a divider.
+// stage and inspector (placeholders until they are handed in), the action bar, the status line and a divider.
 #pragma once
 
 #include "editor/EditorModel.h"
@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -27,6 +28,9 @@ class SelectionColumn : public QWidget {
   // Puts the preview stage in the middle column, in place of its placeholder; the column
   // takes it over.
   void setStage(QWidget* stage);
+  // Puts the inspector in the right column, in place of its placeholder, and the action
+  // bar under the status line; the column takes both over.
+  void setInspector(QWidget* inspector, QWidget* actionBar);
 
  private:
   EditorModel& model_;
@@ -38,6 +42,8 @@ class SelectionColumn : public QWidget {
   QPushButton* suggestionAction_;
   QWidget* introduction_;
   QWidget* stage_;
+  QWidget* inspector_;
+  QHBoxLayout* working_;
   QLabel* status_;
 };
 

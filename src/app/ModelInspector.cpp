@@ -1,0 +1,118 @@
+#include "app/ModelInspector.h"
+
+#include "artwork/compositor/StyleArtwork.h"
+#include "finish/LocalAppArtwork.h"
+#include "live/ai/ProductInstallation.h"
+#include "live/messages/MessagesSignal.h"
+#include "model/Model.h"
+#include "platform/AppLauncher.h"
+#include "platform/System.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace kd {
+
+ModelInspector::ModelInspector(Model& model, const Renderers& renderers, platform::AppLauncher& launcher,
+                               QObject* parent)
+    : InspectorModel(parent),
+      model_(model),
+      renderers_(renderers),
+      launcher_(launcher),
+      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)) {
+  connect(&model_, &Model::noteChanged, this, &InspectorModel::noteChanged);
+  for (const auto signal : {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged,
+                            &Model::usageChanged, &Model::editingAppearanceChanged, &Model::systemIconAppearanceChanged,
+                            &Model::productChanged, &Model::sampleChanged, &Model::exampleChanged}) {
+    connect(&model_, signal, this, &InspectorModel::changed);
+  }
+}
+
+std::optional<QUuid> ModelInspector::selection() const { return model_.selectedProfile(); }
+
+std::optional<LocalApp> ModelInspector::localApp() const { return model_.localApp(); }
+
+std::optional<LiveProfile> ModelInspector::profile() const { return model_.profile(); }
+
+std::optional<LocalApp> ModelInspector::effectApp() const {
+  if (std::optional<LocalApp> app = model_.localApp()) return app;
+  const std::optional<LiveProfile> profile = model_.profile();
+  if (!profile) return std::nullopt;
+  return assistantApp(*profile, model_.system().installedApps, model_.system().places, originals_);
+}
+
+Product ModelInspector::product() const { return model_.product(); }
+
+Style ModelInspector::style() const { return model_.style(); }
+
+void ModelInspector::setStyle(const Style& style) { model_.setStyle(style); }
+
+IconAppearance ModelInspector::editingAppearance() const { return model_.editingAppearance(); }
+
+void ModelInspector::setEditingAppearance(IconAppearance appearance) { model_.setEditingAppearance(appearance); }
+
+IconAppearance ModelInspector::systemIconAppearance() const { return model_.systemIconAppearance(); }
+
+void ModelInspector::setSeparateDarkAppearance(bool enabled) { model_.setSeparateDarkAppearance(enabled); }
+
+std::string ModelInspector::note() const { return model_.note(); }
+
+void ModelInspector::setNote(const std::string& text) { model_.setNote(text); }
+
+std::optional<double> ModelInspector::previewPercent() const {
+  if (model_.sample()) return model_.example();
+  const std::optional<Reading> reading = model_.reading();
+  if (reading && reading->valid()) return reading->percent;
+  return std::nullopt;
+}
+
+std::optional<WeeklyCountdown> ModelInspector::previewCountdown() const {
+  return WeeklyCountdown::forReading(model_.style(), model_.reading(), QDateTime::currentDateTime());
+}
+
+QImage ModelInspector::originalArtwork() const {
+  if (const std::optional<LocalApp> app = model_.localApp()) {
+    return QImage::fromData(LocalAppArtwork(*app, renderers_).appearanceOriginal());
+  }
+  return productBase(model_.product(), model_.system().installedApps, model_.system().places);
+}
+
+QImage ModelInspector::treatmentSource() const {
+  const std::optional<LocalApp> app = model_.localApp();
+  const platform::InstalledApps& apps = model_.system().installedApps;
+  const platform::SystemPlaces& places = model_.system().places;
+  const std::optional<Product> product = app ? std::nullopt : std::optional(model_.product());
+  const std::optional<QByteArray> original =
+      app ? std::optional(LocalAppArtwork(*app, renderers_).appearanceOriginal()) : std::nullopt;
+  return sourceImage(model_.style(), product, original,
+                     [&apps, &places](Product each) { return productBase(each, apps, places); });
+}
+
+bool ModelInspector::isMessagesApplication(const LocalApp& app) const {
+  const QUrl messages = MessagesSignal::url(model_.system().places);
+  return QDir::cleanPath(app.url.toLocalFile()) == QDir::cleanPath(messages.toLocalFile());
+}
+
+void ModelInspector::toggleOriginalIcon() { model_.toggleOriginalIcon(); }
+
+void ModelInspector::startFreshFromOriginal() { model_.startFreshFromOriginal(); }
+
+void ModelInspector::removeLocal(const LocalApp& app) { model_.removeLocal(app); }
+
+void ModelInspector::exportLocal(const LocalApp& app) { model_.exportLocal(app); }
+
+void ModelInspector::openLocal(const LocalApp& app) { launcher_.open(app.url.toLocalFile().toStdString()); }
+
+void ModelInspector::openAccount(const LiveProfile& profile) { model_.openAccount(profile); }
+
+void ModelInspector::setMail(const std::optional<MailOptions>& options, const QUuid& app) {
+  model_.setMail(options, app);
+}
+
+void ModelInspector::setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) {
+  model_.setMessages(options, app);
+}
+
+void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { model_.setFinder(face, app); }
+
+}  // namespace kd

@@ -1,0 +1,57 @@
+// The program's one store as the editor's inspector column sees it.
+#pragma once
+
+#include "artwork/compositor/Renderers.h"
+#include "editor/InspectorModel.h"
+#include "live/ai/AssistantApp.h"
+
+namespace kd {
+
+class Model;
+
+namespace platform {
+class AppLauncher;
+}
+
+class ModelInspector : public InspectorModel {
+  Q_OBJECT
+ public:
+  // All three must outlive the object.
+  ModelInspector(Model& model, const Renderers& renderers, platform::AppLauncher& launcher, QObject* parent = nullptr);
+
+  std::optional<QUuid> selection() const override;
+  std::optional<LocalApp> localApp() const override;
+  std::optional<LiveProfile> profile() const override;
+  std::optional<LocalApp> effectApp() const override;
+  Product product() const override;
+  Style style() const override;
+  void setStyle(const Style& style) override;
+  IconAppearance editingAppearance() const override;
+  void setEditingAppearance(IconAppearance appearance) override;
+  IconAppearance systemIconAppearance() const override;
+  void setSeparateDarkAppearance(bool enabled) override;
+  std::string note() const override;
+  void setNote(const std::string& text) override;
+  std::optional<double> previewPercent() const override;
+  std::optional<WeeklyCountdown> previewCountdown() const override;
+  QImage originalArtwork() const override;
+  QImage treatmentSource() const override;
+  bool isMessagesApplication(const LocalApp& app) const override;
+  void toggleOriginalIcon() override;
+  void startFreshFromOriginal() override;
+  void removeLocal(const LocalApp& app) override;
+  void exportLocal(const LocalApp& app) override;
+  void openLocal(const LocalApp& app) override;
+  void openAccount(const LiveProfile& profile) override;
+  void setMail(const std::optional<MailOptions>& options, const QUuid& app) override;
+  void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) override;
+  void setFinder(const std::optional<FinderFace>& face, const QUuid& app) override;
+
+ private:
+  Model& model_;
+  const Renderers& renderers_;
+  platform::AppLauncher& launcher_;
+  ProductOriginals originals_;
+};
+
+}  // namespace kd

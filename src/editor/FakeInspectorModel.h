@@ -1,0 +1,87 @@
+// The inspector's store in tests: a selection, its style and a record of what was
+// written, with no files behind it. Tests change the fields and call announce().
+#pragma once
+
+#include "editor/InspectorModel.h"
+
+#include <vector>
+
+namespace kd {
+
+class FakeInspectorModel : public InspectorModel {
+ public:
+  std::optional<QUuid> selected;
+  std::optional<LocalApp> app;
+  std::optional<LiveProfile> liveProfile;
+  Product selectedProduct = Product::chat;
+  Style current;
+  std::vector<Style> writes;
+  IconAppearance appearance = IconAppearance::light;
+  IconAppearance systemAppearance = IconAppearance::light;
+  std::string status;
+  std::optional<double> percent;
+  std::optional<WeeklyCountdown> countdown;
+  bool messagesApplication = false;
+  std::vector<std::string> calls;
+
+  void announce() { emit changed(); }
+
+  std::optional<QUuid> selection() const override { return selected; }
+  std::optional<LocalApp> localApp() const override { return app; }
+  std::optional<LiveProfile> profile() const override { return liveProfile; }
+  std::optional<LocalApp> effectApp() const override {
+    if (app || !liveProfile) return app;
+    LocalApp assistant;
+    assistant.id = liveProfile->id;
+    assistant.style = current;
+    return assistant;
+  }
+  Product product() const override { return selectedProduct; }
+  Style style() const override { return current; }
+  void setStyle(const Style& style) override {
+    writes.push_back(style);
+    if (!selected || style == current) return;
+    current = style;
+    if (app) app->style = style;
+    emit changed();
+  }
+  IconAppearance editingAppearance() const override { return appearance; }
+  void setEditingAppearance(IconAppearance value) override {
+    appearance = value;
+    emit changed();
+  }
+  IconAppearance systemIconAppearance() const override { return systemAppearance; }
+  void setSeparateDarkAppearance(bool enabled) override {
+    calls.push_back(enabled ? "separate dark on" : "separate dark off");
+    if (app) app->separateDarkAppearance = enabled ? std::optional<bool>(true) : std::nullopt;
+    emit changed();
+  }
+  std::string note() const override { return status; }
+  void setNote(const std::string& text) override {
+    status = text;
+    emit noteChanged();
+  }
+  std::optional<double> previewPercent() const override { return percent; }
+  std::optional<WeeklyCountdown> previewCountdown() const override { return countdown; }
+  QImage artwork;
+  QImage originalArtwork() const override { return artwork; }
+  QImage treatmentSource() const override { return artwork; }
+  bool isMessagesApplication(const LocalApp&) const override { return messagesApplication; }
+  void toggleOriginalIcon() override { calls.push_back("toggle original"); }
+  void startFreshFromOriginal() override { calls.push_back("start fresh"); }
+  void removeLocal(const LocalApp&) override { calls.push_back("remove local"); }
+  void exportLocal(const LocalApp&) override { calls.push_back("export"); }
+  void openLocal(const LocalApp&) override { calls.push_back("open app"); }
+  void openAccount(const LiveProfile&) override { calls.push_back("open account"); }
+  void setMail(const std::optional<MailOptions>& options, const QUuid&) override {
+    calls.push_back(options ? "mail on" : "mail off");
+  }
+  void setMessages(const std::optional<MessagesOptions>& options, const QUuid&) override {
+    calls.push_back(options ? "messages on" : "messages off");
+  }
+  void setFinder(const std::optional<FinderFace>& face, const QUuid&) override {
+    calls.push_back(face ? "face on" : "face off");
+  }
+};
+
+}  // namespace kd

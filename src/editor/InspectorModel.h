@@ -1,0 +1,89 @@
+// What the editor's inspector column needs of the program's one store: the selected
+// app or live profile with the style being edited, the appearance being edited, the
+// status line, and the operations behind the column's buttons. Every write goes
+// through the store; the column keeps no copy of a style. The app adapts the store
+// (ModelInspector); tests use FakeInspectorModel.
+#pragma once
+
+#include "artwork/compositor/WeeklyCountdown.h"
+#include "live/ai/LiveProfile.h"
+#include "live/ai/Product.h"
+#include "records/IconAppearance.h"
+#include "records/LocalApp.h"
+#include "records/Reading.h"
+#include "records/Style.h"
+
+#include <QImage>
+#include <QObject>
+#include <QUuid>
+
+#include <optional>
+#include <string>
+
+namespace kd {
+
+class InspectorModel : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+  // ---- The selection
+  // The selected item's id (an app's or a live profile's); none with nothing selected.
+  virtual std::optional<QUuid> selection() const = 0;
+  // The selected app with its style for the edited appearance; none for a profile.
+  virtual std::optional<LocalApp> localApp() const = 0;
+  virtual std::optional<LiveProfile> profile() const = 0;
+  // The app whose finishes (shader, decorations) are edited: the selected app, else the
+  // profile's application record; none with nothing selected.
+  virtual std::optional<LocalApp> effectApp() const = 0;
+  virtual Product product() const = 0;
+  // The style being edited: the app's for the edited appearance, else the profile's,
+  // else the product's first style.
+  virtual Style style() const = 0;
+  // Stores a whole style in the selection: an app saves after a pause, a profile at
+  // once; equal styles and an empty selection store nothing.
+  virtual void setStyle(const Style& style) = 0;
+
+  // ---- Appearance
+  virtual IconAppearance editingAppearance() const = 0;
+  virtual void setEditingAppearance(IconAppearance appearance) = 0;
+  virtual IconAppearance systemIconAppearance() const = 0;
+  virtual void setSeparateDarkAppearance(bool enabled) = 0;
+
+  // ---- Status and previews
+  virtual std::string note() const = 0;
+  virtual void setNote(const std::string& text) = 0;
+  // The used percentage the previews show: the example while the sample is on, else
+  // the valid reading's; none without either.
+  virtual std::optional<double> previewPercent() const = 0;
+  // The reset countdown the preview shows; none without a reset time.
+  virtual std::optional<WeeklyCountdown> previewCountdown() const = 0;
+  // The selection's original artwork (the starting artwork of an app's live icon, else
+  // its own icon, else the product's icon); null when there is none.
+  virtual QImage originalArtwork() const = 0;
+  // The artwork the colour treatment previews start from; null when there is none.
+  virtual QImage treatmentSource() const = 0;
+  // Whether the app is the system's Messages application (same file path).
+  virtual bool isMessagesApplication(const LocalApp& app) const = 0;
+
+  // ---- Whole-item operations
+  virtual void toggleOriginalIcon() = 0;
+  virtual void startFreshFromOriginal() = 0;
+  virtual void removeLocal(const LocalApp& app) = 0;
+  // Asks where to save the app's icon as PNG and writes it.
+  virtual void exportLocal(const LocalApp& app) = 0;
+  // Opens the app, or the profile's application.
+  virtual void openLocal(const LocalApp& app) = 0;
+  virtual void openAccount(const LiveProfile& profile) = 0;
+  // Turning live icons off and on again; a pause keeps the options for later.
+  virtual void setMail(const std::optional<MailOptions>& options, const QUuid& app) = 0;
+  virtual void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) = 0;
+  virtual void setFinder(const std::optional<FinderFace>& face, const QUuid& app) = 0;
+
+ signals:
+  // The selection, its style, the lists, the edited appearance or a reading changed.
+  void changed();
+  void noteChanged();
+};
+
+}  // namespace kd

@@ -1,0 +1,58 @@
+// Which rows the inspector column shows for a selection, in which order, and what each
+// collapsed row says about the current setting. Pure functions of the selection, so the
+// column and its tests read the same list.
+#pragma once
+
+#include "live/ai/Product.h"
+#include "records/LocalApp.h"
+#include "records/Style.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kd {
+
+enum class InspectorSection {
+  badges,
+  mail,
+  messages,
+  artwork,
+  color,
+  shaders,
+  dressUp,
+  usage,
+  percentage,
+  resetCountdown,
+  emblem,
+};
+
+struct SectionHeader {
+  InspectorSection section;
+  std::string title;  // also the row's key among the open rows
+  std::string summary;
+
+  bool operator==(const SectionHeader&) const = default;
+};
+
+// The row title of a section ("Reset countdown", "Dress Up", ...).
+std::string sectionTitle(InspectorSection section);
+// The section with that row title; none for another text.
+std::optional<InspectorSection> sectionNamed(const std::string& title);
+
+// The section stack of a selection, top to bottom: the badge section, the app's Mail or
+// Messages pane, then the appearance sections. `app` is the selected app (none for a
+// live profile). Panes and rows that wait for later work are not listed.
+std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& app, const Style& style);
+
+// The name of the original-artwork choice: the Mail envelope theme's title, the Safari
+// compass preset's title, else "Original".
+std::string originalArtworkTitle(const std::optional<LocalApp>& app);
+// The Artwork row's summary: the original-artwork title, "Custom" or "Icon Library".
+std::string artworkChoice(const std::optional<LocalApp>& app, const Style& style);
+
+// The collapsed row's summary of an appearance section; empty for the panes, whose
+// hosts give their own.
+std::string sectionSummary(InspectorSection section, const std::optional<LocalApp>& app, const Style& style);
+
+}  // namespace kd

@@ -1,0 +1,256 @@
+#include "editor/views/InspectorColumn.h"
+
+#include "artwork/controls/ControlFonts.h"
+#include "editor/views/InspectorRow.h"
+#include "editor/views/SectionBody.h"
+#include "editor/views/StyleSections.h"
+#include "editor/views/UsageSections.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kd {
+
+namespace {
+
+constexpr InspectorSection kAllSections[] = {
+    InspectorSection::badges,         InspectorSection::mail,   InspectorSection::messages,
+    InspectorSection::artwork,        InspectorSection::color,  InspectorSection::shaders,
+    InspectorSection::dressUp,        InspectorSection::usage,  InspectorSection::percentage,
+    InspectorSection::resetCountdown, InspectorSection::emblem,
+};
+
+bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
+  if (app) return app->showsOriginal == true;
+  return profile && profile->showsOriginal == true;
+}
+
+QLabel* headline(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(headlineFont(label->font()));
+  return label;
+}
+
+}  // namespace
+
+InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, InspectorPanes panes, QWidget* parent)
+    : QWidget(parent), model_(model), import_(import), panes_(std::move(panes)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+
+  original_ = new QWidget(this);
+  auto* originalLayout = new QVBoxLayout(original_);
+  originalLayout->setContentsMargins(0, 0, 0, 0);
+  originalLayout->addWidget(headline("Original icon", original_));
+  auto* resume = new QPushButton("Continue editing saved appearance", original_);
+  connect(resume, &QPushButton::clicked, this, [this] { model_.toggleOriginalIcon(); });
+  originalLayout->addWidget(resume, 0, Qt::AlignLeft);
+  column->addWidget(original_);
+
+  editing_ = new QWidget(this);
+  auto* editing = new QVBoxLayout(editing_);
+  editing->setContentsMargins(0, 0, 0, 0);
+  editing->setSpacing(8);
+  editing->addWidget(headline("Appearance", editing_));
+
+  appearanceBlock_ = new QWidget(editing_);
+  appearanceBlock_->setToolTip(
+      "Switch automatically with macOS while Kaleidrop is running. Turning this off uses Light in both modes and keeps "
+      "your Dark appearance for later.");
+  auto* block = new QVBoxLayout(appearanceBlock_);
+  block->setContentsMargins(0, 0, 0, 4);
+  block->setSpacing(7);
+  separateDark_ = new QCheckBox("Separate Dark Appearance", appearanceBlock_);
+  connect(separateDark_, &QCheckBox::clicked, this, [this](bool on) { model_.setSeparateDarkAppearance(on); });
+  block->addWidget(separateDark_);
+  appearancePicker_ = new QWidget(appearanceBlock_);
+  appearancePicker_->setAccessibleName("Edit appearance");
+  auto* segments = new QHBoxLayout(appearancePicker_);
+  segments->setContentsMargins(0, 0, 0, 0);
+  segments->setSpacing(0);
+  auto* group = new QButtonGroup(appearancePicker_);
+  const auto segment = [&](IconAppearance appearance) {
+    auto* button = new QToolButton(appearancePicker_);
+    button->setText(QString::fromUtf8(rawValue(appearance).data()));
+    button->setCheckable(true);
+    group->addButton(button);
+    segments->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, appearance] { model_.setEditingAppearance(appearance); });
+    return button;
+  };
+  light_ = segment(IconAppearance::light);
+  dark_ = segment(IconAppearance::dark);
+  segments->addStretch();
+  block->addWidget(appearancePicker_);
+  appearanceCaption_ = new QLabel(appearanceBlock_);
+  appearanceCaption_->setFont(captionFont(appearanceCaption_->font()));
+  appearanceCaption_->setForegroundRole(QPalette::PlaceholderText);
+  block->addWidget(appearanceCaption_);
+  editing->addWidget(appearanceBlock_);
+
+  scroll_ = new QScrollArea(editing_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  // The scroll bar always shows and the column never scrolls sideways.
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* stackWidget = new QWidget(scroll_);
+  auto* stack = new QVBoxLayout(stackWidget);
+  stack->setContentsMargins(0, 0, 10, 0);
+  stack->setSpacing(3);
+  for (InspectorSection section : kAllSections) {
+    auto* row = new InspectorRow(
+        QString::fromStdString(sectionTitle(section)),
+        [this, section](QWidget* owner) { return makeBody(section, owner); }, stackWidget);
+    connect(row, &InspectorRow::headerPressed, this, [this, section] { toggleRow(section); });
+    rows_[section] = row;
+    stack->addWidget(row);
+  }
+  stack->addStretch();
+  scroll_->setWidget(stackWidget);
+  editing->addWidget(scroll_, 1);
+  column->addWidget(editing_, 1);
+
+  connect(&model_, &InspectorModel::changed, this, &InspectorColumn::refresh);
+  refresh();
+}
+
+const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
+  switch (section) {
+    case InspectorSection::badges:
+      return &panes_.badges;
+    case InspectorSection::mail:
+      return &panes_.mail;
+    case InspectorSection::messages:
+      return &panes_.messages;
+    case InspectorSection::shaders:
+      return &panes_.shaders;
+    case InspectorSection::dressUp:
+      return &panes_.dressUp;
+    default:
+      return nullptr;
+  }
+}
+
+QWidget* InspectorColumn::makeBody(InspectorSection section, QWidget* parent) {
+  SectionBody* body = nullptr;
+  switch (section) {
+    case InspectorSection::artwork:
+      body = new ArtworkSection(model_, import_, parent);
+      break;
+    case InspectorSection::color:
+      body = new ColorSection(model_, parent);
+      break;
+    case InspectorSection::usage:
+      body = new UsageSection(model_, parent);
+      break;
+    case InspectorSection::percentage:
+      body = new PercentageSection(model_, parent);
+      break;
+    case InspectorSection::resetCountdown:
+      body = new ResetCountdownSection(model_, parent);
+      break;
+    case InspectorSection::emblem:
+      body = new EmblemSection(model_, import_, parent);
+      break;
+    default: {
+      const InspectorPane* owner = pane(section);
+      if (owner == nullptr || !owner->make) return nullptr;
+      QWidget* widget = owner->make(parent);
+      widget->setContentsMargins(12, 0, 12, 12);
+      return widget;
+    }
+  }
+  body->refresh();
+  return body;
+}
+
+void InspectorColumn::toggleRow(InspectorSection section) {
+  open_.toggle(sectionTitle(section));
+  refresh();
+}
+
+void InspectorColumn::revealSection(InspectorSection section) {
+  open_.reveal(sectionTitle(section));
+  refresh();
+  scroll_->verticalScrollBar()->setValue(rows_.at(section)->y());
+}
+
+void InspectorColumn::closeAllSections() {
+  open_.clear();
+  refresh();
+}
+
+std::vector<InspectorRow*> InspectorColumn::shownRows() const {
+  std::vector<InspectorRow*> shown;
+  for (InspectorSection section : kAllSections) {
+    if (!rows_.at(section)->isHidden()) shown.push_back(rows_.at(section));
+  }
+  return shown;
+}
+
+bool InspectorColumn::showsOriginalIcon() const { return !original_->isHidden(); }
+
+QAbstractButton* InspectorColumn::appearanceButton(IconAppearance appearance) const {
+  return appearance == IconAppearance::light ? light_ : dark_;
+}
+
+void InspectorColumn::refreshAppearanceBlock(const std::optional<LocalApp>& app) {
+  appearanceBlock_->setVisible(app && app->supportsAppearanceVariants());
+  if (!app) return;
+  const bool variants = app->usesAppearanceVariants();
+  separateDark_->setChecked(variants);
+  appearancePicker_->setVisible(variants);
+  const IconAppearance edited = model_.editingAppearance();
+  light_->setChecked(edited == IconAppearance::light);
+  dark_->setChecked(edited == IconAppearance::dark);
+  const auto name = [](IconAppearance appearance) { return QString::fromUtf8(rawValue(appearance).data()); };
+  appearanceCaption_->setText(variants ? "Editing " + name(edited) + " · Dock follows macOS (" +
+                                             name(model_.systemIconAppearance()) + ")"
+                                       : "Same in Light & Dark");
+}
+
+void InspectorColumn::refresh() {
+  const std::optional<LocalApp> app = model_.localApp();
+  const std::optional<LiveProfile> profile = model_.profile();
+  const bool hasSelection = model_.selection().has_value();
+  const bool original = restored(app, profile);
+  original_->setVisible(original);
+  editing_->setVisible(!original && hasSelection);
+  if (original || !hasSelection) return;
+
+  // A new selection gets new panes: theirs may depend on the selected app.
+  const bool newSelection = shownSelection_ != model_.selection();
+  shownSelection_ = model_.selection();
+
+  refreshAppearanceBlock(app);
+  const Style style = model_.style();
+  const std::vector<InspectorSection> listed = inspectorSections(app, style);
+  for (InspectorSection section : kAllSections) {
+    InspectorRow* row = rows_.at(section);
+    const InspectorPane* owner = pane(section);
+    const bool shown = std::ranges::find(listed, section) != listed.end() && (owner == nullptr || *owner);
+    row->setVisible(shown);
+    if (!shown) continue;
+    if (newSelection && owner != nullptr) row->dropBody();
+    const std::string summary =
+        owner != nullptr && owner->summary ? owner->summary() : sectionSummary(section, app, style);
+    row->setSummary(QString::fromStdString(summary));
+    row->setOpen(open_.isOpen(sectionTitle(section)));
+    if (!row->isOpen() || row->body() == nullptr) continue;
+    if (auto* body = qobject_cast<SectionBody*>(row->body())) {
+      body->refresh();
+    } else if (owner != nullptr && owner->refresh) {
+      owner->refresh(row->body());
+    }
+  }
+}
+
+}  // namespace kd

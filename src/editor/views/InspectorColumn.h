@@ -1,0 +1,73 @@
+// The editor's right column: for the selected app or AI profile, the header, the Light
+// and Dark block and the stack of collapsible section rows; while the selection shows
+// its original icon, only the way back to its saved appearance. A store change refreshes
+// the rows in place and never writes; which rows are open survives selection changes.
+#pragma once
+
+#include "editor/InspectorModel.h"
+#include "editor/InspectorSections.h"
+#include "editor/OpenSections.h"
+#include "editor/views/InspectorPanes.h"
+
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QScrollArea;
+
+namespace kd {
+
+class ArtworkImport;
+class InspectorRow;
+
+class InspectorColumn : public QWidget {
+  Q_OBJECT
+ public:
+  // The model and the import must outlive the column.
+  InspectorColumn(InspectorModel& model, ArtworkImport& import, InspectorPanes panes = {}, QWidget* parent = nullptr);
+
+  // Shows the store's state again.
+  void refresh();
+  // Opens a row as the most recent one and scrolls it to the top.
+  void revealSection(InspectorSection section);
+  // Forgets the open rows (a fresh start of the selection).
+  void closeAllSections();
+
+  InspectorRow* row(InspectorSection section) const { return rows_.at(section); }
+  const OpenSections& openSections() const { return open_; }
+  // The rows shown now, top to bottom.
+  std::vector<InspectorRow*> shownRows() const;
+  bool showsOriginalIcon() const;
+  QCheckBox* separateDark() const { return separateDark_; }
+  QAbstractButton* appearanceButton(IconAppearance appearance) const;
+  QLabel* appearanceCaption() const { return appearanceCaption_; }
+
+ private:
+  QWidget* makeBody(InspectorSection section, QWidget* parent);
+  const InspectorPane* pane(InspectorSection section) const;
+  void toggleRow(InspectorSection section);
+  void refreshAppearanceBlock(const std::optional<LocalApp>& app);
+
+  InspectorModel& model_;
+  ArtworkImport& import_;
+  InspectorPanes panes_;
+  OpenSections open_;
+  std::map<InspectorSection, InspectorRow*> rows_;
+  std::optional<std::optional<QUuid>> shownSelection_;
+
+  QWidget* original_;
+  QWidget* editing_;
+  QWidget* appearanceBlock_;
+  QCheckBox* separateDark_;
+  QWidget* appearancePicker_;
+  QAbstractButton* light_;
+  QAbstractButton* dark_;
+  QLabel* appearanceCaption_;
+  QScrollArea* scroll_;
+};
+
+}  // namespace kd

@@ -1,0 +1,347 @@
+#include "artwork/controls/ArtworkChoiceButton.h"
+#include "artwork/controls/ControlTesting.h"
+#include "artwork/controls/TreatmentControls.h"
+#include "editor/ArtworkImport.h"
+#include "editor/FakeInspectorModel.h"
+#include "editor/views/ActionBar.h"
+#include "editor/views/EmojiEmblemPicker.h"
+#include "editor/views/IconPositionPicker.h"
+#include "editor/views/InspectorColumn.h"
+#include "editor/views/InspectorRow.h"
+#include "editor/views/StyleSections.h"
+#include "editor/views/UsageSections.h"
+#include "platform/ScriptedFilePanels.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace kd {
+namespace {
+
+LocalApp appNamed(const char* path) {
+  LocalApp app;
+  app.id = QUuid::createUuid();
+  app.url = QUrl::fromLocalFile(path);
+  return app;
+}
+
+// A column over a fake store whose selection the test switches.
+struct ColumnFixture {
+  ColumnFixture() {
+    select(appNamed("/Applications/Notes.app"));
+    column.resize(420, 900);
+  }
+  void select(const LocalApp& app) {
+    model.app = app;
+    model.liveProfile.reset();
+    model.selected = app.id;
+    model.current = app.style;
+    model.announce();
+  }
+  void selectProfile(Product product) {
+    LiveProfile profile;
+    profile.id = QUuid::createUuid();
+    profile.product = product;
+    profile.style = Style::initial(product);
+    model.app.reset();
+    model.liveProfile = profile;
+    model.selected = profile.id;
+    model.selectedProduct = product;
+    model.current = profile.style;
+    model.announce();
+  }
+  void open(InspectorSection section) {
+    if (!column.row(section)->isOpen()) column.row(section)->header()->click();
+  }
+  template <class T>
+  T* body(InspectorSection section) {
+    open(section);
+    return dynamic_cast<T*>(column.row(section)->body());
+  }
+  QStringList shownTitles() const {
+    QStringList titles;
+    for (const InspectorRow* row : column.shownRows()) titles << row->title();
+    return titles;
+  }
+
+  FakeInspectorModel model;
+  platform::ScriptedFilePanels panels;
+  ArtworkImport import{model, panels, [](const std::string&, const std::function<void(ArtworkImport::LoadResult)>&) {}};
+  InspectorColumn column{model, import};
+};
+
+template <class W>
+W* findNamed(QWidget* root, const QString& accessibleName) {
+  for (W* widget : root->findChildren<W*>()) {
+    if (widget->accessibleName() == accessibleName) return widget;
+  }
+  return nullptr;
+}
+
+TEST(InspectorColumn, RefreshingNeverWrites) {
+  ColumnFixture f;
+  f.selectProfile(Product::claude);
+  for (InspectorSection section :
+       {InspectorSection::artwork, InspectorSection::color, InspectorSection::usage, InspectorSection::percentage,
+        InspectorSection::resetCountdown, InspectorSection::emblem}) {
+    f.open(section);
+  }
+  f.model.current.emblem = QByteArray("not an image");
+  f.model.current.hidesUsage.reset();
+  f.model.announce();
+  f.select(appNamed("/Applications/Notes.app"));
+  f.model.setEditingAppearance(IconAppearance::dark);
+  f.selectProfile(Product::cursor);
+  EXPECT_TRUE(f.model.writes.empty());
+}
+
+TEST(InspectorColumn, ADraggedSliderKeepsItsDragAndTouchingAControlStoresItsDefault) {
+  ColumnFixture f;
+  f.model.current.emblem = QByteArray("png");
+  f.model.current.emblemShadow = EmblemShadow::neutral;
+  f.model.announce();
+  auto* emblem = f.body<EmblemSection>(InspectorSection::emblem);
+  ASSERT_NE(emblem, nullptr);
+  QSlider* opacity = findNamed<QSlider>(emblem, "Shadow opacity");
+  ASSERT_NE(opacity, nullptr);
+  opacity->setSliderDown(true);
+  opacity->setValue(100);
+  const int dragged = opacity->value();
+  f.model.current.shadowOpacity = 0.9;
+  f.model.announce();
+  EXPECT_EQ(opacity->value(), dragged);
+  opacity->setSliderDown(false);
+
+  // "None" is what the picker shows while unset; choosing it once stores it.
+  f.model.current.emblemShadow.reset();
+  f.model.announce();
+  QComboBox* shadow = findNamed<QComboBox>(emblem, "Emblem shadow");
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->currentText(), "None");
+  emit shadow->activated(0);
+  EXPECT_EQ(f.model.current.emblemShadow, EmblemShadow::none);
+}
+
+TEST(InspectorColumn, OpenRowsSurviveSelectionChanges) {
+  ColumnFixture f;
+  f.open(InspectorSection::color);
+  f.selectProfile(Product::chat);
+  f.open(InspectorSection::percentage);
+  EXPECT_TRUE(f.column.row(InspectorSection::color)->isOpen());
+  f.select(appNamed("/Applications/Maps.app"));
+  EXPECT_TRUE(f.column.row(InspectorSection::color)->isOpen());
+  EXPECT_TRUE(f.column.row(InspectorSection::percentage)->isHidden());
+  f.selectProfile(Product::chat);
+  EXPECT_TRUE(f.column.row(InspectorSection::percentage)->isOpen() ||
+              f.column.row(InspectorSection::percentage)->isHidden());
+  EXPECT_EQ(f.column.openSections().titles(), (std::vector<std::string>{"Color", "Percentage"}));
+}
+
+TEST(InspectorColumn, RowsBySelectionWithoutPanesThatDoNotExistYet) {
+  ColumnFixture f;
+  EXPECT_EQ(f.shownTitles(), (QStringList{"Artwork", "Color", "Emblem"}));
+  f.selectProfile(Product::claude);
+  // A new profile hides its usage: no percentage row.
+  EXPECT_EQ(f.shownTitles(), (QStringList{"Artwork", "Color", "Usage", "Reset countdown", "Emblem"}));
+  EXPECT_EQ(f.column.row(InspectorSection::usage)->summary(), "None");
+}
+
+TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
+  FakeInspectorModel model;
+  LocalApp mail = appNamed("/System/Applications/Mail.app");
+  mail.mailActivity = MailOptions{};
+  model.app = mail;
+  model.selected = mail.id;
+  platform::ScriptedFilePanels panels;
+  ArtworkImport import(model, panels);
+  int made = 0;
+  InspectorPanes panes;
+  panes.mail.make = [&made](QWidget* parent) {
+    ++made;
+    return new QLabel("mail pane", parent);
+  };
+  panes.badges.make = [](QWidget* parent) { return new QLabel("badges", parent); };
+  panes.badges.summary = [] { return std::string("Fire"); };
+  InspectorColumn column(model, import, panes);
+  QStringList titles;
+  for (const InspectorRow* row : column.shownRows()) titles << row->title();
+  EXPECT_EQ(titles, (QStringList{"Badges", "Mail", "Artwork", "Color", "Emblem"}));
+  EXPECT_EQ(column.row(InspectorSection::badges)->summary(), "Fire");
+  column.row(InspectorSection::mail)->header()->click();
+  EXPECT_EQ(made, 1);
+  model.announce();
+  EXPECT_EQ(made, 1);
+  // Another selection gets a pane of its own.
+  LocalApp other = mail;
+  other.id = QUuid::createUuid();
+  model.app = other;
+  model.selected = other.id;
+  model.announce();
+  EXPECT_EQ(made, 2);
+}
+
+TEST(InspectorColumn, TreatmentPanelIsRebuiltForANewSourceNotForATint) {
+  ColumnFixture f;
+  auto* color = f.body<ColorSection>(InspectorSection::color);
+  ASSERT_NE(color, nullptr);
+  const TreatmentControls* first = color->treatment();
+  Style tinted = f.model.current;
+  tinted.artworkTint = AnimationTint{.red = 0.2, .green = 0.5, .blue = 0.9};
+  f.model.setStyle(tinted);
+  EXPECT_EQ(color->treatment(), first);
+  Style custom = f.model.current;
+  custom.customIcon = QByteArray("png");
+  custom.artworkSource = ArtworkSource::custom;
+  f.model.setStyle(custom);
+  EXPECT_NE(color->treatment(), first);
+  const TreatmentControls* second = color->treatment();
+  f.select(appNamed("/Applications/Maps.app"));
+  EXPECT_NE(color->treatment(), second);
+}
+
+TEST(InspectorColumn, UsageTilesAndPickersStoreTheirKeys) {
+  ColumnFixture f;
+  f.selectProfile(Product::cursor);
+  auto* usage = f.body<UsageSection>(InspectorSection::usage);
+  ASSERT_NE(usage, nullptr);
+  EXPECT_TRUE(usage->directionTile(0)->isActive());
+  usage->directionTile(2)->click();
+  EXPECT_FALSE(f.model.current.hidesUsage);
+  EXPECT_EQ(f.model.current.showsRemaining, true);
+  EXPECT_FALSE(f.column.row(InspectorSection::percentage)->isHidden());
+
+  auto* reset = f.body<ResetCountdownSection>(InspectorSection::resetCountdown);
+  QComboBox* show = findNamed<QComboBox>(reset, "Show reset countdown");
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->currentText(), "Never");
+  emit show->activated(0);
+  EXPECT_EQ(f.model.current.countdownMode, CountdownMode::label);
+  EXPECT_EQ(f.column.row(InspectorSection::resetCountdown)->summary(), "Label");
+  QComboBox* size = findNamed<QComboBox>(reset, "Countdown size");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->currentText(), "Medium (32)");
+}
+
+TEST(InspectorColumn, ArtworkCustomTileRestoresAStoredImageOrAsksForAFile) {
+  ColumnFixture f;
+  f.model.current.customIcon = QByteArray("png");
+  f.model.current.artworkSource = ArtworkSource::original;
+  f.model.announce();
+  auto* artwork = f.body<ArtworkSection>(InspectorSection::artwork);
+  ASSERT_NE(artwork, nullptr);
+  EXPECT_TRUE(artwork->originalTile()->isActive());
+  artwork->customTile()->click();
+  EXPECT_EQ(f.model.current.artworkSource, ArtworkSource::custom);
+  EXPECT_TRUE(f.panels.openRequests.empty());
+  EXPECT_TRUE(artwork->customTile()->isActive());
+  f.panels.answer({"/pictures/mark.png"});
+  artwork->customTile()->click();
+  EXPECT_EQ(f.panels.openRequests.size(), 1U);
+  // The held import disables the tile until it ends.
+  EXPECT_FALSE(artwork->customTile()->isEnabled());
+}
+
+TEST(InspectorColumn, LightAndDarkBlock) {
+  ColumnFixture f;
+  EXPECT_FALSE(f.column.separateDark()->isChecked());
+  EXPECT_EQ(f.column.appearanceCaption()->text(), "Same in Light & Dark");
+  f.column.separateDark()->click();
+  EXPECT_EQ(f.model.calls.back(), "separate dark on");
+  f.model.setEditingAppearance(IconAppearance::dark);
+  EXPECT_EQ(f.column.appearanceCaption()->text(), "Editing Dark · Dock follows macOS (Light)");
+  f.column.appearanceButton(IconAppearance::light)->click();
+  EXPECT_EQ(f.model.appearance, IconAppearance::light);
+  LocalApp original = *f.model.app;
+  original.showsOriginal = true;
+  f.select(original);
+  EXPECT_TRUE(f.column.showsOriginalIcon());
+}
+
+TEST(ActionBar, ActsOnTheSelection) {
+  FakeInspectorModel model;
+  LocalApp messages = appNamed("/System/Applications/Messages.app");
+  messages.pausedMessages = MessagesOptions{};
+  model.app = messages;
+  model.selected = messages.id;
+  model.messagesApplication = true;
+  int restored = 0;
+  ActionBar bar(model, [&restored] { ++restored; });
+  EXPECT_EQ(bar.titles(), (QStringList{"Restore Original Icon", "Turn on Live Messages", "Remove Icon", "Export PNG…",
+                                       "Open Messages"}));
+  bar.button("Turn on Live Messages")->click();
+  bar.button("Remove Icon")->click();
+  bar.button("Restore Original Icon")->click();
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"messages on", "remove local", "start fresh"}));
+  EXPECT_EQ(restored, 1);
+
+  LiveProfile profile;
+  profile.id = QUuid::createUuid();
+  profile.name = "Claude";
+  model.app.reset();
+  model.liveProfile = profile;
+  model.announce();
+  int asked = 0;
+  QObject::connect(&bar, &ActionBar::removeLiveRequested, [&asked](const LiveProfile&) { ++asked; });
+  bar.button("Remove Live Icon")->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(model.calls.size(), 3U);  // nothing removed without the confirmation
+}
+
+TEST(InspectorControls, PositionPickerAndEmojiPicker) {
+  std::string chosen = "Top right";
+  IconPositionPicker corners(
+      "Emblem position", {[&chosen] { return chosen; }, [&chosen](const std::string& name) { chosen = name; }}, true);
+  EXPECT_EQ(corners.cell("Center"), nullptr);
+  ASSERT_NE(corners.cell("Bottom left"), nullptr);
+  EXPECT_TRUE(corners.cell("Top right")->isChecked());
+  corners.cell("Bottom left")->click();
+  EXPECT_EQ(chosen, "Bottom left");
+  bool custom = true;
+  IconPositionPicker free("Emblem position", {[&chosen] { return chosen; }, [](const std::string&) {}}, true,
+                          [&custom] { return custom; });
+  EXPECT_EQ(free.text(), "Custom");
+  EXPECT_FALSE(free.cell("Bottom left")->isChecked());
+
+  QByteArray picked;
+  EmojiEmblemPicker emoji([&picked](const QByteArray& png) { picked = png; });
+  EXPECT_FALSE(emoji.useButton()->isEnabled());
+  emoji.field()->setText("ab");
+  EXPECT_FALSE(emoji.useButton()->isEnabled());
+  emoji.field()->setText(QString::fromUtf8(" \U0001F525 "));
+  EXPECT_TRUE(emoji.useButton()->isEnabled());
+  emoji.useButton()->click();
+  EXPECT_EQ(QImage::fromData(picked).size(), QSize(256, 256));
+}
+
+// The column of an AI profile with its usage, countdown and emblem rows open, and an
+// app's artwork choice tiles, as an X display shows them.
+TEST(InspectorColumnScreenshot, ProfileAndApp) {
+  if (!testing::onXDisplay()) GTEST_SKIP() << "needs an X display";
+  ColumnFixture f;
+  f.selectProfile(Product::claude);
+  f.model.current.hidesUsage = false;
+  f.model.current.countdownMode = CountdownMode::combined;
+  f.model.current.resetVisibility = UsageVisibility::always;
+  f.model.current.emblem = QByteArray("png");
+  f.model.announce();
+  for (InspectorSection section : {InspectorSection::artwork, InspectorSection::usage, InspectorSection::resetCountdown,
+                                   InspectorSection::emblem}) {
+    f.open(section);
+  }
+  f.column.resize(460, 1100);
+  f.column.move(20, 20);
+  f.column.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.column));
+  QTest::qWait(200);
+  testing::keepScreenshot(f.column.frameGeometry().adjusted(-4, -4, 4, 4), "inspector-column");
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,39 @@
+// The controls of an AI profile's Usage, Percentage and Reset countdown rows.
+#pragma once
+
+#include "editor/InspectorModel.h"
+#include "editor/views/SectionBody.h"
+
+namespace kd {
+
+class ArtworkChoiceButton;
+
+class UsageSection : public SectionBody {
+ public:
+  explicit UsageSection(InspectorModel& model, QWidget* parent = nullptr);
+  void refresh() override;
+  // "None", "Used", "Remaining".
+  ArtworkChoiceButton* directionTile(int index) const { return directions_[index]; }
+
+ private:
+  InspectorModel& model_;
+  ArtworkChoiceButton* directions_[3]{};
+  ArtworkChoiceButton* fills_[2]{};
+};
+
+class PercentageSection : public SectionBody {
+ public:
+  explicit PercentageSection(InspectorModel& model, QWidget* parent = nullptr);
+};
+
+class ResetCountdownSection : public SectionBody {
+ public:
+  explicit ResetCountdownSection(InspectorModel& model, QWidget* parent = nullptr);
+  void refresh() override;
+
+ private:
+  InspectorModel& model_;
+  ArtworkChoiceButton* forms_[3]{};
+};
+
+}  // namespace kd
