@@ -6,7 +6,7 @@
 
 namespace kd::platform {
 
-void revealInFileManager(QDBusConnection bus, const QString& path, std::function<void()> fallback) {
+void revealInFileManager(const QDBusConnection& bus, const QString& path, std::function<void()> fallback) {
   if (!bus.isConnected()) {
     fallback();
     return;

@@ -11,6 +11,6 @@
 
 namespace kd::platform {
 
-void revealInFileManager(QDBusConnection bus, const QString& path, std::function<void()> fallback);
+void revealInFileManager(const QDBusConnection& bus, const QString& path, std::function<void()> fallback);
 
 }  // namespace kd::platform

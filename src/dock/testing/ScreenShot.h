@@ -33,7 +33,7 @@ inline QRect onScreen(const QRectF& frame, double primaryTop) {
 // Grabs the whole screen and keeps the `kept` part of it (the Dock's strip unless
 // told) under the test artifacts as `name`.
 inline QImage grabScreen(const char* name, const QRect& kept = QRect(0, 680, 420, 120)) {
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   QDir().mkpath(KD_TEST_ARTIFACTS);
   shot.copy(kept).save(QStringLiteral(KD_TEST_ARTIFACTS "/") + QString::fromUtf8(name));
   return shot;
