@@ -113,6 +113,31 @@ void ModelInspector::setMessages(const std::optional<MessagesOptions>& options, 
   model_.setMessages(options, app);
 }
 
+Binding<BadgeOptions> ModelInspector::badgeOptions() {
+  return {[this] { return model_.selectedBadgeOptions(); },
+          [this](const BadgeOptions& options) { model_.setBadgeOptions(options); }};
+}
+
+Binding<MailOptions> ModelInspector::mailOptions() {
+  return {[this] {
+            const std::optional<LocalApp> app = localApp();
+            return app && app->mailActivity ? *app->mailActivity : MailOptions{};
+          },
+          [this](const MailOptions& options) {
+            if (const std::optional<LocalApp> app = localApp(); app && app->mailActivity) setMail(options, app->id);
+          }};
+}
+
+Binding<MessagesOptions> ModelInspector::messagesOptions() {
+  return {[this] {
+            const std::optional<LocalApp> app = localApp();
+            return app && app->messages ? *app->messages : MessagesOptions{};
+          },
+          [this](const MessagesOptions& options) {
+            if (const std::optional<LocalApp> app = localApp(); app && app->messages) setMessages(options, app->id);
+          }};
+}
+
 void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { model_.setFinder(face, app); }
 
 }  // namespace kd
