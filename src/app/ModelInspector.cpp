@@ -118,24 +118,27 @@ Binding<BadgeOptions> ModelInspector::badgeOptions() {
           [this](const BadgeOptions& options) { model_.setBadgeOptions(options); }};
 }
 
-Binding<MailOptions> ModelInspector::mailOptions() {
-  return {[this] {
+// The selected app's options of one live icon; writes only while that live icon is on.
+template <class T>
+Binding<T> ModelInspector::liveOptions(std::optional<T> LocalApp::*field,
+                                       void (ModelInspector::*set)(const std::optional<T>&, const QUuid&)) {
+  return {[this, field] {
             const std::optional<LocalApp> app = localApp();
-            return app && app->mailActivity ? *app->mailActivity : MailOptions{};
+            return app ? ((*app).*field).value_or(T{}) : T{};
           },
-          [this](const MailOptions& options) {
-            if (const std::optional<LocalApp> app = localApp(); app && app->mailActivity) setMail(options, app->id);
+          [this, field, set](const T& options) {
+            if (const std::optional<LocalApp> app = localApp(); app && ((*app).*field).has_value()) {
+              (this->*set)(options, app->id);
+            }
           }};
 }
 
+Binding<MailOptions> ModelInspector::mailOptions() {
+  return liveOptions(&LocalApp::mailActivity, &ModelInspector::setMail);
+}
+
 Binding<MessagesOptions> ModelInspector::messagesOptions() {
-  return {[this] {
-            const std::optional<LocalApp> app = localApp();
-            return app && app->messages ? *app->messages : MessagesOptions{};
-          },
-          [this](const MessagesOptions& options) {
-            if (const std::optional<LocalApp> app = localApp(); app && app->messages) setMessages(options, app->id);
-          }};
+  return liveOptions(&LocalApp::messages, &ModelInspector::setMessages);
 }
 
 void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { model_.setFinder(face, app); }

@@ -57,6 +57,10 @@ class ModelInspector : public InspectorModel {
   Binding<MessagesOptions> messagesOptions();
 
  private:
+  template <class T>
+  Binding<T> liveOptions(std::optional<T> LocalApp::*field,
+                         void (ModelInspector::*set)(const std::optional<T>&, const QUuid&));
+
   Model& model_;
   const Renderers& renderers_;
   platform::AppLauncher& launcher_;
