@@ -113,6 +113,34 @@ void ModelInspector::setMessages(const std::optional<MessagesOptions>& options, 
   model_.setMessages(options, app);
 }
 
+Binding<BadgeOptions> ModelInspector::badgeOptions() {
+  return {[this] { return model_.selectedBadgeOptions(); },
+          [this](const BadgeOptions& options) { model_.setBadgeOptions(options); }};
+}
+
+// The selected app's options of one live icon; writes only while that live icon is on.
+template <class T>
+Binding<T> ModelInspector::liveOptions(std::optional<T> LocalApp::*field,
+                                       void (ModelInspector::*set)(const std::optional<T>&, const QUuid&)) {
+  return {[this, field] {
+            const std::optional<LocalApp> app = localApp();
+            return app ? ((*app).*field).value_or(T{}) : T{};
+          },
+          [this, field, set](const T& options) {
+            if (const std::optional<LocalApp> app = localApp(); app && ((*app).*field).has_value()) {
+              (this->*set)(options, app->id);
+            }
+          }};
+}
+
+Binding<MailOptions> ModelInspector::mailOptions() {
+  return liveOptions(&LocalApp::mailActivity, &ModelInspector::setMail);
+}
+
+Binding<MessagesOptions> ModelInspector::messagesOptions() {
+  return liveOptions(&LocalApp::messages, &ModelInspector::setMessages);
+}
+
 void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { model_.setFinder(face, app); }
 
 }  // namespace kd

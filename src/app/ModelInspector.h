@@ -2,8 +2,10 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
+#include "artwork/controls/Binding.h"
 #include "editor/InspectorModel.h"
 #include "live/ai/AssistantApp.h"
+#include "live/badges/BadgeOptions.h"
 
 namespace kd {
 
@@ -47,7 +49,18 @@ class ModelInspector : public InspectorModel {
   void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) override;
   void setFinder(const std::optional<FinderFace>& face, const QUuid& app) override;
 
+  // The selection's badge effect and its Mail and Messages options, for the panes the app
+  // plugs into the column. Reads go to the store each time; writes go to the store, which
+  // saves them. Mail and Messages write only while the selected app has them on.
+  Binding<BadgeOptions> badgeOptions();
+  Binding<MailOptions> mailOptions();
+  Binding<MessagesOptions> messagesOptions();
+
  private:
+  template <class T>
+  Binding<T> liveOptions(std::optional<T> LocalApp::*field,
+                         void (ModelInspector::*set)(const std::optional<T>&, const QUuid&));
+
   Model& model_;
   const Renderers& renderers_;
   platform::AppLauncher& launcher_;

@@ -3,6 +3,7 @@
 #include "app/ModelInspector.h"
 #include "artwork/compositor/PngData.h"
 #include "artwork/controls/ArtworkChoiceButton.h"
+#include "dock/DockBadge.h"
 #include "editor/ArtworkImport.h"
 #include "editor/views/ActionBar.h"
 #include "editor/views/InspectorColumn.h"
@@ -10,6 +11,8 @@
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/badges/views/BadgeInspector.h"
+#include "live/mail/views/MailInspector.h"
 #include "model/ModelHarness.h"
 
 #include <QAbstractButton>
@@ -150,6 +153,48 @@ TEST_F(ModelInspectorEndToEnd, AProfileEditIsSavedAtOnceThroughTheUsageRows) {
   EXPECT_EQ(style.at("hidePercentage"), true);
   EXPECT_EQ(style.at("resetVisibility"), "always");
   EXPECT_EQ(style.at("countdownMode"), "Pie + label");
+}
+
+TEST_F(ModelInspectorEndToEnd, AMailAppShowsTheBadgeAndMailPanesWhoseEditsAreSaved) {
+  LocalApp mail = record("/System/Applications/Mail.app", "com.apple.mail");
+  mail.mailActivity = MailOptions{};
+  writeApps({mail});
+  const auto model = makeModel();
+  model->selectLocal(model->localApps()[0]);
+  ModelInspector inspector(*model, renderers, launcher);
+  ArtworkImport import(inspector, standIn.system.filePanels);
+  dock::DockBadgeAlignment alignment(defaults);
+  InspectorPanes panes;
+  panes.badges.make = [&](QWidget* parent) -> QWidget* {
+    return new BadgeInspector(
+        inspector.badgeOptions(), std::nullopt, [] {}, alignment, standIn.system.desktop.motion, parent);
+  };
+  panes.mail.make = [&](QWidget* parent) -> QWidget* {
+    return new MailInspector(inspector.mailOptions(), {[] { return QString(); }, [](const QString&) {}}, parent);
+  };
+  InspectorColumn column(inspector, import, panes);
+  column.resize(420, 1400);
+  column.show();
+  ASSERT_FALSE(column.row(InspectorSection::badges)->isHidden());
+  ASSERT_FALSE(column.row(InspectorSection::mail)->isHidden());
+  EXPECT_TRUE(column.row(InspectorSection::messages)->isHidden());
+
+  open(column, InspectorSection::badges);
+  auto* badges = dynamic_cast<BadgeInspector*>(column.row(InspectorSection::badges)->body());
+  ASSERT_NE(badges, nullptr);
+  badges->cell(BadgeEffect::fire)->click();
+  ASSERT_TRUE(saved()[0].badgeOptions.has_value());
+  EXPECT_EQ(saved()[0].badgeOptions->effect, BadgeEffect::fire);
+
+  open(column, InspectorSection::mail);
+  auto* letters = dynamic_cast<MailInspector*>(column.row(InspectorSection::mail)->body());
+  ASSERT_NE(letters, nullptr);
+  ASSERT_TRUE(letters->compose()->isChecked());
+  letters->compose()->click();
+  ASSERT_TRUE(saved()[0].mailActivity.has_value());
+  EXPECT_FALSE(saved()[0].mailActivity->compose);
+  // The badge edit survived the Mail write.
+  EXPECT_EQ(saved()[0].badgeOptions->effect, BadgeEffect::fire);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
 #include "decorations/render/DressUpRenderers.h"
+#include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
@@ -26,10 +27,15 @@
 #include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/render/SafariArtwork.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
+#include "live/mail/views/MailInspector.h"
+#include "live/messages/DockMessagesTiles.h"
 #include "live/messages/render/MessagesArtwork.h"
+#include "live/messages/views/MessagesActivity.h"
+#include "live/messages/views/MessagesInspector.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AutostartEntry.h"
@@ -53,6 +59,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <exception>
@@ -231,6 +238,62 @@ int main(int argc, char** argv) {
     panes.shaders.refresh = [&inspectorModel](QWidget* pane) {
       auto* controls = static_cast<kd::ShaderControls*>(pane);
       if (const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp()) controls->setApp(*effectApp);
+      controls->refresh();
+    };
+    // The badge effect plays on the stage's sample badge by itself; the pane has no count.
+    panes.badges.make = [&](QWidget* parent) -> QWidget* {
+      return new kd::BadgeInspector(
+          inspectorModel.badgeOptions(), std::nullopt, [] {}, badgeAlignment, system.system().desktop.motion, parent);
+    };
+    panes.badges.refresh = [](QWidget* pane) { static_cast<kd::BadgeInspector*>(pane)->refresh(); };
+    // The stage does not follow an edited Mail animation yet, so the preview mode goes nowhere.
+    panes.mail.make = [&](QWidget* parent) -> QWidget* {
+      return new kd::MailInspector(inspectorModel.mailOptions(), {[] { return QString(); }, [](const QString&) {}},
+                                   parent);
+    };
+    panes.mail.refresh = [](QWidget* pane) { static_cast<kd::MailInspector*>(pane)->refresh(); };
+    // The bubble design over the activity, in one row.
+    kd::DockMessagesActivity messagesActivity(dynamic_cast<kd::DockMessagesTiles&>(model.messagesTiles()));
+    panes.messages.make = [&](QWidget* parent) -> QWidget* {
+      auto* pane = new QWidget(parent);
+      auto* layout = new QVBoxLayout(pane);
+      layout->setContentsMargins(0, 0, 0, 0);
+      for (const bool activity : {false, true}) {
+        layout->addWidget(new kd::MessagesInspector(inspectorModel.messagesOptions(), messagesActivity, activity));
+      }
+      return pane;
+    };
+    panes.messages.refresh = [](QWidget* pane) {
+      for (auto* section : pane->findChildren<kd::MessagesInspector*>()) section->refresh();
+    };
+    const auto sampleKey = [&inspectorModel](const kd::LocalApp& each) {
+      return kd::SampleKey{each, inspectorModel.previewPercent(), inspectorModel.previewCountdown()};
+    };
+    panes.dressUp.make = [&](QWidget* parent) -> QWidget* {
+      const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp();
+      if (!effectApp) return nullptr;
+      return new kd::DressUpControls(
+          sampleKey(*effectApp), inspectorModel.profile() ? std::optional(inspectorModel.product()) : std::nullopt,
+          kd::derivedBinding<kd::DressUp>(
+              inspectorModel, [](const kd::Style& style) { return style.dressUp.value_or(kd::DressUp{}); },
+              [](kd::Style& style, const kd::DressUp& dressUp) { style.dressUp = dressUp; }),
+          {.sources = {
+               .compassStill = renderers.live.compassStill,
+               .messagesFrame = renderers.live.messagesAtRest,
+               .artworkBeforeDressUp =
+                   [&renderers](const kd::LocalApp& each) {
+                     return kd::LocalAppArtwork(each, renderers).artworkBeforeDressUp();
+                   },
+               .base = [&renderers](const kd::LocalApp& each) { return kd::LocalAppArtwork(each, renderers).base(); }},
+           .motion = system.system().desktop.motion,
+           .clock = system.system().clock},
+          parent);
+    };
+    panes.dressUp.refresh = [&inspectorModel, sampleKey](QWidget* pane) {
+      auto* controls = static_cast<kd::DressUpControls*>(pane);
+      if (const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp()) {
+        controls->setSampleKey(sampleKey(*effectApp));
+      }
       controls->refresh();
     };
     app.addEditorPart([&](kd::EditorWindow& editor) {
