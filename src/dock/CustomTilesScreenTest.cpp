@@ -8,10 +8,9 @@
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/RuntimeFolder.h"
+#include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
 #include "dock/testing/StandInDock.h"
-#include "dock/views/OverlayWindow.h"
-#include "dock/views/QtScreens.h"
 #include "platform/StandInDockWindow.h"
 
 #include <QGuiApplication>
@@ -56,15 +55,10 @@ TEST(CustomTilesScreen, ScreenshotOfACustomIconOverItsStandInTile) {
   scene.change([](platform::DesktopState& s) { dock::testing::layDockTiles(s); });
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
-  dock::QtScreens screens;
-  dock::DockOverlayClock clock(
-      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-      std::make_unique<dock::testing::ManualLink>());
-  const DockRendering rendering(false, scene.defaults);
-  const NativeTileContext context{.rendering = rendering, .now = [&] { return scene.now(); }};
-  const PresenterServices services{scene.system.system, context, rendering, scene.defaults, noRenderers(), clock};
-  DockCustomTiles tiles(services, noPlayerFeeds());
+  const Renderers renderers = noRenderers();
+  dock::testing::ScreenPresenters presenters(scene, renderers);
+  dock::DockOverlayClock& clock = presenters.clock;
+  DockCustomTiles tiles(presenters.services, noPlayerFeeds());
 
   const LocalApp app = customSafari();
   tiles.configure({app});

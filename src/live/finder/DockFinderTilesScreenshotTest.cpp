@@ -2,12 +2,9 @@
 // face drawn by the real renderer in the real overlay windows over the stand-in Dock's
 // Finder tile, following the stand-in pointer and concentrating when the Finder's
 // progress window shows a copy. The pictures are kept as test artifacts.
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
-#include "dock/views/OverlayWindow.h"
-#include "dock/views/QtScreens.h"
+#include "dock/testing/ScreenPresenters.h"
 #include "live/finder/DockFinderTiles.h"
 #include "live/finder/FinderFaceView.h"
 #include "live/finder/render/FinderFaceArtwork.h"
@@ -55,21 +52,15 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
 
-  dock::QtScreens screens;
-  dock::DockOverlayClock clock(
-      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-      std::make_unique<dock::testing::ManualLink>());
   const FinderFaceArtwork artwork;
   Renderers renderers;
   renderers.live.finderStill = [&artwork](const FinderFace& face, const FinderPose& pose, int side,
                                           const QImage& background) {
     return artwork.still(face, side, pose, background);
   };
-  const DockRendering rendering(false, scene.defaults);
-  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
-  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
-  DockFinderTiles tiles(services, 0.05);
+  dock::testing::ScreenPresenters presenters(scene, renderers);
+  dock::DockOverlayClock& clock = presenters.clock;
+  DockFinderTiles tiles(presenters.services, 0.05);
   LocalApp app{.id = QUuid::createUuid(),
                .url = QUrl::fromLocalFile(QString::fromStdString(finderPath + "/")),
                .bundleID = "com.apple.finder"};

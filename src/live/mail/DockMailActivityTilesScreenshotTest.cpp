@@ -4,13 +4,10 @@
 // and the view's picture are kept as test artifacts.
 #include "artwork/compositor/Renderers.h"
 #include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
-#include "dock/views/OverlayWindow.h"
-#include "dock/views/QtScreens.h"
 #include "live/mail/DockMailActivityTiles.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
@@ -47,16 +44,10 @@ TEST(DockMailActivityTiles, ScreenshotOfFireAroundAStandInDockBadge) {
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
 
-  dock::QtScreens screens;
-  dock::DockOverlayClock clock(
-      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-      std::make_unique<dock::testing::ManualLink>());
   const Renderers renderers;
-  const DockRendering rendering(false, scene.defaults);
-  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
-  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
-  DockMailActivityTiles tiles(services, MailArtwork::shared());
+  dock::testing::ScreenPresenters presenters(scene, renderers);
+  dock::DockOverlayClock& clock = presenters.clock;
+  DockMailActivityTiles tiles(presenters.services, MailArtwork::shared());
   MailActivityTiles::Target target;
   target.url = QUrl::fromLocalFile(QStringLiteral("/Applications/Safari.app"));
   target.badge.effect = BadgeEffect::fire;

@@ -1,13 +1,10 @@
 // The Messages live icon end to end on a virtual X display with a compositing manager:
 // the stand-in desktop's typing row and unread count reach the real overlay windows
 // over the stand-in Dock. The picture is kept as a test artifact.
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
-#include "dock/views/OverlayWindow.h"
-#include "dock/views/QtScreens.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "platform/StandInDockWindow.h"
 
@@ -72,16 +69,10 @@ TEST(DockMessagesTiles, ScreenshotOfTypingDotsAndAnArrivalOverTheStandInDock) {
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
 
-  dock::QtScreens screens;
-  dock::DockOverlayClock clock(
-      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-      std::make_unique<dock::testing::ManualLink>());
   const Renderers renderers;
-  const DockRendering rendering(false, scene.defaults);
-  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
-  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
-  DockMessagesTiles tiles(services);
+  dock::testing::ScreenPresenters presenters(scene, renderers);
+  dock::DockOverlayClock& clock = presenters.clock;
+  DockMessagesTiles tiles(presenters.services);
   QSignalSpy arrivals(&tiles, &DockMessagesTiles::arrivalStartChanged);
   tiles.configure(MessagesOptions{});
   // The first read starts at once; the bound is generous for a loaded machine.
