@@ -7,6 +7,7 @@
 #include "model/core/LocalAppError.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
+#include "records/StandardPath.h"
 #include "shaders/ReadAppearanceFile.h"
 
 #include <QBuffer>
@@ -184,8 +185,10 @@ void FinderStore::setFinder(const std::optional<FinderFace>& face, const QUuid& 
 }
 
 void FinderStore::addFinder() {
+  // The bundle's path without the directory URL's trailing "/", which the bundle reader refuses.
   core_.addLiveIcon(
-      FinderTiles::url(core_.system().places), [](const LocalApp& app) { return app.finderFace.has_value(); },
+      QUrl::fromLocalFile(standardPath(FinderTiles::url(core_.system().places))),
+      [](const LocalApp& app) { return app.finderFace.has_value(); },
       [this](const LocalApp& app) { setFinder(app.pausedFinderFace.value_or(FinderFace::original), app.id); });
 }
 

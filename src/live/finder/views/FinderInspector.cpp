@@ -136,7 +136,8 @@ FinderInspector::FinderInspector(FinderEditorModel& model, const FinderStill& st
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Like the column it stands in, the pane never scrolls sideways.
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   column->addWidget(scroll_, 1);
 
   if (footer_ != nullptr) footer_->setParent(this);
