@@ -224,11 +224,7 @@ int main(int argc, char** argv) {
         .primaryTop = [&overlayClock] { return overlayClock.primaryTop(); }};
     const kd::PreviewRenderers stageRenderers{
         .finderFace = [&](const kd::LocalApp& edited, const QImage& still, double) -> QImage {
-          if (stageFinder == nullptr) return still;
-          stageFinder->setGeometry(stageFinder->parentWidget()->rect());
-          stageFinder->setApp(finderAudition.applied(edited));
-          stageFinder->tick();
-          return stageFinder->face().frameImage();
+          return stageFinder == nullptr ? still : stageFinder->frameFor(finderAudition.applied(edited));
         }};
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,

@@ -362,6 +362,42 @@ TEST_F(ModelFinderCharacters, WhatAFaceEditShowsOnTheTiles) {
   EXPECT_EQ(presenters.log, RecordingPresenters::Log{"finder.configure none"});
 }
 
+TEST_F(ModelFinderCharacters, AddingTheFinderTurnsItsFaceOnOnce) {
+  FinderFace kept;
+  kept.eyes = FinderFace::Eyes::happy;
+  const struct {
+    const char* what;
+    std::optional<std::optional<FinderFace>> listed;  // none: not configured
+    std::optional<FinderFace> paused;
+    FinderFace face;
+  } cases[] = {
+      {"not configured", std::nullopt, std::nullopt, FinderFace::original},
+      {"with a face", std::optional(std::optional(kept)), std::nullopt, kept},
+      {"off with a kept face", std::optional(std::optional<FinderFace>()), kept, kept},
+      {"off without one", std::optional(std::optional<FinderFace>()), std::nullopt, FinderFace::original},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(QString::fromStdString(folder.file("Metrigon"))).removeRecursively();
+    bundle("System/Library/CoreServices/Finder.app", "com.apple.finder");
+    if (c.listed) {
+      writeFinder(*c.listed);
+      if (c.paused) {
+        std::vector<LocalApp> apps = readList<LocalApp>(data("local-apps.json"));
+        apps[0].pausedFinderFace = c.paused;
+        writeApps(apps);
+      }
+    }
+    const auto model = makeModel();
+    model->addFinder();
+    EXPECT_EQ(model->note(), "");
+    ASSERT_EQ(model->localApps().size(), 1u);
+    EXPECT_EQ(model->localApp()->id, finder(*model).id);
+    EXPECT_EQ(finder(*model).finderFace, c.face);
+    EXPECT_EQ(finder(*model).pausedFinderFace, std::nullopt);
+  }
+}
+
 TEST_F(ModelFinderCharacters, AFailedDelayedSaveIsShownAndEndsItsWait) {
   const auto model = storeWith(FinderFace());
   const QUuid id = finder(*model).id;

@@ -5,6 +5,7 @@
 #include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/TreatmentChoice.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kPopoverWidth = 230;
 constexpr int kManageSide = 16;
+constexpr int kManagePadding = 4;
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -154,7 +156,7 @@ void FinderCharacterShelf::rebuildTiles(const std::vector<FinderCharacter>& char
     connect(menu->addAction(QStringLiteral("Delete character")), &QAction::triggered, this,
             [this, id = character.id] { run([&] { model_.deleteCharacter(id); }); });
     manage->setMenu(menu);
-    manage->move(4, 4);
+    tile->installEventFilter(this);
     manage_.push_back(manage);
   }
   place(QStringLiteral("Classic Finder"), still(FinderFace(), 160), [this] {
@@ -167,9 +169,6 @@ void FinderCharacterShelf::rebuildTiles(const std::vector<FinderCharacter>& char
 void FinderCharacterShelf::refresh() {
   const std::vector<FinderCharacter>& characters = model_.finderCharacters();
   if (tiles_.empty() || !sameTiles(characters, shown_)) rebuildTiles(characters);
-  for (QToolButton* manage : manage_) {
-    manage->move(manage->parentWidget()->width() - manage->sizeHint().width() - 4, 4);
-  }
   const std::optional<LocalApp> app = model_.finderApp();
   const std::optional<QUuid> editing = app ? app->editingCharacterID : std::nullopt;
   const auto edited = editing ? std::ranges::find(characters, *editing, &FinderCharacter::id) : characters.end();
@@ -182,6 +181,16 @@ void FinderCharacterShelf::refresh() {
   tiles_.front()->setSelected(unlinked && installed);
   for (std::size_t i = 0; i < characters.size(); ++i) tiles_[i + 1]->setSelected(editing == characters[i].id);
   tiles_.back()->setSelected(unlinked && classic);
+}
+
+bool FinderCharacterShelf::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    auto* tile = static_cast<QWidget*>(watched);
+    if (auto* manage = tile->findChild<QToolButton*>()) {
+      manage->move(tile->width() - manage->sizeHint().width() - kManagePadding, kManagePadding);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QToolButton* FinderCharacterShelf::manageButton(std::size_t index) const { return manage_.at(index - 1); }

@@ -46,6 +46,10 @@ class FinderCharacterShelf : public QWidget {
   // Opens the rename popover for the character with `id`.
   void startRenaming(const QUuid& id);
 
+ protected:
+  // Keeps each menu button at its tile's top-trailing corner.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void rebuildTiles(const std::vector<FinderCharacter>& characters);
   // Runs a store operation, showing its failure; true when it succeeded.

@@ -45,6 +45,13 @@ void FinderPreview::tick() {
   updateTimer();
 }
 
+QImage FinderPreview::frameFor(const LocalApp& app) {
+  if (parentWidget() != nullptr) setGeometry(parentWidget()->rect());
+  setApp(app);
+  tick();
+  return face_.frameImage();
+}
+
 void FinderPreview::updateTimer() {
   const bool run = isVisible() && app_ && !services_.inputs.reduceMotion();
   if (run && !timer_.isActive()) timer_.start();

@@ -39,6 +39,9 @@ class FinderPreview : public QWidget {
   void setApp(const LocalApp& app);
   // One update: the record, the copying flag and the frame go to the face view.
   void tick();
+  // For a preview that another view draws (the editor's stage): covers its parent, shows
+  // `app` and returns the frame of this instant; null before the face has drawn one.
+  QImage frameFor(const LocalApp& app);
 
   const FinderFaceView& face() const { return face_; }
   // The frame handed to the face at the last update.

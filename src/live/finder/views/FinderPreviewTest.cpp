@@ -2,6 +2,7 @@
 
 #include "live/finder/FinderCopyActivity.h"
 #include "live/finder/testing/FinderScene.h"
+#include "live/finder/views/FinderEditorModel.h"
 #include "platform/DesktopServices.h"
 #include "platform/StandInDesktop.h"
 #include "platform/SystemPlaces.h"
@@ -78,6 +79,30 @@ TEST_F(FinderPreviewTest, TheFrameIsZeroUntilTheViewIsInAWindow) {
   reduceMotion = true;
   inside->tick();
   EXPECT_FALSE(inside->ticking());
+}
+
+// The stage draws whatever the preview shows: the auditioned face while there is one.
+TEST_F(FinderPreviewTest, TheStageFrameShowsTheAuditionedFace) {
+  renderers.live.finderStill = [](const FinderFace& face, const FinderPose&, int side, const QImage&) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(face.left.color());
+    return image;
+  };
+  QWidget card;
+  card.resize(216, 216);
+  auto* preview = new FinderPreview(services(), &card);
+  preview->hide();
+  FinderAudition audition;
+  FinderFace sample;
+  sample.left = GradientStop{1, 0, 0};
+  audition.set(sample);
+  const QImage auditioned = preview->frameFor(audition.applied(app));
+  ASSERT_FALSE(auditioned.isNull());
+  EXPECT_EQ(auditioned.pixelColor(auditioned.width() / 2, auditioned.height() / 2), QColor(Qt::red));
+  audition.set(std::nullopt);
+  const QImage stored = preview->frameFor(audition.applied(app));
+  EXPECT_EQ(stored.pixelColor(stored.width() / 2, stored.height() / 2), app.finderFace->left.color());
+  EXPECT_FALSE(preview->ticking()) << "the stage ticks it";
 }
 
 TEST_F(FinderPreviewTest, ACopyReachesTheFaceBetweenTicks) {
