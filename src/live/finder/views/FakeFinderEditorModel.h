@@ -11,6 +11,13 @@
 
 namespace kd {
 
+// A still that tells faces apart: its colour follows the eye shape, its size the side.
+inline QImage fakeFinderStill(const FinderFace& face, const FinderPose&, int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor::fromHsv(static_cast<int>(face.eyes) * 40, 200, 200));
+  return image;
+}
+
 class FakeFinderEditorModel : public FinderEditorModel {
  public:
   FakeFinderEditorModel() {

@@ -15,13 +15,6 @@
 namespace kd {
 namespace {
 
-// A still that tells faces apart: its colour is the eye shape, its size the side.
-QImage fakeStill(const FinderFace& face, const FinderPose&, int side) {
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(QColor::fromHsv(static_cast<int>(face.eyes) * 40, 200, 200));
-  return image;
-}
-
 FinderCharacter named(const std::string& name, FinderFace::Eyes eyes = FinderFace::Eyes::bold) {
   FinderFace face;
   face.eyes = eyes;
@@ -56,7 +49,7 @@ class ShelfTest : public ::testing::Test {
   }
 
   mutable FakeFinderEditorModel model;
-  FinderStill still = fakeStill;
+  FinderStill still = fakeFinderStill;
   mutable std::unique_ptr<FinderCharacterShelf> shelf_;
 };
 
@@ -141,10 +134,10 @@ TEST_F(ShelfTest, ACharacterWithoutAPictureShowsItsFace) {
   model.characters = {pictured, bare, broken};
   const auto& tiles = shelf().tiles();
   EXPECT_EQ(tiles[1]->preview().pixelColor(5, 5), QColor(Qt::red));
-  EXPECT_EQ(tiles[2]->preview(), fakeStill(bare.face, {}, 512));
-  EXPECT_EQ(tiles[3]->preview(), fakeStill(broken.face, {}, 512));
-  EXPECT_EQ(tiles[0]->preview(), fakeStill(FinderFace::original, {}, 512));
-  EXPECT_EQ(tiles[4]->preview(), fakeStill(FinderFace(), {}, 160));
+  EXPECT_EQ(tiles[2]->preview(), fakeFinderStill(bare.face, {}, 512));
+  EXPECT_EQ(tiles[3]->preview(), fakeFinderStill(broken.face, {}, 512));
+  EXPECT_EQ(tiles[0]->preview(), fakeFinderStill(FinderFace::original, {}, 512));
+  EXPECT_EQ(tiles[4]->preview(), fakeFinderStill(FinderFace(), {}, 160));
 }
 
 TEST_F(ShelfTest, TileClicksApplyAndOriginalThenShowsTheInstalledArtwork) {

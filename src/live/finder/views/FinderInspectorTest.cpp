@@ -19,12 +19,6 @@
 namespace kd {
 namespace {
 
-QImage fakeStill(const FinderFace& face, const FinderPose&, int side) {
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(QColor::fromHsv(static_cast<int>(face.eyes) * 40, 200, 200));
-  return image;
-}
-
 class InspectorTest : public ::testing::Test {
  protected:
   InspectorTest() { model.app.finderFace = FinderFace(); }
@@ -62,7 +56,7 @@ class InspectorTest : public ::testing::Test {
   }
 
   FakeFinderEditorModel model;
-  FinderStill still = fakeStill;
+  FinderStill still = fakeFinderStill;
   FinderAudition audition;
   QWidget* target = nullptr;
   std::unique_ptr<FinderInspector> pane_;
