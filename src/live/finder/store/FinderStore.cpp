@@ -102,17 +102,16 @@ void FinderStore::saveEditedCharacter() {
   const auto found = std::ranges::find(characters_, *app->editingCharacterID, &FinderCharacter::id);
   if (found == characters_.end()) return;
   if (found->face == *app->finderFace && found->style == app->style && found->badges == app->badgeOptions) return;
-  // Copies: the save replaces the list the two point into.
+  // A copy: the save replaces the list `found` points into.
   const std::string name = found->name;
-  const LocalApp edited = *app;
-  saveCharacter(name, edited, edited.editingCharacterID);
+  saveCharacter(name, *app, app->editingCharacterID);
 }
 
 std::string FinderStore::freeCharacterName() const {
   // Any name the save would refuse is skipped, so that "character 1" does not make
   // every later add fail.
   for (int number = 1;; ++number) {
-    const std::string name = "Character " + std::to_string(number);
+    std::string name = "Character " + std::to_string(number);
     if (std::ranges::none_of(characters_,
                              [&](const FinderCharacter& each) { return sameCharacterName(each.name, name); })) {
       return name;

@@ -101,7 +101,7 @@ TEST_F(FinderPreviewTest, TheStageFrameShowsTheAuditionedFace) {
   EXPECT_EQ(auditioned.pixelColor(auditioned.width() / 2, auditioned.height() / 2), QColor(Qt::red));
   audition.set(std::nullopt);
   const QImage stored = preview->frameFor(audition.applied(app));
-  EXPECT_EQ(stored.pixelColor(stored.width() / 2, stored.height() / 2), app.finderFace->left.color());
+  EXPECT_EQ(stored.pixel(stored.width() / 2, stored.height() / 2), app.finderFace->left.color().rgb());
   EXPECT_FALSE(preview->ticking()) << "the stage ticks it";
 }
 
