@@ -13,6 +13,11 @@
 
 namespace kd {
 
+namespace {
+// The side of a Finder face's still where none is asked for.
+constexpr int kFinderStillSide = 512;
+}  // namespace
+
 ModelInspector::ModelInspector(Model& model, const Renderers& renderers, platform::AppLauncher& launcher,
                                QObject* parent)
     : InspectorModel(parent),
@@ -81,6 +86,11 @@ QImage ModelInspector::treatmentSource() const {
   const std::optional<LocalApp> app = model_.localApp();
   const platform::InstalledApps& apps = model_.system().installedApps;
   const platform::SystemPlaces& places = model_.system().places;
+  // A Finder face is edited over its still, drawn over the app's custom artwork.
+  if (app && app->finderFace && renderers_.live.finderStill) {
+    return renderers_.live.finderStill(*app->finderFace, FinderPose{}, kFinderStillSide,
+                                       LocalAppArtwork(*app, renderers_).finderBackground());
+  }
   const std::optional<Product> product = app ? std::nullopt : std::optional(model_.product());
   const std::optional<QByteArray> original =
       app ? std::optional(LocalAppArtwork(*app, renderers_).appearanceOriginal()) : std::nullopt;

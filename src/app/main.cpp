@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "app/BundleInfo.h"
 #include "app/ModelEditor.h"
+#include "app/ModelFinderEditor.h"
 #include "app/ModelInspector.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
@@ -29,7 +30,10 @@
 #include "live/ai/UsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/finder/DockFinderTiles.h"
 #include "live/finder/render/FinderFaceArtwork.h"
+#include "live/finder/views/FinderInspector.h"
+#include "live/finder/views/FinderPreview.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/mail/views/MailInspector.h"
 #include "live/messages/DockMessagesTiles.h"
@@ -59,6 +63,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -204,10 +209,30 @@ int main(int argc, char** argv) {
                 rendering.usesNativeTiles());
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
+    // The Finder face the Finder pane auditions, shown by the stage in place of the stored one.
+    kd::FinderAudition finderAudition;
+    // The stage's Finder face: a preview laid over its card, which the stage ticks.
+    QPointer<kd::FinderPreview> stageFinder;
+    const kd::FinderPreview::Services finderPreview{
+        .renderers = renderers,
+        .inputs = {
+            .now = [&system] { return system.system().clock.mediaTime(); },
+            .pointer = [&system,
+                        &overlayClock] { return overlayClock.toScreen(system.system().desktop.input.pointer()); },
+            .reduceMotion = [&system] { return system.system().desktop.motion.reduceMotion(); }},
+        .activity = dynamic_cast<kd::DockFinderTiles&>(model.finderTiles()).activity(),
+        .primaryTop = [&overlayClock] { return overlayClock.primaryTop(); }};
+    const kd::PreviewRenderers stageRenderers{
+        .finderFace = [&](const kd::LocalApp& edited, const QImage& still, double) -> QImage {
+          return stageFinder == nullptr ? still : stageFinder->frameFor(finderAudition.applied(edited));
+        }};
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                    system.system().desktop.motion});
+                                    system.system().desktop.motion, stageRenderers});
+      stageFinder = new kd::FinderPreview(finderPreview, stage->card());
+      stageFinder->hide();
+      QObject::connect(&finderAudition, &kd::FinderAudition::changed, stage, &kd::PreviewStage::refresh);
       return stage;
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through
@@ -296,6 +321,14 @@ int main(int argc, char** argv) {
       }
       controls->refresh();
     };
+    kd::ModelFinderEditor finderEditor(model);
+    const kd::FinderStill finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose,
+                                                         int side) { return finderArtwork.still(face, side, pose); };
+    panes.finder.make = [&](QWidget* sections, QWidget* parent) -> QWidget* {
+      return new kd::FinderInspector(finderEditor, finderStill, finderAudition, sections, parent);
+    };
+    panes.finder.release = [](QWidget* pane) { return static_cast<kd::FinderInspector*>(pane)->takeFooter(); };
+    panes.finder.reveal = [](QWidget* pane, QWidget* row) { static_cast<kd::FinderInspector*>(pane)->showStyle(row); };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);

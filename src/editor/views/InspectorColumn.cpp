@@ -58,7 +58,8 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
   auto* editing = new QVBoxLayout(editing_);
   editing->setContentsMargins(0, 0, 0, 0);
   editing->setSpacing(8);
-  editing->addWidget(headline("Appearance", editing_));
+  title_ = headline("Appearance", editing_);
+  editing->addWidget(title_);
 
   appearanceBlock_ = new QWidget(editing_);
   appearanceBlock_->setToolTip(
@@ -102,6 +103,7 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* stackWidget = new QWidget(scroll_);
+  sections_ = stackWidget;
   auto* stack = new QVBoxLayout(stackWidget);
   stack->setContentsMargins(0, 0, 10, 0);
   stack->setSpacing(3);
@@ -180,12 +182,45 @@ void InspectorColumn::toggleRow(InspectorSection section) {
 void InspectorColumn::revealSection(InspectorSection section) {
   open_.reveal(sectionTitle(section));
   refresh();
+  if (hostingPane_ != nullptr) {
+    panes_.finder.reveal(hostingPane_, rows_.at(section));
+    return;
+  }
   scroll_->verticalScrollBar()->setValue(rows_.at(section)->y());
 }
 
 void InspectorColumn::closeAllSections() {
   open_.clear();
+  // A fresh start builds the Finder pane anew.
+  dropHostingPane();
   refresh();
+}
+
+void InspectorColumn::dropHostingPane() {
+  if (hostingPane_ == nullptr) return;
+  panes_.finder.release(hostingPane_);
+  hostingPane_->hide();
+  hostingPane_->deleteLater();
+  hostingPane_ = nullptr;
+  hostedApp_.reset();
+  scroll_->setWidget(sections_);
+  scroll_->show();
+}
+
+void InspectorColumn::placeSections(const std::optional<LocalApp>& app) {
+  const bool hosted = app && app->finderFace && panes_.finder;
+  title_->setText(app && app->finderFace ? "Character" : "Appearance");
+  if (!hosted) {
+    dropHostingPane();
+    return;
+  }
+  if (hostingPane_ != nullptr && hostedApp_ == app->id) return;
+  dropHostingPane();
+  scroll_->takeWidget();
+  scroll_->hide();
+  hostingPane_ = panes_.finder.make(sections_, editing_);
+  hostedApp_ = app->id;
+  static_cast<QVBoxLayout*>(editing_->layout())->addWidget(hostingPane_, 1);
 }
 
 std::vector<InspectorRow*> InspectorColumn::shownRows() const {
@@ -231,6 +266,7 @@ void InspectorColumn::refresh() {
   shownSelection_ = model_.selection();
 
   refreshAppearanceBlock(app);
+  placeSections(app);
   const Style style = model_.style();
   const std::vector<InspectorSection> listed = inspectorSections(app, style);
   for (InspectorSection section : kAllSections) {

@@ -44,6 +44,9 @@ class InspectorColumn : public QWidget {
   bool showsOriginalIcon() const;
   QCheckBox* separateDark() const { return separateDark_; }
   QAbstractButton* appearanceButton(IconAppearance appearance) const;
+  // The pane shown instead of the sections (the Finder face editor); null when none.
+  QWidget* hostingPane() const { return hostingPane_; }
+  QLabel* title() const { return title_; }
   QLabel* appearanceCaption() const { return appearanceCaption_; }
 
  private:
@@ -51,6 +54,9 @@ class InspectorColumn : public QWidget {
   const InspectorPane* pane(InspectorSection section) const;
   void toggleRow(InspectorSection section);
   void refreshAppearanceBlock(const std::optional<LocalApp>& app);
+  // Shows the Finder pane for `app`, or the sections in the column's own scroll view.
+  void placeSections(const std::optional<LocalApp>& app);
+  void dropHostingPane();
 
   InspectorModel& model_;
   ArtworkImport& import_;
@@ -68,6 +74,11 @@ class InspectorColumn : public QWidget {
   QAbstractButton* dark_;
   QLabel* appearanceCaption_;
   QScrollArea* scroll_;
+  QLabel* title_;
+  // The section rows' stack: in scroll_, or in the hosting pane.
+  QWidget* sections_;
+  QWidget* hostingPane_ = nullptr;
+  std::optional<QUuid> hostedApp_;
 };
 
 }  // namespace kd

@@ -187,6 +187,52 @@ TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   EXPECT_EQ(made, 2);
 }
 
+// A Finder with a face gets its pane in place of the sections, which it shows inside
+// itself; without a face, the sections come back to the column.
+TEST(InspectorColumn, TheFinderPaneHostsTheSections) {
+  FakeInspectorModel model;
+  LocalApp finder = appNamed("/System/Library/CoreServices/Finder.app");
+  finder.finderFace = FinderFace();
+  model.app = finder;
+  model.selected = finder.id;
+  platform::ScriptedFilePanels panels;
+  ArtworkImport import(model, panels);
+  int made = 0;
+  QWidget* hosted = nullptr;
+  QWidget* revealed = nullptr;
+  InspectorPanes panes;
+  panes.finder.make = [&](QWidget* sections, QWidget* parent) {
+    ++made;
+    auto* pane = new QWidget(parent);
+    sections->setParent(pane);
+    hosted = sections;
+    return pane;
+  };
+  panes.finder.release = [&](QWidget*) {
+    hosted->setParent(nullptr);
+    return hosted;
+  };
+  panes.finder.reveal = [&](QWidget*, QWidget* row) { revealed = row; };
+  InspectorColumn column(model, import, panes);
+  ASSERT_NE(column.hostingPane(), nullptr);
+  EXPECT_EQ(column.title()->text(), "Character");
+  EXPECT_TRUE(column.hostingPane()->isAncestorOf(column.row(InspectorSection::badges)));
+  column.revealSection(InspectorSection::color);
+  EXPECT_EQ(revealed, column.row(InspectorSection::color));
+  model.announce();
+  EXPECT_EQ(made, 1) << "the same app keeps its pane";
+
+  column.closeAllSections();
+  EXPECT_EQ(made, 2) << "a fresh start builds the pane anew";
+
+  model.app->pausedFinderFace = model.app->finderFace;
+  model.app->finderFace.reset();
+  model.announce();
+  EXPECT_EQ(column.hostingPane(), nullptr);
+  EXPECT_EQ(column.title()->text(), "Appearance");
+  EXPECT_TRUE(column.isAncestorOf(column.row(InspectorSection::badges)));
+}
+
 TEST(InspectorColumn, TreatmentPanelIsRebuiltForANewSourceNotForATint) {
   ColumnFixture f;
   auto* color = f.body<ColorSection>(InspectorSection::color);

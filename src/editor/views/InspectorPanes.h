@@ -1,5 +1,5 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
-// and Messages panes, the shader picker and the decorations). The app hands in a pane per
+// and Messages panes, the shader picker and the decorations), and the Finder pane. The app hands in a pane per
 // row, so the editor links none of those rooms' widget libraries; a pane left unset hides
 // its row until its widget exists.
 #pragma once
@@ -23,12 +23,28 @@ struct InspectorPane {
   explicit operator bool() const { return static_cast<bool>(make); }
 };
 
+// A pane that takes the place of the column's sections for the selection and shows them
+// inside itself (the Finder face editor, whose Style tab holds them).
+struct HostingPane {
+  // Makes the pane around `sections`, the column's section stack, which it shows and
+  // keeps until release() hands it back.
+  std::function<QWidget*(QWidget* sections, QWidget* parent)> make;
+  // Gives the section stack back, parentless, before the pane is dropped.
+  std::function<QWidget*(QWidget* pane)> release;
+  // Shows the sections with `row` (one of them) scrolled to the top.
+  std::function<void(QWidget* pane, QWidget* row)> reveal;
+
+  explicit operator bool() const { return static_cast<bool>(make); }
+};
+
 struct InspectorPanes {
   InspectorPane badges;
   InspectorPane mail;
   InspectorPane messages;
   InspectorPane shaders;
   InspectorPane dressUp;
+  // Shown instead of the sections while the selected app has a Finder face.
+  HostingPane finder;
 };
 
 }  // namespace kd
