@@ -36,6 +36,8 @@
 #include "live/messages/render/MessagesArtwork.h"
 #include "live/messages/views/MessagesActivity.h"
 #include "live/messages/views/MessagesInspector.h"
+#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/views/PlayerInspector.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AutostartEntry.h"
@@ -205,9 +207,14 @@ int main(int argc, char** argv) {
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     app.setStageFactory([&] {
+      // A music app's tile comes from its options editor: the live cover, else the sample album.
+      kd::PreviewRenderers previewRenderers;
+      previewRenderers.playerFrame = [&model](const kd::LocalApp& player) {
+        return model.playerEditor(player).previewImage();
+      };
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                    system.system().desktop.motion});
+                                    system.system().desktop.motion, std::move(previewRenderers)});
       return stage;
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through
@@ -265,6 +272,13 @@ int main(int argc, char** argv) {
     };
     panes.messages.refresh = [](QWidget* pane) {
       for (auto* section : pane->findChildren<kd::MessagesInspector*>()) section->refresh();
+    };
+    panes.nowPlaying.make = [&](QWidget* parent) -> QWidget* {
+      const std::optional<kd::LocalApp> selected = model.localApp();
+      if (!selected || !selected->livePlayer()) return nullptr;
+      return new kd::PlayerInspector(
+          model.playerEditor(*selected), *selected->livePlayer(),
+          [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }, parent);
     };
     const auto sampleKey = [&inspectorModel](const kd::LocalApp& each) {
       return kd::SampleKey{each, inspectorModel.previewPercent(), inspectorModel.previewCountdown()};
