@@ -191,7 +191,7 @@ QWidget* PlayerInspector::addInk(QVBoxLayout* layout, const QString& title, int 
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   auto* name = new QLabel(title, row);
-  name->setFixedWidth(110);
+  name->setFixedWidth(120);
   line->addWidget(name);
   auto* paint = new PaintPicker(title,
                                 Binding<AnimationTint>{[this, field] { return (editor_.options().*field.read)().tint; },

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -109,6 +111,14 @@ TEST_F(PlayerInspectorTest, StatusOrAutomationCard) {
   EXPECT_EQ(connect->text(), "Connect Spotify");
   connect->click();
   EXPECT_EQ(feed.accessRequests, 1);
+  // The whole section with both details open, kept to be looked at.
+  editor.set(&PlayerOptions::clock, PlayerTime::remaining);
+  inspector.progressDisclosure()->click();
+  inspector.timeDisclosure()->click();
+  QCoreApplication::processEvents();
+  inspector.resize(360, inspector.sizeHint().height());
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  inspector.grab().save(QStringLiteral(KD_TEST_ARTIFACTS "/player-inspector.png"));
 
   feed.text = "Connected";
   feed.playback = PlayerSnapshot{"Song", "Band", 1, 100, true};
