@@ -92,7 +92,7 @@ class CoverLookUp : public ::testing::Test {
     std::optional<std::optional<QUrl>> answer;
     QEventLoop loop;
     QObject context;
-    AppleMusicCatalogTrack::coverURL(QUrl(page), network, &context, [&](std::optional<QUrl> cover) {
+    AppleMusicCatalogTrack::coverURL(QUrl(page), network, &context, [&](const std::optional<QUrl>& cover) {
       answer = cover;
       loop.quit();
     });

@@ -22,7 +22,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-QColor white(double level, double alpha = 1) { return QColor::fromRgbF(level, level, level, alpha); }
+QColor white(double level, double alpha = 1) {
+  const auto w = static_cast<float>(level);
+  return QColor::fromRgbF(w, w, w, static_cast<float>(alpha));
+}
 
 // y-up helpers: a QRectF's y is its bottom edge on the canvas.
 double minY(const QRectF& r) { return r.y(); }
@@ -207,7 +210,9 @@ QConicalGradient sheen(bool prism) {
     const double theta = i * kPi / 90;
     const double v = std::pow(std::abs(std::cos(theta - 0.45)), 12);
     const QColor colour =
-        prism ? QColor::fromHsvF((i % 90) / 90.0, 0.035 + 0.38 * v, 0.67 + 0.32 * v) : white(0.075 + 0.16 * v);
+        prism ? QColor::fromHsvF(static_cast<float>((i % 90) / 90.0), static_cast<float>(0.035 + 0.38 * v),
+                                 static_cast<float>(0.67 + 0.32 * v))
+              : white(0.075 + 0.16 * v);
     gradient.setColorAt(double(i) / wedges, colour);
     gradient.setColorAt((i + 1.0) / wedges - 1e-6, colour);
   }
