@@ -40,6 +40,8 @@
 #include "live/messages/render/MessagesArtwork.h"
 #include "live/messages/views/MessagesActivity.h"
 #include "live/messages/views/MessagesInspector.h"
+#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/views/PlayerInspector.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AutostartEntry.h"
@@ -222,10 +224,14 @@ int main(int argc, char** argv) {
             .reduceMotion = [&system] { return system.system().desktop.motion.reduceMotion(); }},
         .activity = dynamic_cast<kd::DockFinderTiles&>(model.finderTiles()).activity(),
         .primaryTop = [&overlayClock] { return overlayClock.primaryTop(); }};
-    const kd::PreviewRenderers stageRenderers{
+    kd::PreviewRenderers stageRenderers{
         .finderFace = [&](const kd::LocalApp& edited, const QImage& still, double) -> QImage {
           return stageFinder == nullptr ? still : stageFinder->frameFor(finderAudition.applied(edited));
         }};
+    // A music app's tile comes from its options editor: the live cover, else the sample album.
+    stageRenderers.playerFrame = [&model](const kd::LocalApp& player) {
+      return model.playerEditor(player).previewImage();
+    };
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
@@ -290,6 +296,13 @@ int main(int argc, char** argv) {
     };
     panes.messages.refresh = [](QWidget* pane) {
       for (auto* section : pane->findChildren<kd::MessagesInspector*>()) section->refresh();
+    };
+    panes.nowPlaying.make = [&](QWidget* parent) -> QWidget* {
+      const std::optional<kd::LocalApp> selected = model.localApp();
+      if (!selected || !selected->livePlayer()) return nullptr;
+      return new kd::PlayerInspector(
+          model.playerEditor(*selected), *selected->livePlayer(),
+          [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }, parent);
     };
     const auto sampleKey = [&inspectorModel](const kd::LocalApp& each) {
       return kd::SampleKey{each, inspectorModel.previewPercent(), inspectorModel.previewCountdown()};

@@ -69,6 +69,8 @@ struct ScriptedFeed final : PlayerFeed {
   void configure(const std::optional<QUrl>& url) override { configured.push_back(url); }
   QImage image(const PlayerOptions&) override { return frame; }
   std::optional<PlayerSnapshot> sharePlayback(const PlayerOptions&) override { return playback; }
+  std::string status() const override { return {}; }
+  void requestAccess() override {}
   std::vector<std::optional<QUrl>> configured;
   QImage frame;
   std::optional<PlayerSnapshot> playback;

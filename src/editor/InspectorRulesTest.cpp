@@ -24,6 +24,8 @@ TEST(InspectorSections, ListsBySelection) {
   mailApp.mailActivity = MailOptions{};
   LocalApp messagesApp;
   messagesApp.messages = MessagesOptions{};
+  LocalApp spotify;
+  spotify.bundleID = "com.spotify.client";
   const struct Case {
     const char* name;
     std::optional<LocalApp> app;
@@ -41,6 +43,7 @@ TEST(InspectorSections, ListsBySelection) {
       {"local app", plain, usageShown, {badges, artwork, color, shaders, dressUp, emblem}},
       {"Mail", mailApp, usageShown, {badges, mail, artwork, color, shaders, dressUp, emblem}},
       {"Messages", messagesApp, usageShown, {badges, messages, artwork, color, shaders, dressUp, emblem}},
+      {"music player", spotify, usageShown, {badges, artwork, color, shaders, dressUp, nowPlaying, emblem}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +79,11 @@ TEST(InspectorSections, SummariesReadTheStyle) {
   file.libraryID.reset();
   LocalApp mailApp;
   mailApp.mailActivity = MailOptions{};
+  LocalApp player;
+  player.bundleID = "com.spotify.client";
+  LocalApp appIcon = player;
+  appIcon.playback = PlayerOptions{};
+  appIcon.playback->albumArtwork = false;
   const struct Case {
     const char* name;
     InspectorSection section;
@@ -99,6 +107,8 @@ TEST(InspectorSections, SummariesReadTheStyle) {
       {"colour", color, {}, fresh, "Original"},
       {"no shader", shaders, {}, fresh, "None"},
       {"no decorations", dressUp, {}, fresh, "None"},
+      {"player without options", nowPlaying, player, fresh, "Album art"},
+      {"player keeping its icon", nowPlaying, appIcon, fresh, "App icon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

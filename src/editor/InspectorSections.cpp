@@ -20,6 +20,8 @@ std::string sectionTitle(InspectorSection section) {
       return "Shaders";
     case InspectorSection::dressUp:
       return "Dress Up";
+    case InspectorSection::nowPlaying:
+      return "Now Playing";
     case InspectorSection::usage:
       return "Usage";
     case InspectorSection::percentage:
@@ -49,6 +51,7 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
     rows.push_back(messages);
   }
   rows.insert(rows.end(), {artwork, color, shaders, dressUp});
+  if (app && app->livePlayer()) rows.push_back(nowPlaying);
   if (!app) {
     rows.push_back(usage);
     if (style.showsUsage()) rows.push_back(percentage);
@@ -79,6 +82,8 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
       return style.iconShader ? std::string(rawValue(style.iconShader->effect)) : "None";
     case InspectorSection::dressUp:
       return style.dressUp && style.dressUp->active() ? style.dressUp->label() : "None";
+    case InspectorSection::nowPlaying:
+      return app && app->playback && app->playback->albumArtwork == false ? "App icon" : "Album art";
     case InspectorSection::usage:
       if (!style.showsUsage()) return "None";
       return style.showsRemaining == true ? "Remaining" : "Used";

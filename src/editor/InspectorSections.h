@@ -21,6 +21,7 @@ enum class InspectorSection {
   color,
   shaders,
   dressUp,
+  nowPlaying,
   usage,
   percentage,
   resetCountdown,

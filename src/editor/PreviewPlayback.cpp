@@ -24,7 +24,7 @@ PreviewInputs PreviewPlayback::inputs(const PlaybackState& state) const {
 
 PreviewCase PreviewPlayback::currentCase(const PlaybackState& state) const { return previewCase(inputs(state)); }
 
-std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, bool reduceMotion) {
+std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, bool reduceMotion, bool turningDisc) {
   switch (previewCase) {
     case PreviewCase::chromeExample:
     case PreviewCase::thinkingStrip:
@@ -39,8 +39,9 @@ std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, boo
     // The water thinking preview plays the strip by its own clock: the stage ticks it as fast.
     case PreviewCase::waterThinking:
       return kFastTick;
-    case PreviewCase::shader:
     case PreviewCase::musicPlayer:
+      return turningDisc ? 0.05 : 1.0;
+    case PreviewCase::shader:
     case PreviewCase::chromeLive:
     case PreviewCase::waterFill:
     case PreviewCase::still:

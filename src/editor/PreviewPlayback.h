@@ -38,8 +38,9 @@ class PreviewPlayback {
 
   PreviewCase currentCase(const PlaybackState& state) const;
   // Seconds between frames of the case's timeline; none when it shows one frame or its
-  // timeline is paused.
-  static std::optional<double> tickInterval(PreviewCase previewCase, bool reduceMotion);
+  // timeline is paused. A music tile asks 20 times a second while its disc turns
+  // (`turningDisc`), else once a second for its time label.
+  static std::optional<double> tickInterval(PreviewCase previewCase, bool reduceMotion, bool turningDisc = false);
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 

@@ -137,6 +137,11 @@ TEST_F(PreviewPlaybackTest, TimelinesTickAtTheirRatesAndPauseUnderReduceMotion) 
     EXPECT_EQ(PreviewPlayback::tickInterval(c.previewCase, false), c.interval) << static_cast<int>(c.previewCase);
     EXPECT_EQ(PreviewPlayback::tickInterval(c.previewCase, true), c.reduced) << static_cast<int>(c.previewCase);
   }
+  // A music tile's disc turns 20 times a second; its time label changes once a second.
+  for (const bool reduceMotion : {false, true}) {
+    EXPECT_EQ(PreviewPlayback::tickInterval(PreviewCase::musicPlayer, reduceMotion, true), 0.05);
+    EXPECT_EQ(PreviewPlayback::tickInterval(PreviewCase::musicPlayer, reduceMotion, false), 1.0);
+  }
 }
 
 TEST_F(PreviewPlaybackTest, UsageChangeShowsTheTransitionUntilItIsCleared) {

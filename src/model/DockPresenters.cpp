@@ -9,12 +9,12 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"
+#include "platform/System.h"
 
 namespace kd {
 
 std::unique_ptr<CustomTiles> DockPresenters::makeCustomTiles() {
-  // The players' feeds are not built yet: player tiles without edits show nothing.
-  return std::make_unique<DockCustomTiles>(services_, noPlayerFeeds());
+  return std::make_unique<DockCustomTiles>(services_, feeds_);
 }
 
 std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
@@ -40,8 +40,12 @@ std::unique_ptr<ChromeLiveIcon> DockPresenters::makeChromeLiveIcon(const QUrl& u
   return std::make_unique<DockChromeLiveIcon>(url, requestAccess, spinEnabled, artwork, finishApp);
 }
 
-std::unique_ptr<PlayerOptionsEditor> DockPresenters::makePlayerOptionsEditor(const LocalApp&) {
-  return std::make_unique<PlayerOptionsEditor>();
+std::unique_ptr<PlayerOptionsEditor> DockPresenters::makePlayerOptionsEditor(
+    const LocalApp& app, std::function<void(const PlayerOptions&)> save) {
+  const auto player = enumFromRaw<MusicPlayer>(app.bundleID);
+  PlayerFeed& feed = player ? feeds_.forPlayer(*player) : noPlayerFeeds().forPlayer(MusicPlayer::music);
+  return std::make_unique<PlayerOptionsEditor>(app.playback.value_or(PlayerOptions()), feed, std::move(save),
+                                               &services_.system.desktop.motion);
 }
 
 }  // namespace kd

@@ -3,14 +3,16 @@
 #pragma once
 
 #include "dock/PresenterServices.h"
+#include "live/music/PlayerFeed.h"
 #include "model/core/ModelPresenters.h"
 
 namespace kd {
 
 class DockPresenters final : public ModelPresenters {
  public:
-  // `services` must outlive every presenter made.
-  explicit DockPresenters(const PresenterServices& services) : services_(services) {}
+  // `services` and `feeds` must outlive every presenter made.
+  explicit DockPresenters(const PresenterServices& services, PlayerFeeds& feeds = noPlayerFeeds())
+      : services_(services), feeds_(feeds) {}
 
   std::unique_ptr<CustomTiles> makeCustomTiles() override;
   std::unique_ptr<MailActivityTiles> makeMailActivityTiles() override;
@@ -21,11 +23,14 @@ class DockPresenters final : public ModelPresenters {
   std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool requestAccess,
                                                      std::optional<bool> spinEnabled, const QImage& artwork,
                                                      const std::optional<LocalApp>& finishApp) override;
-  std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app) override;
+  std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app,
+                                                               std::function<void(const PlayerOptions&)> save) override;
 
  private:
   // Handed to each presenter as its showing in the Dock arrives.
   const PresenterServices& services_;
+  // One now-playing feed per player, shared by the tiles and the options editors.
+  PlayerFeeds& feeds_;
 };
 
 }  // namespace kd

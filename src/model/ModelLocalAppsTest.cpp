@@ -285,6 +285,47 @@ TEST_F(ModelLocalApps, AFailedSaveStaysWithItsApp) {
   EXPECT_EQ(model->note(), "");
 }
 
+// The player options editor writes into the app's record; a save that failed leaves the
+// list unsaved, so quitting writes it.
+TEST_F(ModelLocalApps, PlayerOptionsAreSavedIntoTheRecordAndAFailedSaveIsWrittenOnQuit) {
+  const auto model = storeWith({bundle("System/Applications/Music.app", "com.apple.Music")});
+  const LocalApp music = model->localApps()[0];
+  PlayerOptionsEditor& editor = model->playerEditor(music);
+  editor.set(&PlayerOptions::template_, CoverTemplate::vinyl);
+  EXPECT_FALSE(saved()[0].playback);
+  editor.flush();
+  ASSERT_TRUE(saved()[0].playback);
+  EXPECT_EQ(saved()[0].playback->template_, CoverTemplate::vinyl);
+  EXPECT_EQ(&model->playerEditor(music), &editor);
+
+  const QString listFile = QString::fromStdString(data("local-apps.json"));
+  ASSERT_TRUE(QFile::remove(listFile));
+  ASSERT_TRUE(QDir().mkpath(listFile));
+  editor.set(&PlayerOptions::template_, CoverTemplate::jewel);
+  editor.flush();
+  EXPECT_FALSE(model->note().empty());
+  EXPECT_EQ(model->localApps()[0].playback->template_, CoverTemplate::jewel);
+
+  ASSERT_TRUE(QDir(listFile).removeRecursively());
+  model->flushForTermination();
+  EXPECT_EQ(saved()[0].playback->template_, CoverTemplate::jewel);
+}
+
+TEST_F(ModelLocalApps, RemovingAMusicAppWritesItsWaitingOptionsFirst) {
+  const auto model = storeWith({bundle("System/Applications/Music.app", "com.apple.Music"),
+                                bundle("Applications/Other.app", "com.example.Other")});
+  const LocalApp music = model->localApps()[0];
+  PlayerOptionsEditor& editor = model->playerEditor(music);
+  std::vector<std::optional<PlayerOptions>> written;
+  QObject::connect(model.get(), &StoreCore::listSaved, [&] { written.push_back(saved()[0].playback); });
+  editor.set(&PlayerOptions::keepPaused, false);
+  model->removeLocal(music);
+  ASSERT_GE(written.size(), 1u);
+  ASSERT_TRUE(written[0]);
+  EXPECT_EQ(written[0]->keepPaused, false);
+  EXPECT_EQ(saved().size(), 1u);
+}
+
 TEST_F(ModelLocalApps, DismissingASuggestionIsSavedOrUndone) {
   const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
   const LocalApp app = model->localApps()[0];

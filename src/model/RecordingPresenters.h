@@ -221,8 +221,10 @@ class RecordingPresenters : public ModelPresenters {
     log.push_back(std::string("make chrome ") + (spin == true ? "spin" : "still"));
     return std::make_unique<Chrome>(log, url);
   }
-  std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp&) override {
-    return std::make_unique<PlayerOptionsEditor>();
+  std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(
+      const LocalApp& app, std::function<void(const PlayerOptions&)> save) override {
+    return std::make_unique<PlayerOptionsEditor>(app.playback.value_or(PlayerOptions()),
+                                                 noPlayerFeeds().forPlayer(MusicPlayer::music), std::move(save));
   }
 
   // The entries that start with `prefix`, in order.

@@ -16,8 +16,8 @@ QColor withAlpha(QColor colour, double opacity) {
   return colour;
 }
 
-// The paint as a brush over `rect`: solid, or a linear gradient along the tint's direction
-// that extends its end colours beyond the rectangle's corners.
+}  // namespace
+
 QBrush brush(const AnimationTint& tint, const QRectF& rect, double opacity) {
   if (!tint.end) return withAlpha(tint.color(), opacity);
   const auto [start, end] = points(tint.direction(), rect);
@@ -27,8 +27,6 @@ QBrush brush(const AnimationTint& tint, const QRectF& rect, double opacity) {
   gradient.setSpread(QGradient::PadSpread);
   return gradient;
 }
-
-}  // namespace
 
 void fill(const AnimationTint& tint, QPainter& painter, const QRectF& rect, double opacity) {
   painter.fillRect(rect, brush(tint, rect, opacity));

@@ -12,6 +12,10 @@
 
 namespace kd {
 
+// The tint at alpha `opacity` as a brush laid over `rect`: solid, or a linear gradient
+// along the tint's direction that extends its end colours beyond the rectangle's corners.
+QBrush brush(const AnimationTint& tint, const QRectF& rect, double opacity);
+
 // Paints `rect` with the tint at alpha `opacity`: solid, or a linear gradient along the
 // tint's direction that extends its end colours beyond the rectangle's corners.
 void fill(const AnimationTint& tint, QPainter& painter, const QRectF& rect, double opacity = 1);

@@ -20,10 +20,10 @@ namespace kd {
 namespace {
 
 constexpr InspectorSection kAllSections[] = {
-    InspectorSection::badges,         InspectorSection::mail,   InspectorSection::messages,
-    InspectorSection::artwork,        InspectorSection::color,  InspectorSection::shaders,
-    InspectorSection::dressUp,        InspectorSection::usage,  InspectorSection::percentage,
-    InspectorSection::resetCountdown, InspectorSection::emblem,
+    InspectorSection::badges,     InspectorSection::mail,           InspectorSection::messages,
+    InspectorSection::artwork,    InspectorSection::color,          InspectorSection::shaders,
+    InspectorSection::dressUp,    InspectorSection::nowPlaying,     InspectorSection::usage,
+    InspectorSection::percentage, InspectorSection::resetCountdown, InspectorSection::emblem,
 };
 
 bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
@@ -136,6 +136,8 @@ const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
       return &panes_.shaders;
     case InspectorSection::dressUp:
       return &panes_.dressUp;
+    case InspectorSection::nowPlaying:
+      return &panes_.nowPlaying;
     default:
       return nullptr;
   }

@@ -1,6 +1,6 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
-// and Messages panes, the shader picker and the decorations), and the Finder pane. The app hands in a pane per
-// row, so the editor links none of those rooms' widget libraries; a pane left unset hides
+// and Messages panes, the shader picker, the decorations and the music player's options),
+// and the Finder pane. The app hands in a pane per row, so the editor links none of those rooms' widget libraries; a pane left unset hides
 // its row until its widget exists.
 #pragma once
 
@@ -45,6 +45,7 @@ struct InspectorPanes {
   InspectorPane dressUp;
   // Shown instead of the sections while the selected app has a Finder face.
   HostingPane finder;
+  InspectorPane nowPlaying;
 };
 
 }  // namespace kd

@@ -564,7 +564,9 @@ QImage PreviewStage::shownFrame() const {
 
 std::optional<double> PreviewStage::tickInterval() const {
   if (card_->content != CardContent::composed) return std::nullopt;
-  return PreviewPlayback::tickInterval(shownCase(), reduceMotion());
+  const std::optional<LocalApp> app = model_.effectApp();
+  const bool turning = app && app->playback && rotates(app->playback->template_);
+  return PreviewPlayback::tickInterval(shownCase(), reduceMotion(), turning);
 }
 
 void PreviewStage::playThinkingPreview() {

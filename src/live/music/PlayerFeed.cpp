@@ -9,6 +9,8 @@ class NoFeed final : public PlayerFeed {
   void configure(const std::optional<QUrl>&) override {}
   QImage image(const PlayerOptions&) override { return {}; }
   std::optional<PlayerSnapshot> sharePlayback(const PlayerOptions&) override { return std::nullopt; }
+  std::string status() const override { return {}; }
+  void requestAccess() override {}
 };
 
 class NoFeeds final : public PlayerFeeds {

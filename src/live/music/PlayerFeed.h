@@ -1,7 +1,7 @@
-// What the live music tiles need of a music player's now-playing feed: which installed
-// player to follow, the current frame for a set of options, and the playback to share.
-// One shared feed per player. The feed itself is not built yet: the program hands the
-// tiles noPlayerFeeds(), which never has a frame, and tests hand in scripted feeds.
+// What the live music tiles and the options editor need of a music player's now-playing
+// feed: which installed player to follow, the current frame for a set of options, the
+// playback to share, and the player's status. One shared feed per player; tests hand in
+// scripted feeds, and noPlayerFeeds() never has a frame.
 #pragma once
 
 #include "live/music/MusicPlayer.h"
@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <string>
 
 namespace kd {
 
@@ -25,6 +26,11 @@ class PlayerFeed {
   virtual QImage image(const PlayerOptions& options) = 0;
   // The playback to show on a native tile; none when nothing plays.
   virtual std::optional<PlayerSnapshot> sharePlayback(const PlayerOptions& options) = 0;
+  // What the player is doing, as the inspector shows it ("Connected", "Waiting for a
+  // track", …); a text beginning "Allow" asks for the automation permission.
+  virtual std::string status() const = 0;
+  // Lets the next read show the system's consent prompt.
+  virtual void requestAccess() = 0;
 };
 
 class PlayerFeeds {

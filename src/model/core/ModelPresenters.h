@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@ class FinderTiles;
 class MailActivityTiles;
 class MessagesTiles;
 class PlayerOptionsEditor;
+struct PlayerOptions;
 class SafariTiles;
 
 class ModelPresenters {
@@ -38,7 +40,9 @@ class ModelPresenters {
   virtual std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool requestAccess,
                                                              std::optional<bool> spinEnabled, const QImage& artwork,
                                                              const std::optional<LocalApp>& finishApp) = 0;
-  virtual std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app) = 0;
+  // The editor of a music app's player options, which hands each change to `save`.
+  virtual std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(
+      const LocalApp& app, std::function<void(const PlayerOptions&)> save) = 0;
 };
 
 }  // namespace kd

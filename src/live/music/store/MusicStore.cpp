@@ -5,6 +5,7 @@
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
+#include "records/LocalApp.h"
 
 namespace kd {
 
@@ -14,8 +15,27 @@ MusicStore::~MusicStore() = default;
 
 PlayerOptionsEditor& MusicStore::playerEditor(const LocalApp& app) {
   std::unique_ptr<PlayerOptionsEditor>& editor = editors_[app.id];
-  if (!editor) editor = core_.services().presenters.makePlayerOptionsEditor(app);
+  if (!editor) {
+    editor = core_.services().presenters.makePlayerOptionsEditor(
+        app, [this, id = app.id](const PlayerOptions& options) { save(id, options); });
+  }
   return *editor;
+}
+
+// A failed save keeps the options in the record and the list marked unsaved, so the next
+// save, or the one when the program quits, writes them.
+void MusicStore::save(const QUuid& app, const PlayerOptions& options) {
+  const auto index = core_.localIndex(app);
+  if (!index) return;
+  core_.editableLocalApps()[*index].playback = options;
+  emit core_.localAppsChanged();
+  try {
+    core_.saveLocalApps();
+  } catch (const std::exception& error) {
+    core_.report(error);
+    return;
+  }
+  core_.syncLocalTiles();
 }
 
 void MusicStore::addPlayer(MusicPlayer player) {

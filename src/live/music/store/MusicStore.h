@@ -13,6 +13,7 @@ namespace kd {
 
 struct LocalApp;
 class PlayerOptionsEditor;
+struct PlayerOptions;
 class StoreCore;
 
 class MusicStore {
@@ -29,6 +30,9 @@ class MusicStore {
   void release(const QUuid& app);
 
  private:
+  // Writes an editor's options into the app's record and saves the app list.
+  void save(const QUuid& app, const PlayerOptions& options);
+
   StoreCore& core_;
   std::map<QUuid, std::unique_ptr<PlayerOptionsEditor>> editors_;
 };

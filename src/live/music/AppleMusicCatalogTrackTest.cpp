@@ -1,0 +1,160 @@
+#include "live/music/AppleMusicCatalogTrack.h"
+
+#include "testing/LoopbackNetwork.h"
+#include "testing/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+namespace kd {
+namespace {
+
+TEST(AppleMusicCatalogTrack, StoreLinksBecomeCatalogPages) {
+  const struct {
+    const char* link;
+    const char* region;
+    const char* page;  // empty: none
+  } cases[] = {
+      {"https://music.apple.com/jp/album/some-title/123", "", "https://music.apple.com/jp/album/123"},
+      {"https://music.apple.com/GB/song/x/123", "", "https://music.apple.com/gb/song/123"},
+      {"https://MUSIC.APPLE.COM/us/album/some-title/123", "", "https://music.apple.com/us/album/123"},
+      {"itms://itunes.apple.com/album/123", "de", "https://music.apple.com/de/album/123"},
+      {"https://geo.itunes.apple.com/album/123", "", "https://music.apple.com/us/album/123"},
+      {"https://music.apple.com/usa/album/x/123", "fr", "https://music.apple.com/fr/album/123"},
+      {"https://music.apple.com/us/album/x/+0042", "", "https://music.apple.com/us/album/42"},
+      {"https://music.apple.com/us/album/x/0", "", ""},
+      {"https://music.apple.com/us/album/x/-5", "", ""},
+      {"https://music.apple.com/us/album/x/18446744073709551615", "",
+       "https://music.apple.com/us/album/18446744073709551615"},
+      {"https://music.apple.com/us/album/x/18446744073709551616", "", ""},
+      {"https://music.apple.com/us/album/some-title?p=555", "", "https://music.apple.com/us/album/555"},
+      {"https://music.apple.com/us/album/some-title", "", ""},
+      {"https://music.apple.com/us/album/song/77", "", "https://music.apple.com/us/album/77"},
+      {"https://music.apple.com/us/song/some-title/88?p=555", "", "https://music.apple.com/us/song/88"},
+      {"https://music.example.com/us/album/x/123", "", ""},
+      {"not a link", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto page = AppleMusicCatalogTrack::catalogURL(QString::fromUtf8(c.link), QString::fromUtf8(c.region));
+    EXPECT_EQ(page ? page->toString().toStdString() : std::string(), c.page) << c.link;
+  }
+}
+
+TEST(AppleMusicCatalogTrack, ReadsMusicsAnnouncement) {
+  const QVariantMap full{{"Name", "Song"},      {"Artist", "Band"},
+                         {"Album", "Record"},   {"PersistentID", "a1b2"},
+                         {"Total Time", 90500}, {"Store URL", "https://music.apple.com/us/album/x/123"}};
+  const auto track = AppleMusicCatalogTrack::fromNotification(full, 42, "");
+  ASSERT_TRUE(track);
+  EXPECT_EQ(*track, (AppleMusicCatalogTrack{42, "Song", "Band", "Record", "A1B2", 90.5,
+                                            QUrl("https://music.apple.com/us/album/123")}));
+
+  const auto changed = [&](const QString& key, const QVariant& value) {
+    QVariantMap info = full;
+    if (value.isValid()) {
+      info[key] = value;
+    } else {
+      info.remove(key);
+    }
+    return AppleMusicCatalogTrack::fromNotification(info, 42, "");
+  };
+  EXPECT_FALSE(changed("Name", ""));
+  EXPECT_FALSE(changed("Name", QVariant()));
+  EXPECT_FALSE(changed("Store URL", "https://example.com/album/123"));
+  EXPECT_EQ(changed("Artist", QVariant())->artist, "");
+  EXPECT_EQ(changed("Total Time", "90500")->duration, 0);
+  EXPECT_EQ(changed("PersistentID", 12345)->persistentID, "");
+}
+
+TEST(AppleMusicCatalogTrack, MatchesIgnoringWhatIsEmpty) {
+  const AppleMusicCatalogTrack track{1, "Song", "Band", "Record", "A1B2", 0, QUrl()};
+  const AppleMusicCatalogTrack anonymous{1, "Song", "", "", "", 0, QUrl()};
+  EXPECT_TRUE(track.matches("a1b2", "Song", "Band", "Record"));
+  EXPECT_TRUE(track.matches("", "Song", "", ""));
+  EXPECT_TRUE(track.matches("", "", "", ""));
+  EXPECT_FALSE(track.matches("A1B3", "Song", "Band", "Record"));
+  EXPECT_FALSE(track.matches("A1B2", "Other", "Band", "Record"));
+  EXPECT_FALSE(track.matches("", "Song", "Other", ""));
+  EXPECT_FALSE(track.matches("", "Song", "", "Other"));
+  EXPECT_TRUE(anonymous.matches("FFFF", "Song", "Anyone", "Anything"));
+}
+
+class CoverLookUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server.listening()) GTEST_SKIP() << "no loopback TLS server";
+  }
+
+  // The look-up's answer; "timeout" when none came.
+  std::string lookUp(const char* page) {
+    std::optional<std::optional<QUrl>> answer;
+    QEventLoop loop;
+    QObject context;
+    AppleMusicCatalogTrack::coverURL(QUrl(page), network, &context, [&](const std::optional<QUrl>& cover) {
+      answer = cover;
+      loop.quit();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer && waited.elapsed() < 10000) loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!answer) return "timeout";
+    return *answer ? (*answer)->toString().toStdString() : std::string();
+  }
+
+  void oembed(const QByteArray& thumbnail, int status = 200) {
+    server.route("/api/oembed", {status, "{\"title\":\"Record\",\"thumbnail_url\":\"" + thumbnail + "\"}"});
+  }
+
+  testing::LoopbackServer server;
+  testing::LoopbackNetwork network{server.origin()};
+};
+
+TEST_F(CoverLookUp, AlbumAsksOEmbedAndTrustsOnlyHttpsArtwork) {
+  const struct {
+    QByteArray thumbnail;
+    int status;
+    std::string cover;
+  } cases[] = {
+      {"https://is1-ssl.mzstatic.com/image/a.jpg", 200, "https://is1-ssl.mzstatic.com/image/a.jpg"},
+      {"http://is1-ssl.mzstatic.com/image/a.jpg", 200, ""},
+      {"https://images.example.com/a.jpg", 200, ""},
+      {"https://evilmzstatic.com/a.jpg", 200, ""},
+      {"https://is1-ssl.mzstatic.com/image/a.jpg", 404, ""},
+  };
+  for (const auto& c : cases) {
+    oembed(c.thumbnail, c.status);
+    EXPECT_EQ(lookUp("https://music.apple.com/us/album/123"), c.cover) << c.thumbnail.toStdString();
+  }
+  const auto& asked = server.requests().back();
+  EXPECT_EQ(asked.target, "/api/oembed?url=https%3A%2F%2Fmusic.apple.com%2Fus%2Falbum%2F123");
+  EXPECT_EQ(asked.header("X-Original-Host"), "music.apple.com");
+}
+
+TEST_F(CoverLookUp, SongPageLeadsToItsAlbum) {
+  oembed("https://is1-ssl.mzstatic.com/image/b.jpg");
+  const QByteArray link =
+      "<link rel=\"alternate\" type=\"application/json+oembed\" "
+      "href=\"https://music.apple.com/api/oembed?url=https%3A%2F%2Fmusic.apple.com%2Fus%2Falbum%2Frecord%2F555\">";
+  const struct {
+    const char* name;
+    QByteArray page;
+    std::string cover;
+  } cases[] = {
+      {"link in the head", "<html><head>" + link + "</head><body></body></html>",
+       "https://is1-ssl.mzstatic.com/image/b.jpg"},
+      {"link after the head", "<html><head></head><body>" + link + "</body></html>", ""},
+      {"link past the bytes read", "<html><head>" + QByteArray(131072, ' ') + link + "</head></html>", ""},
+      {"link to a song",
+       "<head><link href=\"https://music.apple.com/api/oembed?url=https://music.apple.com/us/song/9\">", ""},
+  };
+  for (const auto& c : cases) {
+    server.route("/us/song/77", {200, c.page});
+    EXPECT_EQ(lookUp("https://music.apple.com/us/song/77"), c.cover) << c.name;
+  }
+  EXPECT_TRUE(server.requested("/api/oembed?url=https%3A%2F%2Fmusic.apple.com%2Fus%2Falbum%2F555"));
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,372 @@
+#include "live/music/views/PlayerInspector.h"
+
+#include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/PaintPicker.h"
+#include "artwork/controls/PermissionCard.h"
+#include "artwork/controls/SecondaryCaption.h"
+#include "artwork/records/BadgeFonts.h"
+#include "live/music/PlayerOptionsEditor.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kd {
+
+namespace {
+
+constexpr int kRowSpacing = 9;
+// Sliders move in tenths; a value they set is rounded to a whole point.
+constexpr int kSliderSteps = 10;
+
+struct InkField {
+  const char* title;
+  BadgeBackground (PlayerOptions::*read)() const;
+  void (PlayerOptions::*write)(const BadgeBackground&);
+};
+constexpr InkField kInks[] = {
+    {"Progress", &PlayerOptions::progressInk, &PlayerOptions::setProgressInk},
+    {"Track", &PlayerOptions::trackInk, &PlayerOptions::setTrackInk},
+    {"Time color", &PlayerOptions::timeInk, &PlayerOptions::setTimeInk},
+    {"Badge background", &PlayerOptions::plateInk, &PlayerOptions::setPlateInk},
+};
+
+struct TimeSize {
+  const char* title;
+  double points;
+};
+constexpr TimeSize kTimeSizes[] = {{"Small", 19},       {"Medium", 26}, {"Large", 32},
+                                   {"Extra large", 40}, {"XXL", 48},    {"Jumbo", 60}};
+
+template <class E>
+QStringList labels() {
+  QStringList out;
+  for (const auto& each : enumCases(E{})) out << QString::fromUtf8(each.raw.data(), qsizetype(each.raw.size()));
+  return out;
+}
+
+template <class E>
+int indexOf(E value) {
+  int i = 0;
+  for (const auto& each : enumCases(E{})) {
+    if (each.value == value) return i;
+    ++i;
+  }
+  return -1;
+}
+
+template <class E>
+E caseAt(int index) {
+  return enumCases(E{})[std::size_t(index)].value;
+}
+
+QVBoxLayout* column(QWidget* owner, int top = 0) {
+  auto* layout = new QVBoxLayout(owner);
+  layout->setContentsMargins(0, top, 0, 0);
+  layout->setSpacing(kRowSpacing);
+  return layout;
+}
+
+}  // namespace
+
+PlayerInspector::PlayerInspector(PlayerOptionsEditor& editor, MusicPlayer player,
+                                 std::function<void(const std::string&)> openSystemURL, QWidget* parent)
+    : QWidget(parent), editor_(editor), player_(player), openSystemURL_(std::move(openSystemURL)) {
+  QVBoxLayout* layout = column(this);
+
+  // Row 1: "Dock icon".
+  auto* dockIcon = new QWidget(this);
+  auto* dockRow = new QHBoxLayout(dockIcon);
+  dockRow->setContentsMargins(0, 0, 0, 0);
+  dockRow->addWidget(new QLabel(QStringLiteral("Dock icon"), dockIcon));
+  auto* group = new QButtonGroup(dockIcon);
+  appIcon_ = new QPushButton(QStringLiteral("App icon"), dockIcon);
+  albumArt_ = new QPushButton(QStringLiteral("Album art"), dockIcon);
+  for (QAbstractButton* button : {appIcon_, albumArt_}) {
+    button->setCheckable(true);
+    group->addButton(button);
+    dockRow->addWidget(button);
+  }
+  dockRow->addStretch();
+  layout->addWidget(dockIcon);
+  connect(appIcon_, &QAbstractButton::clicked, this, [this] { editor_.set(&PlayerOptions::albumArtwork, false); });
+  connect(albumArt_, &QAbstractButton::clicked, this, [this] { editor_.set(&PlayerOptions::albumArtwork, true); });
+
+  albumRows_ = new QWidget(this);
+  QVBoxLayout* rows = column(albumRows_);
+  layout->addWidget(albumRows_);
+
+  // Row 2: the player's status, or the automation card.
+  statusArea_ = new QWidget(albumRows_);
+  QVBoxLayout* statusLayout = column(statusArea_);
+  status_ = new QLabel(statusArea_);
+  status_->setFont(captionFont(status_->font()));
+  status_->setWordWrap(true);
+  sampleNote_ = secondaryCaption(QStringLiteral("Sample album in preview"), statusArea_);
+  statusLayout->addWidget(status_);
+  statusLayout->addWidget(sampleNote_);
+  rows->addWidget(statusArea_);
+
+  cover_ = addPicker(rows, QStringLiteral("Cover"), labels<CoverTemplate>());
+  connect(cover_, &QComboBox::activated, this,
+          [this](int index) { editor_.set(&PlayerOptions::template_, caseAt<CoverTemplate>(index)); });
+  keepPaused_ = new QCheckBox(QStringLiteral("Keep cover when paused"), albumRows_);
+  rows->addWidget(keepPaused_);
+  connect(keepPaused_, &QCheckBox::clicked, this,
+          [this](bool checked) { editor_.set(&PlayerOptions::keepPaused, checked); });
+
+  progress_ = addPicker(rows, QStringLiteral("Progress"), labels<ProgressStyle>());
+  connect(progress_, &QComboBox::activated, this,
+          [this](int index) { editor_.set(&PlayerOptions::progressStyle, caseAt<ProgressStyle>(index)); });
+  progressDetails_ = new QWidget(albumRows_);
+  buildProgressDetails(column(progressDetails_, 4));
+  progressDisclosure_ = addDisclosure(rows, QStringLiteral("Progress details"), progressDetails_);
+
+  time_ = addPicker(rows, QStringLiteral("Time"), labels<PlayerTime>());
+  connect(time_, &QComboBox::activated, this,
+          [this](int index) { editor_.set(&PlayerOptions::clock, caseAt<PlayerTime>(index)); });
+  timeDetails_ = new QWidget(albumRows_);
+  buildTimeDetails(column(timeDetails_, 4));
+  timeDisclosure_ = addDisclosure(rows, QStringLiteral("Time details"), timeDetails_);
+
+  connect(&editor_, &PlayerOptionsEditor::optionsChanged, this, &PlayerInspector::refresh);
+  // The feed announces nothing, so the status is asked for again every 2 seconds.
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setInterval(2000);
+  connect(statusTimer_, &QTimer::timeout, this, &PlayerInspector::refreshStatus);
+  statusTimer_->start();
+  refresh();
+}
+
+QComboBox* PlayerInspector::addPicker(QVBoxLayout* layout, const QString& title, const QStringList& items) {
+  auto* row = new QWidget(layout->parentWidget());
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(new QLabel(title, row));
+  auto* picker = new QComboBox(row);
+  picker->addItems(items);
+  picker->setAccessibleName(title);
+  line->addWidget(picker, 1);
+  layout->addWidget(row);
+  return picker;
+}
+
+PlayerInspector::Dimension& PlayerInspector::addDimension(QVBoxLayout* layout, const QString& title, double low,
+                                                          double high, std::function<void(double)> write) {
+  auto* row = new QWidget(layout->parentWidget());
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* name = new QLabel(title, row);
+  name->setFixedWidth(80);
+  auto* slider = new QSlider(Qt::Horizontal, row);
+  slider->setRange(int(low * kSliderSteps), int(high * kSliderSteps));
+  slider->setAccessibleName(title);
+  auto* value = new QLabel(row);
+  value->setFixedWidth(24);
+  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  line->addWidget(name);
+  line->addWidget(slider, 1);
+  line->addWidget(value);
+  layout->addWidget(row);
+  connect(slider, &QSlider::valueChanged, this,
+          [write = std::move(write)](int steps) { write(std::round(double(steps) / kSliderSteps)); });
+  return dimensions_.emplace(title, Dimension{row, slider, value}).first->second;
+}
+
+QWidget* PlayerInspector::addInk(QVBoxLayout* layout, const QString& title, int ink) {
+  const InkField field = kInks[ink];
+  auto* row = new QWidget(layout->parentWidget());
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* name = new QLabel(title, row);
+  name->setFixedWidth(120);
+  line->addWidget(name);
+  auto* paint = new PaintPicker(title,
+                                Binding<AnimationTint>{[this, field] { return (editor_.options().*field.read)().tint; },
+                                                       [this, field](const AnimationTint& tint) {
+                                                         editor_.set([&](PlayerOptions& options) {
+                                                           BadgeBackground changed = (options.*field.read)();
+                                                           changed.tint = tint;
+                                                           (options.*field.write)(changed);
+                                                         });
+                                                       }},
+                                false, row);
+  line->addWidget(paint);
+  auto* opacity = new QSlider(Qt::Horizontal, row);
+  opacity->setRange(0, 100);
+  opacity->setAccessibleName(title + QStringLiteral(" opacity"));
+  line->addWidget(opacity, 1);
+  layout->addWidget(row);
+  connect(opacity, &QSlider::valueChanged, this, [this, field](int percent) {
+    editor_.set([&](PlayerOptions& options) {
+      BadgeBackground changed = (options.*field.read)();
+      changed.opacity = percent / 100.0;
+      (options.*field.write)(changed);
+    });
+  });
+  connect(&editor_, &PlayerOptionsEditor::optionsChanged, paint, [this, paint, opacity, field] {
+    paint->refresh();
+    const QSignalBlocker quiet(opacity);
+    opacity->setValue(int(std::lround((editor_.options().*field.read)().opacity * 100)));
+  });
+  const QSignalBlocker quiet(opacity);
+  opacity->setValue(int(std::lround((editor_.options().*field.read)().opacity * 100)));
+  return row;
+}
+
+QToolButton* PlayerInspector::addDisclosure(QVBoxLayout* layout, const QString& title, QWidget* body) {
+  auto* button = new QToolButton(layout->parentWidget());
+  button->setText(title);
+  button->setCheckable(true);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setArrowType(Qt::RightArrow);
+  button->setAutoRaise(true);
+  layout->addWidget(button);
+  layout->addWidget(body);
+  body->setVisible(false);
+  connect(button, &QToolButton::toggled, body, [button, body](bool open) {
+    button->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    body->setVisible(open);
+  });
+  return button;
+}
+
+void PlayerInspector::buildProgressDetails(QVBoxLayout* layout) {
+  addDimension(layout, QStringLiteral("Thickness"), 1, 12,
+               [this](double v) { editor_.set(&PlayerOptions::progressThickness, v); });
+  addDimension(layout, QStringLiteral("Sides"), 0, 48,
+               [this](double v) { editor_.set(&PlayerOptions::barSideInset, v); });
+  addDimension(layout, QStringLiteral("Bottom"), 0, 48,
+               [this](double v) { editor_.set(&PlayerOptions::barBottomInset, v); });
+  // The bar's bottom inset used to follow the padding: it is pinned first, so the bar
+  // stays where it was.
+  addDimension(layout, QStringLiteral("Edge inset"), 0, 24, [this](double v) {
+    editor_.set([v](PlayerOptions& options) {
+      if (!options.barBottomInset) options.barBottomInset = options.bottomInset();
+      options.progressPadding = v;
+    });
+  });
+  addInk(layout, QStringLiteral("Progress"), 0);
+  addInk(layout, QStringLiteral("Track"), 1);
+}
+
+void PlayerInspector::buildTimeDetails(QVBoxLayout* layout) {
+  position_ = addPicker(layout, QStringLiteral("Position"), labels<PlayerTimeCorner>());
+  connect(position_, &QComboBox::activated, this,
+          [this](int index) { editor_.set(&PlayerOptions::clockCorner, caseAt<PlayerTimeCorner>(index)); });
+  QStringList sizes;
+  for (const TimeSize& size : kTimeSizes) sizes << QString::fromUtf8(size.title);
+  size_ = addPicker(layout, QStringLiteral("Size"), sizes);
+  connect(size_, &QComboBox::activated, this,
+          [this](int index) { editor_.set(&PlayerOptions::clockSize, kTimeSizes[index].points); });
+  QStringList fonts;
+  for (const std::string_view name : BadgeFonts::systemNames)
+    fonts << QString::fromUtf8(name.data(), qsizetype(name.size()));
+  for (const std::string& family : BadgeFonts::families()) fonts << QString::fromStdString(family);
+  font_ = addPicker(layout, QStringLiteral("Font"), fonts);
+  font_->setAccessibleName(QStringLiteral("Time font"));
+  connect(font_, &QComboBox::activated, this, [this](int index) {
+    editor_.set(&PlayerOptions::clockFont, std::optional(font_->itemText(index).toStdString()));
+  });
+  addInk(layout, QStringLiteral("Time color"), 2);
+  addInk(layout, QStringLiteral("Badge background"), 3);
+}
+
+QSlider* PlayerInspector::slider(const QString& title) const {
+  const auto found = dimensions_.find(title);
+  return found == dimensions_.end() ? nullptr : found->second.slider;
+}
+
+QLabel* PlayerInspector::sliderValue(const QString& title) const {
+  const auto found = dimensions_.find(title);
+  return found == dimensions_.end() ? nullptr : found->second.value;
+}
+
+void PlayerInspector::refresh() {
+  const PlayerOptions& options = editor_.options();
+  const bool album = options.albumArtwork.value_or(true);
+  appIcon_->setChecked(!album);
+  albumArt_->setChecked(album);
+  albumRows_->setVisible(album);
+
+  const auto show = [](QComboBox* picker, int index) {
+    const QSignalBlocker quiet(picker);
+    picker->setCurrentIndex(index);
+  };
+  show(cover_, indexOf(options.template_));
+  keepPaused_->setChecked(options.keepPaused.value_or(true));
+  const ProgressStyle indicator = options.indicator();
+  show(progress_, indexOf(indicator));
+  progressDisclosure_->setVisible(indicator != ProgressStyle::hidden);
+  progressDetails_->setVisible(progressDisclosure_->isChecked() && indicator != ProgressStyle::hidden);
+  const PlayerTime mode = options.timeMode();
+  show(time_, indexOf(mode));
+  timeDisclosure_->setVisible(mode != PlayerTime::hidden);
+  timeDetails_->setVisible(timeDisclosure_->isChecked() && mode != PlayerTime::hidden);
+
+  const std::pair<const char*, double> values[] = {{"Thickness", options.thickness()},
+                                                   {"Sides", options.sideInset()},
+                                                   {"Bottom", options.bottomInset()},
+                                                   {"Edge inset", options.padding()}};
+  for (const auto& [title, value] : values) {
+    Dimension& dimension = dimensions_.at(QString::fromUtf8(title));
+    const QSignalBlocker quiet(dimension.slider);
+    if (std::lround(double(dimension.slider->value()) / kSliderSteps) != std::lround(value)) {
+      dimension.slider->setValue(int(std::lround(value * kSliderSteps)));
+    }
+    dimension.value->setText(QString::number(static_cast<long long>(value)));
+  }
+  dimensions_.at(QStringLiteral("Sides")).row->setVisible(hasBar(indicator));
+  dimensions_.at(QStringLiteral("Bottom")).row->setVisible(hasBar(indicator));
+  dimensions_.at(QStringLiteral("Edge inset")).row->setVisible(hasEdge(indicator));
+
+  show(position_, indexOf(options.clockCorner.value_or(PlayerTimeCorner::lowerLeft)));
+  const double size = options.clockSize.value_or(26);
+  int sizeIndex = -1;
+  for (int i = 0; i < int(std::size(kTimeSizes)); ++i) {
+    if (kTimeSizes[i].points == size) sizeIndex = i;
+  }
+  show(size_, sizeIndex);
+  const QString font = QString::fromStdString(options.timeFont());
+  if (font_->findText(font) < 0) font_->addItem(font);
+  show(font_, font_->findText(font));
+  refreshStatus();
+}
+
+void PlayerInspector::refreshStatus() {
+  PlayerFeed& feed = editor_.feed();
+  const QString text = QString::fromStdString(feed.status());
+  const bool allow = text.startsWith(QStringLiteral("Allow"));
+  status_->setText(text);
+  status_->setVisible(!allow && !text.isEmpty());
+  sampleNote_->setVisible(!feed.sharePlayback(editor_.options()));
+  if (allow == (card_ != nullptr)) return;
+  if (!allow) {
+    delete card_;
+    card_ = nullptr;
+    return;
+  }
+  const QString name = QString::fromUtf8(title(player_).data(), qsizetype(title(player_).size()));
+  card_ = new PermissionCard(
+      PermissionKind::automation, AccessEvidence::needed,
+      QStringLiteral("Let Kaleidrop read ") + name +
+          QStringLiteral("’s current track to show its album cover. macOS will ask for "
+                         "permission to control the player. You can keep editing the sample "
+                         "artwork without connecting."),
+      QStringLiteral("Connect ") + name, [this] { editor_.feed().requestAccess(); }, openSystemURL_, statusArea_);
+  statusArea_->layout()->addWidget(card_);
+}
+
+}  // namespace kd
