@@ -2,7 +2,11 @@
 
 #include "live/ai/ThinkingPasses.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +359,42 @@ TEST(ThinkingStripRender, AStopRequestedDuringAFrameEndsTheRenderAtTheNext) {
   EXPECT_FALSE(renderThinkingStrip(ringIcon(), waterStyle(), 40, true, Product::claude, 0, std::nullopt,
                                    Surface::gallery, water.water(), stop.get_token()));
   EXPECT_EQ(water.frames.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST(ThinkingStripRender, StartedStripsArriveOnTheMainThreadUnlessStopped) {
+  QObject receiver;
+  const StripRequest request{.base = ringIcon(),
+                             .style = styleWith(ThinkingAnimation::radar),
+                             .used = std::nullopt,
+                             .thinking = true,
+                             .product = Product::claude,
+                             .surface = Surface::gallery};
+  std::optional<std::optional<ThinkingStrip>> arrived;
+  startThinkingStrip(&receiver, request, {}, [&](std::optional<ThinkingStrip> strip) {
+    EXPECT_EQ(QThread::currentThread(), receiver.thread());
+    arrived = std::move(strip);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.has_value(); }, 20000));
+  ASSERT_TRUE(*arrived);
+  EXPECT_EQ((*arrived)->image.size(), QSize(720, 720));
+
+  bool called = false;
+  std::stop_source stop = startThinkingStrip(&receiver, request, {}, [&](auto) { called = true; });
+  stop.request_stop();
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(called);
+
+  std::optional<std::optional<ThinkingStrip>> none;
+  startThinkingStrip(&receiver, StripRequest{}, {}, [&](std::optional<ThinkingStrip> strip) { none = strip; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return none.has_value(); }, 5000));
+  EXPECT_FALSE(*none) << "no base, no strip";
 }
 
 }  // namespace
