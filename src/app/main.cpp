@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
+#include "artwork/compositor/StyleArtwork.h"
 #include "decorations/render/DressUpRenderers.h"
 #include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
@@ -26,6 +27,8 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/ProductInstallation.h"
+#include "live/ai/ThinkingStripRender.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/render/SafariArtwork.h"
@@ -204,15 +207,37 @@ int main(int argc, char** argv) {
                 rendering.usesNativeTiles());
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
+    kd::ModelInspector inspectorModel(model, renderers, launcher);
+    // Thinking strips draw their water through the water room's renderers.
+    const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
+    const kd::ProductIcon productIcon = [&system](kd::Product product) {
+      return kd::productBase(product, system.system().installedApps, system.system().places);
+    };
     app.setStageFactory([&] {
+      kd::PreviewRenderers previewRenderers;
+      // The editor's strip of the selection, at the editor surface, as the previews show usage.
+      previewRenderers.thinkingStrip = [&](const kd::Style& style, kd::PreviewAnimations::StripDone done) {
+        const kd::Product product = stageModel.product();
+        kd::startThinkingStrip(stage,
+                               {.base = kd::base(style, product, std::nullopt, productIcon),
+                                .style = style,
+                                .used = inspectorModel.previewPercent(),
+                                .thinking = true,
+                                .product = product,
+                                .waterTilt = 0,
+                                .countdown = inspectorModel.previewCountdown(),
+                                .surface = kd::ThinkingStrip::Surface::editor},
+                               stripWater, [done = std::move(done)](std::optional<kd::ThinkingStrip> strip) {
+                                 done(strip ? std::make_shared<const kd::ThinkingStrip>(std::move(*strip)) : nullptr);
+                               });
+      };
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                    system.system().desktop.motion});
+                                    system.system().desktop.motion, std::move(previewRenderers)});
       return stage;
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through
     // `panes`; one left unset hides its row.
-    kd::ModelInspector inspectorModel(model, renderers, launcher);
     kd::ShaderGalleryRenderer shaderGallery;
     kd::InspectorPanes panes;
     panes.shaders.make = [&](QWidget* parent) -> QWidget* {
