@@ -9,6 +9,7 @@
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/StyleArtwork.h"
+#include "artwork/controls/PermissionCard.h"
 #include "decorations/render/DressUpRenderers.h"
 #include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
@@ -30,6 +31,7 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/ThinkingStripRender.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/ai/views/ThinkingSection.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/render/SafariArtwork.h"
 #include "live/finder/render/FinderFaceArtwork.h"
@@ -41,13 +43,16 @@
 #include "live/messages/views/MessagesInspector.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
+#include "platform/AccessibilityTrust.h"
 #include "platform/AutostartEntry.h"
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
 #include "platform/MediaTime.h"
+#include "platform/MotionPreferences.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
 #include "shaders/gating/ShaderPower.h"
@@ -320,6 +325,50 @@ int main(int argc, char** argv) {
         controls->setSampleKey(sampleKey(*effectApp));
       }
       controls->refresh();
+    };
+    // The Thinking section: its gallery renders on the strip pool and its previews play on the
+    // stage. The Dock tile's half of "Replay Thinking" waits for the AI tile's preview.
+    panes.thinking.make = [&](QWidget* parent) -> QWidget* {
+      kd::platform::DesktopServices& desktop = system.system().desktop;
+      return new kd::ThinkingSection(
+          {.state =
+               [&] {
+                 return kd::ThinkingSectionState{.style = inspectorModel.style(),
+                                                 .product = inspectorModel.product(),
+                                                 .used = inspectorModel.previewPercent(),
+                                                 .countdown = inspectorModel.previewCountdown(),
+                                                 .trusted = desktop.trust.isTrusted(),
+                                                 .reduceMotion = desktop.motion.reduceMotion()};
+               },
+           .setStyle = [&](const kd::Style& style) { inspectorModel.setStyle(style); },
+           .playPreview =
+               [&](bool) {
+                 if (stage) stage->playThinkingPreview();
+               },
+           .requestAccess =
+               [&desktop] {
+                 if (!desktop.trust.isTrusted()) {
+                   desktop.workspace.openURL(kd::privacyPaneAddress(kd::PermissionKind::accessibility));
+                 }
+               },
+           .openSystemURL = [&desktop](const std::string& url) { desktop.workspace.openURL(url); },
+           .defaults = defaults,
+           .gallery = {.start =
+                           [&stripWater](const kd::StripRequest& request,
+                                         std::function<void(std::optional<kd::ThinkingStrip>)> done) {
+                             return kd::startThinkingStrip(QCoreApplication::instance(), request, stripWater,
+                                                           std::move(done));
+                           },
+                       .base = [&productIcon](
+                                   const kd::Style& style,
+                                   kd::Product product) { return kd::base(style, product, std::nullopt, productIcon); },
+                       .productIcon = productIcon,
+                       .clock = system.system().clock}},
+          parent);
+    };
+    panes.thinking.refresh = [](QWidget* pane) { static_cast<kd::ThinkingSection*>(pane)->refresh(); };
+    panes.thinking.summary = [&inspectorModel] {
+      return std::string(kd::rawValue(inspectorModel.style().animation(inspectorModel.product())));
     };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);

@@ -25,6 +25,7 @@ enum class InspectorSection {
   percentage,
   resetCountdown,
   emblem,
+  thinking,
 };
 
 struct SectionHeader {

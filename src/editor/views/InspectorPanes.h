@@ -1,7 +1,7 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
-// and Messages panes, the shader picker and the decorations). The app hands in a pane per
-// row, so the editor links none of those rooms' widget libraries; a pane left unset hides
-// its row until its widget exists.
+// and Messages panes, the shader picker, the decorations and the thinking animation).
+// The app hands in a pane per row, so the editor links none of those rooms' widget
+// libraries; a pane left unset hides its row until its widget exists.
 #pragma once
 
 #include <QWidget>
@@ -29,6 +29,7 @@ struct InspectorPanes {
   InspectorPane messages;
   InspectorPane shaders;
   InspectorPane dressUp;
+  InspectorPane thinking;
 };
 
 }  // namespace kd
