@@ -203,10 +203,11 @@ QImage gaussianBlurChannels(const QImage& image, double sigma) {
   QImage blurred(w, h, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < h; ++y) {
     std::uint32_t* out = argbRow(blurred, y);
+    const std::array<const uchar*, 4> in{channels[0].constScanLine(y), channels[1].constScanLine(y),
+                                         channels[2].constScanLine(y), channels[3].constScanLine(y)};
     for (int x = 0; x < w; ++x) {
-      std::uint32_t p = 0;
-      for (std::size_t k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>(channels[k].constScanLine(y)[x]) << (8 * k);
-      out[x] = p;
+      out[x] = static_cast<std::uint32_t>(in[0][x]) | static_cast<std::uint32_t>(in[1][x]) << 8 |
+               static_cast<std::uint32_t>(in[2][x]) << 16 | static_cast<std::uint32_t>(in[3][x]) << 24;
     }
   }
   return blurred;

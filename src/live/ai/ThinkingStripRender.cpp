@@ -11,7 +11,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -38,19 +41,37 @@ QImage blurredTracerLight(const QImage& light) {
   return wide;
 }
 
-// Copies an ARGB32 frame into its cell of the RGBA sheet, byte order swapped.
+// Copies an ARGB32 frame into its cell of the RGBA sheet: red and blue trade places in
+// each word (little-endian), which the compiler does four pixels at a time.
 void copyIntoSheet(const QImage& frame, QImage& sheet, int column, int row, int side) {
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
   for (int y = 0; y < side; ++y) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y));
-    uchar* out = sheet.scanLine(row * side + y) + static_cast<std::ptrdiff_t>(column) * side * 4;
-    for (int x = 0; x < side; ++x, out += 4) {
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(sheet.scanLine(row * side + y)) + static_cast<std::ptrdiff_t>(column) * side;
+    for (int x = 0; x < side; ++x) {
       const std::uint32_t p = in[x];
-      out[0] = static_cast<uchar>(p >> 16);
-      out[1] = static_cast<uchar>(p >> 8);
-      out[2] = static_cast<uchar>(p);
-      out[3] = static_cast<uchar>(p >> 24);
+      out[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
     }
   }
+}
+
+// A sheet in memory of its own, backed by huge pages where the system grants them: a live
+// water sheet is 71 MB written once, and faulting it in 4 KB pages cost a fifth of a render.
+QImage sheetImage(QSize size) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = rounded > 0 ? std::aligned_alloc(kHugePage, rounded) : nullptr;
+  if (memory == nullptr) return {};
+  madvise(memory, rounded, MADV_HUGEPAGE);
+  return {static_cast<uchar*>(memory),
+          size.width(),
+          size.height(),
+          static_cast<qsizetype>(size.width()) * 4,
+          QImage::Format_RGBA8888_Premultiplied,
+          [](void* data) { std::free(data); },
+          memory};
 }
 
 bool needsContours(ThinkingAnimation animation) {
@@ -90,9 +111,15 @@ std::optional<ThinkingStrip> renderThinkingStrip(const QImage& base, const Style
     if (percent > 0 && percent < 100) glowHeight = percent * 205 / 100 + 26;
   }
 
-  QImage sheet(g.sheetSize(), QImage::Format_RGBA8888_Premultiplied);
+  QImage sheet = sheetImage(g.sheetSize());
   if (sheet.isNull() || baseLayer.isNull()) return std::nullopt;
-  sheet.fill(Qt::transparent);
+  // Every frame overwrites its cell, so only the cells after the last frame are cleared.
+  for (int k = g.frameCount; k < g.columns * g.rows; ++k) {
+    for (int y = 0; y < s; ++y) {
+      std::memset(sheet.scanLine((k / g.columns) * s + y) + static_cast<std::ptrdiff_t>(k % g.columns) * s * 4, 0,
+                  static_cast<std::size_t>(s) * 4);
+    }
+  }
 
   for (int k = 0; k < g.frameCount; ++k) {
     if (stop.stop_requested()) return std::nullopt;
