@@ -33,12 +33,30 @@ QImage onSquare(const QImage& image, int side) {
   return square;
 }
 
-// The tracer's light as the water shows it: a wide and a narrow blur, the narrow one on top.
-QImage blurredTracerLight(const QImage& light) {
-  QImage wide = gaussianBlurChannels(light, 3);
-  QPainter painter(&wide);
-  painter.drawImage(0, 0, gaussianBlurChannels(light, 1.1));
-  return wide;
+// The tracer's light as the water shows it: a wide and a narrow blur, the narrow one on
+// top. A solid tint's light is that colour times its alpha, so only the alpha is blurred.
+QImage blurredTracerLight(const QImage& light, const StripTables& tables) {
+  if (tables.tints.size() != 3) {
+    QImage wide = gaussianBlurChannels(light, 3);
+    QPainter painter(&wide);
+    painter.drawImage(0, 0, gaussianBlurChannels(light, 1.1));
+    return wide;
+  }
+  const QImage alpha = alphaToGrey(light);
+  const QImage wide = gaussianBlur(alpha, 3), narrow = gaussianBlur(alpha, 1.1);
+  const float* t = tables.tints.data();
+  QImage result(light.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < light.height(); ++y) {
+    const uchar* w = wide.constScanLine(y);
+    const uchar* n = narrow.constScanLine(y);
+    auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(y));
+    for (int x = 0; x < light.width(); ++x) {
+      const float a = static_cast<float>(n[x]) + static_cast<float>(w[x]) * (255 - n[x]) / 255.0f;
+      const auto channel = [a](float c) { return static_cast<std::uint32_t>(c * a); };
+      out[x] = static_cast<std::uint32_t>(a) << 24 | channel(t[0]) << 16 | channel(t[1]) << 8 | channel(t[2]);
+    }
+  }
+  return result;
 }
 
 // Copies an ARGB32 frame into its cell of the RGBA sheet: red and blue trade places in
@@ -146,7 +164,7 @@ std::optional<ThinkingStrip> renderThinkingStrip(const QImage& base, const Style
           .color = style.liquidColor(),
           .refraction = style.waterRefraction.value_or(1),
           .submergedLight = thinking && water.lightSource ? water.lightSource(frameImage, baseLayer) : QImage(),
-          .tracerLight = tracesWater ? blurredTracerLight(tracerLight) : QImage(),
+          .tracerLight = tracesWater ? blurredTracerLight(tracerLight, tables) : QImage(),
           .circular = false,
           .rasterSide = s,
       });

@@ -340,6 +340,40 @@ TEST(ThinkingStripRender, WaterModeDrawsEachFrameThroughTheWaterHandedIn) {
   }
 }
 
+// Only the continuous tracer lights the water, in its tint, blurred around the outlines.
+TEST(ThinkingStripRender, TheContinuousTracerHandsTheWaterItsLight) {
+  for (const auto& [animation, end] :
+       {std::pair{ThinkingAnimation::continuous, false}, std::pair{ThinkingAnimation::continuous, true},
+        std::pair{ThinkingAnimation::tracer, false}}) {
+    Style style = waterStyle();
+    style.thinkingAnimation = animation;
+    style.thinkingTint = AnimationTint{1, 0.5, 0};
+    if (end) style.thinkingTint->end = GradientStop{1, 0.5, 0};  // the same colour as a gradient
+    RecordingWater water;
+    ASSERT_TRUE(renderThinkingStrip(ringIcon(), style, 40, true, Product::claude, 0, std::nullopt, Surface::gallery,
+                                    water.water()));
+    ASSERT_EQ(water.frames.size(), 24u);
+    const QImage& light = water.frames[0].tracerLight;
+    if (animation != ThinkingAnimation::continuous) {
+      EXPECT_TRUE(light.isNull());
+      continue;
+    }
+    ASSERT_FALSE(light.isNull()) << end;
+    int lit = 0;
+    for (int y = 0; y < light.height(); ++y) {
+      for (int x = 0; x < light.width(); ++x) {
+        const QRgb p = light.pixel(x, y);
+        if (qAlpha(p) < 60) continue;
+        ++lit;
+        EXPECT_NEAR(qRed(p), qAlpha(p), 2) << end;
+        EXPECT_NEAR(qGreen(p), qAlpha(p) / 2, 2) << end;
+        EXPECT_LE(qBlue(p), 1) << end;
+      }
+    }
+    EXPECT_GT(lit, 20) << end;
+  }
+}
+
 TEST(ThinkingStripRender, NonFiniteUsageAndTiltCountAsNoneAndZero) {
   RecordingWater water;
   const double nan = std::numeric_limits<double>::quiet_NaN();
