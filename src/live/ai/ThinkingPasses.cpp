@@ -109,7 +109,8 @@ std::vector<std::uint8_t> strokedMask(const std::vector<Contour>& contours, int 
   for (int r = 0; r < side; ++r) {
     const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(r));
     for (int x = 0; x < side; ++x)
-      values[static_cast<std::size_t>(r * side + x)] = static_cast<std::uint8_t>(qAlpha(row[x]));
+      values[static_cast<std::size_t>(r) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(qAlpha(row[x]));
   }
   return values;
 }
@@ -139,8 +140,9 @@ StripTables makeStripTables(ThinkingAnimation animation, const AnimationTint& ti
   StripTables t{.side = side, .animation = animation, .tint = tint, .contours = std::move(contours)};
   const auto n = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
   const auto position = [side](std::size_t i) {
-    return std::pair{(static_cast<double>(i % static_cast<std::size_t>(side)) + 0.5) / side,
-                     (static_cast<double>(i / static_cast<std::size_t>(side)) + 0.5) / side};
+    const auto width = static_cast<std::size_t>(side);
+    const std::size_t row = i / width, column = i % width;
+    return std::pair{(static_cast<double>(column) + 0.5) / side, (static_cast<double>(row) + 0.5) / side};
   };
   if (animation == ThinkingAnimation::radar || animation == ThinkingAnimation::ripple) {
     t.offsets.resize(n);

@@ -51,7 +51,7 @@ QImage blurredTracerLight(const QImage& light, const StripTables& tables) {
     const uchar* n = narrow.constScanLine(y);
     auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(y));
     for (int x = 0; x < light.width(); ++x) {
-      const float a = static_cast<float>(n[x]) + static_cast<float>(w[x]) * (255 - n[x]) / 255.0f;
+      const float a = static_cast<float>(n[x]) + static_cast<float>(w[x]) * static_cast<float>(255 - n[x]) / 255.0f;
       const auto channel = [a](float c) { return static_cast<std::uint32_t>(c * a); };
       out[x] = static_cast<std::uint32_t>(a) << 24 | channel(t[0]) << 16 | channel(t[1]) << 8 | channel(t[2]);
     }
@@ -102,7 +102,7 @@ std::optional<ThinkingStrip> renderThinkingStrip(const QImage& base, const Style
                                                  bool thinking, std::optional<Product> product, double waterTilt,
                                                  const std::optional<WeeklyCountdown>& countdown,
                                                  ThinkingStrip::Surface surface, const StripWater& water,
-                                                 std::stop_token stop) {
+                                                 const std::stop_token& stop) {
   if (used && !std::isfinite(*used)) used.reset();
   if (!std::isfinite(waterTilt)) waterTilt = 0;
   const bool waterMode = used && style.usesWater();

@@ -32,7 +32,7 @@ std::optional<ThinkingStrip> renderThinkingStrip(const QImage& base, const Style
                                                  bool thinking, std::optional<Product> product, double waterTilt,
                                                  const std::optional<WeeklyCountdown>& countdown,
                                                  ThinkingStrip::Surface surface, const StripWater& water = {},
-                                                 std::stop_token stop = {});
+                                                 const std::stop_token& stop = {});
 
 // What renderThinkingStrip takes besides the water and the stop.
 struct StripRequest {

@@ -88,7 +88,7 @@ TEST(ThinkingPasses, ATintEndWithoutDirectionBlendsDiagonally) {
   tint.end = GradientStop{.red = 0, .green = 0, .blue = 1};
   const StripTables tables = makeStripTables(ThinkingAnimation::sweep, tint, 4, {});
   const auto at = [&](int x, int y) {
-    const float* c = tables.tintAt(static_cast<std::size_t>(y * 4 + x));
+    const float* c = tables.tintAt(static_cast<std::size_t>(y) * 4 + static_cast<std::size_t>(x));
     return std::array{c[0], c[1], c[2]};
   };
   // x + y over two: 0.125 at the top left, 0.875 at the bottom right, one half across.
@@ -366,7 +366,7 @@ TEST(ThinkingStripRender, TheContinuousTracerHandsTheWaterItsLight) {
         if (qAlpha(p) < 60) continue;
         ++lit;
         EXPECT_NEAR(qRed(p), qAlpha(p), 2) << end;
-        EXPECT_NEAR(qGreen(p), qAlpha(p) / 2, 2) << end;
+        EXPECT_NEAR(qGreen(p), qAlpha(p) / 2.0, 2) << end;
         EXPECT_LE(qBlue(p), 1) << end;
       }
     }
@@ -426,7 +426,7 @@ TEST(ThinkingStripRender, StartedStripsArriveOnTheMainThreadUnlessStopped) {
   EXPECT_FALSE(called);
 
   std::optional<std::optional<ThinkingStrip>> none;
-  startThinkingStrip(&receiver, StripRequest{}, {}, [&](std::optional<ThinkingStrip> strip) { none = strip; });
+  startThinkingStrip(&receiver, StripRequest{}, {}, [&](const std::optional<ThinkingStrip>& strip) { none = strip; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return none.has_value(); }, 5000));
   EXPECT_FALSE(*none) << "no base, no strip";
 }
