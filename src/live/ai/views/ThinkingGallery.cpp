@@ -25,6 +25,15 @@ std::optional<std::pair<GalleryKey, GalleryStrips>>& lastGallery() {
   return last;
 }
 
+// Sets the tile a hover or focus is on; leaving clears it only when it is still this tile's.
+void mark(std::optional<ThinkingAnimation>& marked, ThinkingAnimation animation, bool on) {
+  if (on) {
+    marked = animation;
+  } else if (marked == animation) {
+    marked.reset();
+  }
+}
+
 }  // namespace
 
 const std::vector<ThinkingAnimation>& ThinkingGallery::effects() {
@@ -89,20 +98,12 @@ void ThinkingGallery::setReduceMotion(bool on) {
 }
 
 void ThinkingGallery::setHovered(ThinkingAnimation animation, bool on) {
-  if (on) {
-    hovered_ = animation;
-  } else if (hovered_ == animation) {
-    hovered_.reset();
-  }
+  mark(hovered_, animation, on);
   refreshTiles();
 }
 
 void ThinkingGallery::setFocused(ThinkingAnimation animation, bool on) {
-  if (on) {
-    focused_ = animation;
-  } else if (focused_ == animation) {
-    focused_.reset();
-  }
+  mark(focused_, animation, on);
   refreshTiles();
 }
 
