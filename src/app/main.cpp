@@ -9,6 +9,8 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
+#include "artwork/compositor/StyleArtwork.h"
+#include "artwork/controls/PermissionCard.h"
 #include "decorations/render/DressUpRenderers.h"
 #include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
@@ -27,7 +29,10 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/ProductInstallation.h"
+#include "live/ai/ThinkingStripRender.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/ai/views/ThinkingSection.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/render/SafariArtwork.h"
 #include "live/finder/DockFinderTiles.h"
@@ -44,13 +49,16 @@
 #include "live/music/views/PlayerInspector.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
+#include "platform/AccessibilityTrust.h"
 #include "platform/AutostartEntry.h"
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
 #include "platform/MediaTime.h"
+#include "platform/MotionPreferences.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
 #include "shaders/gating/ShaderPower.h"
@@ -211,6 +219,12 @@ int main(int argc, char** argv) {
                 rendering.usesNativeTiles());
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
+    kd::ModelInspector inspectorModel(model, renderers, launcher);
+    // Thinking strips draw their water through the water room's renderers.
+    const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
+    const kd::ProductIcon productIcon = [&system](kd::Product product) {
+      return kd::productBase(product, system.system().installedApps, system.system().places);
+    };
     // The Finder face the Finder pane auditions, shown by the stage in place of the stored one.
     kd::FinderAudition finderAudition;
     // The stage's Finder face: a preview laid over its card, which the stage ticks.
@@ -232,6 +246,22 @@ int main(int argc, char** argv) {
     stageRenderers.playerFrame = [&model](const kd::LocalApp& player) {
       return model.playerEditor(player).previewImage();
     };
+    // The editor's strip of the selection, at the editor surface, as the previews show usage.
+    stageRenderers.thinkingStrip = [&](const kd::Style& style, kd::PreviewAnimations::StripDone done) {
+      const kd::Product product = stageModel.product();
+      kd::startThinkingStrip(stage,
+                             {.base = kd::base(style, product, std::nullopt, productIcon),
+                              .style = style,
+                              .used = inspectorModel.previewPercent(),
+                              .thinking = true,
+                              .product = product,
+                              .waterTilt = 0,
+                              .countdown = inspectorModel.previewCountdown(),
+                              .surface = kd::ThinkingStrip::Surface::editor},
+                             stripWater, [done = std::move(done)](std::optional<kd::ThinkingStrip> strip) {
+                               done(strip ? std::make_shared<const kd::ThinkingStrip>(std::move(*strip)) : nullptr);
+                             });
+    };
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
@@ -243,7 +273,6 @@ int main(int argc, char** argv) {
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through
     // `panes`; one left unset hides its row.
-    kd::ModelInspector inspectorModel(model, renderers, launcher);
     kd::ShaderGalleryRenderer shaderGallery;
     kd::InspectorPanes panes;
     panes.shaders.make = [&](QWidget* parent) -> QWidget* {
@@ -342,6 +371,50 @@ int main(int argc, char** argv) {
     };
     panes.finder.release = [](QWidget* pane) { return static_cast<kd::FinderInspector*>(pane)->takeFooter(); };
     panes.finder.reveal = [](QWidget* pane, QWidget* row) { static_cast<kd::FinderInspector*>(pane)->showStyle(row); };
+    // The Thinking section: its gallery renders on the strip pool and its previews play on the
+    // stage. The Dock tile's half of "Replay Thinking" waits for the AI tile's preview.
+    panes.thinking.make = [&](QWidget* parent) -> QWidget* {
+      kd::platform::DesktopServices& desktop = system.system().desktop;
+      return new kd::ThinkingSection(
+          {.state =
+               [&] {
+                 return kd::ThinkingSectionState{.style = inspectorModel.style(),
+                                                 .product = inspectorModel.product(),
+                                                 .used = inspectorModel.previewPercent(),
+                                                 .countdown = inspectorModel.previewCountdown(),
+                                                 .trusted = desktop.trust.isTrusted(),
+                                                 .reduceMotion = desktop.motion.reduceMotion()};
+               },
+           .setStyle = [&](const kd::Style& style) { inspectorModel.setStyle(style); },
+           .playPreview =
+               [&](bool) {
+                 if (stage) stage->playThinkingPreview();
+               },
+           .requestAccess =
+               [&desktop] {
+                 if (!desktop.trust.isTrusted()) {
+                   desktop.workspace.openURL(kd::privacyPaneAddress(kd::PermissionKind::accessibility));
+                 }
+               },
+           .openSystemURL = [&desktop](const std::string& url) { desktop.workspace.openURL(url); },
+           .defaults = defaults,
+           .gallery = {.start =
+                           [&stripWater](const kd::StripRequest& request,
+                                         std::function<void(std::optional<kd::ThinkingStrip>)> done) {
+                             return kd::startThinkingStrip(QCoreApplication::instance(), request, stripWater,
+                                                           std::move(done));
+                           },
+                       .base = [&productIcon](
+                                   const kd::Style& style,
+                                   kd::Product product) { return kd::base(style, product, std::nullopt, productIcon); },
+                       .productIcon = productIcon,
+                       .clock = system.system().clock}},
+          parent);
+    };
+    panes.thinking.refresh = [](QWidget* pane) { static_cast<kd::ThinkingSection*>(pane)->refresh(); };
+    panes.thinking.summary = [&inspectorModel] {
+      return std::string(kd::rawValue(inspectorModel.style().animation(inspectorModel.product())));
+    };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);

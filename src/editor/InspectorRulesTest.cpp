@@ -35,11 +35,11 @@ TEST(InspectorSections, ListsBySelection) {
       {"AI profile",
        {},
        usageShown,
-       {badges, artwork, color, shaders, dressUp, usage, percentage, resetCountdown, emblem}},
+       {badges, artwork, color, shaders, dressUp, usage, percentage, resetCountdown, emblem, thinking}},
       {"AI profile, usage hidden",
        {},
        usageHidden,
-       {badges, artwork, color, shaders, dressUp, usage, resetCountdown, emblem}},
+       {badges, artwork, color, shaders, dressUp, usage, resetCountdown, emblem, thinking}},
       {"local app", plain, usageShown, {badges, artwork, color, shaders, dressUp, emblem}},
       {"Mail", mailApp, usageShown, {badges, mail, artwork, color, shaders, dressUp, emblem}},
       {"Messages", messagesApp, usageShown, {badges, messages, artwork, color, shaders, dressUp, emblem}},
@@ -53,11 +53,11 @@ TEST(InspectorSections, ListsBySelection) {
 
 // The stage names the section a click on the icon opens by its row title.
 TEST(InspectorSections, EveryRowTitleNamesItsSectionAndNothingElseDoes) {
-  for (int i = 0; i <= static_cast<int>(InspectorSection::emblem); ++i) {
+  for (int i = 0; i <= static_cast<int>(InspectorSection::thinking); ++i) {
     const auto section = static_cast<InspectorSection>(i);
     EXPECT_EQ(sectionNamed(sectionTitle(section)), section) << sectionTitle(section);
   }
-  for (const char* other : {"", "dress up", "Reset Countdown", "Thinking"})
+  for (const char* other : {"", "dress up", "Reset Countdown", "thinking"})
     EXPECT_EQ(sectionNamed(other), std::nullopt);
 }
 

@@ -30,12 +30,14 @@ std::string sectionTitle(InspectorSection section) {
       return "Reset countdown";
     case InspectorSection::emblem:
       return "Emblem";
+    case InspectorSection::thinking:
+      return "Thinking";
   }
   return {};
 }
 
 std::optional<InspectorSection> sectionNamed(const std::string& title) {
-  for (int i = 0; i <= static_cast<int>(InspectorSection::emblem); ++i) {
+  for (int i = 0; i <= static_cast<int>(InspectorSection::thinking); ++i) {
     const auto section = static_cast<InspectorSection>(i);
     if (sectionTitle(section) == title) return section;
   }
@@ -58,6 +60,7 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
     rows.push_back(resetCountdown);
   }
   rows.push_back(emblem);
+  if (!app) rows.push_back(thinking);
   return rows;
 }
 
@@ -96,6 +99,7 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
     case InspectorSection::badges:
     case InspectorSection::mail:
     case InspectorSection::messages:
+    case InspectorSection::thinking:
       return {};
   }
   return {};

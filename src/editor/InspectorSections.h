@@ -26,6 +26,7 @@ enum class InspectorSection {
   percentage,
   resetCountdown,
   emblem,
+  thinking,
 };
 
 struct SectionHeader {

@@ -5,8 +5,6 @@
 namespace kd {
 
 namespace {
-// The cells the editor's thinking strip plays by, whatever the strip holds.
-constexpr int kStripCells = 60;
 // A renderer's frame, or the still when it has none.
 QImage orStill(const QImage& frame, const QImage& still) { return frame.isNull() ? still : frame; }
 }  // namespace
@@ -50,15 +48,7 @@ std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, boo
   return std::nullopt;
 }
 
-QImage PreviewPlayback::stripCell(int k) const {
-  const ThinkingStrip& strip = *animations_.strip();
-  if (strip.image.isNull()) return {};
-  const QRectF unit = strip.contentsRect(k);
-  // The unit rectangle has y up; the image's rows run down.
-  const QRectF cell(unit.x() * strip.image.width(), (1 - unit.y() - unit.height()) * strip.image.height(),
-                    unit.width() * strip.image.width(), unit.height() * strip.image.height());
-  return strip.image.copy(cell.toRect());
-}
+QImage PreviewPlayback::stripCell(int k) const { return animations_.strip()->nativeFrame(k); }
 
 QImage PreviewPlayback::liveFinishFrame(const PlaybackState& state, const QImage& still, double now) const {
   const LocalApp& effect = *state.inputs.effectApp;
@@ -107,10 +97,9 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
     case PreviewCase::thinkingStrip: {
       const ThinkingStrip& strip = *animations_.strip();
       if (strip.frameCount <= 0) return still;
-      // Played by the fixed cell count; a strip with fewer cells wraps rather than
-      // reading past its sheet.
-      const int k = stripFrameIndex(reduce, animations_.stripStarted(), now, kStripCells);
-      return orStill(stripCell(k % strip.frameCount), still);
+      // Played by the fixed step count, which the strip maps onto its own cells.
+      const int k = stripFrameIndex(reduce, animations_.stripStarted(), now, ThinkingStrip::count);
+      return orStill(strip.frame(k), still);
     }
     case PreviewCase::shader:
     case PreviewCase::musicPlayer:

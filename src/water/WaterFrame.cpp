@@ -248,27 +248,7 @@ QImage underwaterLightSource(const QImage& lit, const QImage& original) {
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
     painter.drawImage(0, 0, result);
   }
-  // Blurred channel by channel with the grey-mask kernel.
-  const int w = difference.width(), h = difference.height();
-  std::array<QImage, 4> channels;
-  for (int k = 0; k < 4; ++k) {
-    channels[k] = QImage(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y) {
-      const auto* in = reinterpret_cast<const QRgb*>(difference.constScanLine(y));
-      uchar* out = channels[k].scanLine(y);
-      for (int x = 0; x < w; ++x) out[x] = static_cast<uchar>(in[x] >> (8 * k));
-    }
-    channels[k] = gaussianBlur(channels[k], 3.5);
-  }
-  QImage blurred(w, h, QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < h; ++y) {
-    auto* out = reinterpret_cast<QRgb*>(blurred.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      QRgb p = 0;
-      for (int k = 0; k < 4; ++k) p |= static_cast<QRgb>(channels[k].constScanLine(y)[x]) << (8 * k);
-      out[x] = p;
-    }
-  }
+  const QImage blurred = gaussianBlurChannels(difference, 3.5);
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_Plus);
   painter.drawImage(0, 0, blurred);

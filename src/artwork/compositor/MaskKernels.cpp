@@ -3,7 +3,9 @@
 #include "artwork/compositor/PixelRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kd {
@@ -183,6 +185,32 @@ QImage gaussianBlur(const QImage& mask, double sigma) {
     for (size_t x = 0; x < columns; ++x) row[x] = static_cast<uchar>(std::min(255.0f, column[x] + 0.5f));
   }
   return result;
+}
+
+QImage gaussianBlurChannels(const QImage& image, double sigma) {
+  Q_ASSERT(isPremultipliedArgb(image) && sigma >= 0);
+  const int w = image.width(), h = image.height();
+  std::array<QImage, 4> channels;
+  for (std::size_t k = 0; k < 4; ++k) {
+    channels[k] = QImage(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+      const std::uint32_t* in = argbRow(image, y);
+      uchar* out = channels[k].scanLine(y);
+      for (int x = 0; x < w; ++x) out[x] = static_cast<uchar>(in[x] >> (8 * k));
+    }
+    channels[k] = gaussianBlur(channels[k], sigma);
+  }
+  QImage blurred(w, h, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* out = argbRow(blurred, y);
+    const std::array<const uchar*, 4> in{channels[0].constScanLine(y), channels[1].constScanLine(y),
+                                         channels[2].constScanLine(y), channels[3].constScanLine(y)};
+    for (int x = 0; x < w; ++x) {
+      out[x] = static_cast<std::uint32_t>(in[0][x]) | static_cast<std::uint32_t>(in[1][x]) << 8 |
+               static_cast<std::uint32_t>(in[2][x]) << 16 | static_cast<std::uint32_t>(in[3][x]) << 24;
+    }
+  }
+  return blurred;
 }
 
 }  // namespace kd

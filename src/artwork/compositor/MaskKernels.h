@@ -22,4 +22,8 @@ QImage morphologyMinimum(const QImage& mask, double radius);
 // Requires: Grayscale8; sigma ≥ 0.
 QImage gaussianBlur(const QImage& mask, double sigma);
 
+// The same blur over each channel of a colour picture.
+// Requires: premultiplied ARGB32; sigma ≥ 0.
+QImage gaussianBlurChannels(const QImage& image, double sigma);
+
 }  // namespace kd

@@ -24,6 +24,7 @@ constexpr InspectorSection kAllSections[] = {
     InspectorSection::artwork,    InspectorSection::color,          InspectorSection::shaders,
     InspectorSection::dressUp,    InspectorSection::nowPlaying,     InspectorSection::usage,
     InspectorSection::percentage, InspectorSection::resetCountdown, InspectorSection::emblem,
+    InspectorSection::thinking,
 };
 
 bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
@@ -138,6 +139,8 @@ const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
       return &panes_.dressUp;
     case InspectorSection::nowPlaying:
       return &panes_.nowPlaying;
+    case InspectorSection::thinking:
+      return &panes_.thinking;
     default:
       return nullptr;
   }

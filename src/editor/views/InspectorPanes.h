@@ -1,7 +1,8 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
-// and Messages panes, the shader picker, the decorations and the music player's options),
-// and the Finder pane. The app hands in a pane per row, so the editor links none of those rooms' widget libraries; a
-// pane left unset hides its row until its widget exists.
+// and Messages panes, the shader picker, the decorations, the music player's options and
+// the thinking animation), and the Finder pane. The app hands in a pane per row, so the
+// editor links none of those rooms' widget libraries; a pane left unset hides its row
+// until its widget exists.
 #pragma once
 
 #include <QWidget>
@@ -46,6 +47,7 @@ struct InspectorPanes {
   // Shown instead of the sections while the selected app has a Finder face.
   HostingPane finder;
   InspectorPane nowPlaying;
+  InspectorPane thinking;
 };
 
 }  // namespace kd
