@@ -29,6 +29,9 @@ struct InspectorPanes {
   InspectorPane messages;
   InspectorPane shaders;
   InspectorPane dressUp;
+  // The Safari pane: one row per section of the compass editor, by section name
+  // ("Presets", "Case & dial", "Needle", "Activity"); unset hides them.
+  std::function<InspectorPane(const std::string& section)> safari;
 };
 
 }  // namespace kd
