@@ -3,7 +3,15 @@
 #include "artwork/controls/PermissionCard.h"
 #include "platform/AccessibilityTrust.h"
 
+#include "artwork/controls/ControlTesting.h"
+#include "live/browsers/views/SafariPreview.h"
+#include "platform/StandInDesktop.h"
+
 #include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace kd {
 namespace {
@@ -45,6 +53,38 @@ TEST(SafariPane, TheCardShowsOnlyInActivityWithSpinAndNoTrust) {
                                                          "without access."));
     }
   }
+}
+
+TEST(SafariPane, Screenshot) {
+  if (!testing::onXDisplay()) GTEST_SKIP() << "needs an X display";
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop(clock);
+  SafariCompass face = SafariCompass::preset(SafariCompass::Preset::juice);
+  face.frameTint = GradientStop{0.8, 0.4, 0.1};
+  SafariSamples samples;
+  const Binding<SafariCompass> bound{[&] { return face; }, [&](const SafariCompass& next) { face = next; }};
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  for (const char* sections : {"Presets|Activity", "Case & dial|Needle"}) {
+    auto* column = new QVBoxLayout;
+    for (const QString& section : QString(sections).split('|'))
+      column->addWidget(new SafariPane(
+          bound, nullptr, samples, desktop, [](const std::string&) {}, section));
+    column->addStretch();
+    row->addLayout(column);
+  }
+  const Renderers renderers;
+  auto* preview = new SafariPreview(nullptr, clock, desktop, renderers);
+  preview->setFixedSize(180, 180);
+  preview->setFace(face);
+  preview->setSamples(true, true);
+  row->addWidget(preview, 0, Qt::AlignTop);
+  window.resize(900, 640);
+  window.move(40, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(150);
+  testing::keepScreenshot(window.frameGeometry().adjusted(-5, -5, 5, 5), "safari-panes");
 }
 
 }  // namespace
