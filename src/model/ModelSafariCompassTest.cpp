@@ -61,6 +61,13 @@ TEST_F(ModelSafariCompass, SetSafariSavesAtOnceAndAFailedSaveRestoresTheCompass)
   EXPECT_EQ(model->localApps()[1].safariCompass, std::nullopt);
   EXPECT_EQ(model->note(), "");
 
+  // Turning the live compass off stores none; turning it on again stores it.
+  presenters.log.clear();
+  model->setSafari(std::nullopt, safariApp.id);
+  EXPECT_EQ(saved()[0].safariCompass, std::nullopt);
+  EXPECT_NE(std::ranges::find(presenters.log, "safari.configure none"), presenters.log.end());
+  model->setSafari(scout, safariApp.id);
+
   blockWrites();
   const std::size_t synced = configures();
   model->setSafari(std::nullopt, safariApp.id);

@@ -171,6 +171,7 @@ class FileProgress::Watcher {
     }
     const auto owner = watches_.find(event.wd);
     if (owner == watches_.end()) return;
+    // A copy: removing the entry drops the map's.
     const std::string entry = owner->second;
     if ((event.mask & IN_IGNORED) != 0) {
       removeEntry(entry);

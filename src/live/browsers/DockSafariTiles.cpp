@@ -100,15 +100,16 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
 
   void syncSurfaces() {
     if (!compass_) return;
+    const SafariCompass& compass = *compass_;
     const platform::System& system = services_.system;
     const std::optional<NativeTileApp> safari =
         findNativeTileApp(system.desktop.runningApplications, SafariActivity::kBundleIdentifier, bundle_);
     rate_ = safariNativeRate({.reduceMotion = system.desktop.motion.reduceMotion(),
                               .finish = finishApp_.has_value(),
-                              .floatsOnWater = compass_->floatsOnWater(),
-                              .spin = compass_->spin,
+                              .floatsOnWater = compass.floatsOnWater(),
+                              .spin = compass.spin,
                               .needleMoves = activity_.motion().settling(system.clock.mediaTime()),
-                              .liquid = compass_->download == SafariCompass::Download::liquid,
+                              .liquid = compass.download == SafariCompass::Download::liquid,
                               .downloading = activity_.progress().has_value()});
     const bool native = route_.update(safari, rate_, [weak = weak_from_this()]() -> std::optional<QImage> {
       if (const auto presenter = weak.lock()) return presenter->nativeFrame();
@@ -125,7 +126,7 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
 
   std::optional<QImage> nativeFrame() {
     if (!compass_) return std::nullopt;
-    refresh(renderer_);
+    refresh(renderer_, *compass_);
     TileInteraction at{QRectF(), std::nullopt};
     if (finishApp_ && surfaces_.size() == 2) {
       const bool command = (services_.system.desktop.input.modifierFlags() & platform::kCommandModifier) != 0;
@@ -154,8 +155,8 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
   }
 
   // Brings `view` to the moment: the compass, the page and the downloads of now.
-  bool refresh(safari::SafariCompassView& view) {
-    return view.refresh(*compass_, activity_.page() == SafariPageState::loading, activity_.progress(),
+  bool refresh(safari::SafariCompassView& view, const SafariCompass& compass) {
+    return view.refresh(compass, activity_.page() == SafariPageState::loading, activity_.progress(),
                         services_.system.clock.mediaTime(), &activity_.motion());
   }
 
@@ -175,7 +176,7 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
   // finish moves over it.
   void draw(Surface& surface) {
     if (!compass_) return;
-    const bool changed = refresh(surface.view);
+    const bool changed = refresh(surface.view, *compass_);
     if (!changed && !finishApp_ && !surface.frame.isNull()) return;
     const DockArtworkPanel& panel = *surface.panel;
     std::optional<bool> selected;

@@ -6,6 +6,7 @@
 #include "dock/NativeTileContext.h"
 #include "dock/NativeTileRoute.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/RecordingNativeTiles.h"
 #include "live/browsers/testing/SafariFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <deque>
 
 namespace kd {
 namespace {
@@ -36,18 +36,8 @@ class Harness {
  public:
   explicit Harness(bool nativeTiles)
       : rendering(nativeTiles, scene.defaults),
-        context{.rendering = rendering,
-                .toolPath = "/opt/kaleidrop/bin/Ostrenel",
-                .now = [this] { return scene.now(); },
-                .surfaceVisible = [](double) { return true; },
-                .open = [this](pid_t pid, const char*, bool&) -> KDNativeTile* {
-                  calls.push_back("open " + std::to_string(pid));
-                  handles.push_back(static_cast<int>(handles.size()) + 1);
-                  return reinterpret_cast<KDNativeTile*>(&handles.back());
-                },
-                .draw = [](KDNativeTile*, const QImage&, unsigned, bool&) { return true; },
-                .close = [this](KDNativeTile*) { calls.push_back("close"); }},
-        services{scene.system.system, context, rendering, scene.defaults, renderers, scene.clock},
+        native(rendering, [this] { return scene.now(); }),
+        services{scene.system.system, native.context, rendering, scene.defaults, renderers, scene.clock},
         tiles(services, downloads.path()) {
     scene.folder.write("Applications/Safari.app/Contents/Info.plist", "<plist/>");
     safari(std::nullopt);
@@ -66,9 +56,7 @@ class Harness {
     });
   }
 
-  std::size_t count(const std::string& call) const {
-    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
-  }
+  std::size_t count(const std::string& call) const { return native.count(call); }
   bool tracking() const {
     const auto panels = tiles.panels();
     return panels.size() == 2 && std::ranges::all_of(panels, [](const dock::DockArtworkPanel* p) {
@@ -80,9 +68,7 @@ class Harness {
   dock::testing::OverlayScene scene;
   testing::TestFolder downloads;
   DockRendering rendering;
-  std::vector<std::string> calls;
-  std::deque<int> handles;
-  NativeTileContext context;
+  dock::testing::RecordingNativeTiles native;
   Renderers renderers;
   PresenterServices services;
   DockSafariTiles tiles;

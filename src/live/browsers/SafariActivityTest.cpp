@@ -40,6 +40,12 @@ class SafariActivityTest : public ::testing::Test {
   platform::DesktopApplication safari(std::optional<AXNode> window) {
     return testing::safariApp(safariPath, std::move(window));
   }
+  // Entries that count as no running download: finished, cancelled, not a download bundle.
+  void writeIgnoredDownloads() const {
+    testing::writeDownload(downloadFolder, "done.download", 50, 50);
+    testing::writeDownload(downloadFolder, "stopped.download", 50, 5, R"(, "cancelled": true)");
+    testing::writeDownload(downloadFolder, "plain.zip", 50, 5);
+  }
   std::unique_ptr<SafariActivity> makeActivity(std::chrono::milliseconds interval = SafariActivity::kPollInterval) {
     return std::make_unique<SafariActivity>(platform::desktopServices(desktop), clock, safariPath, &downloads,
                                             interval);
@@ -145,10 +151,7 @@ TEST_F(SafariActivityTest, DropsAReadStartedBeforeConfigureAndSettlesWhenSpinSto
 TEST_F(SafariActivityTest, SumsTheRunningDownloads) {
   testing::writeDownload(downloadFolder, "a.zip.download", 100, 30);
   testing::writeDownload(downloadFolder, "b.dmg.download", 300, 10);
-  // Ignored: finished, cancelled, not a download bundle.
-  testing::writeDownload(downloadFolder, "done.download", 50, 50);
-  testing::writeDownload(downloadFolder, "stopped.download", 50, 5, R"(, "cancelled": true)");
-  testing::writeDownload(downloadFolder, "plain.zip", 50, 5);
+  writeIgnoredDownloads();
   run({});
   const auto activity = makeActivity(std::chrono::milliseconds(10));
   activity->configure(compass(false));
@@ -175,9 +178,7 @@ TEST_F(SafariActivityTest, SumsTheRunningDownloads) {
 }
 
 TEST_F(SafariActivityTest, IgnoredDownloadsAloneLeaveNoProgress) {
-  testing::writeDownload(downloadFolder, "done.download", 50, 50);
-  testing::writeDownload(downloadFolder, "stopped.download", 50, 5, R"(, "cancelled": true)");
-  testing::writeDownload(downloadFolder, "plain.zip", 50, 5);
+  writeIgnoredDownloads();
   run({});
   const auto activity = makeActivity(std::chrono::milliseconds(10));
   activity->configure(compass(false));

@@ -366,8 +366,9 @@ QWidget* SafariInspector::tint(const QString& label, std::optional<GradientStop>
   layout->addWidget(reset);
   layout->addStretch();
   updaters_.push_back([well, reset, stop, fallback = std::move(fallback)](const SafariCompass& f) {
-    well->setColor((f.*stop) ? (f.*stop)->color() : fallback(f));
-    reset->setVisible((f.*stop).has_value());
+    const std::optional<GradientStop>& set = f.*stop;
+    well->setColor(set ? set->color() : fallback(f));
+    reset->setVisible(set.has_value());
   });
   return box;
 }
