@@ -355,7 +355,8 @@ QWidget* SafariInspector::tint(const QString& label, std::optional<GradientStop>
   layout->addWidget(well);
   connect(well, &ColorWell::picked, this, [this, stop](const QColor& picked) {
     const auto [red, green, blue] = ColorWell::components(picked);
-    write([&](SafariCompass& f) { f.*stop = GradientStop{red, green, blue}; });
+    const GradientStop chosen{red, green, blue};
+    write([&](SafariCompass& f) { f.*stop = chosen; });
   });
   auto* reset = new QToolButton(box);
   reset->setIcon(symbol(false, palette().color(QPalette::ButtonText)));

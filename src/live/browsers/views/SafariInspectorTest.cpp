@@ -17,7 +17,7 @@ using Preset = SafariCompass::Preset;
 // The pane over a compass and two sample switches it owns, as the editor binds them.
 struct Pane {
   explicit Pane(const QString& section, SafariCompass start = SafariCompass::preset(Preset::juice))
-      : face(std::move(start)),
+      : face(start),
         inspector({[this] { return face; }, [this](const SafariCompass& next) { face = next; }}, nullptr,
                   {[this] { return sampleDownload; }, [this](bool on) { sampleDownload = on; }},
                   {[this] { return sampleLoading; }, [this](bool on) { sampleLoading = on; }}, section, nullptr,
