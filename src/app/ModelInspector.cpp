@@ -151,6 +151,14 @@ Binding<MessagesOptions> ModelInspector::messagesOptions() {
   return liveOptions(&LocalApp::messages, &ModelInspector::setMessages);
 }
 
+Binding<SafariCompass> ModelInspector::safariCompass() {
+  return liveOptions(&LocalApp::safariCompass, &ModelInspector::setSafari);
+}
+
+void ModelInspector::setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) {
+  model_.setSafari(compass, app);
+}
+
 void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { model_.setFinder(face, app); }
 
 }  // namespace kd

@@ -48,6 +48,7 @@ class ModelInspector : public InspectorModel {
   void setMail(const std::optional<MailOptions>& options, const QUuid& app) override;
   void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) override;
   void setFinder(const std::optional<FinderFace>& face, const QUuid& app) override;
+  void setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) override;
 
   // The selection's badge effect and its Mail and Messages options, for the panes the app
   // plugs into the column. Reads go to the store each time; writes go to the store, which
@@ -55,6 +56,8 @@ class ModelInspector : public InspectorModel {
   Binding<BadgeOptions> badgeOptions();
   Binding<MailOptions> mailOptions();
   Binding<MessagesOptions> messagesOptions();
+  // The selected Safari app's compass; each write is saved at once.
+  Binding<SafariCompass> safariCompass();
 
  private:
   template <class T>

@@ -34,7 +34,9 @@
 #include "live/ai/UsageDashboards.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/badges/views/BadgeInspector.h"
+#include "live/browsers/SafariTiles.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/browsers/views/SafariPane.h"
 #include "live/finder/DockFinderTiles.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/views/FinderInspector.h"
@@ -414,6 +416,20 @@ int main(int argc, char** argv) {
     panes.thinking.refresh = [](QWidget* pane) { static_cast<kd::ThinkingSection*>(pane)->refresh(); };
     panes.thinking.summary = [&inspectorModel] {
       return std::string(kd::rawValue(inspectorModel.style().animation(inspectorModel.product())));
+    };
+    // The Safari pane, a row per section of the compass editor, with the editor's samples.
+    kd::SafariSamples safariSamples;
+    panes.safari = [&](const std::string& section) {
+      kd::InspectorPane pane;
+      pane.make = [&, section](QWidget* parent) -> QWidget* {
+        return new kd::SafariPane(
+            inspectorModel.safariCompass(), model.safariTiles().activity(), safariSamples,
+            system.system().desktop.trust,
+            [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); },
+            QString::fromStdString(section), parent);
+      };
+      pane.refresh = [](QWidget* made) { static_cast<kd::SafariPane*>(made)->refresh(); };
+      return pane;
     };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);

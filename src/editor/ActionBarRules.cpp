@@ -15,7 +15,7 @@ void addLiveGroup(std::vector<ActionButton>& out, const LocalApp& app, bool mess
   } else if (app.messages) {
     out.push_back(turnOffMessages);
   } else if (app.safariCompass) {
-    // The compass's own switch waits for its pane; never offer to reset its artwork.
+    out.push_back(turnOffCompass);
   } else if (app.finderFace) {
     out.push_back(pauseLiveFace);
   } else {
@@ -52,6 +52,8 @@ std::string actionTitle(ActionButton button, const std::string& name) {
       return "Turn off Mail activity";
     case ActionButton::turnOffMessages:
       return "Turn off Live Messages";
+    case ActionButton::turnOffCompass:
+      return "Turn off Live Compass";
     case ActionButton::pauseLiveFace:
       return "Pause Live Face";
     case ActionButton::turnOnMessages:

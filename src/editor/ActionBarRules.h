@@ -16,6 +16,7 @@ enum class ActionButton {
   openProfile,
   turnOffMail,
   turnOffMessages,
+  turnOffCompass,
   pauseLiveFace,
   turnOnMessages,
   turnOnLiveFace,

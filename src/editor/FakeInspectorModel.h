@@ -82,6 +82,9 @@ class FakeInspectorModel : public InspectorModel {
   void setFinder(const std::optional<FinderFace>& face, const QUuid&) override {
     calls.push_back(face ? "face on" : "face off");
   }
+  void setSafari(const std::optional<SafariCompass>& compass, const QUuid&) override {
+    calls.push_back(compass ? "compass on" : "compass off");
+  }
 };
 
 }  // namespace kd

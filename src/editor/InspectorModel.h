@@ -79,6 +79,7 @@ class InspectorModel : public QObject {
   virtual void setMail(const std::optional<MailOptions>& options, const QUuid& app) = 0;
   virtual void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) = 0;
   virtual void setFinder(const std::optional<FinderFace>& face, const QUuid& app) = 0;
+  virtual void setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) = 0;
 
  signals:
   // The selection, its style, the lists, the edited appearance or a reading changed.

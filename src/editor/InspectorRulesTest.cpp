@@ -26,6 +26,10 @@ TEST(InspectorSections, ListsBySelection) {
   messagesApp.messages = MessagesOptions{};
   LocalApp spotify;
   spotify.bundleID = "com.spotify.client";
+  LocalApp compassApp;
+  compassApp.safariCompass = SafariCompass::preset(SafariCompass::Preset::scout);
+  LocalApp installedCompass;
+  installedCompass.safariCompass = SafariCompass::preset(SafariCompass::Preset::original);
   const struct Case {
     const char* name;
     std::optional<LocalApp> app;
@@ -44,6 +48,14 @@ TEST(InspectorSections, ListsBySelection) {
       {"Mail", mailApp, usageShown, {badges, mail, artwork, color, shaders, dressUp, emblem}},
       {"Messages", messagesApp, usageShown, {badges, messages, artwork, color, shaders, dressUp, emblem}},
       {"music player", spotify, usageShown, {badges, artwork, color, shaders, dressUp, nowPlaying, emblem}},
+      {"Safari",
+       compassApp,
+       usageShown,
+       {badges, safariCompass, safariCase, safariNeedle, safariActivity, artwork, color, shaders, dressUp, emblem}},
+      {"Safari with the installed artwork",
+       installedCompass,
+       usageShown,
+       {badges, safariCompass, safariActivity, artwork, color, shaders, dressUp, emblem}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +222,9 @@ TEST(ActionBar, ButtonsBySelection) {
        {restoreOriginal, turnOnMessages, removeIcon, exportPng, openApp}},
       {"Messages elsewhere", {messagesPaused, false, false}, {restoreOriginal, removeIcon, exportPng, openApp}},
       {"Finder", {finder}, {restoreOriginal, turnOnLiveFace, removeIcon, exportPng, openApp}},
-      {"compass never resets", {compass}, {restoreOriginal, removeIcon, exportPng, openApp}},
+      {"compass turns off and never resets",
+       {compass},
+       {restoreOriginal, turnOffCompass, removeIcon, exportPng, openApp}},
       {"plain", {plain}, {restoreOriginal, removeIcon, exportPng, openApp}},
       {"edited", {edited}, {restoreOriginal, resetArtwork, removeIcon, exportPng, openApp}},
   };
@@ -220,6 +234,7 @@ TEST(ActionBar, ButtonsBySelection) {
   }
   EXPECT_EQ(actionTitle(openApp, "Safari"), "Open Safari");
   EXPECT_EQ(actionTitle(exportPng, ""), "Export PNG…");
+  EXPECT_EQ(actionTitle(turnOffCompass, ""), "Turn off Live Compass");
 }
 
 TEST(OpenSections, RevealMovesToTheEndAndKeepsOneEntry) {

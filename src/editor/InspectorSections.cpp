@@ -12,6 +12,14 @@ std::string sectionTitle(InspectorSection section) {
       return "Mail";
     case InspectorSection::messages:
       return "Messages";
+    case InspectorSection::safariCompass:
+      return "Compass";
+    case InspectorSection::safariCase:
+      return "Case & dial";
+    case InspectorSection::safariNeedle:
+      return "Needle";
+    case InspectorSection::safariActivity:
+      return "Safari activity";
     case InspectorSection::artwork:
       return "Artwork";
     case InspectorSection::color:
@@ -51,6 +59,13 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
     rows.push_back(mail);
   } else if (app && app->messages) {
     rows.push_back(messages);
+  } else if (app && app->safariCompass) {
+    // The installed artwork has no parts to edit.
+    if (app->safariCompass->systemArtwork == true) {
+      rows.insert(rows.end(), {safariCompass, safariActivity});
+    } else {
+      rows.insert(rows.end(), {safariCompass, safariCase, safariNeedle, safariActivity});
+    }
   }
   rows.insert(rows.end(), {artwork, color, shaders, dressUp});
   if (app && app->livePlayer()) rows.push_back(nowPlaying);
@@ -62,6 +77,21 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
   rows.push_back(emblem);
   if (!app) rows.push_back(thinking);
   return rows;
+}
+
+std::string safariSectionName(InspectorSection section) {
+  switch (section) {
+    case InspectorSection::safariCompass:
+      return "Presets";
+    case InspectorSection::safariCase:
+      return "Case & dial";
+    case InspectorSection::safariNeedle:
+      return "Needle";
+    case InspectorSection::safariActivity:
+      return "Activity";
+    default:
+      return {};
+  }
 }
 
 std::string originalArtworkTitle(const std::optional<LocalApp>& app) {
@@ -96,10 +126,15 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
       return std::string(rawValue(style.countdownMode.value_or(CountdownMode::off)));
     case InspectorSection::emblem:
       return style.emblem ? style.emblemCorner : "None";
+    case InspectorSection::safariCompass:
+      return app && app->safariCompass ? std::string(app->safariCompass->presetTitle()) : std::string();
     case InspectorSection::badges:
     case InspectorSection::mail:
     case InspectorSection::messages:
     case InspectorSection::thinking:
+    case InspectorSection::safariCase:
+    case InspectorSection::safariNeedle:
+    case InspectorSection::safariActivity:
       return {};
   }
   return {};

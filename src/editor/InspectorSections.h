@@ -17,6 +17,10 @@ enum class InspectorSection {
   badges,
   mail,
   messages,
+  safariCompass,
+  safariCase,
+  safariNeedle,
+  safariActivity,
   artwork,
   color,
   shaders,
@@ -42,10 +46,14 @@ std::string sectionTitle(InspectorSection section);
 // The section with that row title; none for another text.
 std::optional<InspectorSection> sectionNamed(const std::string& title);
 
-// The section stack of a selection, top to bottom: the badge section, the app's Mail or
-// Messages pane, then the appearance sections. `app` is the selected app (none for a
+// The section stack of a selection, top to bottom: the badge section, the app's Mail,
+// Messages or Safari pane, then the appearance sections. `app` is the selected app (none for a
 // live profile). Panes and rows that wait for later work are not listed.
 std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& app, const Style& style);
+
+// The name of the Safari pane's section a row shows ("Presets", "Case & dial", "Needle",
+// "Activity"); empty for another row.
+std::string safariSectionName(InspectorSection section);
 
 // The name of the original-artwork choice: the Mail envelope theme's title, the Safari
 // compass preset's title, else "Original".

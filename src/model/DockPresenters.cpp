@@ -21,7 +21,7 @@ std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
   return std::make_unique<DockMailActivityTiles>(services_, MailArtwork::shared());
 }
 
-std::unique_ptr<SafariTiles> DockPresenters::makeSafariTiles() { return std::make_unique<DockSafariTiles>(); }
+std::unique_ptr<SafariTiles> DockPresenters::makeSafariTiles() { return std::make_unique<DockSafariTiles>(services_); }
 
 std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() {
   return std::make_unique<DockMessagesTiles>(services_);

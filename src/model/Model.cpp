@@ -236,6 +236,10 @@ void Model::setChromeSpin(bool spin, const LocalApp& app) { browsers_->setChrome
 
 void Model::addSafari() { browsers_->addSafari(); }
 
+void Model::setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) {
+  browsers_->setSafari(compass, app);
+}
+
 const std::vector<SavedLook>& Model::savedLooks() const { return looks_->savedLooks(); }
 
 const std::optional<LookBatch>& Model::lastLookBatch() const { return looks_->lastLookBatch(); }

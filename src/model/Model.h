@@ -182,6 +182,7 @@ class Model : public StoreCore {
   void addChromeLiveIcon();
   void setChromeSpin(bool spin, const LocalApp& app);
   void addSafari();
+  void setSafari(const std::optional<SafariCompass>& compass, const QUuid& app);
 
   // ---- Finder live face (src/live/finder)
   void setFinder(const std::optional<FinderFace>& face, const QUuid& app);

@@ -3,10 +3,78 @@
 #include "live/browsers/render/SafariArtwork.h"
 #include "model/ModelHarness.h"
 
+#include <algorithm>
+
 namespace kd {
 namespace {
 
-class ModelSafariCompass : public ModelHarness {};
+class ModelSafariCompass : public ModelHarness {
+ protected:
+  // Makes the app list a folder, so that writing it fails.
+  void blockWrites() {
+    const QString file = QString::fromStdString(data("local-apps.json"));
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+  }
+  std::size_t configures() const {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        presenters.log, [](const std::string& line) { return line.starts_with("safari.configure"); }));
+  }
+};
+
+TEST_F(ModelSafariCompass, AddSafariGivesANewSafariTheOriginalCompassAndKeepsAnExistingOne) {
+  bundle("Applications/Safari.app", "com.apple.Safari");
+  const SafariCompass original = SafariCompass::preset(SafariCompass::Preset::original);
+  {
+    const auto model = makeModel();
+    model->addSafari();
+    EXPECT_EQ(model->note(), "");
+    ASSERT_EQ(saved().size(), 1U);
+    EXPECT_EQ(saved()[0].safariCompass, original);
+  }
+  const SafariCompass army = SafariCompass::preset(SafariCompass::Preset::army);
+  LocalApp app = record("/Applications/Safari.app", "com.apple.Safari");
+  app.safariCompass = army;
+  writeApps({app});
+  const auto model = makeModel();
+  model->addSafari();
+  ASSERT_EQ(saved().size(), 1U);
+  EXPECT_EQ(saved()[0].safariCompass, army);
+}
+
+TEST_F(ModelSafariCompass, SetSafariSavesAtOnceAndAFailedSaveRestoresTheCompass) {
+  const LocalApp safariApp = record("/Applications/Safari.app", "com.apple.Safari");
+  const LocalApp editor = record("/Applications/Editor.app", "com.example.Editor");
+  writeApps({safariApp, editor});
+  const auto model = makeModel();
+  const SafariCompass scout = SafariCompass::preset(SafariCompass::Preset::scout);
+
+  model->setSafari(scout, safariApp.id);
+  EXPECT_EQ(saved()[0].safariCompass, scout);
+  EXPECT_NE(std::ranges::find(presenters.log, "safari.configure set"), presenters.log.end());
+
+  // Not Safari's: nothing changes and nothing is said.
+  const std::string before = read(data("local-apps.json"));
+  model->setSafari(scout, editor.id);
+  model->setSafari(scout, QUuid::createUuid());
+  EXPECT_EQ(read(data("local-apps.json")), before);
+  EXPECT_EQ(model->localApps()[1].safariCompass, std::nullopt);
+  EXPECT_EQ(model->note(), "");
+
+  // Turning the live compass off stores none; turning it on again stores it.
+  presenters.log.clear();
+  model->setSafari(std::nullopt, safariApp.id);
+  EXPECT_EQ(saved()[0].safariCompass, std::nullopt);
+  EXPECT_NE(std::ranges::find(presenters.log, "safari.configure none"), presenters.log.end());
+  model->setSafari(scout, safariApp.id);
+
+  blockWrites();
+  const std::size_t synced = configures();
+  model->setSafari(std::nullopt, safariApp.id);
+  EXPECT_EQ(model->localApps()[0].safariCompass, scout);
+  EXPECT_FALSE(model->note().empty());
+  EXPECT_EQ(configures(), synced) << "no re-synchronisation";
+}
 
 TEST_F(ModelSafariCompass, AnUneditedJuiceCompassExportsItsStill) {
   renderers.live.compassStill = [](const SafariCompass& compass) { return safari::still(compass); };

@@ -92,6 +92,14 @@
 // "/System/Library/CoreServices/Finder.app" under the system root, each placeholder ("^"
 // and a digit) filled in. The Finder asks a messaging time-out of 0.15 s.
 //
+// ---- Safari's focused window (the Safari live icon)
+//
+// Safari ("com.apple.Safari", "bundlePath" its bundle) names its focused window
+// ("AXFocusedWindow", a place as in Mail's tree). The window's web area, at most five
+// levels below it inside "AXWindow", "AXSplitGroup", "AXTabGroup" and "AXGroup"
+// elements, carries "AXIdentifier" "BrowserView?IsPageLoaded=false" while a page loads
+// and "…=true" once it has loaded. The reader asks a messaging time-out of 0.2 s.
+//
 // System addresses handed to the workspace's openURL are recorded (openedURLs), never
 // opened.
 //

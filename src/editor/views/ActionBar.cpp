@@ -80,6 +80,9 @@ void ActionBar::run(ActionButton action) {
     case ActionButton::turnOffMessages:
       model_.setMessages(std::nullopt, app->id);
       break;
+    case ActionButton::turnOffCompass:
+      model_.setSafari(std::nullopt, app->id);
+      break;
     case ActionButton::pauseLiveFace:
       model_.setFinder(std::nullopt, app->id);
       break;

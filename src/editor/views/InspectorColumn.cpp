@@ -20,11 +20,12 @@ namespace kd {
 namespace {
 
 constexpr InspectorSection kAllSections[] = {
-    InspectorSection::badges,     InspectorSection::mail,           InspectorSection::messages,
-    InspectorSection::artwork,    InspectorSection::color,          InspectorSection::shaders,
-    InspectorSection::dressUp,    InspectorSection::nowPlaying,     InspectorSection::usage,
-    InspectorSection::percentage, InspectorSection::resetCountdown, InspectorSection::emblem,
-    InspectorSection::thinking,
+    InspectorSection::badges,         InspectorSection::mail,       InspectorSection::messages,
+    InspectorSection::safariCompass,  InspectorSection::safariCase, InspectorSection::safariNeedle,
+    InspectorSection::safariActivity, InspectorSection::artwork,    InspectorSection::color,
+    InspectorSection::shaders,        InspectorSection::dressUp,    InspectorSection::nowPlaying,
+    InspectorSection::usage,          InspectorSection::percentage, InspectorSection::resetCountdown,
+    InspectorSection::emblem,         InspectorSection::thinking,
 };
 
 bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
@@ -42,6 +43,10 @@ QLabel* headline(const QString& text, QWidget* parent) {
 
 InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, InspectorPanes panes, QWidget* parent)
     : QWidget(parent), model_(model), import_(import), panes_(std::move(panes)) {
+  for (const InspectorSection section : kAllSections) {
+    if (const std::string name = safariSectionName(section); !name.empty())
+      safariPanes_[section] = panes_.safari ? panes_.safari(name) : InspectorPane();
+  }
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
@@ -141,6 +146,11 @@ const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
       return &panes_.nowPlaying;
     case InspectorSection::thinking:
       return &panes_.thinking;
+    case InspectorSection::safariCompass:
+    case InspectorSection::safariCase:
+    case InspectorSection::safariNeedle:
+    case InspectorSection::safariActivity:
+      return &safariPanes_.at(section);
     default:
       return nullptr;
   }

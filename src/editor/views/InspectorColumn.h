@@ -61,6 +61,8 @@ class InspectorColumn : public QWidget {
   InspectorModel& model_;
   ArtworkImport& import_;
   InspectorPanes panes_;
+  // The Safari pane's rows, made from `panes_.safari`.
+  std::map<InspectorSection, InspectorPane> safariPanes_;
   OpenSections open_;
   std::map<InspectorSection, InspectorRow*> rows_;
   std::optional<std::optional<QUuid>> shownSelection_;

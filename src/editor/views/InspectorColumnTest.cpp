@@ -338,6 +338,14 @@ TEST(ActionBar, ActsOnTheSelection) {
   bar.button("Remove Live Icon")->click();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(model.calls.size(), 3U);  // nothing removed without the confirmation
+
+  LocalApp safari = appNamed("/Applications/Safari.app");
+  safari.safariCompass = SafariCompass{};
+  model.liveProfile.reset();
+  model.app = safari;
+  model.announce();
+  bar.button("Turn off Live Compass")->click();
+  EXPECT_EQ(model.calls.back(), "compass off");
 }
 
 TEST(InspectorControls, PositionPickerAndEmojiPicker) {

@@ -1,6 +1,6 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
 // and Messages panes, the shader picker, the decorations, the music player's options and
-// the thinking animation), and the Finder pane. The app hands in a pane per row, so the
+// the thinking animation), and the Finder and Safari panes. The app hands in a pane per row, so the
 // editor links none of those rooms' widget libraries; a pane left unset hides its row
 // until its widget exists.
 #pragma once
@@ -48,6 +48,9 @@ struct InspectorPanes {
   HostingPane finder;
   InspectorPane nowPlaying;
   InspectorPane thinking;
+  // The Safari pane: one row per section of the compass editor, by section name
+  // ("Presets", "Case & dial", "Needle", "Activity"); unset hides them.
+  std::function<InspectorPane(const std::string& section)> safari;
 };
 
 }  // namespace kd

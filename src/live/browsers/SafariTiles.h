@@ -13,6 +13,8 @@
 
 namespace kd {
 
+class SafariActivity;
+
 class SafariTiles {
  public:
   virtual ~SafariTiles() = default;
@@ -25,6 +27,9 @@ class SafariTiles {
   // A compass shows and tracks the Safari live icon; none tears down its panels,
   // native route and timer. An unchanged compass does nothing.
   virtual void configure(const std::optional<SafariCompass>& compass) = 0;
+  // Safari's page and download state, which the editor shows too; none where the
+  // presenter reads nothing.
+  virtual SafariActivity* activity() { return nullptr; }
 };
 
 // Hands the presenter the first applied app with a compass and a live finish for the

@@ -5,6 +5,7 @@
 #include "dock/NativeTileContext.h"
 #include "dock/NativeTileRoute.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/RecordingNativeTiles.h"
 #include "live/finder/FinderFaceView.h"
 #include "live/finder/testing/FinderScene.h"
 
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <deque>
 
 namespace kd {
 namespace {
@@ -53,17 +53,7 @@ class Harness {
  public:
   explicit Harness(bool nativeTiles)
       : rendering(nativeTiles, scene.defaults),
-        context{.rendering = rendering,
-                .toolPath = "/opt/kaleidrop/bin/Ostrenel",
-                .now = [this] { return scene.now(); },
-                .surfaceVisible = [](double) { return true; },
-                .open = [this](pid_t pid, const char*, bool&) -> KDNativeTile* {
-                  calls.push_back("open " + std::to_string(pid));
-                  handles.push_back(static_cast<int>(handles.size()) + 1);
-                  return reinterpret_cast<KDNativeTile*>(&handles.back());
-                },
-                .draw = [](KDNativeTile*, const QImage&, unsigned, bool&) { return true; },
-                .close = [this](KDNativeTile*) { calls.push_back("close"); }},
+        native(rendering, [this] { return scene.now(); }),
         renderers{.decorationOverlay = [](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
                     return [](const DecorationFrameInput&) { return solid(Qt::green, 256); };
                   },
@@ -82,7 +72,7 @@ class Harness {
                                                                static_cast<float>(face.left.blue)),
                                               side);
                                }}},
-        services{scene.system.system, context, rendering, scene.defaults, renderers, scene.clock},
+        services{scene.system.system, native.context, rendering, scene.defaults, renderers, scene.clock},
         tiles(services, 0.02) {
     testing::installFinder(scene.folder);
     finder(false);
@@ -114,9 +104,7 @@ class Harness {
     scene.change([&](DesktopState& s) { s.pointer = at; });
   }
 
-  std::size_t count(const std::string& call) const {
-    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
-  }
+  std::size_t count(const std::string& call) const { return native.count(call); }
   bool tracking() const {
     const auto panels = tiles.panels();
     return panels.size() == 2 &&
@@ -126,9 +114,7 @@ class Harness {
   const QUuid id = QUuid::createUuid();
   dock::testing::OverlayScene scene;
   DockRendering rendering;
-  std::vector<std::string> calls;
-  std::deque<int> handles;
-  NativeTileContext context;
+  dock::testing::RecordingNativeTiles native;
   std::vector<FinderFace> faces;
   std::vector<FinderPose> poses;
   std::vector<QImage> decorationBases;

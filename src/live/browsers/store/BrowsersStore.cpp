@@ -8,6 +8,8 @@
 #include "platform/System.h"
 #include "records/StandardPath.h"
 
+#include <algorithm>
+
 namespace kd {
 
 BrowsersStore::BrowsersStore(StoreCore& core) : core_(core) {}
@@ -66,12 +68,16 @@ void BrowsersStore::setChromeSpin(bool spin, const LocalApp& app) {
 void BrowsersStore::addSafari() {
   core_.addLiveIcon(
       SafariTiles::url(core_.system().places), [](const LocalApp& app) { return app.safariCompass.has_value(); },
-      [this](const LocalApp& app) {
-        const std::size_t index = *core_.localIndex(app.id);
-        core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
-          apps[index].safariCompass = SafariCompass::preset(SafariCompass::Preset::original);
-        });
-      });
+      [this](const LocalApp& app) { setSafari(SafariCompass::preset(SafariCompass::Preset::original), app.id); });
+}
+
+void BrowsersStore::setSafari(const std::optional<SafariCompass>& compass, const QUuid& id) {
+  const std::vector<LocalApp>& apps = core_.localApps();
+  const auto found = std::ranges::find_if(
+      apps, [&](const LocalApp& app) { return app.id == id && app.bundleID == "com.apple.Safari"; });
+  if (found == apps.end()) return;
+  const auto index = static_cast<std::size_t>(found - apps.begin());
+  core_.changeLocalApps([&](std::vector<LocalApp>& changed) { changed[index].safariCompass = compass; });
 }
 
 }  // namespace kd

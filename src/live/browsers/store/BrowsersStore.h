@@ -2,7 +2,12 @@
 // Safari compass.
 #pragma once
 
+#include "live/browsers/SafariCompass.h"
+
+#include <QUuid>
+
 #include <memory>
+#include <optional>
 
 namespace kd {
 
@@ -21,7 +26,11 @@ class BrowsersStore {
   void syncChromeLiveIcon(bool requestAccess);
   void addChromeLiveIcon();
   void setChromeSpin(bool spin, const LocalApp& app);
+  // Adds Safari and gives it the Original compass unless it has one.
   void addSafari();
+  // Stores `compass` (none: the live icon is off) in the Safari record with `id`, saves
+  // at once and re-synchronises; a failed save puts it back. Other ids do nothing.
+  void setSafari(const std::optional<SafariCompass>& compass, const QUuid& id);
 
  private:
   StoreCore& core_;

@@ -1,0 +1,120 @@
+// The Safari compass end to end on a virtual X display with a compositing manager: the
+// compass drawn by the real renderer in the real overlay windows over the stand-in Dock's
+// Safari tile, its needle turning while Safari's focused window loads a page and its rim
+// filling as a download grows in the Downloads folder. The pictures are kept as artifacts.
+#include "artwork/compositor/Renderers.h"
+#include "dock/DockArtworkPanel.h"
+#include "dock/DockRendering.h"
+#include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/views/OverlayWindow.h"
+#include "dock/views/QtScreens.h"
+#include "live/browsers/DockSafariTiles.h"
+#include "live/browsers/testing/SafariFixture.h"
+#include "platform/StandInDockWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using platform::AXNode;
+using platform::DesktopApplication;
+using platform::DesktopState;
+
+TEST(DockSafariTiles, ScreenshotOfTheNeedleTurningAndTheRimFillingOverTheStandInDock) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  const dock::testing::CompositingManager compositor;
+  ASSERT_TRUE(compositor.started());
+
+  dock::testing::OverlayScene scene;
+  testing::TestFolder downloads;
+  scene.folder.write("Applications/Safari.app/Contents/Info.plist", "<plist/>");
+  const std::string safariPath = scene.folder.file("Applications/Safari.app");
+  const auto desktop = [&](bool loading) {
+    scene.change([&](DesktopState& s) {
+      s.trusted = true;
+      AXNode& list = s.applications.at(0).element->children.at(0);
+      list.set("AXFrame", QRectF(0, 700, 400, 80));
+      list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
+      list.children.at(0).set("AXURL", QUrl::fromLocalFile(QString::fromStdString(safariPath + "/")));
+      list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
+      std::erase_if(s.applications,
+                    [](const DesktopApplication& a) { return a.application.bundleIdentifier == "com.apple.Safari"; });
+      s.applications.push_back(
+          testing::safariApp(safariPath, testing::axElement("AXWindow", {testing::webArea(loading)})));
+    });
+  };
+  desktop(true);
+  testing::writeDownload(downloads, "archive.zip.download", 100, 5);
+  platform::StandInDockWindow dockWindow(scene.system.desktop);
+  dockWindow.refresh();
+
+  dock::QtScreens screens;
+  dock::DockOverlayClock clock(
+      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
+      std::make_unique<dock::testing::ManualLink>());
+  const Renderers renderers;
+  const DockRendering rendering(false, scene.defaults);
+  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
+  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
+  DockSafariTiles tiles(services, downloads.path());
+  SafariCompass compass = SafariCompass::preset(SafariCompass::Preset::juice);
+  compass.download = SafariCompass::Download::rim;
+  tiles.configure(compass);
+  SafariActivity& activity = *tiles.activity();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activity.page() == SafariPageState::loading; }, 5000));
+
+  const dock::DockArtworkPanel& panel = *tiles.panels().at(0);
+  // Passes of the overlay clock a frame apart, and time for the windows to be painted.
+  const auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      scene.system.clock.set(scene.now() + 1.0 / 24);
+      clock.update(scene.now());
+    }
+    QTest::qWait(400);
+  };
+  settle();
+  ASSERT_TRUE(panel.isVisible());
+  const QRectF square = panel.artworkScreenFrame();
+  const double top = clock.primaryTop();
+  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
+                       qRound(square.height()));
+  const auto grab = [&](const char* name) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath(KD_TEST_ARTIFACTS);
+    shot.copy(0, 680, 420, 120).save(QString(KD_TEST_ARTIFACTS "/") + name);
+    return shot.copy(onScreen);
+  };
+
+  const QImage first = grab("safari-compass-loading-1.png");
+  scene.system.clock.advance(0.3);
+  settle();
+  const QImage second = grab("safari-compass-loading-2.png");
+  EXPECT_NE(first, second) << "the needle turned";
+
+  // The page loads; once the needle rests, only the download changes the picture.
+  desktop(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activity.page() == SafariPageState::idle; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activity.progress() == 0.05; }, 5000));
+  scene.system.clock.advance(3);
+  settle();
+  const QImage started = grab("safari-compass-download-started.png");
+  testing::growDownload(downloads, "archive.zip.download", 75);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activity.progress() == 0.8; }, 5000));
+  settle();
+  const QImage grown = grab("safari-compass-download-grown.png");
+  EXPECT_NE(started, grown) << "the rim filled";
+
+  tiles.configure(std::nullopt);
+}
+
+}  // namespace
+}  // namespace kd

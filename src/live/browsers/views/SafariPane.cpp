@@ -1,0 +1,33 @@
+#include "live/browsers/views/SafariPane.h"
+
+#include "artwork/controls/PermissionCard.h"
+#include "live/browsers/views/SafariInspector.h"
+#include "platform/AccessibilityTrust.h"
+
+#include <QVBoxLayout>
+
+namespace kd {
+
+SafariPane::SafariPane(Binding<SafariCompass> face, SafariActivity* activity, SafariSamples& samples,
+                       const platform::AccessibilityTrust& trust, std::function<void(const std::string&)> openSystemURL,
+                       const QString& section, QWidget* parent)
+    : QWidget(parent), face_(face), trust_(trust) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (section == "Activity") {
+    card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed, QString::fromUtf8(kCardDetail),
+                               {}, {}, std::move(openSystemURL), this);
+    layout->addWidget(card_);
+  }
+  inspector_ = new SafariInspector(std::move(face), activity, samples.downloadBinding(), samples.loadingBinding(),
+                                   section, this);
+  layout->addWidget(inspector_);
+  refresh();
+}
+
+void SafariPane::refresh() {
+  if (card_) card_->setVisible(face_.get().spin && !trust_.isTrusted());
+  inspector_->refresh();
+}
+
+}  // namespace kd

@@ -1,0 +1,73 @@
+#include "live/browsers/views/SafariPreview.h"
+
+#include "platform/StandInDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace kd {
+namespace {
+
+using Download = SafariCompass::Download;
+
+SafariCompass juice(Download download = Download::rim, bool spin = true) {
+  SafariCompass face = SafariCompass::preset(SafariCompass::Preset::juice);
+  face.download = download;
+  face.spin = spin;
+  return face;
+}
+
+TEST(SafariPreview, WhatItShowsAndWhenItRests) {
+  struct Case {
+    const char* name;
+    SafariPreviewInputs in;
+    SafariPreviewState expected;
+  };
+  const std::vector<Case> cases = {
+      {"at rest", {.face = juice()}, {.paused = true}},
+      {"sample download", {.face = juice(), .sampleDownload = true}, {.progress = 0.55, .paused = true}},
+      {"sample download on a fill gauge",
+       {.face = juice(Download::fill), .sampleDownload = true},
+       {.progress = 0.55, .paused = true}},
+      {"sample download on a liquid gauge",
+       {.face = juice(Download::liquid), .sampleDownload = true},
+       {.progress = 0.55, .paused = false}},
+      {"sample download with the gauge off shows the live one",
+       {.face = juice(Download::off), .sampleDownload = true, .liveProgress = 0.3},
+       {.progress = 0.3, .paused = true}},
+      {"sample load without Safari", {.face = juice(), .sampleLoading = true}, {.loading = true, .paused = false}},
+      {"Safari loading", {.face = juice(), .page = SafariPageState::loading}, {.loading = true, .paused = false}},
+      {"loading with the spin off",
+       {.face = juice(Download::rim, false), .sampleLoading = true},
+       {.loading = true, .paused = true}},
+      {"settling", {.face = juice(), .settling = true}, {.paused = false}},
+      {"Water", {.face = SafariCompass::preset(SafariCompass::Preset::water)}, {.paused = false}},
+      {"Reduce Motion",
+       {.face = juice(), .sampleLoading = true, .reduceMotion = true, .finish = true},
+       {.loading = true, .paused = true}},
+      {"a finish keeps it running", {.face = juice(), .finish = true}, {.paused = false}},
+  };
+  for (const Case& each : cases) EXPECT_EQ(safariPreviewState(each.in), each.expected) << each.name;
+}
+
+TEST(SafariPreview, RestsTheSettlingTimeAfterALoadEnds) {
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
+  const Renderers renderers;
+  SafariPreview preview(nullptr, clock, desktop, renderers, nullptr, std::chrono::milliseconds(80));
+  preview.setFace(juice());
+  EXPECT_FALSE(preview.animating());
+  preview.setSamples(false, true);
+  EXPECT_TRUE(preview.animating());
+  EXPECT_TRUE(preview.state().loading);
+
+  preview.setSamples(false, false);
+  EXPECT_TRUE(preview.animating()) << "the needle swings to rest";
+  EXPECT_TRUE(preview.settling());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.animating(); }, 5000));
+  EXPECT_FALSE(preview.settling());
+}
+
+}  // namespace
+}  // namespace kd
