@@ -26,6 +26,10 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/AssistantApp.h"
+#include "live/ai/AssistantTile.h"
+#include "live/ai/AssistantTileParts.h"
+#include "live/ai/SensorClients.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/render/SafariArtwork.h"
@@ -55,6 +59,7 @@
 #include "shaders/views/LiveShaderFrames.h"
 #include "shaders/views/ShaderControls.h"
 #include "water/WaterFrame.h"
+#include "water/WaterMotion.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -180,10 +185,32 @@ int main(int argc, char** argv) {
                                                   .defaults = defaults,
                                                   .renderers = renderers,
                                                   .overlayClock = overlayClock};
-    kd::DockPresenters presenters(presenterServices);
+    // The AI tiles: until the detectors and the Codex reader land, no application answers
+    // and the chat product's usage is unavailable; a strip is one still cell.
+    kd::UsageDashboards dashboards;
+    kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
+    kd::SensorClients sensorClients([&waterMotion] { waterMotion.start(); }, [&waterMotion] { waterMotion.stop(); });
+    const kd::ProductOriginals productOriginals =
+        kd::ProductOriginals::installed(system.system().installedApps, system.system().places);
+    const kd::AssistantTileParts assistantParts{
+        .detect = [](const kd::ActivityQuestion&) { return kd::ActivityAnswer{}; },
+        .renderStrip = [&renderers](const QImage& base, const kd::Style& style, std::optional<double> used, bool,
+                                    std::optional<kd::Product>, double tilt,
+                                    const std::optional<kd::WeeklyCountdown>& countdown,
+                                    int side) -> std::optional<kd::ThinkingStrip> {
+          const QImage cell =
+              kd::artwork(base, style, used,
+                          {.waterTilt = tilt, .countdown = countdown, .rasterSide = side, .renderers = &renderers});
+          return kd::ThinkingStrip{.image = cell, .side = side, .frameCount = 1};
+        },
+        .codexReading = {},
+        .dashboards = dashboards,
+        .originals = productOriginals,
+        .sensor = sensorClients,
+        .roll = [&waterMotion] { return waterMotion.roll(); }};
+    kd::DockPresenters presenters(presenterServices, assistantParts);
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;
-    kd::UsageDashboards dashboards;
     kd::platform::LinuxAppLauncher launcher;
     // The program runs from its build folder, not from an application bundle.
     kd::Model model(kd::ModelServices{.dataFolder = kd::platform::dataFolder(),
@@ -205,9 +232,14 @@ int main(int argc, char** argv) {
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     app.setStageFactory([&] {
+      // The selected AI tile lends the stage the frame it shows, when made from the same style.
+      kd::PreviewRenderers previews{.aiTileFrame = [&model](const kd::Style& style) {
+        const kd::AssistantTile* tile = model.selectedTile();
+        return tile ? tile->previewFrame(style) : QImage();
+      }};
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                    system.system().desktop.motion});
+                                    system.system().desktop.motion, std::move(previews)});
       return stage;
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through

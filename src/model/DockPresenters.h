@@ -3,21 +3,23 @@
 #pragma once
 
 #include "dock/PresenterServices.h"
+#include "live/ai/AssistantTileParts.h"
 #include "model/core/ModelPresenters.h"
 
 namespace kd {
 
 class DockPresenters final : public ModelPresenters {
  public:
-  // `services` must outlive every presenter made.
-  explicit DockPresenters(const PresenterServices& services) : services_(services) {}
+  // `services` and `assistantParts` must outlive every presenter made.
+  DockPresenters(const PresenterServices& services, const AssistantTileParts& assistantParts)
+      : services_(services), assistantParts_(assistantParts) {}
 
   std::unique_ptr<CustomTiles> makeCustomTiles() override;
   std::unique_ptr<MailActivityTiles> makeMailActivityTiles() override;
   std::unique_ptr<SafariTiles> makeSafariTiles() override;
   std::unique_ptr<MessagesTiles> makeMessagesTiles() override;
   std::unique_ptr<FinderTiles> makeFinderTiles() override;
-  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) override;
+  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile, AssistantTileStore& store) override;
   std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool requestAccess,
                                                      std::optional<bool> spinEnabled, const QImage& artwork,
                                                      const std::optional<LocalApp>& finishApp) override;
@@ -26,6 +28,7 @@ class DockPresenters final : public ModelPresenters {
  private:
   // Handed to each presenter as its showing in the Dock arrives.
   const PresenterServices& services_;
+  const AssistantTileParts& assistantParts_;
 };
 
 }  // namespace kd
