@@ -171,6 +171,9 @@ class AssistantTileScene {
         dock.children.clear();
         return;
       }
+      if (dock.children.empty()) {
+        dock.children = platform::parseDesktopState(platform::testing::kDockScene).applications.at(0).element->children;
+      }
       auto& tiles = dock.children.at(0).children;
       tiles.resize(2);
       platform::AXNode node;
