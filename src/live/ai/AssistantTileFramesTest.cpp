@@ -2,9 +2,12 @@
 // at which rates the panels and the native tile draw them.
 #include "dock/NativeTileRoute.h"
 #include "finish/UsageTransition.h"
+#include "live/ai/AssistantArtworkView.h"
 #include "live/ai/AssistantRenderState.h"
 #include "live/ai/DockAssistantTile.h"
 #include "live/ai/testing/AssistantTileScene.h"
+
+#include "switcher/SwitcherSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,52 @@ TEST(AssistantTileTracking, NativeRatesAndTheNativeTileStopsThePanels) {
     EXPECT_DOUBLE_EQ(scene.tile->route().tile()->frameInterval(), 1 / c.nativeRate);
     EXPECT_FALSE(scene.tile->panel(0).tracking());
     EXPECT_FALSE(scene.tile->panel(1).tracking());
+  }
+}
+
+// Two Command-Tab gestures while the application answers, through the stand-in's input
+// stream: the first draws the strip cell by cell, each later one shows one plain cell
+// and then plays the strip.
+TEST(AssistantTileTracking, TheSwitcherPlaysTheStripFromTheSecondGestureOn) {
+  AssistantTileScene scene;
+  scene.parts.opening = {};  // the real gestures' numbers
+  scene.responding = true;
+  scene.start();
+  ASSERT_TRUE(scene.tile->frames());
+  dock::testing::OverlayScene& overlay = scene.scene;
+  const auto post = [&](const platform::InputEvent& event) {
+    overlay.system.desktop.postEvent(event);
+    overlay.clock.shortcuts().waitForTap();
+    QCoreApplication::processEvents();
+  };
+  using Type = platform::InputEvent::Type;
+  const AssistantArtworkView& button = scene.tile->view(1);
+  for (const int gesture : {1, 2, 3}) {
+    SCOPED_TRACE(gesture);
+    post({Type::flagsChanged, 55, platform::kCommandModifier, {}});
+    overlay.run(1.0 / 60);
+    post({Type::keyDown, 48, platform::kCommandModifier, {}});
+    overlay.change([](platform::DesktopState& s) {
+      switcher::testing::showSwitcher(s, switcher::testing::switcherList({{"Safari"}, {"Cursor"}}));
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          overlay.run(1.0 / 60);
+          return scene.tile->panel(1).isVisible();
+        },
+        5000));
+    overlay.run(0.1);
+    const std::uint64_t opening = overlay.clock.shortcuts().opening();
+    if (gesture == 1) {
+      EXPECT_FALSE(button.playing());
+      EXPECT_FALSE(button.openingShown());
+    } else {
+      EXPECT_EQ(button.openingShown(), opening);
+      EXPECT_TRUE(button.playing());
+    }
+    post({Type::flagsChanged, 55, 0, {}});
+    overlay.change([](platform::DesktopState& s) { switcher::testing::showSwitcher(s, std::nullopt); });
+    overlay.run(0.1);
   }
 }
 

@@ -297,9 +297,13 @@ void DockAssistantTile::setSensor(bool on) {
 
 void DockAssistantTile::startTracking() {
   const std::optional<LiveProfile> profile = store_.liveProfile(id_);
-  finishApp_ = profile ? std::optional(assistantApp(*profile, services_.system.installedApps, services_.system.places,
-                                                    parts_.originals))
-                       : std::nullopt;
+  // The record reads the application's bundle: made again only when the profile changed.
+  if (profile != finishProfile_) {
+    finishApp_ = profile ? std::optional(assistantApp(*profile, services_.system.installedApps, services_.system.places,
+                                                      parts_.originals))
+                         : std::nullopt;
+    finishProfile_ = profile;
+  }
   const bool conditional = labelsConditional();
   const bool transitionRuns = transitionRunning();
   const bool liveFinish = finishApp_ && finishApp_->hasLiveFinish();

@@ -129,6 +129,7 @@ class DockAssistantTile final : public AssistantTile {
   const QString codexHome_;
   std::unique_ptr<LiveFinish> finish_;
   std::optional<LocalApp> finishApp_;
+  std::optional<LiveProfile> finishProfile_;  // the profile finishApp_ was made from
   std::unique_ptr<NativeTileRoute> nativeRoute_;
   std::unique_ptr<UsageLabelOverlay> usageLabels_[2];
 
