@@ -134,17 +134,6 @@ TEST_F(ModelOriginalProfile, TogglingTwiceStopsTheTileThenStartsANewOne) {
   EXPECT_EQ(model->profiles().at(0).badgeOptions, copy.badgeOptions);
 }
 
-TEST_F(ModelOriginalProfile, AFailedToggleRestoresTheSwitchAndKeepsTheTile) {
-  const auto model = makeModel();
-  model->selectProfile(copy);
-  blockProfileSaves();
-  presenters.log.clear();
-  model->toggleOriginalIcon();
-  EXPECT_FALSE(model->profiles().at(0).showsOriginal);
-  EXPECT_FALSE(model->note().empty());
-  EXPECT_TRUE(presenters.log.empty());
-}
-
 TEST_F(ModelOriginalProfile, AFreshStartKeepsTheProfileAndReplacesItsTile) {
   for (const bool showingOriginal : {false, true}) {
     SCOPED_TRACE(showingOriginal);
@@ -174,15 +163,19 @@ TEST_F(ModelOriginalProfile, AFreshStartKeepsTheProfileAndReplacesItsTile) {
   }
 }
 
-TEST_F(ModelOriginalProfile, AFailedFreshStartPutsTheProfileBack) {
-  const auto model = makeModel();
-  model->selectProfile(copy);
-  blockProfileSaves();
-  presenters.log.clear();
-  model->startFreshFromOriginal();
-  EXPECT_EQ(model->profiles().at(0), copy);
-  EXPECT_FALSE(model->note().empty());
-  EXPECT_TRUE(presenters.log.empty());
+TEST_F(ModelOriginalProfile, AFailedSavePutsTheProfileBackAndKeepsItsTile) {
+  for (const auto operation : {&Model::toggleOriginalIcon, &Model::startFreshFromOriginal}) {
+    write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{copy})));
+    const auto model = makeModel();
+    model->selectProfile(copy);
+    blockProfileSaves();
+    presenters.log.clear();
+    ((*model).*operation)();
+    EXPECT_EQ(model->profiles().at(0), copy);
+    EXPECT_FALSE(model->note().empty());
+    EXPECT_TRUE(presenters.log.empty());
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(data("live-icons.json"))));
+  }
 }
 
 TEST_F(ModelOriginalIcon, NothingSelectedOnlySynchronises) {

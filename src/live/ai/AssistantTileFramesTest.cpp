@@ -198,75 +198,49 @@ TEST(AssistantTileFrames, AnUnchangedPassRendersNothing) {
   EXPECT_EQ(scene.composed, composed);
 }
 
-TEST(AssistantTileTracking, PanelRates) {
+// The rates at which the panels draw, or, where native tiles are allowed, the native tile
+// (which then stops the panels).
+TEST(AssistantTileTracking, PanelAndNativeRates) {
+  const auto water = [](AssistantTileScene& s) {
+    s.store.profile->style = waterStyle();
+    s.stripFrames = 120;
+    s.stripColumns = 11;
+  };
   struct Case {
     const char* name;
     std::function<void(AssistantTileScene&)> setup;
     double panelRate;
-  };
-  const Case cases[] = {
-      {"still", [](AssistantTileScene&) {}, 30},
-      {"hover labels", [](AssistantTileScene& s) { s.store.profile->style = hoverLabels(); }, 60},
-      {"thinking strip", [](AssistantTileScene& s) { s.responding = true; }, 30},
-      {"water strip",
-       [](AssistantTileScene& s) {
-         s.store.profile->style = waterStyle();
-         s.stripFrames = 120;
-         s.stripColumns = 11;
-       },
-       60},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    AssistantTileScene scene;
-    c.setup(scene);
-    scene.store.reading = scene.reading(40);
-    scene.start();
-    scene.store.reading = scene.reading(40);
-    scene.pass();
-    EXPECT_TRUE(scene.tile->panel(0).tracking());
-    EXPECT_TRUE(scene.tile->panel(1).tracking());
-    EXPECT_EQ(scene.tile->panel(0).refreshRate(), c.panelRate);
-  }
-}
-
-TEST(AssistantTileTracking, NativeRatesAndTheNativeTileStopsThePanels) {
-  struct Case {
-    const char* name;
-    std::function<void(AssistantTileScene&)> setup;
     double nativeRate;
   };
   const Case cases[] = {
-      {"still", [](AssistantTileScene&) {}, 1},
-      {"hover labels", [](AssistantTileScene& s) { s.store.profile->style = hoverLabels(); }, 60},
-      {"thinking strip", [](AssistantTileScene& s) { s.responding = true; }, 30},
-      {"water strip at rest",
-       [](AssistantTileScene& s) {
-         s.store.profile->style = waterStyle();
-         s.stripFrames = 120;
-         s.stripColumns = 11;
-       },
-       30},
+      {"still", [](AssistantTileScene&) {}, 30, 1},
+      {"hover labels", [](AssistantTileScene& s) { s.store.profile->style = hoverLabels(); }, 60, 60},
+      {"thinking strip", [](AssistantTileScene& s) { s.responding = true; }, 30, 30},
+      {"water strip at rest", water, 60, 30},
       {"thinking water strip",
-       [](AssistantTileScene& s) {
-         s.store.profile->style = waterStyle();
-         s.stripFrames = 120;
-         s.stripColumns = 11;
+       [&](AssistantTileScene& s) {
+         water(s);
          s.responding = true;
        },
-       60},
+       60, 60},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    AssistantTileScene scene(Product::cursor, true);
-    c.setup(scene);
-    scene.start();
-    scene.store.reading = scene.reading(40);
-    scene.pass();
-    ASSERT_NE(scene.tile->route().tile(), nullptr);
-    EXPECT_DOUBLE_EQ(scene.tile->route().tile()->frameInterval(), 1 / c.nativeRate);
-    EXPECT_FALSE(scene.tile->panel(0).tracking());
-    EXPECT_FALSE(scene.tile->panel(1).tracking());
+    for (const bool native : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (native ? ", native" : ""));
+      AssistantTileScene scene(Product::cursor, native);
+      c.setup(scene);
+      scene.start();
+      scene.store.reading = scene.reading(40);
+      scene.pass();
+      EXPECT_EQ(scene.tile->panel(0).tracking(), !native);
+      EXPECT_EQ(scene.tile->panel(1).tracking(), !native);
+      if (native) {
+        ASSERT_NE(scene.tile->route().tile(), nullptr);
+        EXPECT_DOUBLE_EQ(scene.tile->route().tile()->frameInterval(), 1 / c.nativeRate);
+      } else {
+        EXPECT_EQ(scene.tile->panel(0).refreshRate(), c.panelRate);
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "dock/testing/ChildProcess.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "live/ai/AssistantArtworkView.h"
@@ -15,10 +16,8 @@
 #include "platform/StandInDockWindow.h"
 #include "testing/LogCapture.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@
 namespace kd {
 namespace {
 
-using platform::AXNode;
 using platform::DesktopState;
 
 // A strip of `frames` cells: `base` with a white band that sweeps across it.
@@ -56,14 +54,8 @@ TEST(AssistantTile, ScreenshotOfTheFilledStillThenTheThinkingStripOverTheStandIn
   testing::ChildProcess claude({.arguments = {"/bin/sleep", "120"}});
   testing::AssistantTileScene tiles(Product::claude);
   dock::testing::OverlayScene& scene = tiles.scene;
-  scene.change([&](DesktopState& s) {
-    s.pointer = {720, 300};
-    AXNode& list = s.applications.at(0).element->children.at(0);
-    list.set("AXFrame", QRectF(0, 700, 400, 80));
-    list.children.at(0).set("AXFrame", QRectF(10, 708, 64, 64));
-    list.children.at(1).set("AXFrame", QRectF(80, 708, 64, 64));
-    list.children.at(2).set("AXFrame", QRectF(150, 708, 64, 64));
-  });
+  scene.change(
+      [&](DesktopState& s) { dock::testing::layDockTiles(s).children.at(2).set("AXFrame", QRectF(150, 708, 64, 64)); });
   tiles.launch(claude.pid());
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
@@ -105,16 +97,8 @@ TEST(AssistantTile, ScreenshotOfTheFilledStillThenTheThinkingStripOverTheStandIn
   };
   settle(0.1);
   ASSERT_TRUE(panel.isVisible());
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const auto grab = [&](const char* name) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath(KD_TEST_ARTIFACTS);
-    shot.copy(0, 680, 420, 120).save(QString(KD_TEST_ARTIFACTS "/") + name);
-    return shot.copy(onScreen);
-  };
+  const QRect square = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(square); };
   const QImage still = grab("ai-tile-still.png");
   // The bottom 40 % of the artwork is filled, the top is the placeholder's orange.
   const QColor filled = still.pixelColor(still.width() / 2, still.height() * 85 / 100);
