@@ -54,7 +54,7 @@ void DockAssistantTile::updateFrames(const LiveProfile& profile, bool responding
 
   std::optional<Reading> reading = store_.usageReading(id_);
   if (reading && (!reading->valid(now) || !finite(reading->percent) || !reading->fetchedAt.isValid() ||
-                  reading->fetchedAt.msecsTo(now) / 1000.0 >= kReadingLifetime)) {
+                  static_cast<double>(reading->fetchedAt.msecsTo(now)) / 1000 >= kReadingLifetime)) {
     reading.reset();
   }
   usageDeadline_ = reading ? reading->reset : std::nullopt;
@@ -186,7 +186,7 @@ QImage DockAssistantTile::previewFrame(const Style& style) const {
 }
 
 QImage DockAssistantTile::labeledFrame(const QRectF& area, std::optional<bool> selected) {
-  const QImage raw = rawFrame();
+  QImage raw = rawFrame();
   if (raw.isNull() || !rendered_ || !hasConditionalUsage(rendered_->style)) return raw;
   const QPointF pointer = services_.overlayClock.toScreen(services_.system.desktop.input.pointer());
   const bool interacting = selected ? *selected : (!area.isEmpty() && area.contains(pointer));
