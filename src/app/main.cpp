@@ -29,7 +29,11 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/AssistantApp.h"
+#include "live/ai/AssistantTile.h"
+#include "live/ai/AssistantTileParts.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingStripRender.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/ai/views/ThinkingSection.h"
@@ -71,6 +75,7 @@
 #include "shaders/views/LiveShaderFrames.h"
 #include "shaders/views/ShaderControls.h"
 #include "water/WaterFrame.h"
+#include "water/WaterMotion.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -197,10 +202,32 @@ int main(int argc, char** argv) {
                                                   .defaults = defaults,
                                                   .renderers = renderers,
                                                   .overlayClock = overlayClock};
-    kd::DockPresenters presenters(presenterServices);
+    // Thinking strips draw their water through the water room's renderers.
+    const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
+    // The AI tiles: until the detectors and the Codex reader land, no application answers
+    // and the chat product's usage is unavailable.
+    kd::UsageDashboards dashboards;
+    kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
+    kd::SensorClients sensorClients([&waterMotion] { waterMotion.start(); }, [&waterMotion] { waterMotion.stop(); });
+    const kd::ProductOriginals productOriginals =
+        kd::ProductOriginals::installed(system.system().installedApps, system.system().places);
+    const kd::AssistantTileParts assistantParts{
+        .detect = [](const kd::ActivityQuestion&) { return kd::ActivityAnswer{}; },
+        .renderStrip =
+            [&stripWater](const QImage& base, const kd::Style& style, std::optional<double> used, bool thinking,
+                          std::optional<kd::Product> product, double tilt,
+                          const std::optional<kd::WeeklyCountdown>& countdown, int side) {
+              return kd::renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
+                                             static_cast<kd::ThinkingStrip::Surface>(side), stripWater);
+            },
+        .codexReading = {},
+        .dashboards = dashboards,
+        .originals = productOriginals,
+        .sensor = sensorClients,
+        .roll = [&waterMotion] { return waterMotion.roll(); }};
+    kd::DockPresenters presenters(presenterServices, assistantParts);
     kd::AppIconRewards rewards;
     kd::VelmoraIcon ownIcon;
-    kd::UsageDashboards dashboards;
     kd::platform::LinuxAppLauncher launcher;
     // The program runs from its build folder, not from an application bundle.
     kd::Model model(kd::ModelServices{.dataFolder = kd::platform::dataFolder(),
@@ -222,8 +249,6 @@ int main(int argc, char** argv) {
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     kd::ModelInspector inspectorModel(model, renderers, launcher);
-    // Thinking strips draw their water through the water room's renderers.
-    const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
     const kd::ProductIcon productIcon = [&system](kd::Product product) {
       return kd::productBase(product, system.system().installedApps, system.system().places);
     };
@@ -263,6 +288,11 @@ int main(int argc, char** argv) {
                              stripWater, [done = std::move(done)](std::optional<kd::ThinkingStrip> strip) {
                                done(strip ? std::make_shared<const kd::ThinkingStrip>(std::move(*strip)) : nullptr);
                              });
+    };
+    // The selected AI tile lends the stage the frame it shows, when made from the same style.
+    stageRenderers.aiTileFrame = [&model](const kd::Style& style) {
+      const kd::AssistantTile* tile = model.selectedTile();
+      return tile ? tile->previewFrame(style) : QImage();
     };
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,

@@ -29,8 +29,9 @@ std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() {
 
 std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() { return std::make_unique<DockFinderTiles>(services_); }
 
-std::unique_ptr<AssistantTile> DockPresenters::makeAssistantTile(const LiveProfile& profile) {
-  return std::make_unique<DockAssistantTile>(profile);
+std::unique_ptr<AssistantTile> DockPresenters::makeAssistantTile(const LiveProfile& profile,
+                                                                 AssistantTileStore& store) {
+  return std::make_unique<DockAssistantTile>(services_, assistantParts_, store, profile);
 }
 
 std::unique_ptr<ChromeLiveIcon> DockPresenters::makeChromeLiveIcon(const QUrl& url, bool requestAccess,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dock/PresenterServices.h"
+#include "live/ai/AssistantTileParts.h"
 #include "live/music/PlayerFeed.h"
 #include "model/core/ModelPresenters.h"
 
@@ -10,16 +11,17 @@ namespace kd {
 
 class DockPresenters final : public ModelPresenters {
  public:
-  // `services` and `feeds` must outlive every presenter made.
-  explicit DockPresenters(const PresenterServices& services, PlayerFeeds& feeds = noPlayerFeeds())
-      : services_(services), feeds_(feeds) {}
+  // `services`, `assistantParts` and `feeds` must outlive every presenter made.
+  DockPresenters(const PresenterServices& services, const AssistantTileParts& assistantParts,
+                 PlayerFeeds& feeds = noPlayerFeeds())
+      : services_(services), assistantParts_(assistantParts), feeds_(feeds) {}
 
   std::unique_ptr<CustomTiles> makeCustomTiles() override;
   std::unique_ptr<MailActivityTiles> makeMailActivityTiles() override;
   std::unique_ptr<SafariTiles> makeSafariTiles() override;
   std::unique_ptr<MessagesTiles> makeMessagesTiles() override;
   std::unique_ptr<FinderTiles> makeFinderTiles() override;
-  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) override;
+  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile, AssistantTileStore& store) override;
   std::unique_ptr<ChromeLiveIcon> makeChromeLiveIcon(const QUrl& url, bool requestAccess,
                                                      std::optional<bool> spinEnabled, const QImage& artwork,
                                                      const std::optional<LocalApp>& finishApp) override;
@@ -29,6 +31,7 @@ class DockPresenters final : public ModelPresenters {
  private:
   // Handed to each presenter as its showing in the Dock arrives.
   const PresenterServices& services_;
+  const AssistantTileParts& assistantParts_;
   // One now-playing feed per player, shared by the tiles and the options editors.
   PlayerFeeds& feeds_;
 };

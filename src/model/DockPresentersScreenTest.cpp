@@ -9,6 +9,8 @@
 #include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
+#include "live/ai/AssistantApp.h"
+#include "live/ai/SensorClients.h"
 #include "model/DockPresenters.h"
 #include "model/ModelHarness.h"
 #include "platform/DockSceneFixture.h"
@@ -33,7 +35,8 @@ class DockPresentersScreen : public ModelHarness {
                                   [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
             std::make_unique<dock::testing::ManualLink>()),
         services{standIn.system, nativeTiles, rendering, defaults, noRenderers(), overlayClock},
-        dockPresenters(services) {}
+        assistantParts{.dashboards = dashboards, .originals = originals, .sensor = sensor},
+        dockPresenters(services, assistantParts) {}
 
   std::unique_ptr<Model> makeStore() {
     return std::make_unique<Model>(ModelServices{.dataFolder = folder.file("Metrigon"),
@@ -55,6 +58,10 @@ class DockPresentersScreen : public ModelHarness {
   dock::DockBadgeAlignment alignment;
   dock::DockOverlayClock overlayClock;
   PresenterServices services;
+  // No AI tile is made here.
+  ProductOriginals originals{[](Product) { return QImage(); }};
+  SensorClients sensor{[] {}, [] {}};
+  AssistantTileParts assistantParts;
   DockPresenters dockPresenters;
 };
 

@@ -1,5 +1,6 @@
 // The editor's two whole-item operations on a configured app: showing the application's
 // own icon and back, and a fresh start from the defaults of the app's kind.
+#include "live/ai/store/AiStore.h"
 #include "live/finder/store/FinderStore.h"
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"
@@ -11,6 +12,9 @@ namespace kd {
 void Model::toggleOriginalIcon() {
   const std::optional<std::size_t> index = selectedProfile() ? localIndex(*selectedProfile()) : std::nullopt;
   if (!index) {
+    if (selectedProfile() && ai_->liveProfile(*selectedProfile()) && !ai_->toggleOriginalIcon(*selectedProfile())) {
+      return;
+    }
     syncLocalTiles();
     return;
   }
@@ -22,7 +26,9 @@ void Model::toggleOriginalIcon() {
 
 void Model::startFreshFromOriginal() {
   const std::optional<std::size_t> index = selectedProfile() ? localIndex(*selectedProfile()) : std::nullopt;
-  if (index) {
+  if (selectedProfile() && ai_->liveProfile(*selectedProfile())) {
+    if (!ai_->startFresh(*selectedProfile())) return;
+  } else if (index) {
     try {
       finder_->saveEditedCharacter();
     } catch (const std::exception& error) {

@@ -92,6 +92,92 @@ TEST_F(ModelOriginalIcon, AFailedFreshStartPutsTheRecordBack) {
   EXPECT_EQ(model->editingAppearance(), IconAppearance::light);
 }
 
+// A live profile switched to its original icon and back, and started afresh, as saved in
+// "live-icons.json", with its tile stopped and a new one started.
+class ModelOriginalProfile : public ModelOriginalIcon {
+ protected:
+  ModelOriginalProfile() {
+    copy.style.hue = 40;
+    copy.style.hidesUsage = false;
+    copy.badgeOptions = BadgeOptions{};
+    copy.claudeProfile = ClaudeProfileTarget{.app = QUrl::fromLocalFile("/Applications/Claude Work.app"),
+                                             .bundleID = "com.anthropic.claudefordesktop.work"};
+    write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{copy})));
+  }
+  boost::json::object savedProfile() const {
+    QFile file(QString::fromStdString(data("live-icons.json")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return boost::json::parse(file.readAll().toStdString()).as_array().at(0).as_object();
+  }
+  // Replaces the profiles' file by a folder, so the next save fails.
+  void blockProfileSaves() {
+    const QString listFile = QString::fromStdString(data("live-icons.json"));
+    ASSERT_TRUE(QFile::remove(listFile));
+    ASSERT_TRUE(QDir().mkpath(listFile));
+  }
+
+  LiveProfile copy{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude Work"};
+};
+
+TEST_F(ModelOriginalProfile, TogglingTwiceStopsTheTileThenStartsANewOne) {
+  const auto model = makeModel();
+  model->selectProfile(copy);
+  presenters.log.clear();
+  model->toggleOriginalIcon();
+  EXPECT_EQ(savedProfile().at("showsOriginal"), true);
+  EXPECT_EQ(presenters.log.front(), "tile.disable Claude Work");
+  presenters.log.clear();
+  model->toggleOriginalIcon();
+  EXPECT_FALSE(savedProfile().contains("showsOriginal"));
+  EXPECT_EQ(presenters.log.front(), "make tile Claude Work");
+  EXPECT_EQ(model->profiles().at(0).style, copy.style);
+  EXPECT_EQ(model->profiles().at(0).badgeOptions, copy.badgeOptions);
+}
+
+TEST_F(ModelOriginalProfile, AFreshStartKeepsTheProfileAndReplacesItsTile) {
+  for (const bool showingOriginal : {false, true}) {
+    SCOPED_TRACE(showingOriginal);
+    if (showingOriginal) {
+      copy.showsOriginal = true;
+      write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{copy})));
+    }
+    const auto model = makeModel();
+    model->selectProfile(copy);
+    presenters.log.clear();
+    model->startFreshFromOriginal();
+    const LiveProfile& fresh = model->profiles().at(0);
+    EXPECT_EQ(fresh.id, copy.id);
+    EXPECT_EQ(fresh.name, copy.name);
+    EXPECT_EQ(fresh.claudeProfile, copy.claudeProfile);
+    Style initial = Style::initial(Product::claude);
+    initial.hidesUsage = true;
+    EXPECT_EQ(fresh.style, initial);
+    EXPECT_FALSE(fresh.badgeOptions);
+    EXPECT_FALSE(fresh.showsOriginal);
+    const boost::json::object saved = savedProfile();
+    EXPECT_FALSE(saved.contains("badgeOptions"));
+    EXPECT_FALSE(saved.contains("showsOriginal"));
+    RecordingPresenters::Log expected{"make tile Claude Work"};
+    if (!showingOriginal) expected.insert(expected.begin(), "tile.disable Claude Work");
+    EXPECT_EQ(RecordingPresenters::Log(presenters.log.begin(), presenters.log.begin() + expected.size()), expected);
+  }
+}
+
+TEST_F(ModelOriginalProfile, AFailedSavePutsTheProfileBackAndKeepsItsTile) {
+  for (const auto operation : {&Model::toggleOriginalIcon, &Model::startFreshFromOriginal}) {
+    write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{copy})));
+    const auto model = makeModel();
+    model->selectProfile(copy);
+    blockProfileSaves();
+    presenters.log.clear();
+    ((*model).*operation)();
+    EXPECT_EQ(model->profiles().at(0), copy);
+    EXPECT_FALSE(model->note().empty());
+    EXPECT_TRUE(presenters.log.empty());
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(data("live-icons.json"))));
+  }
+}
+
 TEST_F(ModelOriginalIcon, NothingSelectedOnlySynchronises) {
   const auto model = makeModel();
   model->newProfile();

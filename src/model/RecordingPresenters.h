@@ -121,6 +121,8 @@ class RecordingPresenters : public ModelPresenters {
     Tile(Log& log, const LiveProfile& profile) : log_(log), name_(profile.name) {}
     void refreshUsage() override { log_.push_back("tile.refreshUsage " + name_); }
     void disable() override { log_.push_back("tile.disable " + name_); }
+    QImage previewFrame(const Style&) const override { return {}; }
+    void setPreviewUntil(double) override {}
 
    private:
     Log& log_;
@@ -212,7 +214,7 @@ class RecordingPresenters : public ModelPresenters {
     log.push_back("make finder");
     return std::make_unique<Finder>(log);
   }
-  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) override {
+  std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile, AssistantTileStore&) override {
     log.push_back("make tile " + profile.name);
     return std::make_unique<Tile>(log, profile);
   }

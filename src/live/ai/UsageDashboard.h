@@ -2,6 +2,7 @@
 // from which the usage readings of Claude and Cursor come.
 #pragma once
 
+#include "live/ai/UsageAnswer.h"
 #include "records/Reading.h"
 
 #include <QUrl>
@@ -21,6 +22,11 @@ class UsageDashboard {
   // Shows the sign-in window of the product's usage page and calls `completed` on the
   // main thread with the first reading once the user has confirmed the account.
   virtual void connect(const std::string& name, const QUrl& app, std::function<void(const Reading&)> completed);
+  // Reads the usage the page shows now; `done` gets the answer on the main thread.
+  virtual void reading(UsageDone done);
+
+  // Gets each valid reading the page shows by itself, between two reads; main thread.
+  std::function<void(const Reading&)> onUsageChange;
 };
 
 }  // namespace kd

@@ -15,6 +15,7 @@
 namespace kd {
 
 class AssistantTile;
+class AssistantTileStore;
 class ChromeLiveIcon;
 class CustomTiles;
 class FinderTiles;
@@ -33,7 +34,8 @@ class ModelPresenters {
   virtual std::unique_ptr<SafariTiles> makeSafariTiles() = 0;
   virtual std::unique_ptr<MessagesTiles> makeMessagesTiles() = 0;
   virtual std::unique_ptr<FinderTiles> makeFinderTiles() = 0;
-  virtual std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile) = 0;
+  // The running tile of `profile`, which reaches the store through `store`.
+  virtual std::unique_ptr<AssistantTile> makeAssistantTile(const LiveProfile& profile, AssistantTileStore& store) = 0;
   // `url` is Chrome's application; `artwork` the app's custom artwork (null for
   // none); `finishApp` the app whose live finish the frames receive. With
   // `requestAccess` false no permission is asked for.

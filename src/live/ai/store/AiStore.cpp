@@ -22,6 +22,50 @@ AiStore::AiStore(StoreCore& core) : core_(core) {}
 
 AiStore::~AiStore() = default;
 
+std::optional<LiveProfile> AiStore::liveProfile(const QUuid& id) const {
+  const auto found = std::ranges::find(core_.profiles(), id, &LiveProfile::id);
+  if (found == core_.profiles().end()) return std::nullopt;
+  return *found;
+}
+
+std::optional<Reading> AiStore::usageReading(const QUuid& id) const {
+  const auto found = nativeRows_.find(id);
+  if (found == nativeRows_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool AiStore::needsSignIn(const QUuid& id) const { return needsNativeSignIn_.contains(id); }
+
+const AssistantTile* AiStore::runningTile(const QUuid& id) const {
+  const auto found = aiTiles_.find(id);
+  return found == aiTiles_.end() ? nullptr : found->second.get();
+}
+
+void AiStore::storeUsage(const QUuid& id, std::optional<Reading> reading, std::optional<bool> needsSignIn,
+                         std::optional<std::string> status) {
+  if (reading) {
+    nativeRows_[id] = std::move(*reading);
+  } else {
+    nativeRows_.erase(id);
+  }
+  if (needsSignIn == true) needsNativeSignIn_.insert(id);
+  if (needsSignIn == false) needsNativeSignIn_.erase(id);
+  if (status) nativeStatus_[id] = std::move(*status);
+  emit core_.usageChanged();
+}
+
+void AiStore::startNewTile(const LiveProfile& live) {
+  aiTiles_[live.id] = core_.services().presenters.makeAssistantTile(live, *this);
+}
+
+void AiStore::stopTile(const QUuid& id) {
+  const auto tile = aiTiles_.find(id);
+  if (tile == aiTiles_.end()) return;
+  const std::unique_ptr<AssistantTile> removed = std::move(tile->second);
+  aiTiles_.erase(tile);
+  removed->disable();
+}
+
 AssistantTile* AiStore::selectedTile() const {
   if (!core_.selectedProfile()) return nullptr;
   const auto found = aiTiles_.find(*core_.selectedProfile());
@@ -71,7 +115,7 @@ void AiStore::reconcileLiveTargets() {
 
 void AiStore::startTile(const LiveProfile& live) {
   if (live.showsOriginal == true) return;
-  aiTiles_[live.id] = core_.services().presenters.makeAssistantTile(live);
+  startNewTile(live);
 }
 
 void AiStore::selectProfile(const LiveProfile& live) {
@@ -124,7 +168,7 @@ void AiStore::addLive(Product product) {
   if (record != core_.localApps().end()) added.badgeOptions = record->badgeOptions;
   if (!appendProfile(added)) return;
   selectProfile(added);
-  aiTiles_[added.id] = core_.services().presenters.makeAssistantTile(added);
+  startNewTile(added);
   reconcileLiveTargets();
   core_.syncLocalTiles();
   core_.showSetAsideNotice();
@@ -150,7 +194,7 @@ void AiStore::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileT
   reconcileLiveTargets();
   core_.syncLocalTiles();
   selectProfile(added);
-  aiTiles_[added.id] = core_.services().presenters.makeAssistantTile(added);
+  startNewTile(added);
   core_.showSetAsideNotice();
 }
 
@@ -165,11 +209,7 @@ void AiStore::removeLive(const LiveProfile& live) {
     core_.report(error);
     return;
   }
-  if (const auto tile = aiTiles_.find(live.id); tile != aiTiles_.end()) {
-    const std::unique_ptr<AssistantTile> removed = std::move(tile->second);
-    aiTiles_.erase(tile);
-    removed->disable();
-  }
+  stopTile(live.id);
   if (nativeRows_.erase(live.id) > 0) emit core_.usageChanged();
   // The chat product reads usage from its command-line tool and has no web connection.
   if (live.product != Product::chat) {
@@ -187,6 +227,51 @@ void AiStore::removeLive(const LiveProfile& live) {
   core_.setSelectedProfile(std::nullopt);
   core_.setNote({});
   core_.setSample(false);
+}
+
+bool AiStore::toggleOriginalIcon(const QUuid& id) {
+  const auto found = std::ranges::find(core_.editableProfiles(), id, &LiveProfile::id);
+  Q_ASSERT(found != core_.editableProfiles().end());
+  const std::optional<bool> kept = found->showsOriginal;
+  found->showsOriginal = kept == true ? std::nullopt : std::optional<bool>(true);
+  emit core_.profilesChanged();
+  try {
+    core_.saveProfiles();
+  } catch (const std::exception& error) {
+    std::ranges::find(core_.editableProfiles(), id, &LiveProfile::id)->showsOriginal = kept;
+    emit core_.profilesChanged();
+    core_.report(error);
+    return false;
+  }
+  const LiveProfile profile = *liveProfile(id);
+  if (profile.showsOriginal == true) {
+    stopTile(id);
+  } else {
+    startNewTile(profile);
+  }
+  return true;
+}
+
+bool AiStore::startFresh(const QUuid& id) {
+  const auto found = std::ranges::find(core_.editableProfiles(), id, &LiveProfile::id);
+  Q_ASSERT(found != core_.editableProfiles().end());
+  const LiveProfile kept = *found;
+  found->style = Style::initial(found->product);
+  found->style.hidesUsage = true;
+  found->badgeOptions.reset();
+  found->showsOriginal.reset();
+  emit core_.profilesChanged();
+  try {
+    core_.saveProfiles();
+  } catch (const std::exception& error) {
+    *std::ranges::find(core_.editableProfiles(), id, &LiveProfile::id) = kept;
+    emit core_.profilesChanged();
+    core_.report(error);
+    return false;
+  }
+  stopTile(id);
+  startNewTile(*liveProfile(id));
+  return true;
 }
 
 void AiStore::connectClaudeProfile(const LocalApp& app) {

@@ -3,6 +3,7 @@
 // configured apps a profile covers.
 #pragma once
 
+#include "live/ai/AssistantTileStore.h"
 #include "live/ai/ClaudeProfileTarget.h"
 #include "live/ai/LiveProfile.h"
 #include "records/Reading.h"
@@ -17,14 +18,21 @@
 
 namespace kd {
 
-class AssistantTile;
 struct LocalApp;
 class StoreCore;
 
-class AiStore {
+class AiStore final : public AssistantTileStore {
  public:
   explicit AiStore(StoreCore& core);
-  ~AiStore();
+  ~AiStore() override;
+
+  // What the running tiles read and write.
+  std::optional<LiveProfile> liveProfile(const QUuid& id) const override;
+  std::optional<Reading> usageReading(const QUuid& id) const override;
+  bool needsSignIn(const QUuid& id) const override;
+  const AssistantTile* runningTile(const QUuid& id) const override;
+  void storeUsage(const QUuid& id, std::optional<Reading> reading, std::optional<bool> needsSignIn,
+                  std::optional<std::string> status) override;
 
   const std::map<QUuid, Reading>& nativeRows() const { return nativeRows_; }
   const std::map<QUuid, std::string>& nativeStatus() const { return nativeStatus_; }
@@ -52,6 +60,15 @@ class AiStore {
   // and is shown. Then stops its tile, ends its web usage connection after returning,
   // and clears the selection.
   void removeLive(const LiveProfile& profile);
+  // Switches the live profile `id` to its application's original icon and back, saving
+  // at once: its tile stops, or a new one starts. A failed save puts the switch back and
+  // is shown and gives false. Requires: the profile exists.
+  bool toggleOriginalIcon(const QUuid& id);
+  // Gives the live profile `id` its product's initial style with usage hidden, without
+  // badge effect and showing its live icon, saves at once and starts a new tile. A failed
+  // save puts the whole profile back, is shown and gives false. Requires: the profile
+  // exists.
+  bool startFresh(const QUuid& id);
 
   // Opens the chat product's application; for the others shows the sign-in of the
   // profile's usage page and marks it connected with the first reading.
@@ -65,6 +82,9 @@ class AiStore {
   // Appends a live profile and saves the list; a failed save takes it out again, is
   // shown and gives false.
   bool appendProfile(const LiveProfile& added);
+  void startNewTile(const LiveProfile& profile);
+  // Takes the profile's tile out, if it has one, and disables it.
+  void stopTile(const QUuid& id);
 
   StoreCore& core_;
   std::map<QUuid, std::unique_ptr<AssistantTile>> aiTiles_;

@@ -1,0 +1,18 @@
+// One panel of an AI tile with the artwork view it shows; the tile's own parts.
+#pragma once
+
+#include "dock/DockArtworkPanel.h"
+#include "live/ai/AssistantArtworkView.h"
+#include "live/ai/DockAssistantTile.h"
+
+#include <memory>
+
+namespace kd {
+
+struct DockAssistantTile::Surface {
+  explicit Surface(const platform::Clock& clock) : view(clock) {}
+  AssistantArtworkView view;
+  std::unique_ptr<dock::DockArtworkPanel> panel;
+};
+
+}  // namespace kd
