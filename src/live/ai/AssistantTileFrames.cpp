@@ -8,7 +8,7 @@
 #include "finish/UsageLabelOverlay.h"
 #include "finish/UsageTransition.h"
 #include "live/ai/AssistantApp.h"
-#include "live/ai/AssistantArtworkView.h"
+#include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/AssistantTileStore.h"
 #include "live/ai/AssistantTileSurface.h"
 #include "live/ai/DockAssistantTile.h"
@@ -196,7 +196,7 @@ QImage DockAssistantTile::labeledFrame(const QRectF& area, std::optional<bool> s
 }
 
 void DockAssistantTile::drawInto(Surface& surface) {
-  AssistantArtworkView& view = surface.view;
+  AssistantPanelArtwork& view = surface.view;
   const bool switcher = &surface == surfaces_[1].get();
   dock::DockArtworkPanel& panel = *surface.panel;
   bool changed = false;

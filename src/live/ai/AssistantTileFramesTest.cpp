@@ -2,7 +2,7 @@
 // at which rates the panels and the native tile draw them.
 #include "dock/NativeTileRoute.h"
 #include "finish/UsageTransition.h"
-#include "live/ai/AssistantArtworkView.h"
+#include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/AssistantRenderState.h"
 #include "live/ai/DockAssistantTile.h"
 #include "live/ai/testing/AssistantTileScene.h"
@@ -260,7 +260,7 @@ TEST(AssistantTileTracking, TheSwitcherPlaysTheStripFromTheSecondGestureOn) {
     QCoreApplication::processEvents();
   };
   using Type = platform::InputEvent::Type;
-  const AssistantArtworkView& button = scene.tile->view(1);
+  const AssistantPanelArtwork& button = scene.tile->view(1);
   for (const int gesture : {1, 2, 3}) {
     SCOPED_TRACE(gesture);
     post({Type::flagsChanged, 55, platform::kCommandModifier, {}});

@@ -11,7 +11,7 @@
 #include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
-#include "live/ai/AssistantArtworkView.h"
+#include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/testing/AssistantTileScene.h"
 #include "platform/StandInDockWindow.h"
 #include "testing/LogCapture.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dock/DockArtworkPanel.h"
-#include "live/ai/AssistantArtworkView.h"
+#include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/DockAssistantTile.h"
 
 #include <memory>
@@ -11,7 +11,7 @@ namespace kd {
 
 struct DockAssistantTile::Surface {
   explicit Surface(const platform::Clock& clock) : view(clock) {}
-  AssistantArtworkView view;
+  AssistantPanelArtwork view;
   std::unique_ptr<dock::DockArtworkPanel> panel;
 };
 

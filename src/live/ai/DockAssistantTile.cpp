@@ -10,7 +10,7 @@
 #include "finish/UsageLabelOverlay.h"
 #include "finish/UsageTransition.h"
 #include "live/ai/AssistantApp.h"
-#include "live/ai/AssistantArtworkView.h"
+#include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/AssistantTileStore.h"
 #include "live/ai/AssistantTileSurface.h"
 #include "live/ai/OffMainThread.h"
@@ -353,7 +353,7 @@ std::optional<QImage> DockAssistantTile::nativeFrame() {
 
 const dock::DockArtworkPanel& DockAssistantTile::panel(int index) const { return *surfaces_[index]->panel; }
 
-const AssistantArtworkView& DockAssistantTile::view(int index) const { return surfaces_[index]->view; }
+const AssistantPanelArtwork& DockAssistantTile::view(int index) const { return surfaces_[index]->view; }
 
 const NativeTileRoute& DockAssistantTile::route() const { return *nativeRoute_; }
 

@@ -29,7 +29,7 @@
 
 namespace kd {
 
-class AssistantArtworkView;
+class AssistantPanelArtwork;
 class AssistantTileStore;
 class LiveFinish;
 class NativeTileRoute;
@@ -79,7 +79,7 @@ class DockAssistantTile final : public AssistantTile {
   QImage rawFrame() const;
   // The panels over the Dock tile and the switcher button, in that order.
   const dock::DockArtworkPanel& panel(int index) const;
-  const AssistantArtworkView& view(int index) const;
+  const AssistantPanelArtwork& view(int index) const;
   const NativeTileRoute& route() const;
   // Puts the current frame into the view of panel `index`, as its drawing step does.
   void draw(int index);

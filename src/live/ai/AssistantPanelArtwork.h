@@ -15,15 +15,12 @@
 
 namespace kd {
 
-// Seconds of one cycle of a thinking strip.
-inline constexpr double kStripPeriod = 2;
-
-// The cell of `strip` for media time `time` in its 2 s cycle; null for an empty strip.
+// The cell of `strip` shown at `time` in its cycle; null for an empty strip.
 QImage stripCell(const ThinkingStrip& strip, double time);
 
-class AssistantArtworkView final : public dock::PanelArtwork {
+class AssistantPanelArtwork final : public dock::PanelArtwork {
  public:
-  explicit AssistantArtworkView(const platform::Clock& clock) : clock_(clock) {}
+  explicit AssistantPanelArtwork(const platform::Clock& clock) : clock_(clock) {}
 
   void paint(QPainter& painter, const QRectF& rect) override;
 
