@@ -6,8 +6,11 @@
 
 #include <QWidget>
 
+#include <QByteArray>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kd {
 
@@ -23,12 +26,21 @@ struct InspectorPane {
   explicit operator bool() const { return static_cast<bool>(make); }
 };
 
+// The custom artwork the user offers to the icon library, with what the form proposes.
+struct ArtworkContribution {
+  QByteArray png;
+  std::vector<std::string> appTags;
+  std::string name;
+};
+
 struct InspectorPanes {
   InspectorPane badges;
   InspectorPane mail;
   InspectorPane messages;
   InspectorPane shaders;
   InspectorPane dressUp;
+  // Opens the contribution form over `window`; unset: "Contribute this icon…" is not offered.
+  std::function<void(QWidget* window, const ArtworkContribution& offer)> contribute;
 };
 
 }  // namespace kd
