@@ -1,9 +1,10 @@
 // The service client against a loopback https server, and the catalogues' records.
-#include "library/CommunityCatalogue.h"
+#include "library/LibraryEndpoints.h"
 #include "library/LibraryIcon.h"
 #include "library/LibraryTesting.h"
 #include "testing/TestFolder.h"
 
+#include <QFile>
 #include <QNetworkReply>
 
 namespace kd {
@@ -130,6 +131,40 @@ TEST_F(LibraryRequestTest, TheCatalogueKeepsOnlyUuidIdsInAnswerOrder) {
     answer.reset();
     fetchCommunityIcons(service(), [&](auto a) { answer = std::move(a); });
     EXPECT_EQ(std::get<QString>(waitFor(answer)), kCommunityUnavailable);
+  }
+}
+
+TEST_F(LibraryRequestTest, AnIconsArtworkMustBeAnImageAndAStatusAnAllTextObject) {
+  const QByteArray png = [] {
+    QFile file(":/IconLibrary/juice-mail-thumb.png");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  const struct {
+    LoopbackServer::Answer answer;
+    std::variant<QByteArray, QString> artwork;
+    std::optional<std::string> status;
+  } cases[] = {
+      {{.body = png}, png, std::nullopt},
+      {{.body = "<html></html>"},
+       QString("This image could not be read. Choose an ICNS, PNG, or Icon Composer document."),
+       std::nullopt},
+      {{.status = 404, .body = R"({"error":"No such icon."})"}, QString("No such icon."), std::nullopt},
+      {{.body = R"({"status":"approved","note":"thanks"})"}, QString(), "approved"},
+      {{.body = R"({"status":"approved","votes":3})"}, QString(), std::nullopt},
+      {{.body = R"({"state":"approved"})"}, QString(), std::nullopt},
+  };
+  const std::string id = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.body.left(40).toStdString());
+    server_.route(QByteArray("/icons/") + id.c_str(), c.answer);
+    server_.route("/status/TOKEN", c.answer);
+    std::optional<std::optional<std::string>> status;
+    fetchSubmissionStatus(service(), "TOKEN", [&](std::optional<std::string> s) { status = s; });
+    EXPECT_EQ(waitFor(status), c.status);
+    if (std::holds_alternative<QString>(c.artwork) && std::get<QString>(c.artwork).isEmpty()) continue;
+    std::optional<std::variant<QByteArray, QString>> artwork;
+    fetchLibraryArtwork(service(), id, [&](std::variant<QByteArray, QString> a) { artwork = std::move(a); });
+    EXPECT_EQ(waitFor(artwork), c.artwork);
   }
 }
 

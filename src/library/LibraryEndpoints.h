@@ -1,4 +1,4 @@
-// The service's catalogue of community icons.
+// The service's catalogue of community icons, an icon's artwork and a submission's status.
 #pragma once
 
 #include "library/LibraryIcon.h"
@@ -19,5 +19,15 @@ inline constexpr const char* kCommunityUnavailable =
 // Nothing is called after the returned reply is cancelled.
 QNetworkReply* fetchCommunityIcons(const LibraryService& service,
                                    std::function<void(std::variant<std::vector<LibraryIcon>, QString>)> done);
+
+// Asks the service for a community icon's artwork; `done` gets its bytes exactly as
+// sent when they open as an image under the import's limits, else the message to show.
+QNetworkReply* fetchLibraryArtwork(const LibraryService& service, const std::string& id,
+                                   std::function<void(std::variant<QByteArray, QString>)> done);
+
+// Asks the service for the status of the submission sent with `token`; `done` gets it,
+// or nothing for any failure (the receipt then keeps the status it had).
+QNetworkReply* fetchSubmissionStatus(const LibraryService& service, const std::string& token,
+                                     std::function<void(std::optional<std::string>)> done);
 
 }  // namespace kd
