@@ -1,5 +1,6 @@
 #include "library/Contribution.h"
 
+#include "artwork/compositor/PngData.h"
 #include "artwork/import/CustomIconError.h"
 #include "artwork/import/ImportedImage.h"
 #include "json/JsonFile.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <algorithm>
 
@@ -41,10 +41,8 @@ QByteArray contributionThumbnail(const QByteArray& artwork) {
   if (std::max(image.width(), image.height()) > kSide) {
     image = image.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
-  QByteArray png;
-  QBuffer out(&png);
-  out.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&out, "png").write(image)) throw CustomIconError(CustomIconError::Case::unreadable);
+  QByteArray png = pngData(image);
+  if (png.isEmpty()) throw CustomIconError(CustomIconError::Case::unreadable);
   return png;
 }
 

@@ -1,10 +1,10 @@
 // A contribution as the service sees it, and what is made of the service's answer.
+#include "artwork/compositor/PngData.h"
+#include "artwork/compositor/TestPixels.h"
 #include "library/Contribution.h"
 #include "library/LibraryTesting.h"
 #include "testing/TestFolder.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,15 +14,7 @@ namespace {
 
 using testing::LoopbackServer;
 
-QByteArray pngOf(QSize size) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(Qt::blue);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter(&buffer, "png").write(image);
-  return bytes;
-}
+QByteArray pngOf(QSize size) { return pngData(testing::filledImage(size.width(), size.height(), 0xff0000ff)); }
 
 const QString kToken = "1B4E28BA-2FA1-11D2-883F-0016D3CCA427";
 

@@ -1,12 +1,11 @@
 // The online search against a loopback service: its requests, its paging, the results'
 // texts and the download of their artwork.
+#include "artwork/import/ImportTestFiles.h"
 #include "library/LibraryTesting.h"
 #include "library/MacIconPages.h"
 #include "testing/TestFolder.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageWriter>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -204,17 +203,9 @@ TEST(MacIconResult, CreditTextsAndLinks) {
   }
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(QImageWriter(&buffer, format).write(image)) << format;
-  return bytes;
-}
-
 TEST_F(MacIconPagesTest, IconDataIsAnHttpsPngOrIcnsAsAPngOfAtMost1024Pixels) {
-  QImage big(1500, 1200, QImage::Format_ARGB32);
-  big.fill(Qt::red);
+  using testing::encoded;
+  const QImage big = testing::filledImage(1500, 1200, 0xffff0000);
   const QByteArray png = encoded(big, "png");
   const struct {
     const char* name;

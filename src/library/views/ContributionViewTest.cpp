@@ -1,13 +1,14 @@
 // The contribution form against a loopback service.
 #include "library/views/ContributionView.h"
 
+#include "artwork/compositor/PngData.h"
+#include "artwork/compositor/TestPixels.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "testing/LoopbackServer.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,15 +31,7 @@ class RecordingRewards : public AppIconRewards {
   std::vector<std::pair<std::vector<std::string>, bool>> calls;
 };
 
-QByteArray artwork() {
-  QImage image(64, 64, QImage::Format_ARGB32);
-  image.fill(Qt::green);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
-}
+QByteArray artwork() { return pngData(testing::filledImage(64, 64, 0xff00ff00)); }
 
 class ContributionViewTest : public ::testing::Test {
  protected:

@@ -1,10 +1,11 @@
 // The search result cell against a loopback server.
 #include "library/views/MacIconPreview.h"
 
+#include "artwork/compositor/PngData.h"
+#include "artwork/compositor/TestPixels.h"
 #include "testing/LoopbackServer.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -16,15 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::LoopbackServer;
 
-QByteArray png(QColor color) {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray png(QColor color) { return pngData(testing::filledImage(32, 32, color.rgba())); }
 
 class MacIconPreviewTest : public ::testing::Test {
  protected:
