@@ -15,7 +15,7 @@ using testing::LoopbackServer;
 
 class LibraryRequestTest : public testing::LibraryServiceTest {
  protected:
-  LibraryAnswer send(const QByteArray& path, std::optional<QByteArray> body = std::nullopt,
+  LibraryAnswer send(const QByteArray& path, const std::optional<QByteArray>& body = std::nullopt,
                      qint64 cap = kLibraryJsonBytes, double timeScale = 0.05) {
     QNetworkRequest request(service().endpoint(path.mid(1)));
     request.setTransferTimeout(service(timeScale).scaled(kLibraryTimeout));
@@ -72,8 +72,8 @@ TEST_F(LibraryRequestTest, ABodyPastTheCapFailsAndACancelledRequestReportsNothin
 
   server_.route("/catalog", {.silent = true});
   std::optional<LibraryAnswer> answer;
-  QNetworkReply* reply =
-      libraryRequest(network_, QNetworkRequest(service().endpoint("catalog")), [&](LibraryAnswer a) { answer = a; });
+  QNetworkReply* reply = libraryRequest(network_, QNetworkRequest(service().endpoint("catalog")),
+                                        [&](const LibraryAnswer& a) { answer = a; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requested("/catalog"); }, 20000));
   cancelLibraryRequest(reply);
   EXPECT_TRUE(waitFor(answer).cancelled);
@@ -121,7 +121,7 @@ TEST_F(LibraryRequestTest, TheCatalogueKeepsOnlyUuidIdsInAnswerOrder) {
   fetchCommunityIcons(service(), [&](auto a) { answer = std::move(a); });
   const auto icons = std::get<std::vector<LibraryIcon>>(waitFor(answer));
   std::vector<std::string> ids;
-  for (const LibraryIcon& i : icons) ids.push_back(i.id);
+  std::transform(icons.begin(), icons.end(), std::back_inserter(ids), [](const LibraryIcon& i) { return i.id; });
   EXPECT_EQ(ids,
             (std::vector<std::string>{"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"}));
 
@@ -159,7 +159,7 @@ TEST_F(LibraryRequestTest, AnIconsArtworkMustBeAnImageAndAStatusAnAllTextObject)
     server_.route(QByteArray("/icons/") + id.c_str(), c.answer);
     server_.route("/status/TOKEN", c.answer);
     std::optional<std::optional<std::string>> status;
-    fetchSubmissionStatus(service(), "TOKEN", [&](std::optional<std::string> s) { status = s; });
+    fetchSubmissionStatus(service(), "TOKEN", [&](const std::optional<std::string>& s) { status = s; });
     EXPECT_EQ(waitFor(status), c.status);
     if (std::holds_alternative<QString>(c.artwork) && std::get<QString>(c.artwork).isEmpty()) continue;
     std::optional<std::variant<QByteArray, QString>> artwork;

@@ -71,17 +71,18 @@ QNetworkReply* libraryRequest(QNetworkAccessManager& network, const QNetworkRequ
     reply->deleteLater();
     LibraryAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A body past the cap was aborted by us; what Qt reports of it does not count.
+    const bool oversize = reply->property(kOversizeProperty).toBool();
     if (libraryRequestCancelled(reply)) {
       answer.cancelled = true;
-    } else if (reply->property(kOversizeProperty).toBool()) {
-      answer.error = kLibraryFailed;
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+    } else if (!oversize && reply->error() == QNetworkReply::OperationCanceledError) {
       // Qt ends a request that went quiet for its transfer time-out this way.
       answer.error = kLibraryTimedOut;
-    } else if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
+    } else if (!oversize && reply->error() != QNetworkReply::NoError &&
+               reply->error() < QNetworkReply::ContentAccessDenied) {
       // Errors below Qt's content range are the connection's own, not the service's answer.
       answer.error = reply->errorString();
-    } else if (status.isValid()) {
+    } else if (!oversize && status.isValid()) {
       const int code = status.toInt();
       const QByteArray bytes = reply->readAll();
       if (code >= 200 && code <= 299) {

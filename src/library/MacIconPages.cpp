@@ -8,7 +8,7 @@
 
 namespace kd {
 
-MacIconPages::MacIconPages(LibraryService service, QObject* parent) : QObject(parent), service_(service) {}
+MacIconPages::MacIconPages(LibraryService service, QObject* parent) : QObject(parent), service_(std::move(service)) {}
 
 MacIconPages::~MacIconPages() { cancelLibraryRequest(reply_); }
 

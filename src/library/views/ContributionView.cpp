@@ -30,7 +30,7 @@ ContributionView::ContributionView(QByteArray artwork, const std::vector<std::st
                                    QWidget* parent)
     : QDialog(parent),
       data_(std::move(artwork)),
-      service_(service),
+      service_(std::move(service)),
       defaults_(defaults),
       rewards_(rewards),
       token_(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()),
