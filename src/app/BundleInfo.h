@@ -1,7 +1,7 @@
 // The information dictionary of the program's own bundle: "Info.plist", compiled into
 // the program as the resource ":/app/Info.plist". It holds the bundle identifier, the
 // version keys, `KaleidropChannel`, `VelmoraReleaseName`, the maker's support
-// address and the address of the gallery service. It names no update feed.
+// address and the addresses of the gallery and icon-library services. It names no update feed.
 #pragma once
 
 #include "platform/PlistValue.h"
@@ -14,6 +14,8 @@ namespace kd {
 
 inline constexpr std::string_view kBundleIdentifierKey = "CFBundleIdentifier";
 inline constexpr std::string_view kGalleryServiceKey = "KaleidropGalleryService";
+// The base address of the icon-library service: https, a host, no path.
+inline constexpr std::string_view kLibraryServiceKey = "KaleidropLibraryService";
 
 // The dictionary in the property list at `path`; empty when it is missing or is not a
 // property list holding a dictionary.

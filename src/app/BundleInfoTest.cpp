@@ -1,13 +1,14 @@
 #include "app/BundleInfo.h"
 
 #include "app/GalleryRules.h"
+#include "library/LibraryRequest.h"
 
 #include <gtest/gtest.h>
 
 namespace kd {
 namespace {
 
-TEST(BundleInfo, TheBundledInformationNamesTheProgramAndAnHttpsGallery) {
+TEST(BundleInfo, TheBundledInformationNamesTheProgramAndItsHttpsServices) {
   const platform::PlistDictionary info = readBundleInfo();
   EXPECT_EQ(platform::plistString(info, kBundleIdentifierKey), "co.pellwick.Metrigon");
   for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion", "KaleidropChannel", "VelmoraReleaseName",
@@ -19,6 +20,8 @@ TEST(BundleInfo, TheBundledInformationNamesTheProgramAndAnHttpsGallery) {
   const std::optional<QUrl> page = galleryPageUrl(QUrl(QString::fromStdString(*service)));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->path(), "/gallery/");
+  // The program stops at start without a valid library address.
+  EXPECT_TRUE(libraryHostFrom(platform::plistString(info, kLibraryServiceKey).value_or("")));
 }
 
 TEST(BundleInfo, AMissingFileReadsAsEmpty) { EXPECT_TRUE(readBundleInfo(":/app/Missing.plist").empty()); }

@@ -29,6 +29,7 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "finish/LocalAppArtwork.h"
+#include "library/views/ContributionView.h"
 #include "live/ai/AssistantApp.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/AssistantTileParts.h"
@@ -80,6 +81,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -94,6 +96,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName("Kaleidrop");
+  // The icon-library service's address is bundled; a bad one is a fault of the build.
+  const std::optional<QUrl> libraryHost =
+      kd::libraryHostFrom(kd::platform::plistString(kd::readBundleInfo(), kd::kLibraryServiceKey).value_or(""));
+  if (!libraryHost) qFatal("The bundled library service address is not an https host without a path.");
   try {
     // Installed before the instance listens, so a signal never finds the program
     // without its quit path.
@@ -460,6 +466,14 @@ int main(int argc, char** argv) {
       };
       pane.refresh = [](QWidget* made) { static_cast<kd::SafariPane*>(made)->refresh(); };
       return pane;
+    };
+    // The program's one network manager for the web services it talks to.
+    QNetworkAccessManager network;
+    panes.contribute = [&](QWidget* window, const kd::ArtworkContribution& offer) {
+      auto* form = new kd::ContributionView(offer.png, offer.appTags, offer.name, {network, *libraryHost}, defaults,
+                                            rewards, window);
+      form->setAttribute(Qt::WA_DeleteOnClose);
+      form->open();
     };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);

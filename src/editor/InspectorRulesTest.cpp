@@ -317,5 +317,11 @@ TEST(InspectorChoices, CornersOnly) {
   EXPECT_EQ(corners, (std::vector<std::string>{"Top left", "Top right", "Bottom left", "Bottom right"}));
 }
 
+TEST(InspectorSections, LibraryTagsOfAProfileAreItsProductsNamesSortedWithoutRepeats) {
+  EXPECT_EQ(libraryTags(std::nullopt, Product::claude),
+            (std::vector<std::string>{"Claude", "com.anthropic.claudefordesktop"}));
+  EXPECT_EQ(libraryTags(std::nullopt, Product::chat), (std::vector<std::string>{"ChatGPT", "com.openai.codex"}));
+}
+
 }  // namespace
 }  // namespace kd

@@ -2,6 +2,10 @@
 
 #include "json/EnumCases.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace kd {
 
 std::string sectionTitle(InspectorSection section) {
@@ -138,6 +142,22 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
       return {};
   }
   return {};
+}
+
+std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product product) {
+  if (app) return {app->name(), app->bundleID};
+  std::vector<std::string> tags{std::string(rawValue(product)), std::string(nativeIdentifier(product))};
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  return tags;
+}
+
+std::string contributionName(const Style& style) {
+  if (!style.customIconName || style.customIconName->empty()) return "Icon";
+  const QString name = QString::fromStdString(*style.customIconName);
+  const QString base = QFileInfo(name).completeBaseName();
+  // A name that is all extension (".png") is kept whole.
+  return (base.isEmpty() ? name : base).toStdString();
 }
 
 }  // namespace kd

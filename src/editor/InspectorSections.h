@@ -61,6 +61,15 @@ std::string originalArtworkTitle(const std::optional<LocalApp>& app);
 // The Artwork row's summary: the original-artwork title, "Custom" or "Icon Library".
 std::string artworkChoice(const std::optional<LocalApp>& app, const Style& style);
 
+// The tags the icon library matches the edited app with, and the contribution form
+// proposes: an app's name and bundle identifier, in that order; a live profile's
+// product name and bundle identifier, without repeats, sorted.
+std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product product);
+
+// The icon name a contribution proposes: the custom artwork's file name without its
+// extension, else "Icon".
+std::string contributionName(const Style& style);
+
 // The collapsed row's summary of an appearance section; empty for the panes, whose
 // hosts give their own.
 std::string sectionSummary(InspectorSection section, const std::optional<LocalApp>& app, const Style& style);

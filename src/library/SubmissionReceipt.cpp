@@ -15,6 +15,14 @@ std::vector<SubmissionReceipt> SubmissionReceipt::saved(const UserDefaults& defa
   }
 }
 
+void SubmissionReceipt::save(UserDefaults& defaults, const std::vector<SubmissionReceipt>& receipts) {
+  try {
+    defaults.set(savedKey, QByteArray::fromStdString(encodeJsonText(receipts)));
+  } catch (const JsonError&) {
+    defaults.remove(savedKey.name);
+  }
+}
+
 void encodeJson(JsonWriter& w, const SubmissionReceipt& v) { encodeFields(w, v); }
 void decodeJson(const JsonValue& j, SubmissionReceipt& v, DecodeContext& context) { decodeFields(j, v, context); }
 

@@ -24,6 +24,8 @@ struct SubmissionReceipt {
   static inline const DefaultsKey<QByteArray> savedKey{"icon-receipts", {}};
   // The remembered receipts; a missing value or one that does not decode gives none.
   static std::vector<SubmissionReceipt> saved(const UserDefaults& defaults);
+  // Stores `receipts` as the remembered list.
+  static void save(UserDefaults& defaults, const std::vector<SubmissionReceipt>& receipts);
 
   bool operator==(const SubmissionReceipt&) const = default;
 };

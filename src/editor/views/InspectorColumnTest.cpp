@@ -294,6 +294,56 @@ TEST(InspectorColumn, ArtworkCustomTileRestoresAStoredImageOrAsksForAFile) {
   EXPECT_FALSE(artwork->customTile()->isEnabled());
 }
 
+TEST(InspectorColumn, OnlyTheUsersOwnCustomArtworkIsOfferedToTheLibrary) {
+  FakeInspectorModel model;
+  LocalApp notes = appNamed("/Applications/Notes.app");
+  notes.bundleID = "com.apple.Notes";
+  model.app = notes;
+  model.selected = notes.id;
+  platform::ScriptedFilePanels panels;
+  ArtworkImport import(model, panels);
+  std::vector<ArtworkContribution> offers;
+  InspectorPanes panes;
+  panes.contribute = [&offers](QWidget*, const ArtworkContribution& offer) { offers.push_back(offer); };
+  InspectorColumn column(model, import, panes);
+  column.row(InspectorSection::artwork)->header()->click();
+  auto* artwork = dynamic_cast<ArtworkSection*>(column.row(InspectorSection::artwork)->body());
+  ASSERT_NE(artwork, nullptr);
+  ASSERT_NE(artwork->contributeButton(), nullptr);
+  column.show();
+
+  const struct {
+    const char* name;
+    std::optional<ArtworkSource> source;
+    std::optional<std::string> fileName;
+    std::optional<std::string> libraryID;
+    bool offered;
+    std::string proposed;
+  } cases[] = {
+      {"an imported file", ArtworkSource::custom, "Sunset.icon.png", std::nullopt, true, "Sunset.icon"},
+      {"no file name", ArtworkSource::custom, std::nullopt, std::nullopt, true, "Icon"},
+      {"a library icon", ArtworkSource::custom, "Tide", "juice-tide", false, ""},
+      {"the original shown", ArtworkSource::original, "Sunset.png", std::nullopt, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.current = {};
+    model.current.customIcon = QByteArray("png");
+    model.current.artworkSource = c.source;
+    model.current.customIconName = c.fileName;
+    model.current.libraryID = c.libraryID;
+    model.announce();
+    column.refresh();
+    EXPECT_EQ(artwork->contributeButton()->isVisible(), c.offered);
+    if (!c.offered) continue;
+    artwork->contributeButton()->click();
+    ASSERT_FALSE(offers.empty());
+    EXPECT_EQ(offers.back().png, "png");
+    EXPECT_EQ(offers.back().name, c.proposed);
+    EXPECT_EQ(offers.back().appTags, (std::vector<std::string>{"Notes", "com.apple.Notes"}));
+  }
+}
+
 TEST(InspectorColumn, LightAndDarkBlock) {
   ColumnFixture f;
   EXPECT_FALSE(f.column.separateDark()->isChecked());

@@ -7,8 +7,11 @@
 
 #include <QWidget>
 
+#include <QByteArray>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kd {
 
@@ -38,6 +41,13 @@ struct HostingPane {
   explicit operator bool() const { return static_cast<bool>(make); }
 };
 
+// The custom artwork the user offers to the icon library, with what the form proposes.
+struct ArtworkContribution {
+  QByteArray png;
+  std::vector<std::string> appTags;
+  std::string name;
+};
+
 struct InspectorPanes {
   InspectorPane badges;
   InspectorPane mail;
@@ -51,6 +61,8 @@ struct InspectorPanes {
   // The Safari pane: one row per section of the compass editor, by section name
   // ("Presets", "Case & dial", "Needle", "Activity"); unset hides them.
   std::function<InspectorPane(const std::string& section)> safari;
+  // Opens the contribution form over `window`; unset: "Contribute this icon…" is not offered.
+  std::function<void(QWidget* window, const ArtworkContribution& offer)> contribute;
 };
 
 }  // namespace kd

@@ -33,7 +33,8 @@ QString originalKey(const InspectorModel& model) {
 
 }  // namespace
 
-ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import, QWidget* parent)
+ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import,
+                               std::function<void(QWidget*, const ArtworkContribution&)> contribute, QWidget* parent)
     : SectionBody(parent), model_(model), import_(import) {
   glyph_ = new OriginalArtworkGlyph(originalKey(model_), [this]() -> std::optional<QImage> {
     QImage image = model_.originalArtwork();
@@ -59,6 +60,21 @@ ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import, QWi
     file->setVisible(style.source() == ArtworkSource::custom);
     file->setText(QString::fromStdString(style.customIconName.value_or("Custom file")));
   });
+  if (contribute) {
+    contribute_ = new QPushButton("Contribute this icon…", this);
+    addWide(contribute_);
+    connect(contribute_, &QPushButton::clicked, this, [this, contribute = std::move(contribute)] {
+      const Style style = model_.style();
+      if (!style.customIcon) return;
+      contribute(window(),
+                 {*style.customIcon, libraryTags(model_.localApp(), model_.product()), contributionName(style)});
+    });
+    onRefresh([this] {
+      const Style style = model_.style();
+      // Library icons are the library's already; only the user's own artwork is offered.
+      contribute_->setVisible(style.source() == ArtworkSource::custom && style.customIcon && !style.libraryID);
+    });
+  }
   connect(&import_, &ArtworkImport::importingChanged, this, [this](bool running) { custom_->setEnabled(!running); });
   custom_->setEnabled(!import_.importing());
 }

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "editor/InspectorModel.h"
+#include "editor/views/InspectorPanes.h"
 #include "editor/views/SectionBody.h"
 
 #include <optional>
 #include <string>
+
+class QPushButton;
 
 namespace kd {
 
@@ -17,10 +20,13 @@ class TreatmentControls;
 // Where the base artwork comes from: the app's own, or a custom file, with the file's name.
 class ArtworkSection : public SectionBody {
  public:
-  ArtworkSection(InspectorModel& model, ArtworkImport& import, QWidget* parent = nullptr);
+  // `contribute` opens the contribution form; unset, the section offers none.
+  ArtworkSection(InspectorModel& model, ArtworkImport& import,
+                 std::function<void(QWidget*, const ArtworkContribution&)> contribute = {}, QWidget* parent = nullptr);
   void refresh() override;
   ArtworkChoiceButton* originalTile() const { return original_; }
   ArtworkChoiceButton* customTile() const { return custom_; }
+  QPushButton* contributeButton() const { return contribute_; }
 
  private:
   void chooseCustom();
@@ -30,6 +36,7 @@ class ArtworkSection : public SectionBody {
   ArtworkChoiceButton* original_;
   ArtworkChoiceButton* custom_;
   OriginalArtworkGlyph* glyph_;
+  QPushButton* contribute_ = nullptr;
 };
 
 // The colour treatment panel, and while the mode is Tint the artwork's paint and blend.
