@@ -25,20 +25,23 @@ Rgba mix(const Rgba& x, const Rgba& y, float t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-float smoothstep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
+// Branch-free: the masks' edges fall anywhere in the artwork, where branches mispredict.
+inline float smoothstep(float edge0, float edge1, float x) {
+  const float u = (x - edge0) * (1 / (edge1 - edge0));
+  const float t = u < 0.0f ? 0.0f : u;
+  const float c = t > 1.0f ? 1.0f : t;
+  return c * c * (3 - 2 * c);
 }
 
 // A ring pixel's place, worked out once for every orb: the kernel's geometry does not
 // depend on the artwork.
 struct RingPixel {
-  int index;       // row-major, rows from the top
-  float px, py;    // from the centre, y up
+  int index;         // row-major, rows from the top
+  float px, py;      // from the centre, y up
   float cos3, sin3;  // of three times the pixel's angle
-  float band;      // how much the plain ring turns (feathered edges)
-  float rim;       // how much the logo's segments show
-  float sheen;     // the diagonal highlight's profile
+  float band;        // how much the plain ring turns (feathered edges)
+  float rim;         // how much the logo's segments show
+  float sheen;       // the diagonal highlight's profile
 };
 
 const std::vector<RingPixel>& ringPixels() {
@@ -73,11 +76,29 @@ struct ChromeOrb::Source {
 
   // The bilinear sample at (x, y) in kernel space (pixels, origin bottom left, y up);
   // transparent outside.
-  Rgba sample(float x, float y) const {
+  [[gnu::always_inline]] Rgba sample(float x, float y) const {
     const float fx = x - 0.5f, fy = float(kSide) - y - 0.5f;
+    // Truncation is the floor inside the image, and much cheaper than calling it.
+    if (fx >= 0 && fy >= 0 && fx < kSide - 1 && fy < kSide - 1) {
+      const int x0 = int(fx), y0 = int(fy);
+      return blend(&pixels[std::size_t(y0 * kSide + x0)], fx - float(x0), fy - float(y0));
+    }
     const float x0f = std::floor(fx), y0f = std::floor(fy);
-    const float tx = fx - x0f, ty = fy - y0f;
-    const int x0 = int(x0f), y0 = int(y0f);
+    return sampleEdge(int(x0f), int(y0f), fx - x0f, fy - y0f);
+  }
+
+  // The four pixels from `p` (p, its right, below, below right) weighted by (tx, ty).
+  [[gnu::always_inline]] static Rgba blend(const Rgba* p, float tx, float ty) {
+    const Rgba& a = p[0];
+    const Rgba& b = p[1];
+    const Rgba& c = p[kSide];
+    const Rgba& d = p[kSide + 1];
+    const float wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
+    return {a.r * wa + b.r * wb + c.r * wc + d.r * wd, a.g * wa + b.g * wb + c.g * wc + d.g * wd,
+            a.b * wa + b.b * wb + c.b * wc + d.b * wd, a.a * wa + b.a * wb + c.a * wc + d.a * wd};
+  }
+
+  Rgba sampleEdge(int x0, int y0, float tx, float ty) const {
     const auto at = [&](int i, int j) {
       return i < 0 || j < 0 || i >= kSide || j >= kSide ? Rgba{} : pixels[std::size_t(j * kSide + i)];
     };
@@ -95,7 +116,8 @@ Turn turn(double angle) { return {float(std::cos(angle)), float(std::sin(angle))
 
 // One segment of the logo turned by `t`: its colour and, in alpha, how much the
 // sampled pixel belongs to it (part 0 red, 1 yellow, 2 green).
-Rgba pane(const ChromeOrb::Source& art, const RingPixel& p, Turn t, float sheen, int part) {
+[[gnu::always_inline]] inline Rgba pane(const ChromeOrb::Source& art, const RingPixel& p, Turn t, float sheen,
+                                        int part) {
   const Rgba tex = art.sample(kCentre + p.px * t.cos - p.py * t.sin, kCentre + p.px * t.sin + p.py * t.cos);
   const float yellow = smoothstep(0.08f, 0.40f, std::min(tex.r, tex.g) - tex.b);
   float mask;
@@ -120,8 +142,8 @@ Turn wobbled(Turn base, float delta) {
 QRgb pack(Rgba colour) {
   // The colour never exceeds the source's alpha, so the pixel stays valid.
   const float a = std::clamp(colour.a, 0.0f, 1.0f);
-  const auto byte = [&](float v) { return int(std::lround(std::clamp(v, 0.0f, a) * 255)); };
-  return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), int(std::lround(a * 255)));
+  const auto byte = [&](float v) { return int(std::clamp(v, 0.0f, a) * 255 + 0.5f); };
+  return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), int(a * 255 + 0.5f));
 }
 
 // The kernel over every ring pixel at `phase`; the rest of `out` is the source already.
