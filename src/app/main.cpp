@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
+#include "artwork/controls/PermissionCard.h"
 #include "decorations/render/DressUpRenderers.h"
 #include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
@@ -28,7 +29,11 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
+#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/browsers/views/ChromeExample.h"
+#include "live/browsers/views/PageLoadingPane.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/mail/views/MailInspector.h"
@@ -59,6 +64,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -132,6 +138,10 @@ int main(int argc, char** argv) {
       return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
     });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
+    renderers.live.chromeOrb = [](const QImage& artwork) {
+      auto orb = std::make_shared<const kd::ChromeOrb>(artwork);
+      return [orb](double time) { return orb->image(time); };
+    };
     const kd::FinderFaceArtwork finderArtwork =
         kd::FinderFaceArtwork::installed(system.system().installedApps, system.system().places);
     renderers.live.finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose, int side,
@@ -204,10 +214,41 @@ int main(int argc, char** argv) {
                 rendering.usesNativeTiles());
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
+    // Chrome's example of a page load on the stage, over the still it is shown (an orb
+    // per still), and the live icon's own editor frame.
+    kd::ChromeExample chromeExample(system.system().clock, [](double seconds, std::function<void()> run) {
+      QTimer::singleShot(static_cast<int>(seconds * 1000), std::move(run));
+    });
+    const auto exampleOrb = std::make_shared<std::pair<qint64, std::shared_ptr<const kd::ChromeOrb>>>();
+    const kd::PreviewRenderers previewRenderers{
+        .chromeExample =
+            [exampleOrb](const QImage& still, double t) {
+              if (!exampleOrb->second || exampleOrb->first != still.cacheKey()) {
+                *exampleOrb = {still.cacheKey(), std::make_shared<const kd::ChromeOrb>(still)};
+              }
+              return exampleOrb->second->image(t);
+            },
+        .chromeFrame =
+            [&model](bool preview) {
+              kd::ChromeLiveIcon* live = model.chromeLive();
+              return live ? live->editorFrame(preview) : QImage();
+            },
+        .chromeLoading =
+            [&model] { return model.chromeLive() && model.chromeLive()->activity() == kd::ChromeActivity::loading; }};
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                    system.system().desktop.motion});
+                                    system.system().desktop.motion, previewRenderers});
+      const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
+      QObject::connect(&chromeExample, &kd::ChromeExample::changed, stage, follow);
+      // The live preview turns while a page loads: it follows the live icon's state.
+      const auto followLive = [&model, shown = stage, follow] {
+        if (kd::ChromeLiveIcon* live = model.chromeLive()) {
+          QObject::connect(live, &kd::ChromeLiveIcon::activityChanged, shown, follow);
+        }
+      };
+      QObject::connect(&model, &kd::StoreCore::chromeLiveChanged, stage, followLive);
+      followLive();
       return stage;
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through
@@ -295,6 +336,28 @@ int main(int argc, char** argv) {
         controls->setSampleKey(sampleKey(*effectApp));
       }
       controls->refresh();
+    };
+    // Chrome's "Page loading" row: the orb's switch, the example and the live icon's status.
+    const kd::PageLoadingActions pageLoading{
+        .setSpin = [&model](bool spin, const kd::LocalApp& each) { model.setChromeSpin(spin, each); },
+        .live = [&model] { return model.chromeLive(); },
+        .preview = [&chromeExample](const kd::LocalApp&) { chromeExample.start(); },
+        .status = {.enableAccess =
+                       [&system] {
+                         system.system().desktop.workspace.openURL(
+                             kd::privacyPaneAddress(kd::PermissionKind::accessibility));
+                       },
+                   .openSystemURL =
+                       [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }}};
+    panes.pageLoading.make = [&](QWidget* parent) -> QWidget* {
+      const std::optional<kd::LocalApp> selected = inspectorModel.localApp();
+      if (!selected) return nullptr;
+      return new kd::PageLoadingPane(*selected, pageLoading, parent);
+    };
+    panes.pageLoading.refresh = [&inspectorModel](QWidget* pane) {
+      if (const std::optional<kd::LocalApp> selected = inspectorModel.localApp()) {
+        static_cast<kd::PageLoadingPane*>(pane)->setApp(*selected);
+      }
     };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);

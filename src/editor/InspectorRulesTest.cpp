@@ -24,6 +24,8 @@ TEST(InspectorSections, ListsBySelection) {
   mailApp.mailActivity = MailOptions{};
   LocalApp messagesApp;
   messagesApp.messages = MessagesOptions{};
+  // Chrome has the row whether or not its orb was ever set.
+  const LocalApp chromeApp{.bundleID = "com.google.Chrome"};
   const struct Case {
     const char* name;
     std::optional<LocalApp> app;
@@ -41,6 +43,7 @@ TEST(InspectorSections, ListsBySelection) {
       {"local app", plain, usageShown, {badges, artwork, color, shaders, dressUp, emblem}},
       {"Mail", mailApp, usageShown, {badges, mail, artwork, color, shaders, dressUp, emblem}},
       {"Messages", messagesApp, usageShown, {badges, messages, artwork, color, shaders, dressUp, emblem}},
+      {"Chrome", chromeApp, usageShown, {badges, artwork, color, shaders, dressUp, pageLoading, emblem}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +79,9 @@ TEST(InspectorSections, SummariesReadTheStyle) {
   file.libraryID.reset();
   LocalApp mailApp;
   mailApp.mailActivity = MailOptions{};
+  LocalApp spinning{.bundleID = "com.google.Chrome", .chromeSpin = true};
+  LocalApp still{.bundleID = "com.google.Chrome", .chromeSpin = false};
+  LocalApp neverSet{.bundleID = "com.google.Chrome"};
   const struct Case {
     const char* name;
     InspectorSection section;
@@ -99,6 +105,9 @@ TEST(InspectorSections, SummariesReadTheStyle) {
       {"colour", color, {}, fresh, "Original"},
       {"no shader", shaders, {}, fresh, "None"},
       {"no decorations", dressUp, {}, fresh, "None"},
+      {"Chrome spinning", pageLoading, spinning, fresh, "On"},
+      {"Chrome still", pageLoading, still, fresh, "Off"},
+      {"Chrome never set", pageLoading, neverSet, fresh, "Off"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,11 @@
 
 namespace kd {
 
+namespace {
+// Chrome's bundle identifier: only Chrome has the "Page loading" row.
+constexpr std::string_view kChromeIdentifier = "com.google.Chrome";
+}  // namespace
+
 std::string sectionTitle(InspectorSection section) {
   switch (section) {
     case InspectorSection::badges:
@@ -20,6 +25,8 @@ std::string sectionTitle(InspectorSection section) {
       return "Shaders";
     case InspectorSection::dressUp:
       return "Dress Up";
+    case InspectorSection::pageLoading:
+      return "Page loading";
     case InspectorSection::usage:
       return "Usage";
     case InspectorSection::percentage:
@@ -49,6 +56,7 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
     rows.push_back(messages);
   }
   rows.insert(rows.end(), {artwork, color, shaders, dressUp});
+  if (app && app->bundleID == kChromeIdentifier) rows.push_back(pageLoading);
   if (!app) {
     rows.push_back(usage);
     if (style.showsUsage()) rows.push_back(percentage);
@@ -88,6 +96,8 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
       return std::string(rawValue(style.countdownMode.value_or(CountdownMode::off)));
     case InspectorSection::emblem:
       return style.emblem ? style.emblemCorner : "None";
+    case InspectorSection::pageLoading:
+      return app && app->chromeSpin == true ? "On" : "Off";
     case InspectorSection::badges:
     case InspectorSection::mail:
     case InspectorSection::messages:

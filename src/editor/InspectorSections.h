@@ -21,6 +21,7 @@ enum class InspectorSection {
   color,
   shaders,
   dressUp,
+  pageLoading,
   usage,
   percentage,
   resetCountdown,

@@ -40,6 +40,9 @@ class PreviewPlayback {
   // Seconds between frames of the case's timeline; none when it shows one frame or its
   // timeline is paused.
   static std::optional<double> tickInterval(PreviewCase previewCase, bool reduceMotion);
+  // The live Chrome preview's tick: while an example runs or a page loads, without
+  // Reduce Motion.
+  std::optional<double> chromeLiveTick(const PlaybackState& state) const;
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 

@@ -20,10 +20,10 @@ namespace kd {
 namespace {
 
 constexpr InspectorSection kAllSections[] = {
-    InspectorSection::badges,         InspectorSection::mail,   InspectorSection::messages,
-    InspectorSection::artwork,        InspectorSection::color,  InspectorSection::shaders,
-    InspectorSection::dressUp,        InspectorSection::usage,  InspectorSection::percentage,
-    InspectorSection::resetCountdown, InspectorSection::emblem,
+    InspectorSection::badges,     InspectorSection::mail,           InspectorSection::messages,
+    InspectorSection::artwork,    InspectorSection::color,          InspectorSection::shaders,
+    InspectorSection::dressUp,    InspectorSection::pageLoading,    InspectorSection::usage,
+    InspectorSection::percentage, InspectorSection::resetCountdown, InspectorSection::emblem,
 };
 
 bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
@@ -134,6 +134,8 @@ const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
       return &panes_.shaders;
     case InspectorSection::dressUp:
       return &panes_.dressUp;
+    case InspectorSection::pageLoading:
+      return &panes_.pageLoading;
     default:
       return nullptr;
   }

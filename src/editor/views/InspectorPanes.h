@@ -1,5 +1,5 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
-// and Messages panes, the shader picker and the decorations). The app hands in a pane per
+// and Messages panes, the shader picker, the decorations and Chrome's page loading). The app hands in a pane per
 // row, so the editor links none of those rooms' widget libraries; a pane left unset hides
 // its row until its widget exists.
 #pragma once
@@ -29,6 +29,7 @@ struct InspectorPanes {
   InspectorPane messages;
   InspectorPane shaders;
   InspectorPane dressUp;
+  InspectorPane pageLoading;
 };
 
 }  // namespace kd

@@ -48,7 +48,7 @@ TEST_F(ChromeLoadingTest, ConsentDecidesBeforeAnyEvent) {
     EXPECT_EQ(ChromeLoading::read(chrome.pid(), c.prompt, desktop), c.activity) << c.what;
     if (c.prompt) ++asked;
     EXPECT_EQ(desktop.consentRequests().size(), asked) << c.what;
-    EXPECT_EQ(chrome.nextEvent(std::chrono::milliseconds(1)), std::nullopt) << c.what;
+    EXPECT_EQ(chrome.nextEvent(std::chrono::milliseconds(50)), std::nullopt) << c.what;
   }
 }
 
