@@ -124,7 +124,7 @@ class AppleEventTransport : public ::testing::Test {
   template <typename Serve>
   AppleEventReply exchange(const AppleEvent& sent, Serve serve, double timeout = 2) {
     auto served = std::async(std::launch::async, [&] { return serve(endpoint); });
-    const AppleEventReply reply = sendAppleEvent(sent, timeout, desktop);
+    AppleEventReply reply = sendAppleEvent(sent, timeout, desktop);
     served.wait();
     return reply;
   }

@@ -74,6 +74,8 @@ struct ChromeOrb::Source {
   std::vector<Rgba> pixels;
   bool blueCentre = false;
 
+  static std::size_t index(int i, int j) { return std::size_t(j) * kSide + std::size_t(i); }
+
   // The bilinear sample at (x, y) in kernel space (pixels, origin bottom left, y up);
   // transparent outside.
   [[gnu::always_inline]] Rgba sample(float x, float y) const {
@@ -81,7 +83,7 @@ struct ChromeOrb::Source {
     // Truncation is the floor inside the image, and much cheaper than calling it.
     if (fx >= 0 && fy >= 0 && fx < kSide - 1 && fy < kSide - 1) {
       const int x0 = int(fx), y0 = int(fy);
-      return blend(&pixels[std::size_t(y0 * kSide + x0)], fx - float(x0), fy - float(y0));
+      return blend(&pixels[index(x0, y0)], fx - float(x0), fy - float(y0));
     }
     const float x0f = std::floor(fx), y0f = std::floor(fy);
     return sampleEdge(int(x0f), int(y0f), fx - x0f, fy - y0f);
@@ -100,7 +102,7 @@ struct ChromeOrb::Source {
 
   Rgba sampleEdge(int x0, int y0, float tx, float ty) const {
     const auto at = [&](int i, int j) {
-      return i < 0 || j < 0 || i >= kSide || j >= kSide ? Rgba{} : pixels[std::size_t(j * kSide + i)];
+      return i < 0 || j < 0 || i >= kSide || j >= kSide ? Rgba{} : pixels[index(i, j)];
     };
     return mix(mix(at(x0, y0), at(x0 + 1, y0), tx), mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
   }
@@ -142,8 +144,12 @@ Turn wobbled(Turn base, float delta) {
 QRgb pack(Rgba colour) {
   // The colour never exceeds the source's alpha, so the pixel stays valid.
   const float a = std::clamp(colour.a, 0.0f, 1.0f);
-  const auto byte = [&](float v) { return int(std::clamp(v, 0.0f, a) * 255 + 0.5f); };
-  return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), int(a * 255 + 0.5f));
+  // Values are never negative here, so adding a half and truncating rounds them, far
+  // cheaper than a library call per channel.
+  const auto byte = [&](float v) {
+    return int(std::clamp(v, 0.0f, a) * 255.0f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+  };
+  return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), byte(a));
 }
 
 // The kernel over every ring pixel at `phase`; the rest of `out` is the source already.
@@ -200,8 +206,8 @@ ChromeOrb::ChromeOrb(const QImage& artwork) : base_(artwork) {
     const auto* row = reinterpret_cast<const QRgb*>(source->image.constScanLine(j));
     for (int i = 0; i < kSide; ++i) {
       const QRgb v = row[i];
-      source->pixels[std::size_t(j * kSide + i)] = {qRed(v) / 255.0f, qGreen(v) / 255.0f, qBlue(v) / 255.0f,
-                                                    qAlpha(v) / 255.0f};
+      source->pixels[Source::index(i, j)] = {float(qRed(v)) / 255.0f, float(qGreen(v)) / 255.0f,
+                                             float(qBlue(v)) / 255.0f, float(qAlpha(v)) / 255.0f};
     }
   }
   // Chrome's own logo has a clearly blue centre; other artwork turns as one ring.
