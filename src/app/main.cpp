@@ -39,8 +39,12 @@
 #include "live/ai/UsageDashboards.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/badges/views/BadgeInspector.h"
+#include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
+#include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/browsers/views/ChromeExample.h"
+#include "live/browsers/views/PageLoadingPane.h"
 #include "live/browsers/views/SafariPane.h"
 #include "live/finder/DockFinderTiles.h"
 #include "live/finder/render/FinderFaceArtwork.h"
@@ -83,6 +87,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -160,6 +165,10 @@ int main(int argc, char** argv) {
       return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
     });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
+    renderers.live.chromeOrb = [](const QImage& artwork) {
+      auto orb = std::make_shared<const kd::ChromeOrb>(artwork);
+      return [orb](double time) { return orb->image(time); };
+    };
     const kd::FinderFaceArtwork finderArtwork =
         kd::FinderFaceArtwork::installed(system.system().installedApps, system.system().places);
     renderers.live.finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose, int side,
@@ -300,6 +309,25 @@ int main(int argc, char** argv) {
       const kd::AssistantTile* tile = model.selectedTile();
       return tile ? tile->previewFrame(style) : QImage();
     };
+    // Chrome's example of a page load on the stage, over the still it is shown (an orb per
+    // still), and the live icon's own editor frame.
+    kd::ChromeExample chromeExample(system.system().clock, [](double seconds, std::function<void()> run) {
+      QTimer::singleShot(static_cast<int>(seconds * 1000), std::move(run));
+    });
+    const auto exampleOrb = std::make_shared<std::pair<qint64, std::shared_ptr<const kd::ChromeOrb>>>();
+    stageRenderers.chromeExample = [exampleOrb](const QImage& still, double t) {
+      if (!exampleOrb->second || exampleOrb->first != still.cacheKey()) {
+        *exampleOrb = {still.cacheKey(), std::make_shared<const kd::ChromeOrb>(still)};
+      }
+      return exampleOrb->second->image(t);
+    };
+    stageRenderers.chromeFrame = [&model](bool preview) {
+      kd::ChromeLiveIcon* live = model.chromeLive();
+      return live ? live->editorFrame(preview) : QImage();
+    };
+    stageRenderers.chromeLoading = [&model] {
+      return model.chromeLive() && model.chromeLive()->activity() == kd::ChromeActivity::loading;
+    };
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
@@ -307,6 +335,16 @@ int main(int argc, char** argv) {
       stageFinder = new kd::FinderPreview(finderPreview, stage->card());
       stageFinder->hide();
       QObject::connect(&finderAudition, &kd::FinderAudition::changed, stage, &kd::PreviewStage::refresh);
+      const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
+      QObject::connect(&chromeExample, &kd::ChromeExample::changed, stage, follow);
+      // The live preview turns while a page loads: it follows the live icon's state.
+      const auto followLive = [&model, shown = stage, follow] {
+        if (kd::ChromeLiveIcon* live = model.chromeLive()) {
+          QObject::connect(live, &kd::ChromeLiveIcon::activityChanged, shown, follow);
+        }
+      };
+      QObject::connect(&model, &kd::StoreCore::chromeLiveChanged, stage, followLive);
+      followLive();
       return stage;
     });
     // The editor's inspector column and action bar. Panes of other rooms plug in through
@@ -474,6 +512,28 @@ int main(int argc, char** argv) {
                                             rewards, window);
       form->setAttribute(Qt::WA_DeleteOnClose);
       form->open();
+    };
+    // Chrome's "Page loading" row: the orb's switch, the example and the live icon's status.
+    const kd::PageLoadingActions pageLoading{
+        .setSpin = [&model](bool spin, const kd::LocalApp& each) { model.setChromeSpin(spin, each); },
+        .live = [&model] { return model.chromeLive(); },
+        .preview = [&chromeExample](const kd::LocalApp&) { chromeExample.start(); },
+        .status = {.enableAccess =
+                       [&system] {
+                         system.system().desktop.workspace.openURL(
+                             kd::privacyPaneAddress(kd::PermissionKind::accessibility));
+                       },
+                   .openSystemURL =
+                       [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }}};
+    panes.pageLoading.make = [&](QWidget* parent) -> QWidget* {
+      const std::optional<kd::LocalApp> selected = inspectorModel.localApp();
+      if (!selected) return nullptr;
+      return new kd::PageLoadingPane(*selected, pageLoading, parent);
+    };
+    panes.pageLoading.refresh = [&inspectorModel](QWidget* pane) {
+      if (const std::optional<kd::LocalApp> selected = inspectorModel.localApp()) {
+        static_cast<kd::PageLoadingPane*>(pane)->setApp(*selected);
+      }
     };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);

@@ -30,6 +30,8 @@ TEST(InspectorSections, ListsBySelection) {
   compassApp.safariCompass = SafariCompass::preset(SafariCompass::Preset::scout);
   LocalApp installedCompass;
   installedCompass.safariCompass = SafariCompass::preset(SafariCompass::Preset::original);
+  // Chrome has the row whether or not its orb was ever set.
+  const LocalApp chromeApp{.bundleID = "com.google.Chrome"};
   const struct Case {
     const char* name;
     std::optional<LocalApp> app;
@@ -56,6 +58,7 @@ TEST(InspectorSections, ListsBySelection) {
        installedCompass,
        usageShown,
        {badges, safariCompass, safariActivity, artwork, color, shaders, dressUp, emblem}},
+      {"Chrome", chromeApp, usageShown, {badges, artwork, color, shaders, dressUp, pageLoading, emblem}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +99,9 @@ TEST(InspectorSections, SummariesReadTheStyle) {
   LocalApp appIcon = player;
   appIcon.playback = PlayerOptions{};
   appIcon.playback->albumArtwork = false;
+  LocalApp spinning{.bundleID = "com.google.Chrome", .chromeSpin = true};
+  LocalApp still{.bundleID = "com.google.Chrome", .chromeSpin = false};
+  LocalApp neverSet{.bundleID = "com.google.Chrome"};
   const struct Case {
     const char* name;
     InspectorSection section;
@@ -121,6 +127,9 @@ TEST(InspectorSections, SummariesReadTheStyle) {
       {"no decorations", dressUp, {}, fresh, "None"},
       {"player without options", nowPlaying, player, fresh, "Album art"},
       {"player keeping its icon", nowPlaying, appIcon, fresh, "App icon"},
+      {"Chrome spinning", pageLoading, spinning, fresh, "On"},
+      {"Chrome still", pageLoading, still, fresh, "Off"},
+      {"Chrome never set", pageLoading, neverSet, fresh, "Off"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,11 @@
 
 namespace kd {
 
+namespace {
+// Chrome's bundle identifier: only Chrome has the "Page loading" row.
+constexpr std::string_view kChromeIdentifier = "com.google.Chrome";
+}  // namespace
+
 std::string sectionTitle(InspectorSection section) {
   switch (section) {
     case InspectorSection::badges:
@@ -34,6 +39,8 @@ std::string sectionTitle(InspectorSection section) {
       return "Dress Up";
     case InspectorSection::nowPlaying:
       return "Now Playing";
+    case InspectorSection::pageLoading:
+      return "Page loading";
     case InspectorSection::usage:
       return "Usage";
     case InspectorSection::percentage:
@@ -73,6 +80,7 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
   }
   rows.insert(rows.end(), {artwork, color, shaders, dressUp});
   if (app && app->livePlayer()) rows.push_back(nowPlaying);
+  if (app && app->bundleID == kChromeIdentifier) rows.push_back(pageLoading);
   if (!app) {
     rows.push_back(usage);
     if (style.showsUsage()) rows.push_back(percentage);
@@ -132,6 +140,8 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
       return style.emblem ? style.emblemCorner : "None";
     case InspectorSection::safariCompass:
       return app && app->safariCompass ? std::string(app->safariCompass->presetTitle()) : std::string();
+    case InspectorSection::pageLoading:
+      return app && app->chromeSpin == true ? "On" : "Off";
     case InspectorSection::badges:
     case InspectorSection::mail:
     case InspectorSection::messages:

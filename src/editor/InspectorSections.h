@@ -26,6 +26,7 @@ enum class InspectorSection {
   shaders,
   dressUp,
   nowPlaying,
+  pageLoading,
   usage,
   percentage,
   resetCountdown,

@@ -101,14 +101,24 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
       const int k = stripFrameIndex(reduce, animations_.stripStarted(), now, ThinkingStrip::count);
       return orStill(strip.frame(k), still);
     }
+    case PreviewCase::chromeLive: {
+      if (!renderers_.chromeFrame) return still;
+      const bool preview = !reduce && state.chromeUntil && *state.chromeUntil > now;
+      return orStill(renderers_.chromeFrame(preview), still);
+    }
     case PreviewCase::shader:
     case PreviewCase::musicPlayer:
-    case PreviewCase::chromeLive:
     case PreviewCase::waterFill:
     case PreviewCase::still:
       return still;
   }
   return still;
+}
+
+std::optional<double> PreviewPlayback::chromeLiveTick(const PlaybackState& state) const {
+  const bool loading = renderers_.chromeLoading && renderers_.chromeLoading();
+  if (chromeLivePaused(state.inputs.reduceMotion, state.chromeUntil.has_value(), loading)) return std::nullopt;
+  return kFastTick;
 }
 
 }  // namespace kd

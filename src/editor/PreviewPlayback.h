@@ -41,6 +41,9 @@ class PreviewPlayback {
   // timeline is paused. A music tile asks 20 times a second while its disc turns
   // (`turningDisc`), else once a second for its time label.
   static std::optional<double> tickInterval(PreviewCase previewCase, bool reduceMotion, bool turningDisc = false);
+  // The live Chrome preview's tick: while an example runs or a page loads, without
+  // Reduce Motion.
+  std::optional<double> chromeLiveTick(const PlaybackState& state) const;
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 

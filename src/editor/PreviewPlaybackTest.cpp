@@ -47,7 +47,8 @@ class PreviewPlaybackTest : public ::testing::Test {
     return {.chromeExample = [](const QImage&, double t) { return tagged(QString("chrome %1").arg(t)); },
             .finderFace = [](const LocalApp&, const QImage&, double) { return tagged("finder"); },
             .playerFrame = {},
-            .chromeFrame = {},
+            .chromeFrame = [](bool preview) { return tagged(preview ? "orb preview" : "orb live"); },
+            .chromeLoading = [this] { return loading_; },
             .aiTileFrame = [](const Style&) { return tagged("tile"); },
             .thinkingStrip = [this](const Style&, auto done) { done(strip_); }};
   }
@@ -68,6 +69,7 @@ class PreviewPlaybackTest : public ::testing::Test {
                             },
                             standIns()};
   LocalApp chrome_;
+  bool loading_ = false;
   PlaybackState state_;
   QImage still_ = tagged("still");
 };
@@ -87,6 +89,33 @@ TEST_F(PreviewPlaybackTest, ChromeExampleRunsFromItsStartOrStandsStill) {
     state_.chromeUntil = 100 + c.untilFromNow;
     state_.inputs.reduceMotion = c.reduceMotion;
     EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame) << c.untilFromNow;
+  }
+}
+
+// The live preview shows the orb turning while an example runs, else as the live icon
+// has it, and stands still unless an example runs or a page loads.
+TEST_F(PreviewPlaybackTest, ChromeLivePreviewTurnsForTheExampleOrALoadingPage) {
+  state_.inputs = {.localApp = &chrome_, .chromeLive = true};
+  ASSERT_EQ(playback_.currentCase(state_), PreviewCase::chromeLive);
+  struct Case {
+    std::optional<double> untilFromNow;
+    bool loading, reduceMotion;
+    const char* frame;
+    bool ticks;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, false, "orb live", false},
+      {std::nullopt, true, false, "orb live", true},
+      {1, false, false, "orb preview", true},
+      {-1, false, false, "orb live", true},
+      {1, true, true, "orb live", false},
+  };
+  for (const Case& c : cases) {
+    state_.chromeUntil = c.untilFromNow ? std::optional(100 + *c.untilFromNow) : std::nullopt;
+    loading_ = c.loading;
+    state_.inputs.reduceMotion = c.reduceMotion;
+    EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame);
+    EXPECT_EQ(playback_.chromeLiveTick(state_).has_value(), c.ticks);
   }
 }
 

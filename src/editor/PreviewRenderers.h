@@ -22,6 +22,8 @@ struct PreviewRenderers {
   std::function<QImage(const LocalApp& app)> playerFrame;
   // The live Chrome reading's editor frame; `preview` while a Chrome example runs.
   std::function<QImage(bool preview)> chromeFrame;
+  // The live Chrome reading finds a page loading.
+  std::function<bool()> chromeLoading;
   // The selected AI tile's current frame for the style.
   std::function<QImage(const Style& style)> aiTileFrame;
   // The thinking strip of a style, rendered away from the main thread.

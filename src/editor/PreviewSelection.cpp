@@ -34,6 +34,10 @@ LiveFrame liveFrame(const LiveFrameInputs& in) {
   return LiveFrame::still;
 }
 
+bool chromeLivePaused(bool reduceMotion, bool exampleRuns, bool loading) {
+  return reduceMotion || (!exampleRuns && !loading);
+}
+
 double chromeExampleTime(bool reduceMotion, double until, double now) {
   return reduceMotion ? 0.35 : std::max(0.0, 1.5 - (until - now));
 }

@@ -55,6 +55,9 @@ LiveFrame liveFrame(const LiveFrameInputs& in);
 // Seconds into the Chrome example: the time since it began (it ends 1.5 s after), or a
 // fixed pose under Reduce Motion.
 double chromeExampleTime(bool reduceMotion, double until, double now);
+// The live Chrome preview stands still under Reduce Motion, and while no example runs
+// and no page loads.
+bool chromeLivePaused(bool reduceMotion, bool exampleRuns, bool loading);
 // The thinking strip's cell at `now`: 30 per second from `started`, the middle one under
 // Reduce Motion. `count` must be positive.
 int stripFrameIndex(bool reduceMotion, double started, double now, int count);

@@ -38,7 +38,7 @@ std::unique_ptr<ChromeLiveIcon> DockPresenters::makeChromeLiveIcon(const QUrl& u
                                                                    std::optional<bool> spinEnabled,
                                                                    const QImage& artwork,
                                                                    const std::optional<LocalApp>& finishApp) {
-  return std::make_unique<DockChromeLiveIcon>(url, requestAccess, spinEnabled, artwork, finishApp);
+  return std::make_unique<DockChromeLiveIcon>(services_, url, requestAccess, spinEnabled, artwork, finishApp);
 }
 
 std::unique_ptr<PlayerOptionsEditor> DockPresenters::makePlayerOptionsEditor(

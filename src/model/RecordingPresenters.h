@@ -110,6 +110,8 @@ class RecordingPresenters : public ModelPresenters {
     }
     void requestPermissions() override { log_.push_back("chrome.requestPermissions"); }
     void stop() override { log_.push_back("chrome.stop"); }
+    ChromeActivity activity() const override { return ChromeActivity::waiting; }
+    QImage editorFrame(bool) override { return {}; }
 
    private:
     Log& log_;

@@ -1,5 +1,5 @@
-// Whether this program may send Apple events to another application, asked without
-// prompting the user, as the result code the system gives.
+// Whether this program may send Apple events to another application, as the result code
+// the system gives. Consent goes with the target's bundle identifier.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ class Automation {
   // event): kAutomationAllowed, kAutomationNotPermitted, kAutomationNeedsConsent,
   // kAutomationNoSuchProcess or another code.
   virtual int permissionToAutomate(std::int32_t pid) const = 0;
+  // The same, letting the system ask the user when consent was never given; the answer
+  // is the user's.
+  virtual int askPermissionToAutomate(std::int32_t pid) = 0;
 };
 
 }  // namespace kd::platform

@@ -308,6 +308,13 @@ DesktopState parseDesktopState(std::string_view text) {
                 [&](const JsonValue& w) { result.window = static_cast<std::uint32_t>(integer(w, 1, UINT32_MAX)); });
     s.switcher = std::move(result);
   });
+  optionalKey(object, "automationConsent", [&](const JsonValue& v) {
+    for (const auto& entry : jsonObject(v)) {
+      withKey(entry.key(), [&] {
+        s.automationConsent[std::string(entry.key())] = static_cast<int>(integer(entry.value(), INT32_MIN, INT32_MAX));
+      });
+    }
+  });
   optionalKey(object, "frontmost", [&](const JsonValue& v) {
     s.frontmost = static_cast<std::int32_t>(integer(v, 1, INT32_MAX));
     for (const DesktopApplication& a : s.applications) {

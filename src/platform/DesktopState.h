@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ struct DesktopState {
   std::vector<WindowInfo> windows;
   int dockLevel = 20;
   std::optional<StandInSwitcher> switcher;
+  // Apple-event consent per target bundle identifier; it takes the place of an
+  // application's own "automation".
+  std::map<std::string, int, std::less<>> automationConsent;
 
   bool operator==(const DesktopState&) const = default;
 };

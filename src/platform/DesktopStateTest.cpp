@@ -58,6 +58,8 @@ TEST(DesktopState, RefusesMalformedFilesNamingTheKey) {
       {"{\"pointer\": [1]}", "pointer"},
       {"{\"applications\": [" + app + ", \"automation\": \"allowed\"}]}", "applications[0].automation"},
       {"{\"applications\": [" + app + ", \"automation\": 1e12}]}", "applications[0].automation"},
+      {"{\"automationConsent\": {\"com.google.Chrome\": true}}", "automationConsent.com.google.Chrome"},
+      {"{\"automationConsent\": [0]}", "automationConsent"},
   };
   for (const auto& c : cases) {
     try {
@@ -74,8 +76,10 @@ TEST(DesktopState, ReadsEachApplicationsAutomationAnswer) {
   const DesktopState s = parseDesktopState(R"({"applications": [
       {"pid": 1, "bundleIdentifier": "a", "localizedName": "A"},
       {"pid": 2, "bundleIdentifier": "b", "localizedName": "B", "automation": 0},
-      {"pid": 3, "bundleIdentifier": "c", "localizedName": "C", "automation": -1743}]})");
+      {"pid": 3, "bundleIdentifier": "c", "localizedName": "C", "automation": -1743}],
+      "automationConsent": {"c": 0}})");
   ASSERT_EQ(s.applications.size(), 3u);
+  EXPECT_EQ(s.automationConsent, (std::map<std::string, int, std::less<>>{{"c", kAutomationAllowed}}));
   EXPECT_EQ(s.applications[0].automation, kAutomationNeedsConsent);
   EXPECT_EQ(s.applications[1].automation, kAutomationAllowed);
   EXPECT_EQ(s.applications[2].automation, kAutomationNotPermitted);

@@ -166,6 +166,7 @@ struct StandInDesktop::Impl {
   double lastMouseMoved = -std::numeric_limits<double>::infinity();
   std::function<QPointF()> pointerSource;
   std::vector<std::string> openedURLs;
+  std::vector<std::string> consentRequests;
 
   std::vector<std::weak_ptr<ObserverShared>> observers;
   Listeners<std::int32_t> activation;
@@ -847,7 +848,24 @@ int StandInDesktop::majorVersion() const {
 int StandInDesktop::permissionToAutomate(std::int32_t pid) const {
   std::lock_guard lock(impl_->mutex);
   const DesktopApplication* a = impl_->application(pid);
-  return a ? a->automation : kAutomationNoSuchProcess;
+  if (!a) return kAutomationNoSuchProcess;
+  const auto consent = impl_->state.automationConsent.find(a->application.bundleIdentifier);
+  return consent != impl_->state.automationConsent.end() ? consent->second : a->automation;
+}
+
+int StandInDesktop::askPermissionToAutomate(std::int32_t pid) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    const DesktopApplication* a = impl_->application(pid);
+    if (!a) return kAutomationNoSuchProcess;
+    impl_->consentRequests.push_back(a->application.bundleIdentifier);
+  }
+  return permissionToAutomate(pid);
+}
+
+std::vector<std::string> StandInDesktop::consentRequests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->consentRequests;
 }
 
 void StandInDesktop::openURL(const std::string& url) {

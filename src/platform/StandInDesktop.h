@@ -30,6 +30,10 @@
 //       "automation" integer [−1744] (the answer to whether this program may send the
 //       application Apple events: 0 allowed, −1743 refused, −1744 never asked, or
 //       another code). The Dock is the application "com.apple.dock".
+//   "automationConsent"      object [empty]  Apple-event consent per target bundle
+//                            identifier (same codes as "automation", which it overrides
+//                            for every application of that identifier). Asking with a
+//                            prompt is recorded (consentRequests) and answers as scripted.
 //   "frontmost"              pid of one of the applications [none]
 //   "windows"                array [empty]  the window list, front to back:
 //       "number" integer > 0, "ownerPID", "layer", "bounds" [[x, y], [w, h]] (all
@@ -227,6 +231,9 @@ class StandInDesktop final : public Accessibility,
   // The application's scripted answer; kAutomationNoSuchProcess when no running
   // application has `pid`.
   int permissionToAutomate(std::int32_t pid) const override;
+  int askPermissionToAutomate(std::int32_t pid) override;
+  // The bundle identifiers consent was asked for with a prompt, in order.
+  std::vector<std::string> consentRequests() const;
   void openURL(const std::string& url) override;
   // The addresses handed to openURL, in order.
   std::vector<std::string> openedURLs() const;

@@ -81,6 +81,9 @@ struct LiveArtwork {
   std::function<QByteArray(MailTheme)> mailIdleSource;
   // The Finder face in `pose` at `side` pixels over `background` (null: none).
   std::function<QImage(const FinderFace&, const FinderPose&, int side, const QImage& background)> finderStill;
+  // Chrome's orb over `artwork`: its frame at any time in seconds (512 px, turning once
+  // every 1.5 s). Made once per artwork; the frames may be asked from any thread.
+  std::function<std::function<QImage(double time)>(const QImage& artwork)> chromeOrb;
 };
 
 struct Renderers {

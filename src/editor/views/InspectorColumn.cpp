@@ -24,8 +24,8 @@ constexpr InspectorSection kAllSections[] = {
     InspectorSection::safariCompass,  InspectorSection::safariCase, InspectorSection::safariNeedle,
     InspectorSection::safariActivity, InspectorSection::artwork,    InspectorSection::color,
     InspectorSection::shaders,        InspectorSection::dressUp,    InspectorSection::nowPlaying,
-    InspectorSection::usage,          InspectorSection::percentage, InspectorSection::resetCountdown,
-    InspectorSection::emblem,         InspectorSection::thinking,
+    InspectorSection::pageLoading,    InspectorSection::usage,      InspectorSection::percentage,
+    InspectorSection::resetCountdown, InspectorSection::emblem,     InspectorSection::thinking,
 };
 
 bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
@@ -151,6 +151,8 @@ const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
     case InspectorSection::safariNeedle:
     case InspectorSection::safariActivity:
       return &safariPanes_.at(section);
+    case InspectorSection::pageLoading:
+      return &panes_.pageLoading;
     default:
       return nullptr;
   }

@@ -1,8 +1,7 @@
 // The inspector rows whose controls belong to other rooms (the badge effects, the Mail
 // and Messages panes, the shader picker, the decorations, the music player's options and
-// the thinking animation), and the Finder and Safari panes. The app hands in a pane per row, so the
-// editor links none of those rooms' widget libraries; a pane left unset hides its row
-// until its widget exists.
+// the thinking animation, Chrome's page loading), and the Finder and Safari panes. The app hands in a pane per row, so
+// the editor links none of those rooms' widget libraries; a pane left unset hides its row until its widget exists.
 #pragma once
 
 #include <QWidget>
@@ -63,6 +62,7 @@ struct InspectorPanes {
   std::function<InspectorPane(const std::string& section)> safari;
   // Opens the contribution form over `window`; unset: "Contribute this icon…" is not offered.
   std::function<void(QWidget* window, const ArtworkContribution& offer)> contribute;
+  InspectorPane pageLoading;
 };
 
 }  // namespace kd

@@ -553,6 +553,8 @@ PlaybackState PreviewStage::playbackState() const {
   state.inputs.localApp = app_ ? &*app_ : nullptr;
   state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
   state.inputs.chromeLive = model_.chromeLive();
+  state.inputs.chromeExample = chromeUntil_.has_value();
+  state.chromeUntil = chromeUntil_;
   state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
   return state;
@@ -564,13 +566,21 @@ QImage PreviewStage::shownFrame() const {
 
 std::optional<double> PreviewStage::tickInterval() const {
   if (card_->content != CardContent::composed) return std::nullopt;
+  const PreviewCase shown = shownCase();
+  if (shown == PreviewCase::chromeLive) return playback_.chromeLiveTick(playbackState());
   const std::optional<LocalApp> app = model_.effectApp();
   const bool turning = app && app->playback && rotates(app->playback->template_);
-  return PreviewPlayback::tickInterval(shownCase(), reduceMotion(), turning);
+  return PreviewPlayback::tickInterval(shown, reduceMotion(), turning);
 }
 
 void PreviewStage::playThinkingPreview() {
   playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
+}
+
+void PreviewStage::setChromeExample(std::optional<double> until) {
+  chromeUntil_ = until;
+  updateTimeline();
+  card_->update();
 }
 
 void PreviewStage::followUsage(std::optional<double> used, const std::optional<WeeklyCountdown>& countdown) {

@@ -79,6 +79,8 @@ class PreviewStage : public QWidget {
   std::optional<double> tickInterval() const;
   // Plays the thinking animation of the current style in the previews.
   void playThinkingPreview();
+  // Shows the Chrome example until `until` on the editor's clock; none ends it.
+  void setChromeExample(std::optional<double> until);
 
  signals:
   // The inspector should open `section` as its most recently opened one.
@@ -111,6 +113,7 @@ class PreviewStage : public QWidget {
   // The selection and usage the previews last showed, to tell a change of usage.
   std::optional<QUuid> shownSelection_;
   std::optional<double> shownUsage_;
+  std::optional<double> chromeUntil_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
   std::optional<LocalApp> app_;

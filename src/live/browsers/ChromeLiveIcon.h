@@ -3,11 +3,13 @@
 // shown still. One follows one Chrome application for its whole life.
 #pragma once
 
+#include "live/browsers/ChromeLoading.h"
 #include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
 #include "records/LocalApp.h"
 
 #include <QImage>
+#include <QObject>
 #include <QUrl>
 
 #include <optional>
@@ -16,11 +18,13 @@
 
 namespace kd {
 
-class ChromeLiveIcon {
+class ChromeLiveIcon : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr std::string_view bundleID = "com.google.Chrome";
 
-  virtual ~ChromeLiveIcon() = default;
+  ~ChromeLiveIcon() override = default;
 
   // Chrome's application: "/Applications/Google Chrome.app" when the bundle there is
   // Chrome, else where the system finds Chrome's identifier; none when not installed.
@@ -37,6 +41,15 @@ class ChromeLiveIcon {
   virtual void requestPermissions() = 0;
   // Stops following Chrome and hides the live icon.
   virtual void stop() = 0;
+
+  // What the live icon last found; activityChanged() tells of a change.
+  virtual ChromeActivity activity() const = 0;
+  // The frame for the editor: the turning orb when `preview` or while the Dock's orb
+  // turns, else the still artwork; null without an orb.
+  virtual QImage editorFrame(bool preview) = 0;
+
+ signals:
+  void activityChanged();
 };
 
 // The applied app the live icon follows: the first Chrome set to spin, else the first

@@ -1,0 +1,38 @@
+// The editor's example of a page load: "Preview a page load" shows the orb turning for
+// 1.5 s on the preview stage; a later tap runs it on to 1.5 s after that tap.
+#pragma once
+
+#include "platform/MediaTime.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace kd {
+
+class ChromeExample : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr double kSeconds = 1.5;
+  // Runs a step after a pause in seconds, on the main thread.
+  using Schedule = std::function<void(double seconds, std::function<void()>)>;
+
+  ChromeExample(const platform::Clock& clock, Schedule schedule, QObject* parent = nullptr);
+
+  // Starts the example now, or runs it on.
+  void start();
+  // When the example ends, on the clock; none when none runs.
+  std::optional<double> until() const { return until_; }
+
+ signals:
+  void changed();
+
+ private:
+  const platform::Clock& clock_;
+  Schedule schedule_;
+  std::optional<double> until_;
+};
+
+}  // namespace kd
