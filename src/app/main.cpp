@@ -46,7 +46,9 @@
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
-#include "settings/VelmoraIcon.h"
+#include "settings/dock/DockVelmoraIcon.h"
+#include "settings/views/AppIconPicker.h"
+#include "settings/views/AppIconUnlockCelebration.h"
 #include "shaders/gating/ShaderPower.h"
 #include "shaders/gating/ShaderVisibility.h"
 #include "shaders/render/IconShaderScene.h"
@@ -59,6 +61,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -181,8 +184,27 @@ int main(int argc, char** argv) {
                                                   .renderers = renderers,
                                                   .overlayClock = overlayClock};
     kd::DockPresenters presenters(presenterServices);
-    kd::AppIconRewards rewards;
-    kd::VelmoraIcon ownIcon;
+    // One rewards store and one own icon, for the store, the shell and the settings.
+    const kd::platform::PlistDictionary info = kd::readBundleInfo();
+    QNetworkAccessManager network;
+    const std::optional<std::string> galleryService = kd::platform::plistString(info, kd::kGalleryServiceKey);
+    kd::AppIconRewards rewards(
+        defaults,
+        {.network = &network,
+         .service = galleryService ? std::optional(QUrl(QString::fromStdString(*galleryService))) : std::nullopt,
+         .clock = &system.system().clock,
+         .bundleIdentifier = kd::platform::plistString(info, kd::kBundleIdentifierKey).value_or("")});
+    kd::AppIconArtwork ownArtwork;
+    kd::DockVelmoraIcon ownIcon(
+        {.defaults = defaults,
+         .rewards = rewards,
+         .clock = system.system().clock,
+         .motion = system.system().desktop.motion,
+         .tile = system.ownTile(),
+         .surfaceVisible = [&animationSurfaces](double now) { return animationSurfaces.animationSurfaceVisible(now); },
+         .setWindowIcon = [](const QImage& image) { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image))); },
+         .engine = kd::ShaderEngine::shared(),
+         .artwork = ownArtwork});
     kd::UsageDashboards dashboards;
     kd::platform::LinuxAppLauncher launcher;
     // The program runs from its build folder, not from an application bundle.
@@ -200,8 +222,9 @@ int main(int argc, char** argv) {
     kd::ModelEditor editorModel(model, renderers);
     const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
                                              QCoreApplication::applicationFilePath().toStdString());
-    kd::App app(shell, editorModel, defaults, kd::readBundleInfo(), login, system.system().desktop,
-                rendering.usesNativeTiles());
+    kd::App app(shell, editorModel, defaults, info, login, system.system().desktop, rendering.usesNativeTiles());
+    QObject::connect(&app, &kd::App::communityProgressDue, &rewards, &kd::AppIconRewards::refreshCommunityProgress);
+    QObject::connect(&app, &kd::App::iconUnlockPreviewRequested, &rewards, &kd::AppIconRewards::previewCelebration);
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     app.setStageFactory([&] {
@@ -306,6 +329,17 @@ int main(int argc, char** argv) {
       QObject::connect(stage, &kd::PreviewStage::sectionRevealed, column, [column](const QString& title) {
         if (const auto section = kd::sectionNamed(title.toStdString())) column->revealSection(*section);
       });
+    });
+    app.setAppIconsPage([&] {
+      return new kd::AppIconPicker(
+          {defaults, rewards, ownIcon, {ownIcon, system.system().desktop.motion, system.system().clock}});
+    });
+    // The unlock celebration over the editor's corner, made after its other parts so it lies
+    // above them; its button opens the App Icons page.
+    app.addEditorPart([&](kd::EditorWindow& editor) {
+      new kd::AppIconUnlockCelebration(
+          rewards, {ownIcon, system.system().desktop.motion, system.system().clock},
+          [&app] { app.openSettings(kd::SettingsPage::appIcons); }, &editor);
     });
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);

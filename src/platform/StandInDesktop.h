@@ -92,6 +92,12 @@
 // "/System/Library/CoreServices/Finder.app" under the system root, each placeholder ("^"
 // and a digit) filled in. The Finder asks a messaging time-out of 0.15 s.
 //
+// ---- the program's own tile
+//
+// A Dock tile whose "AXTitle" is "Kaleidrop" is the program's own: the stand-in Dock
+// window draws there the content the program gives its tile (StandInDockTile) while it
+// gives one, else the plain tile.
+//
 // System addresses handed to the workspace's openURL are recorded (openedURLs), never
 // opened.
 //

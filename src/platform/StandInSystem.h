@@ -7,6 +7,7 @@
 #include "platform/LinuxInstalledApps.h"
 #include "platform/ScriptedFilePanels.h"
 #include "platform/StandInDesktop.h"
+#include "platform/StandInDockTile.h"
 #include "platform/System.h"
 #include "platform/WakeStandIn.h"
 #include "platform/WallpaperStandIn.h"
@@ -31,6 +32,7 @@ struct StandInSystem {
   StandInDesktop desktop;
   MotionReportsStandIn motion;  // absent until the test sets a sensor
   WallpaperStandIn wallpaper;
+  StandInDockTile ownTile;  // the program's own Dock tile
   System system;
 };
 

@@ -1,4 +1,4 @@
-#include "settings/store/AppIconProgress.h"
+#include "settings/store/AppIconRecording.h"
 
 #include "looks/SavedLook.h"
 #include "model/core/StoreCore.h"
