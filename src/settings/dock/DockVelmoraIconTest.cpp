@@ -18,6 +18,21 @@ namespace {
 
 constexpr std::uint64_t kCommand = 0x100000;
 
+// An own icon over the stand-in desktop and tile of `standIn`, always seen.
+DockVelmoraIconServices standInServices(
+    platform::StandInSystem& standIn, UserDefaults& defaults, const AppIconRewards& rewards, AppIconArtwork& artwork,
+    std::function<void(const QImage&)> setWindowIcon = [](const QImage&) {}) {
+  return {.defaults = defaults,
+          .rewards = rewards,
+          .clock = standIn.clock,
+          .motion = standIn.desktop,
+          .tile = standIn.ownTile,
+          .surfaceVisible = [](double) { return true; },
+          .setWindowIcon = std::move(setWindowIcon),
+          .engine = ShaderEngine::shared(),
+          .artwork = artwork};
+}
+
 class DockVelmoraIconTest : public ::testing::Test {
  protected:
   DockVelmoraIconTest() { setDesktop(false, false, false); }
@@ -60,15 +75,12 @@ class DockVelmoraIconTest : public ::testing::Test {
   AnimationSurfaces surfaces{visibility, standIn.desktop, standIn.desktop};
   AppIconArtwork artwork;
   std::vector<QImage> windowIcons;
-  DockVelmoraIcon icon{{.defaults = defaults,
-                        .rewards = *rewards,
-                        .clock = standIn.clock,
-                        .motion = standIn.desktop,
-                        .tile = standIn.ownTile,
-                        .surfaceVisible = [this](double now) { return surfaces.animationSurfaceVisible(now); },
-                        .setWindowIcon = [this](const QImage& image) { windowIcons.push_back(image); },
-                        .engine = ShaderEngine::shared(),
-                        .artwork = artwork}};
+  DockVelmoraIcon icon{[this] {
+    DockVelmoraIconServices services = standInServices(standIn, defaults, *rewards, artwork,
+                                                       [this](const QImage& image) { windowIcons.push_back(image); });
+    services.surfaceVisible = [this](double now) { return surfaces.animationSurfaceVisible(now); };
+    return services;
+  }()};
 };
 
 // The rewards an icon reads are fixed at its making; these tests make their own.
@@ -170,15 +182,8 @@ TEST_F(DockVelmoraIconTest, TicksDrawOnlyWhileTheTileMayBeSeenAndOnlyNewFrames) 
 
 TEST_F(DockVelmoraIconTest, AShaderStyleDrawsItsRenderersFrames) {
   unlock({"mixtape"});
-  DockVelmoraIcon shaded{{.defaults = defaults,
-                          .rewards = *rewards,
-                          .clock = standIn.clock,
-                          .motion = standIn.desktop,
-                          .tile = standIn.ownTile,
-                          .surfaceVisible = [](double) { return true; },
-                          .setWindowIcon = [this](const QImage& image) { windowIcons.push_back(image); },
-                          .engine = ShaderEngine::shared(),
-                          .artwork = artwork}};
+  DockVelmoraIcon shaded(standInServices(standIn, defaults, *rewards, artwork,
+                                         [this](const QImage& image) { windowIcons.push_back(image); }));
   defaults.set(kAppIconStyleKey, std::string("mixtape"));
   shaded.refreshDockAnimation();
   AppIconShaderRenderer* renderer = shaded.renderer(AppIconStyle::mixtape);
@@ -234,15 +239,7 @@ TEST(AppIconShaderRenderer, ARendererThatCannotBeMadeIsRetriedOnceASecond) {
   UserDefaults defaults(folder.file("defaults.json"));
   AppIconRewards rewards(defaults);
   AppIconArtwork artwork(QString::fromStdString(folder.file("art")));
-  DockVelmoraIcon icon{{.defaults = defaults,
-                        .rewards = rewards,
-                        .clock = standIn.clock,
-                        .motion = standIn.desktop,
-                        .tile = standIn.ownTile,
-                        .surfaceVisible = [](double) { return true; },
-                        .setWindowIcon = [](const QImage&) {},
-                        .engine = ShaderEngine::shared(),
-                        .artwork = artwork}};
+  DockVelmoraIcon icon(standInServices(standIn, defaults, rewards, artwork));
   EXPECT_FALSE(icon.renderer(AppIconStyle::wood));
   EXPECT_EQ(icon.image(AppIconStyle::wood).cacheKey(), artwork.idle().cacheKey()) << "glass, itself missing";
   for (const char* name : {"mixtape-base", "mono-glyph"}) {
