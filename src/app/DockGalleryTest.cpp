@@ -2,20 +2,13 @@
 #include "app/DockGallery.h"
 
 #include "testing/LogCapture.h"
-#include "testing/TestFolder.h"
+#include "testing/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalSpy>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTest>
-
-#include <map>
 
 #include <unistd.h>
 
@@ -24,71 +17,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Serves fixed answers by path over TLS with a certificate made for the test run; a
-// path without an answer is never answered.
-class LoopbackServer {
- public:
-  struct Answer {
-    int status;
-    QByteArray body;
-  };
-
-  explicit LoopbackServer(const QSslConfiguration& tls) {
-    server_.setSslConfiguration(tls);
-    QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-      }
-    });
-    server_.listen(QHostAddress::LocalHost);
-  }
-
-  QString origin() const { return QString("https://127.0.0.1:%1").arg(server_.serverPort()); }
-  void route(const QByteArray& path, Answer answer) { routes_[path] = std::move(answer); }
-  // The path is no longer answered.
-  void silence(const QByteArray& path) { routes_.erase(path); }
-  bool requested(const QByteArray& path) const { return requested_.contains(path); }
-
- private:
-  void answer(QTcpSocket* socket) {
-    const QByteArray path = socket->readAll().split(' ').value(1);
-    requested_.insert(path);
-    const auto route = routes_.find(path);
-    if (route == routes_.end()) return;
-    const auto& [status, body] = route->second;
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: text/html\r\n" +
-                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-  }
-
-  QSslServer server_;
-  std::map<QByteArray, Answer> routes_;
-  QSet<QByteArray> requested_;
-};
-
 class DockGalleryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // The web engine's sandbox refuses to run as root, and the test certificate is
-    // not trusted; both only for this test program.
+    // The web engine's sandbox refuses to run as root, and the engine keeps its own
+    // trust store, which the test certificate is not in; both only for this program.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
   }
 
   void SetUp() override {
-    QProcess openssl;
-    openssl.start("openssl",
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                   "-subj", "/CN=127.0.0.1", "-keyout", QString::fromStdString(folder_.file("key.pem")), "-out",
-                   QString::fromStdString(folder_.file("cert.pem"))});
-    if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0) GTEST_SKIP() << "openssl cannot make a certificate";
-    QFile key(QString::fromStdString(folder_.file("key.pem")));
-    QFile cert(QString::fromStdString(folder_.file("cert.pem")));
-    ASSERT_TRUE(key.open(QIODevice::ReadOnly) && cert.open(QIODevice::ReadOnly));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
-    tls.setLocalCertificate(QSslCertificate(cert.readAll()));
-    server_ = std::make_unique<LoopbackServer>(tls);
+    server_ = std::make_unique<testing::LoopbackServer>();
+    if (!server_->listening()) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
   }
 
   std::unique_ptr<DockGallery> open(std::chrono::milliseconds timeout = DockGallery::kLoadTimeout) {
@@ -111,8 +51,7 @@ class DockGalleryTest : public ::testing::Test {
     return false;
   }
 
-  testing::TestFolder folder_;
-  std::unique_ptr<LoopbackServer> server_;
+  std::unique_ptr<testing::LoopbackServer> server_;
   std::vector<QUrl> opened_;
 };
 
