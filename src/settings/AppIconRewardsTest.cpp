@@ -2,13 +2,13 @@
 
 #include "platform/UserDefaults.h"
 #include "settings/AppIconDefaults.h"
+#include "testing/LoopbackServer.h"
 #include "testing/TestFolder.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -171,62 +171,12 @@ TEST(AppIconProgress, StoredForm) {
       decodeProgress(R"({"effects":"Gold","customApps":[],"hasLiveIcon":false,"hasSavedLook":false,"unlocked":[]})"));
 }
 
-// Answers every request with one status and body after a turn of the event loop; a
-// status of 0 is a refused connection.
-class CannedReply : public QNetworkReply {
- public:
-  CannedReply(const QNetworkRequest& request, int status, QByteArray body, QObject* parent)
-      : QNetworkReply(parent), body_(std::move(body)) {
-    setRequest(request);
-    setUrl(request.url());
-    setOperation(QNetworkAccessManager::GetOperation);
-    open(ReadOnly | Unbuffered);
-    if (status > 0) {
-      setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-    } else {
-      setError(ConnectionRefusedError, "refused");
-    }
-    QTimer::singleShot(0, this, [this] {
-      setFinished(true);
-      emit finished();
-    });
-  }
-  void abort() override {}
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override { return body_.size() - offset_ + QIODevice::bytesAvailable(); }
-
- protected:
-  qint64 readData(char* data, qint64 max) override {
-    const qint64 n = std::min<qint64>(max, body_.size() - offset_);
-    std::memcpy(data, body_.constData() + offset_, std::size_t(n));
-    offset_ += n;
-    return n;
-  }
-
- private:
-  QByteArray body_;
-  qint64 offset_ = 0;
-};
-
-class CannedNetwork : public QNetworkAccessManager {
- public:
-  int status = 200;
-  QByteArray body = "[]";
-  std::vector<QUrl> requests;
-
- protected:
-  QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override {
-    requests.push_back(request.url());
-    return new CannedReply(request, status, body, this);
-  }
-};
-
 class AppIconRewardsTest : public ::testing::Test {
  protected:
   std::unique_ptr<AppIconRewards> make(std::string bundleIdentifier = "co.pellwick.Metrigon") {
     return std::make_unique<AppIconRewards>(defaults,
                                             AppIconRewards::Options{.network = &network,
-                                                                    .service = QUrl("https://gallery.example"),
+                                                                    .service = QUrl(server.origin()),
                                                                     .clock = &clock,
                                                                     .bundleIdentifier = std::move(bundleIdentifier)});
   }
@@ -237,15 +187,10 @@ class AppIconRewardsTest : public ::testing::Test {
     rewards->dismissCelebration();
     return rewards;
   }
-  // Runs the event loop until every answer was handled; true when `requests` were sent.
-  static bool settle(CannedNetwork& network, std::size_t requests) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return network.findChildren<QNetworkReply*>().isEmpty(); }, 5000));
-    return network.requests.size() == requests;
-  }
-
   testing::TestFolder folder;
   UserDefaults defaults{folder.file("defaults.json")};
-  CannedNetwork network;
+  testing::LoopbackServer server;
+  QNetworkAccessManager network;
   platform::ManualClock clock;
 };
 
@@ -351,32 +296,36 @@ TEST_F(AppIconRewardsTest, ContributionsAnnounceOnlyWhenAsked) {
 }
 
 TEST_F(AppIconRewardsTest, HeartsAreAskedForAtMostEveryFiveMinutes) {
+  ASSERT_TRUE(server.listening());
+  const QByteArray catalog = "/gallery/api/catalog";
   auto none = make();
   none->refreshCommunityProgress();
-  EXPECT_TRUE(settle(network, 0)) << "no submission, no request";
+  EXPECT_TRUE(network.findChildren<QNetworkReply*>().isEmpty()) << "no submission, no request";
 
+  // A request still unanswered counts: the check was stamped before it was sent.
   auto rewards = submitted();
-  network.status = 0;
+  server.route(catalog, {.silent = true});
   rewards->refreshCommunityProgress();
-  ASSERT_TRUE(settle(network, 1));
-  EXPECT_EQ(network.requests.front(), QUrl("https://gallery.example/gallery/api/catalog"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+  EXPECT_EQ(server.requests().front().method, "GET");
+  EXPECT_EQ(server.requests().front().target, catalog);
   clock.advance(10);
-  network.status = 200;
+  server.route(catalog, {.status = 200, .body = R"([{"id":"S1","hearts":70}])"});
   rewards->refreshCommunityProgress();
-  EXPECT_TRUE(settle(network, 1)) << "the failed request counts";
+  EXPECT_EQ(network.findChildren<QNetworkReply*>().size(), 1) << "only the unanswered request";
 
   clock.advance(291);
-  network.status = 201;
-  network.body = R"([{"id":"S1","hearts":70}])";
+  server.route(catalog, {.status = 201, .body = R"([{"id":"S1","hearts":70}])"});
   rewards->refreshCommunityProgress();
-  ASSERT_TRUE(settle(network, 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return network.findChildren<QNetworkReply*>().size() <= 1; }, 5000));
   EXPECT_FALSE(rewards->progress().galleryHearts) << "only 200 is read";
 
   clock.advance(301);
-  network.status = 200;
-  network.body = R"([{"id":"S1","hearts":70},{"id":"S1","hearts":120}])";
+  server.route(catalog, {.status = 200, .body = R"([{"id":"S1","hearts":70},{"id":"S1","hearts":120}])"});
   rewards->refreshCommunityProgress();
-  ASSERT_TRUE(settle(network, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rewards->progress().galleryHearts.has_value(); }, 5000));
+  EXPECT_EQ(server.requests().size(), 3u);
   EXPECT_EQ(rewards->progress().galleryHearts, 100);
   EXPECT_EQ(rewards->celebrationIcons(), std::vector<AppIconStyle>{AppIconStyle::prism});
 }
