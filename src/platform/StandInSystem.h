@@ -16,7 +16,7 @@ namespace kd::platform {
 
 struct StandInSystem {
   // `productVersion` is the system's version text ("26.1"); none: unknown.
-  explicit StandInSystem(const std::string& folder, std::optional<std::string> productVersion = std::nullopt)
+  explicit StandInSystem(const std::string& folder, const std::optional<std::string>& productVersion = std::nullopt)
       : installedApps(SystemPlaces::inside(folder)),
         desktop(clock, [productVersion] { return productVersion; }),
         system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels, clock,

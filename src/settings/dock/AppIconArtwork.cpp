@@ -19,7 +19,7 @@ std::vector<QImage> cutSpriteSheet(const QImage& sheet) {
   const int cell = sheet.width() / kColumns;
   if (sheet.width() < kColumns || kRows * cell != sheet.height()) return {};
   std::vector<QImage> frames;
-  frames.reserve(kColumns * kRows);
+  frames.reserve(std::size_t{kColumns} * kRows);
   for (int i = 0; i < kColumns * kRows; ++i) {
     QImage frame(kAppIconSide, kAppIconSide, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);

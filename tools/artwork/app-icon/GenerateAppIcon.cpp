@@ -77,7 +77,7 @@ QImage halfGlass(double phase, double fillLevel) {
     liquid.lineTo(0, side);
     liquid.closeSubpath();
     QLinearGradient water(0, level, 0, side * 0.74);
-    water.setColorAt(0, QColor::fromHsvF(std::fmod(0.52 + phase / (2 * kPi) * 0.15, 1.0), 0.7, 1.0));
+    water.setColorAt(0, QColor::fromHsvF(float(std::fmod(0.52 + phase / (2 * kPi) * 0.15, 1.0)), 0.7f, 1.0f));
     water.setColorAt(1, QColor(40, 90, 220));
     p.fillPath(mark.intersected(liquid), water);
     p.setPen(QPen(QColor(255, 255, 255, 200), side * 0.014));
@@ -110,7 +110,7 @@ QImage spectrum() {
   QImage image = canvas();
   paint(image, [](QPainter& p, double side) {
     QLinearGradient back(0, 0, side, 0);
-    for (int i = 0; i <= 6; ++i) back.setColorAt(i / 6.0, QColor::fromHsvF(i / 7.0, 0.55, 0.95));
+    for (int i = 0; i <= 6; ++i) back.setColorAt(i / 6.0, QColor::fromHsvF(float(i) / 7, 0.55f, 0.95f));
     p.fillPath(plate(side), back);
     p.fillPath(drop(side), Qt::white);
   });
@@ -154,7 +154,9 @@ QImage refraction(int cell) {
     const QImage frame = halfGlass(phase, 0.5 + 0.12 * std::sin(phase));
     // The frame's plate fills the cell: the program draws cells inside a margin.
     const QRectF plateBox(kSide * 0.09, kSide * 0.09, kSide * 0.82, kSide * 0.82);
-    painter.drawImage(QRectF((i % 12) * cell, (i / 12) * cell, cell, cell), frame, plateBox);
+    const int column = i % 12;
+    const int row = i / 12;
+    painter.drawImage(QRectF(QRect(column * cell, row * cell, cell, cell)), frame, plateBox);
   }
   return sheet;
 }
