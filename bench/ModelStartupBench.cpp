@@ -77,8 +77,11 @@ void BM_ModelStartup(benchmark::State& state) {
                                             .renderers = renderers,
                                             .overlayClock = overlayClock};
   DockPresenters presenters(presenterServices);
-  AppIconRewards rewards;
-  VelmoraIcon ownIcon;
+  AppIconRewards rewards(defaults);
+  // The program's own icon stays as it is: the benchmark measures the store alone.
+  struct : VelmoraIcon {
+    void refreshDockAnimation() override {}
+  } ownIcon;
   UsageDashboards dashboards;
   NoLauncher launcher;
   for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace kd {
 
@@ -43,6 +44,10 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
       menuBarItem_(model, presence_) {
   // Closing the last window leaves the program running in the menu bar.
   QApplication::setQuitOnLastWindowClosed(false);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    const QWidget* editor = scenes_.window("editor");
+    if (state == Qt::ApplicationActive && editor && editor->isVisible()) emit communityProgressDue();
+  });
 
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(editorModel_, defaults_);
@@ -50,19 +55,24 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);
-    connect(commands, &AppCommands::previewUnlockRequested, this, &App::openEditor);
+    connect(commands, &AppCommands::previewUnlockRequested, this, [this] {
+      emit iconUnlockPreviewRequested();
+      openEditor();
+    });
     connect(commands, &AppCommands::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
     connect(commands, &AppCommands::shareCardRequested, this, [this] { scenes_.open("share-card"); });
     editor->setMenuBar(commands);
     connect(editor, &EditorWindow::galleryRequested, this, [this] { scenes_.open("dock-gallery"); });
     connect(editor, &EditorWindow::settingsRequested, this, [this] { openSettings(updates_.page()); });
     for (const auto& part : editorParts_) part(*editor);
+    QTimer::singleShot(0, this, &App::communityProgressDue);
     return editor;
   });
   scenes_.declare("dock-gallery", [this] {
     auto* gallery = new DockGallery(galleryUrl(info_), [](const QUrl& url) { QDesktopServices::openUrl(url); });
     gallery->setWindowTitle("Vitrinelle");
     gallery->resize(900, 680);
+    QTimer::singleShot(0, this, &App::communityProgressDue);
     return gallery;
   });
   scenes_.declare("share-card",
@@ -85,7 +95,8 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
                    [] { QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath())); });
              },
          .info = info_,
-         .icon = QApplication::windowIcon()});
+         .icon = QApplication::windowIcon(),
+         .appIconsPage = makeAppIconsPage_});
     return settings;
   });
 

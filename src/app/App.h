@@ -50,8 +50,19 @@ class App : public QObject {
   // Makes the editor's preview stage for each editor window; unset, the window keeps its
   // placeholder. The stage asks for inspector sections with PreviewStage::sectionRevealed.
   void setStageFactory(std::function<PreviewStage*()> makeStage) { makeStage_ = std::move(makeStage); }
+  // Makes the settings' App Icons page; unset, the page stays empty.
+  void setAppIconsPage(std::function<QWidget*()> makePage) { makeAppIconsPage_ = std::move(makePage); }
 
   AppPresence& presence() { return presence_; }
+
+ signals:
+  // The gallery's hearts may be asked for: the editor's first show, each activation
+  // while the editor shows, and each time the gallery shows its content.
+  void communityProgressDue();
+  // The preview build's "Preview Icon Unlock…", just before the editor opens.
+  void iconUnlockPreviewRequested();
+
+ public:
   WindowScenes& scenes() { return scenes_; }
   AppUpdates& updates() { return updates_; }
   MenuBarItem& menuBarItem() { return menuBarItem_; }
@@ -70,6 +81,7 @@ class App : public QObject {
   AppPresence presence_;
   MenuBarItem menuBarItem_;
   std::function<PreviewStage*()> makeStage_;
+  std::function<QWidget*()> makeAppIconsPage_;
   std::vector<std::function<void(EditorWindow&)>> editorParts_;
 };
 

@@ -71,7 +71,9 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "settings/AppIconRewards.h"
-#include "settings/VelmoraIcon.h"
+#include "settings/dock/DockVelmoraIcon.h"
+#include "settings/views/AppIconPicker.h"
+#include "settings/views/AppIconUnlockCelebration.h"
 #include "shaders/gating/ShaderPower.h"
 #include "shaders/gating/ShaderVisibility.h"
 #include "shaders/render/IconShaderScene.h"
@@ -241,8 +243,28 @@ int main(int argc, char** argv) {
         .sensor = sensorClients,
         .roll = [&waterMotion] { return waterMotion.roll(); }};
     kd::DockPresenters presenters(presenterServices, assistantParts);
-    kd::AppIconRewards rewards;
-    kd::VelmoraIcon ownIcon;
+    // One rewards store and one own icon, for the store, the shell and the settings.
+    const kd::platform::PlistDictionary info = kd::readBundleInfo();
+    // The program's one network manager for the web services it talks to.
+    QNetworkAccessManager network;
+    const std::optional<std::string> galleryService = kd::platform::plistString(info, kd::kGalleryServiceKey);
+    kd::AppIconRewards rewards(
+        defaults,
+        {.network = &network,
+         .service = galleryService ? std::optional(QUrl(QString::fromStdString(*galleryService))) : std::nullopt,
+         .clock = &system.system().clock,
+         .bundleIdentifier = kd::platform::plistString(info, kd::kBundleIdentifierKey).value_or("")});
+    kd::AppIconArtwork ownArtwork;
+    kd::DockVelmoraIcon ownIcon(
+        {.defaults = defaults,
+         .rewards = rewards,
+         .clock = system.system().clock,
+         .motion = system.system().desktop.motion,
+         .tile = system.ownTile(),
+         .surfaceVisible = [&animationSurfaces](double now) { return animationSurfaces.animationSurfaceVisible(now); },
+         .setWindowIcon = [](const QImage& image) { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image))); },
+         .engine = kd::ShaderEngine::shared(),
+         .artwork = ownArtwork});
     kd::platform::LinuxAppLauncher launcher;
     // The program runs from its build folder, not from an application bundle.
     kd::Model model(kd::ModelServices{.dataFolder = kd::platform::dataFolder(),
@@ -259,8 +281,9 @@ int main(int argc, char** argv) {
     kd::ModelEditor editorModel(model, renderers);
     const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
                                              QCoreApplication::applicationFilePath().toStdString());
-    kd::App app(shell, editorModel, defaults, kd::readBundleInfo(), login, system.system().desktop,
-                rendering.usesNativeTiles());
+    kd::App app(shell, editorModel, defaults, info, login, system.system().desktop, rendering.usesNativeTiles());
+    QObject::connect(&app, &kd::App::communityProgressDue, &rewards, &kd::AppIconRewards::refreshCommunityProgress);
+    QObject::connect(&app, &kd::App::iconUnlockPreviewRequested, &rewards, &kd::AppIconRewards::previewCelebration);
     kd::ModelStage stageModel(model, renderers);
     kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     kd::ModelInspector inspectorModel(model, renderers, launcher);
@@ -505,8 +528,6 @@ int main(int argc, char** argv) {
       pane.refresh = [](QWidget* made) { static_cast<kd::SafariPane*>(made)->refresh(); };
       return pane;
     };
-    // The program's one network manager for the web services it talks to.
-    QNetworkAccessManager network;
     panes.contribute = [&](QWidget* window, const kd::ArtworkContribution& offer) {
       auto* form = new kd::ContributionView(offer.png, offer.appTags, offer.name, {network, *libraryHost}, defaults,
                                             rewards, window);
@@ -545,6 +566,17 @@ int main(int argc, char** argv) {
       QObject::connect(stage, &kd::PreviewStage::sectionRevealed, column, [column](const QString& title) {
         if (const auto section = kd::sectionNamed(title.toStdString())) column->revealSection(*section);
       });
+    });
+    app.setAppIconsPage([&] {
+      return new kd::AppIconPicker(
+          {defaults, rewards, ownIcon, {ownIcon, system.system().desktop.motion, system.system().clock}});
+    });
+    // The unlock celebration over the editor's corner, made after its other parts so it lies
+    // above them; its button opens the App Icons page.
+    app.addEditorPart([&](kd::EditorWindow& editor) {
+      new kd::AppIconUnlockCelebration(
+          rewards, {ownIcon, system.system().desktop.motion, system.system().clock},
+          [&app] { app.openSettings(kd::SettingsPage::appIcons); }, &editor);
     });
     QObject::connect(&termination, &kd::TerminationSignals::received, &app, &kd::App::quit);
     QObject::connect(&instance, &kd::SingleInstance::activationRequested, &app, &kd::App::openEditor);

@@ -23,7 +23,7 @@
 #include "model/core/ModelPresenters.h"
 #include "platform/System.h"
 #include "platform/UserDefaults.h"
-#include "settings/store/AppIconProgress.h"
+#include "settings/store/AppIconRecording.h"
 #include "shaders/FavoriteShaders.h"
 #include "shaders/ReadAppearanceFile.h"
 

@@ -113,7 +113,7 @@ class ModelHarness : public ::testing::Test {
   platform::StandInSystem standIn;
   UserDefaults defaults;
   RecordingPresenters presenters;
-  RecordingPresenters::Rewards rewards;
+  RecordingPresenters::Rewards rewards{defaults};
   RecordingPresenters::OwnIcon ownIcon;
   RecordingPresenters::Dashboards dashboards;
   RecordingPresenters::Launcher launcher;

@@ -3,6 +3,7 @@
 #include "json/JsonFile.h"
 #include "library/SubmissionReceipt.h"
 #include "model/ModelHarness.h"
+#include "settings/AppIconProgress.h"
 #include "shaders/FavoriteShaders.h"
 
 #include <QRegularExpression>
@@ -211,6 +212,41 @@ TEST_F(ModelStartup, TheRewardsLearnTheSavedConfiguration) {
   EXPECT_TRUE(facts.music);
   EXPECT_FALSE(facts.decorated);
   EXPECT_FALSE(facts.savedLook);
+}
+
+// Only an app's own style counts, and only a shader with some strength; a live icon
+// counts as live, never as a custom app.
+TEST_F(ModelStartup, TheRewardsCountEachEffectOnlyWhereItShows) {
+  LocalApp faded = localRecord(folder.file("Applications/Faded.app"), "com.example.Faded");
+  faded.style.iconShader = IconShader{.effect = ShaderEffect::gold, .strength = 0};
+  LocalApp dark = localRecord(folder.file("Applications/Dark.app"), "com.example.Dark");
+  dark.darkStyle = Style{};
+  dark.darkStyle->iconShader = IconShader{.effect = ShaderEffect::stone};
+  dark.darkStyle->dressUp = DressUp{};
+  std::vector<LocalApp> apps{faded, dark};
+  for (const char* name : {"One", "Two", "Three"}) {
+    LocalApp gold =
+        localRecord(folder.file(std::string("Applications/") + name + ".app"), "com.example." + std::string(name));
+    gold.style.iconShader = IconShader{.effect = ShaderEffect::water};
+    apps.push_back(gold);
+  }
+  LocalApp mail = localRecord(folder.file("System/Applications/Mail.app"), "com.apple.mail");
+  mail.mailActivity = MailOptions{};
+  mail.style.iconShader = IconShader{.effect = ShaderEffect::neon};
+  apps.push_back(mail);
+  write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(apps)));
+  const auto model = makeModel();
+  const AppIconFacts& facts = rewards.last;
+  EXPECT_EQ(facts.effects, (std::vector<std::string>{"Water", "Water", "Water", "Neon Sign"}));
+  EXPECT_EQ(facts.customApps.size(), 5u);
+  EXPECT_EQ(std::ranges::count(facts.customApps, folder.file("System/Applications/Mail.app")), 0);
+  EXPECT_TRUE(facts.live);
+  EXPECT_FALSE(facts.music);
+  EXPECT_FALSE(facts.decorated);
+  AppIconProgress progress;
+  progress.record(facts);
+  EXPECT_EQ(progress.effects.size(), 2u);
+  EXPECT_FALSE(progress.unlocked.contains("mixtape"));
 }
 
 // The Finder record's edits flow back into the character it edits whenever the list

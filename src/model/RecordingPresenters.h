@@ -147,6 +147,7 @@ class RecordingPresenters : public ModelPresenters {
   // Counts the recorded progress: one per successful save of a list file.
   class Rewards : public AppIconRewards {
    public:
+    explicit Rewards(UserDefaults& defaults) : AppIconRewards(defaults) {}
     void record(const AppIconFacts& facts, bool announce) override {
       (announce ? saves : startups) += 1;
       last = facts;

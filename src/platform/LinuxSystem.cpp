@@ -36,6 +36,7 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
               motion_, wallpaper_} {
   // The accessibility frames' space begins at the primary screen's top left.
   desktop_.setPointerSource(pointerFromPrimaryScreen);
+  dockWindow_.showOwnTile(ownTile_);
   try {
     desktop_.watchFolder(systemStandInFolder());
   } catch (const std::runtime_error& e) {

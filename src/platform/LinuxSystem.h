@@ -11,6 +11,7 @@
 #include "platform/PortalWallpaper.h"
 #include "platform/QtFilePanels.h"
 #include "platform/StandInDesktop.h"
+#include "platform/StandInDockTile.h"
 #include "platform/StandInDockWindow.h"
 #include "platform/System.h"
 
@@ -24,6 +25,8 @@ class LinuxSystem {
   LinuxSystem& operator=(const LinuxSystem&) = delete;
 
   System& system() { return system_; }
+  // The program's own tile on the stand-in Dock.
+  DockTile& ownTile() { return ownTile_; }
 
  private:
   LinuxInstalledApps installedApps_;
@@ -32,6 +35,7 @@ class LinuxSystem {
   QtFilePanels filePanels_;
   SystemClock clock_;
   StandInDesktop desktop_;
+  StandInDockTile ownTile_;
   StandInDockWindow dockWindow_;
   // An IIO accelerometer where the kernel exposes one; else no sensor is found.
   IioMotionReports motion_;

@@ -104,6 +104,12 @@
 // elements, carries "AXIdentifier" "BrowserView?IsPageLoaded=false" while a page loads
 // and "…=true" once it has loaded. The reader asks a messaging time-out of 0.2 s.
 //
+// ---- the program's own tile
+//
+// A Dock tile whose "AXTitle" is "Kaleidrop" is the program's own: the stand-in Dock
+// window draws there the content the program gives its tile (StandInDockTile) while it
+// gives one, else the plain tile.
+//
 // System addresses handed to the workspace's openURL are recorded (openedURLs), never
 // opened.
 //

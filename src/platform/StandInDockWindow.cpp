@@ -2,6 +2,7 @@
 
 #include "platform/PrimaryScreenOrigin.h"
 #include "platform/StandInDesktop.h"
+#include "platform/StandInDockTile.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +57,12 @@ StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
   refresh();
 }
 
+void StandInDockWindow::showOwnTile(const StandInDockTile& tile) {
+  ownTile_ = &tile;
+  connect(&tile, &StandInDockTile::changed, this, qOverload<>(&QWidget::update));
+  update();
+}
+
 void StandInDockWindow::refresh() {
   std::vector<DockShape> shapes = dockShapes(desktop_.state());
   QRectF bounds;
@@ -93,7 +100,15 @@ void StandInDockWindow::paintEvent(QPaintEvent*) {
     painter.setBrush(tileColor(s.title));
     painter.drawRoundedRect(s.frame.adjusted(2, 2, -2, -2), side * 0.22, side * 0.22);
     painter.setPen(Qt::black);
-    painter.drawText(s.frame, Qt::AlignCenter, s.title.left(2));
+    if (ownTile_ && s.title == QLatin1String(kOwnTileTitle) && !ownTile_->content().isNull()) {
+      painter.save();
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.fillRect(s.frame, QColor(40, 40, 40));
+      painter.drawImage(s.frame, ownTile_->content());
+      painter.restore();
+    } else {
+      painter.drawText(s.frame, Qt::AlignCenter, s.title.left(2));
+    }
     if (!s.badge.isEmpty()) {
       const qreal h = side * 0.4;
       const QRectF plate(s.frame.right() - h, s.frame.top(), h, h);

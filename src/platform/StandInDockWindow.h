@@ -14,6 +14,10 @@
 namespace kd::platform {
 
 class StandInDesktop;
+class StandInDockTile;
+
+// The title of the program's own tile in the stand-in Dock's tree.
+inline constexpr std::string_view kOwnTileTitle = "Kaleidrop";
 
 // One shape of the drawn Dock, in global coordinates.
 struct DockShape {
@@ -35,6 +39,9 @@ class StandInDockWindow final : public QWidget {
   // Follows `desktop`, which must outlive the window.
   explicit StandInDockWindow(StandInDesktop& desktop, QWidget* parent = nullptr);
 
+  // Draws `tile`'s content over the tile titled kOwnTileTitle while it has one; `tile`
+  // must outlive the window.
+  void showOwnTile(const StandInDockTile& tile);
   // Takes the desktop's current state.
   void refresh();
 
@@ -46,6 +53,7 @@ class StandInDockWindow final : public QWidget {
   std::vector<DockShape> shapes_;
   QRect frame_;
   Subscription changes_;
+  const StandInDockTile* ownTile_ = nullptr;
 };
 
 }  // namespace kd::platform

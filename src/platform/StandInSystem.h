@@ -7,6 +7,7 @@
 #include "platform/LinuxInstalledApps.h"
 #include "platform/ScriptedFilePanels.h"
 #include "platform/StandInDesktop.h"
+#include "platform/StandInDockTile.h"
 #include "platform/System.h"
 #include "platform/WakeStandIn.h"
 #include "platform/WallpaperStandIn.h"
@@ -15,7 +16,7 @@ namespace kd::platform {
 
 struct StandInSystem {
   // `productVersion` is the system's version text ("26.1"); none: unknown.
-  explicit StandInSystem(const std::string& folder, std::optional<std::string> productVersion = std::nullopt)
+  explicit StandInSystem(const std::string& folder, const std::optional<std::string>& productVersion = std::nullopt)
       : installedApps(SystemPlaces::inside(folder)),
         desktop(clock, [productVersion] { return productVersion; }),
         system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels, clock,
@@ -31,6 +32,7 @@ struct StandInSystem {
   StandInDesktop desktop;
   MotionReportsStandIn motion;  // absent until the test sets a sensor
   WallpaperStandIn wallpaper;
+  StandInDockTile ownTile;  // the program's own Dock tile
   System system;
 };
 

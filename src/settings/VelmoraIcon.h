@@ -1,9 +1,13 @@
-// The program's own Dock icon: the user's chosen app-icon style, animated while the
-// style moves, and stopped while the user gave the program's own application custom
-// artwork in the editor.
+// The program's own app icon as the store sees it: told whether the user gave the
+// program's own application custom artwork, and asked to apply the chosen style again.
 #pragma once
 
+#include "settings/AppIconStyle.h"
+
 namespace kd {
+
+class AppIconRewards;
+class UserDefaults;
 
 class VelmoraIcon {
  public:
@@ -17,11 +21,15 @@ class VelmoraIcon {
   virtual void setHasCustomArtwork(bool value) { hasCustomArtwork_ = value; }
 
   // With custom artwork only stops the own animation; otherwise applies the chosen
-  // style to the program's Dock icon.
-  virtual void refreshDockAnimation();
+  // style to the program's icon.
+  virtual void refreshDockAnimation() = 0;
 
  private:
   bool hasCustomArtwork_ = false;
 };
+
+// The style the icon wears: the stored choice (a locked reward shows as clear glass),
+// else the earlier versions' switch, else the animation.
+AppIconStyle selectedAppIconStyle(const UserDefaults& defaults, const AppIconRewards& rewards);
 
 }  // namespace kd

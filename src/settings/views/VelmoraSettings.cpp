@@ -90,7 +90,7 @@ QWidget* VelmoraSettings::build(SettingsPage page) {
       content = new AboutPage(services_.info, services_.icon);
       break;
     case SettingsPage::appIcons:
-      content = new QWidget;
+      content = services_.appIconsPage ? services_.appIconsPage() : new QWidget;
       break;
   }
   pages_->addWidget(content);

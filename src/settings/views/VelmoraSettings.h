@@ -15,6 +15,8 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <functional>
+
 #include <map>
 
 class QLabel;
@@ -39,6 +41,8 @@ struct SettingsServices {
   platform::PlistDictionary info;
   // The program's own icon, shown on the About page.
   QIcon icon;
+  // Makes the App Icons page; none: the page is empty.
+  std::function<QWidget*()> appIconsPage;
 };
 
 class VelmoraSettings : public QWidget {

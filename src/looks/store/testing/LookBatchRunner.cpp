@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   kd::platform::StandInSystem standIn(folder);
   kd::UserDefaults defaults(folder + "/defaults.json");
   kd::RecordingPresenters presenters;
-  kd::RecordingPresenters::Rewards rewards;
+  kd::RecordingPresenters::Rewards rewards(defaults);
   kd::RecordingPresenters::OwnIcon ownIcon(presenters.log);
   kd::RecordingPresenters::Dashboards dashboards;
   kd::RecordingPresenters::Launcher launcher;

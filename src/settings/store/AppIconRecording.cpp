@@ -1,4 +1,4 @@
-#include "settings/store/AppIconProgress.h"
+#include "settings/store/AppIconRecording.h"
 
 #include "looks/SavedLook.h"
 #include "model/core/StoreCore.h"
@@ -25,6 +25,7 @@ void recordAppIconProgress(const StoreCore& core, const std::vector<SavedLook>& 
   const std::vector<LiveProfile>& profiles = core.profiles();
   AppIconFacts facts;
   std::vector<const Style*> styles;
+  styles.reserve(localApps.size() + profiles.size());
   for (const LocalApp& app : localApps) styles.push_back(&app.style);
   for (const LiveProfile& live : profiles) styles.push_back(&live.style);
   for (const Style* style : styles) {

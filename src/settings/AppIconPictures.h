@@ -1,0 +1,20 @@
+// The pictures of the app icon's styles as the previews draw them: a style's still, and
+// its moving frame at a time of uptime. The program's own icon serves them, so a preview
+// and the Dock tile of one reward style share one renderer.
+#pragma once
+
+#include "settings/AppIconStyle.h"
+
+#include <QImage>
+
+namespace kd {
+
+class AppIconPictures {
+ public:
+  virtual ~AppIconPictures() = default;
+  virtual QImage image(AppIconStyle style) = 0;
+  // The animation's frame for a basic style, the finish's newest frame for a reward.
+  virtual QImage movingFrame(AppIconStyle style, double seconds) = 0;
+};
+
+}  // namespace kd

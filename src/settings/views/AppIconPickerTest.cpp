@@ -1,0 +1,111 @@
+#include "settings/views/AppIconPicker.h"
+
+#include "platform/StandInDesktop.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppIconDefaults.h"
+#include "settings/AppIconRewards.h"
+#include "settings/VelmoraIcon.h"
+#include "settings/views/FlatAppIconPictures.h"
+#include "testing/TestFolder.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using S = AppIconStyle;
+
+class CountingIcon : public VelmoraIcon {
+ public:
+  void refreshDockAnimation() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+class AppIconPickerTest : public ::testing::Test {
+ protected:
+  void store(const AppIconProgress& progress) {
+    defaults.set(kAppIconProgressKey, encodeProgress(progress));
+    rewards = std::make_unique<AppIconRewards>(defaults);
+  }
+  std::unique_ptr<AppIconPicker> makePicker() {
+    return std::make_unique<AppIconPicker>(
+        AppIconPickerServices{defaults, *rewards, ownIcon, {pictures, desktop, clock}});
+  }
+
+  testing::TestFolder folder;
+  UserDefaults defaults{folder.file("defaults.json")};
+  std::unique_ptr<AppIconRewards> rewards = std::make_unique<AppIconRewards>(defaults);
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
+  testing::FlatAppIconPictures pictures;
+  CountingIcon ownIcon;
+};
+
+TEST_F(AppIconPickerTest, TileTexts) {
+  AppIconProgress progress;
+  progress.effects = {"Gold", "Stone"};
+  progress.unlocked = {"wood"};
+  store(progress);
+  const struct {
+    S style;
+    S selected;
+    AppIconTileTexts texts;
+  } cases[] = {
+      {S::animated, S::animated, {"In use", "Ready to wear", "Animated", "In use"}},
+      {S::ink, S::animated, {"Included", "Ready to wear", "Ink", "Unlocked"}},
+      {S::wood, S::animated, {"Earned", "Achievement complete", "Wood Inlay · Earned: Add a decoration", "Unlocked"}},
+      {S::wood, S::wood, {"In use", "Achievement complete", "Wood Inlay · Earned: Add a decoration", "In use"}},
+      {S::mixtape,
+       S::animated,
+       {"Locked", "Apply 3 different shaders (2/3)", "Apply 3 different shaders (2/3)",
+        "Locked. Apply 3 different shaders (2/3)"}},
+      {S::prism,
+       S::glass,
+       {"Locked", "Receive 100 hearts on Vitrinelle (0/100)", "Receive 100 hearts on Vitrinelle (0/100)",
+        "Locked. Receive 100 hearts on Vitrinelle (0/100)"}},
+      {S::brass, S::animated, {"Locked", "Add a badge effect", "Add a badge effect", "Locked. Add a badge effect"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(appIconTileTexts(c.style, c.selected, *rewards), c.texts) << rawValue(c.style);
+  }
+}
+
+TEST_F(AppIconPickerTest, SectionsFollowTheRewards) {
+  auto picker = makePicker();
+  EXPECT_EQ(picker->sections(), (QStringList{"Still to discover", "The originals"}));
+  EXPECT_EQ(picker->countText(), "0 of 14 rewards earned");
+  EXPECT_EQ(picker->header()->style(), S::animated);
+  EXPECT_TRUE(picker->tile(S::prism));
+
+  AppIconProgress all;
+  for (const S style : rewardStyles()) all.unlocked.insert(std::string(rawValue(style)));
+  store(all);
+  picker = makePicker();
+  EXPECT_EQ(picker->sections(), (QStringList{"Earned by you", "The originals"}));
+  EXPECT_EQ(picker->countText(), "14 of 14 rewards earned");
+}
+
+TEST_F(AppIconPickerTest, OnlyUnlockedStylesAreChosen) {
+  defaults.set(kAppIconStyleKey, std::string("prism"));
+  AppIconProgress progress;
+  progress.unlocked = {"nightShift"};
+  store(progress);
+  auto picker = makePicker();
+  EXPECT_EQ(picker->header()->style(), S::glass) << "a locked choice shows clear glass";
+  picker->pick(S::prism);
+  picker->pick(S::marble);
+  EXPECT_EQ(defaults.get(kAppIconStyleKey), "prism");
+  EXPECT_EQ(ownIcon.refreshes, 0);
+
+  static_cast<QPushButton*>(picker->tile(S::nightShift))->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ownIcon.refreshes == 1; }, 5000));
+  EXPECT_EQ(defaults.get(kAppIconStyleKey), "nightShift");
+  EXPECT_EQ(picker->header()->style(), S::nightShift);
+  EXPECT_EQ(picker->tile(S::nightShift)->accessibleDescription(), "In use");
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,207 @@
+#include "settings/views/AppIconUnlockCelebration.h"
+
+#include "settings/AppIconRewards.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kd {
+namespace {
+
+constexpr int kPreviewSide = 76;
+
+QString sentence(AppIconStyle style) {
+  switch (style) {
+    case AppIconStyle::mixtape:
+      return "You tried three different shaders.";
+    case AppIconStyle::spotlight:
+      return "You shared a creation to Vitrinelle.";
+    case AppIconStyle::brushedMetal:
+      return "You added your first custom icon.";
+    case AppIconStyle::liquidGlass:
+      return "You imported your own artwork.";
+    case AppIconStyle::goldRush:
+      return "You shared ten creations to Vitrinelle.";
+    case AppIconStyle::brass:
+      return "You added a badge effect.";
+    case AppIconStyle::marble:
+      return "You contributed an icon to the library.";
+    case AppIconStyle::wood:
+      return "You added a decoration.";
+    case AppIconStyle::stone:
+      return "You contributed five icons to the library.";
+    case AppIconStyle::porcelain:
+      return "You saved your first Look.";
+    case AppIconStyle::nightShift:
+      return "You added a Live Icon.";
+    case AppIconStyle::water:
+      return "You added a music Live Icon.";
+    case AppIconStyle::lightLeather:
+      return "You saved a Look with a shader and decoration.";
+    case AppIconStyle::prism:
+      return "Your Vitrinelle creations received 100 hearts.";
+    default:
+      return "A new app icon to make your own.";
+  }
+}
+
+}  // namespace
+
+CelebrationTexts celebrationTexts(const std::vector<AppIconStyle>& icons, bool introductory, bool demo) {
+  const std::size_t n = icons.size();
+  CelebrationTexts texts;
+  if (introductory) {
+    texts.title = "You’ve earned Kaleidrop app icons";
+  } else if (n < 2) {
+    texts.title = "You unlocked " + (n ? QString::fromUtf8(title(icons.front())) : QString());
+  } else {
+    texts.title = QString("You unlocked %1 app icons").arg(n);
+  }
+  QString explanation;
+  if (demo) {
+    explanation = "You tried three different shaders.";
+  } else if (introductory) {
+    explanation = "Your creations have earned you new app icons for Kaleidrop. Choose one for your Dock.";
+  } else if (n == 1) {
+    explanation = sentence(icons.front());
+  } else {
+    explanation = "New app icons for Kaleidrop. Choose a new look for it in your Dock.";
+  }
+  texts.text = (introductory || n != 1) ? explanation : "A new app icon for Kaleidrop. " + explanation;
+  texts.viewButton = n < 2 ? "View app icon" : "View app icons";
+  return texts;
+}
+
+AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppIconPreviewServices previews,
+                                                   std::function<void()> tryIcon, QWidget* parent)
+    : QWidget(parent),
+      rewards_(rewards),
+      motion_(previews.motion),
+      previewHolder_(new QWidget(this)),
+      preview_(new VelmoraIconPreview(previews, AppIconStyle::mixtape, kPreviewSide, true, previewHolder_)),
+      title_(new QLabel(this)),
+      text_(new QLabel(this)),
+      view_(new QPushButton(this)),
+      later_(new QPushButton("Later", this)) {
+  setFixedWidth(kWidth);
+  setAttribute(Qt::WA_TranslucentBackground);
+  previewHolder_->setFixedSize(kPreviewSide, kPreviewSide);
+  auto* glow = new QGraphicsDropShadowEffect(preview_);
+  glow->setOffset(0, 0);
+  glow->setBlurRadius(24);
+  preview_->setGraphicsEffect(glow);
+  QFont headline = title_->font();
+  headline.setBold(true);
+  title_->setFont(headline);
+  title_->setWordWrap(true);
+  text_->setWordWrap(true);
+  text_->setForegroundRole(QPalette::PlaceholderText);
+  view_->setDefault(true);
+  later_->setFlat(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 3, 0, 0);
+  buttons->addWidget(view_);
+  buttons->addWidget(later_);
+  buttons->addStretch();
+  auto* words = new QVBoxLayout;
+  words->setSpacing(6);
+  words->addWidget(title_);
+  words->addWidget(text_);
+  words->addLayout(buttons);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(20, 20, 20, 20);
+  row->setSpacing(16);
+  row->addWidget(previewHolder_, 0, Qt::AlignVCenter);
+  row->addLayout(words, 1);
+
+  auto* shadow = new QGraphicsDropShadowEffect(this);
+  shadow->setColor(QColor(0, 0, 0, 51));
+  shadow->setBlurRadius(40);
+  shadow->setOffset(0, 6);
+  setGraphicsEffect(shadow);
+
+  revealing_.setStartValue(0.0);
+  revealing_.setEndValue(1.0);
+  revealing_.setDuration(kRevealMilliseconds);
+  revealing_.setEasingCurve(QEasingCurve::OutQuad);
+  connect(&revealing_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { setReveal(value.toDouble()); });
+
+  connect(view_, &QPushButton::clicked, this, [this, tryIcon = std::move(tryIcon)] {
+    rewards_.revealInSettings();
+    tryIcon();
+  });
+  connect(later_, &QPushButton::clicked, &rewards_, &AppIconRewards::dismissCelebration);
+  connect(&rewards_, &AppIconRewards::changed, this, &AppIconUnlockCelebration::refresh);
+  parent->installEventFilter(this);
+  hide();
+  refresh();
+}
+
+void AppIconUnlockCelebration::refresh() {
+  const std::vector<AppIconStyle> icons = rewards_.celebrationIcons();
+  if (icons.empty()) {
+    revealing_.stop();
+    hide();
+    return;
+  }
+  texts_ = celebrationTexts(icons, rewards_.introductory(), rewards_.demo());
+  title_->setText(texts_.title);
+  text_->setText(texts_.text);
+  view_->setText(texts_.viewButton);
+  preview_->setStyle(icons.front());
+  setAccessibleName(texts_.title);
+  if (isVisible()) return;  // a further unlock only changes the texts
+  adjustSize();
+  place();
+  show();
+  raise();
+  if (motion_.reduceMotion()) {
+    setReveal(1);
+  } else {
+    setReveal(0);
+    revealing_.start();
+  }
+}
+
+void AppIconUnlockCelebration::setReveal(double reveal) {
+  reveal_ = reveal;
+  const int side = qRound(kPreviewSide * (0.8 + 0.2 * reveal));
+  preview_->setFixedSize(side, side);
+  preview_->move((kPreviewSide - side) / 2, (kPreviewSide - side) / 2);
+  auto* glow = static_cast<QGraphicsDropShadowEffect*>(preview_->graphicsEffect());
+  QColor accent = palette().color(QPalette::Highlight);
+  accent.setAlphaF(float(0.45 + (0.12 - 0.45) * reveal));
+  glow->setColor(accent);
+}
+
+void AppIconUnlockCelebration::place() {
+  const QWidget* host = parentWidget();
+  move(host->width() - width() - kMargin, host->height() - height() - kMargin);
+}
+
+bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void AppIconUnlockCelebration::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath card;
+  card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+  QColor material = palette().color(QPalette::Window);
+  material.setAlphaF(0.96f);
+  painter.fillPath(card, material);
+  painter.setPen(QPen(QColor(255, 255, 255, 41), 1));
+  painter.drawPath(card);
+}
+
+}  // namespace kd

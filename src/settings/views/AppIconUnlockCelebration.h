@@ -1,0 +1,74 @@
+// The card that announces newly earned app icon styles in the editor's bottom-right
+// corner, with a way to try them. It shows while a reward style waits in the rewards'
+// queue and reveals itself with a short ease-out, none under Reduce Motion.
+#pragma once
+
+#include "settings/AppIconStyle.h"
+#include "settings/views/VelmoraIconPreview.h"
+
+#include <QString>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace kd {
+
+class AppIconRewards;
+
+struct CelebrationTexts {
+  QString title;
+  QString text;
+  QString viewButton;
+  bool operator==(const CelebrationTexts&) const = default;
+};
+
+// The card's texts for the waiting styles, in reward order.
+CelebrationTexts celebrationTexts(const std::vector<AppIconStyle>& icons, bool introductory, bool demo);
+
+class AppIconUnlockCelebration : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 400;
+  static constexpr int kMargin = 24;
+  static constexpr int kRevealMilliseconds = 650;
+
+  // Lays itself over `parent`'s bottom-right corner. `tryIcon` opens the settings on
+  // the App Icons page.
+  AppIconUnlockCelebration(AppIconRewards& rewards, AppIconPreviewServices previews, std::function<void()> tryIcon,
+                           QWidget* parent);
+
+  // How far the reveal has come: 0 when the card appears, 1 when shown in full.
+  double reveal() const { return reveal_; }
+  const CelebrationTexts& texts() const { return texts_; }
+  QPushButton* viewButton() const { return view_; }
+  QPushButton* laterButton() const { return later_; }
+  VelmoraIconPreview* preview() const { return preview_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void refresh();
+  void setReveal(double reveal);
+  void place();
+
+  AppIconRewards& rewards_;
+  platform::MotionPreferences& motion_;
+  CelebrationTexts texts_;
+  QWidget* previewHolder_;
+  VelmoraIconPreview* preview_;
+  QLabel* title_;
+  QLabel* text_;
+  QPushButton* view_;
+  QPushButton* later_;
+  QVariantAnimation revealing_;
+  double reveal_ = 0;
+};
+
+}  // namespace kd

@@ -1,0 +1,148 @@
+#include "settings/views/AppIconUnlockCelebration.h"
+
+#include "platform/StandInDesktop.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppIconRewards.h"
+#include "settings/views/FlatAppIconPictures.h"
+#include "testing/TestFolder.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+using S = AppIconStyle;
+
+TEST(AppIconUnlockCelebration, Texts) {
+  const struct {
+    const char* name;
+    std::vector<S> icons;
+    bool introductory, demo;
+    CelebrationTexts texts;
+  } cases[] = {
+      {"gold rush alone",
+       {S::goldRush},
+       false,
+       false,
+       {"You unlocked Gold Rush", "A new app icon for Kaleidrop. You shared ten creations to Vitrinelle.",
+        "View app icon"}},
+      {"three",
+       {S::mixtape, S::brass, S::prism},
+       false,
+       false,
+       {"You unlocked 3 app icons", "New app icons for Kaleidrop. Choose a new look for it in your Dock.",
+        "View app icons"}},
+      {"introductory",
+       {S::brushedMetal, S::nightShift},
+       true,
+       false,
+       {"You’ve earned Kaleidrop app icons",
+        "Your creations have earned you new app icons for Kaleidrop. Choose one for your Dock.", "View app icons"}},
+      {"introducing one",
+       {S::wood},
+       true,
+       false,
+       {"You’ve earned Kaleidrop app icons",
+        "Your creations have earned you new app icons for Kaleidrop. Choose one for your Dock.", "View app icon"}},
+      {"demonstration",
+       {S::mixtape},
+       false,
+       true,
+       {"You unlocked Mixtape", "A new app icon for Kaleidrop. You tried three different shaders.", "View app icon"}},
+      {"prism",
+       {S::prism},
+       false,
+       false,
+       {"You unlocked Prism", "A new app icon for Kaleidrop. Your Vitrinelle creations received 100 hearts.",
+        "View app icon"}},
+  };
+  for (const auto& c : cases) {
+    const CelebrationTexts texts = celebrationTexts(c.icons, c.introductory, c.demo);
+    EXPECT_EQ(texts.title, c.texts.title) << c.name;
+    EXPECT_EQ(texts.text, c.texts.text) << c.name;
+    EXPECT_EQ(texts.viewButton, c.texts.viewButton) << c.name;
+  }
+}
+
+class CelebrationCard : public ::testing::Test {
+ protected:
+  void setReduceMotion(bool on) {
+    platform::DesktopState state = desktop.state();
+    state.reduceMotion = on;
+    desktop.setState(state);
+  }
+  std::unique_ptr<AppIconUnlockCelebration> makeCard() {
+    return std::make_unique<AppIconUnlockCelebration>(
+        rewards, AppIconPreviewServices{pictures, desktop, clock}, [this] { ++tries; }, &editor);
+  }
+
+  testing::TestFolder folder;
+  UserDefaults defaults{folder.file("defaults.json")};
+  AppIconRewards rewards{defaults};
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
+  testing::FlatAppIconPictures pictures;
+  QWidget editor;
+  int tries = 0;
+};
+
+TEST_F(CelebrationCard, ShowsWhileARewardWaitsInTheBottomRightCorner) {
+  editor.resize(1060, 700);
+  editor.show();
+  const auto card = makeCard();
+  EXPECT_FALSE(card->isVisible());
+  rewards.record({}, false);
+  rewards.record({.badge = true}, true);
+  ASSERT_TRUE(card->isVisible());
+  EXPECT_EQ(card->width(), 400);
+  EXPECT_EQ(card->geometry().right(), 1060 - 24 - 1);
+  EXPECT_EQ(card->geometry().bottom(), 700 - 24 - 1);
+  EXPECT_EQ(card->texts().title, "You unlocked Brass");
+  EXPECT_EQ(card->preview()->style(), S::brass);
+  editor.resize(900, 600);
+  EXPECT_EQ(card->geometry().bottomRight(), QPoint(900 - 25, 600 - 25));
+
+  // A further unlock while shown changes only the texts; the first in reward order leads.
+  rewards.record({.imported = true, .badge = true}, true);
+  EXPECT_EQ(card->texts().title, "You unlocked 2 app icons");
+  EXPECT_EQ(card->preview()->style(), S::liquidGlass);
+
+  card->laterButton()->click();
+  EXPECT_FALSE(card->isVisible());
+  EXPECT_TRUE(rewards.pending().empty());
+  EXPECT_EQ(tries, 0);
+
+  rewards.record({.imported = true, .badge = true, .music = true}, true);
+  ASSERT_TRUE(card->isVisible());
+  card->viewButton()->click();
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(rewards.spotlightTarget(), S::water);
+  EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(CelebrationCard, RevealsWithAnEaseOutUnlessReduceMotionIsOn) {
+  editor.resize(1060, 700);
+  editor.show();
+  setReduceMotion(true);
+  auto card = makeCard();
+  rewards.record({.savedLook = true}, true);
+  EXPECT_EQ(card->reveal(), 1);
+  EXPECT_EQ(card->preview()->width(), 76) << "full size from the start";
+  EXPECT_FALSE(card->preview()->animating());
+  rewards.dismissCelebration();
+
+  setReduceMotion(false);
+  card = makeCard();
+  rewards.record({.savedLook = true, .decorated = true}, true);
+  EXPECT_LT(card->reveal(), 0.1);
+  EXPECT_LT(card->preview()->width(), 76);
+  EXPECT_TRUE(card->preview()->animating());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return card->reveal() == 1; }, 5000));
+  EXPECT_EQ(card->preview()->width(), 76);
+}
+
+}  // namespace
+}  // namespace kd
