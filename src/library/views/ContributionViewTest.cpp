@@ -25,6 +25,7 @@ using testing::LoopbackServer;
 
 class RecordingRewards : public AppIconRewards {
  public:
+  explicit RecordingRewards(UserDefaults& defaults) : AppIconRewards(defaults) {}
   void recordContributions(const std::vector<std::string>& ids, bool announce) override {
     calls.emplace_back(ids, announce);
   }
@@ -63,7 +64,7 @@ class ContributionViewTest : public ::testing::Test {
   QNetworkAccessManager network_;
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
-  RecordingRewards rewards_;
+  RecordingRewards rewards_{defaults_};
 };
 
 TEST_F(ContributionViewTest, SubmitNeedsANameADesignerAndTheConfirmation) {
