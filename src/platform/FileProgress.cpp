@@ -175,8 +175,11 @@ class FileProgress::Watcher {
     const std::string entry = owner->second;
     if ((event.mask & IN_IGNORED) != 0) {
       removeEntry(entry);
-    } else if (name == kDescriptionName || name == kDataName) {
-      refresh(entry, name == kDescriptionName);
+    } else if (name == kDescriptionName) {
+      // A description being written is read once its writer closes it, never half written.
+      if ((event.mask & (IN_CREATE | IN_MODIFY)) == 0) refresh(entry, true);
+    } else if (name == kDataName) {
+      refresh(entry, false);
     }
   }
 
