@@ -12,6 +12,9 @@
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "json/JsonFile.h"
+#include "live/ai/AssistantApp.h"
+#include "live/ai/AssistantTileParts.h"
+#include "live/ai/SensorClients.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
@@ -76,13 +79,17 @@ void BM_ModelStartup(benchmark::State& state) {
                                             .defaults = defaults,
                                             .renderers = renderers,
                                             .overlayClock = overlayClock};
-  DockPresenters presenters(presenterServices);
+  UsageDashboards dashboards;
+  // No AI tile answers or draws a strip: the benchmark measures the store alone.
+  const ProductOriginals originals{[](Product) { return QImage(); }};
+  SensorClients sensor{[] {}, [] {}};
+  const AssistantTileParts assistantParts{.dashboards = dashboards, .originals = originals, .sensor = sensor};
+  DockPresenters presenters(presenterServices, assistantParts);
   AppIconRewards rewards(defaults);
   // The program's own icon stays as it is: the benchmark measures the store alone.
   struct : VelmoraIcon {
     void refreshDockAnimation() override {}
   } ownIcon;
-  UsageDashboards dashboards;
   NoLauncher launcher;
   for (auto _ : state) {
     const Model model(ModelServices{.dataFolder = folder + "/Metrigon",

@@ -3,21 +3,17 @@
 // socket, and the orb drawn by the real renderer turns in the real overlay windows over
 // the stand-in Dock's Chrome tile. The picture is kept as a test artifact.
 #include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
-#include "dock/views/OverlayWindow.h"
-#include "dock/views/QtScreens.h"
+#include "dock/testing/ScreenPresenters.h"
+#include "dock/testing/ScreenShot.h"
 #include "live/browsers/DockChromeLiveIcon.h"
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/testing/ChromeScene.h"
 #include "live/browsers/testing/FakeChromeProcess.h"
 #include "platform/StandInDockWindow.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,20 +47,14 @@ TEST(DockChromeLiveIcon, ScreenshotOfTheOrbTurningOverTheStandInDockWhileChromeL
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
 
-  dock::QtScreens screens;
-  dock::DockOverlayClock clock(
-      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-      std::make_unique<dock::testing::ManualLink>());
   Renderers renderers;
   renderers.live.chromeOrb = [](const QImage& artwork) {
     auto orb = std::make_shared<const ChromeOrb>(artwork);
     return [orb](double time) { return orb->image(time); };
   };
-  const DockRendering rendering(false, scene.defaults);
-  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
-  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
-  DockChromeLiveIcon live(services, QUrl::fromLocalFile(QString::fromStdString(chromePath)), false, true, {},
+  dock::testing::ScreenPresenters presenters(scene, renderers);
+  dock::DockOverlayClock& clock = presenters.clock;
+  DockChromeLiveIcon live(presenters.services, QUrl::fromLocalFile(QString::fromStdString(chromePath)), false, true, {},
                           std::nullopt);
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.activity() == ChromeActivity::idle; }, 5000));
   const dock::DockArtworkPanel& panel = *live.panels().at(0);
@@ -83,16 +73,8 @@ TEST(DockChromeLiveIcon, ScreenshotOfTheOrbTurningOverTheStandInDockWhileChromeL
   };
   settle(3000.2);
   ASSERT_TRUE(panel.isVisible());
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const auto grab = [&](const char* name) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath(KD_TEST_ARTIFACTS);
-    shot.copy(0, 680, 420, 120).save(QString(KD_TEST_ARTIFACTS "/") + name);
-    return shot.copy(onScreen);
-  };
+  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
   const QImage first = grab("chrome-orb-loading.png");
   // Chrome's blue centre over the grey stand-in tile.
   const QColor centre = first.pixelColor(first.width() / 2, first.height() / 2);

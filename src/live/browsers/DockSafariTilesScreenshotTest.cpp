@@ -4,19 +4,15 @@
 // filling as a download grows in the Downloads folder. The pictures are kept as artifacts.
 #include "artwork/compositor/Renderers.h"
 #include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
-#include "dock/views/OverlayWindow.h"
-#include "dock/views/QtScreens.h"
+#include "dock/testing/ScreenPresenters.h"
+#include "dock/testing/ScreenShot.h"
 #include "live/browsers/DockSafariTiles.h"
 #include "live/browsers/testing/SafariFixture.h"
 #include "platform/StandInDockWindow.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,16 +52,10 @@ TEST(DockSafariTiles, ScreenshotOfTheNeedleTurningAndTheRimFillingOverTheStandIn
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
 
-  dock::QtScreens screens;
-  dock::DockOverlayClock clock(
-      dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-      std::make_unique<dock::testing::ManualLink>());
   const Renderers renderers;
-  const DockRendering rendering(false, scene.defaults);
-  const NativeTileContext nativeTiles{rendering, {}, {}, {}, {}, {}, {}};
-  const PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, clock};
-  DockSafariTiles tiles(services, downloads.path());
+  dock::testing::ScreenPresenters presenters(scene, renderers);
+  dock::DockOverlayClock& clock = presenters.clock;
+  DockSafariTiles tiles(presenters.services, downloads.path());
   SafariCompass compass = SafariCompass::preset(SafariCompass::Preset::juice);
   compass.download = SafariCompass::Download::rim;
   tiles.configure(compass);
@@ -83,16 +73,8 @@ TEST(DockSafariTiles, ScreenshotOfTheNeedleTurningAndTheRimFillingOverTheStandIn
   };
   settle();
   ASSERT_TRUE(panel.isVisible());
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const auto grab = [&](const char* name) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath(KD_TEST_ARTIFACTS);
-    shot.copy(0, 680, 420, 120).save(QString(KD_TEST_ARTIFACTS "/") + name);
-    return shot.copy(onScreen);
-  };
+  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
 
   const QImage first = grab("safari-compass-loading-1.png");
   scene.system.clock.advance(0.3);

@@ -5,15 +5,14 @@
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"
+#include "dock/testing/ScreenShot.h"
 #include "live/finder/DockFinderTiles.h"
 #include "live/finder/FinderFaceView.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/testing/FinderScene.h"
 #include "platform/StandInDockWindow.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -80,16 +79,8 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
   };
   settle();
   ASSERT_TRUE(panel.isVisible());
-  const QRectF square = panel.artworkScreenFrame();
-  const double top = clock.primaryTop();
-  const QRect onScreen(qRound(square.x()), qRound(top - square.y() - square.height()), qRound(square.width()),
-                       qRound(square.height()));
-  const auto grab = [&](const char* name) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath(KD_TEST_ARTIFACTS);
-    shot.copy(0, 680, 420, 120).save(QString(KD_TEST_ARTIFACTS "/") + name);
-    return shot.copy(onScreen);
-  };
+  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
+  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
 
   const QImage lookingLeft = grab("finder-face-left.png");
   const int w = lookingLeft.width(), h = lookingLeft.height();
