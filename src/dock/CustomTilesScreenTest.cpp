@@ -55,7 +55,7 @@ TEST(CustomTilesScreen, ScreenshotOfACustomIconOverItsStandInTile) {
   scene.change([](platform::DesktopState& s) { dock::testing::layDockTiles(s); });
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
-  const Renderers renderers = noRenderers();
+  const Renderers& renderers = noRenderers();
   dock::testing::ScreenPresenters presenters(scene, renderers);
   dock::DockOverlayClock& clock = presenters.clock;
   DockCustomTiles tiles(presenters.services, noPlayerFeeds());

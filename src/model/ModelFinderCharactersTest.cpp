@@ -26,7 +26,7 @@ class ModelFinderCharacters : public ModelHarness {
   // A store whose app list holds the Finder with `face` and whose library holds
   // characters with `names`.
   std::unique_ptr<Model> storeWith(std::optional<FinderFace> face, const std::vector<std::string>& names = {}) {
-    writeFinder(std::move(face), names);
+    writeFinder(face, names);
     return makeModel();
   }
 
@@ -34,9 +34,10 @@ class ModelFinderCharacters : public ModelHarness {
     LocalApp finder{.id = QUuid::createUuid(),
                     .url = url(folder.file("System/Library/CoreServices/Finder.app")),
                     .bundleID = "com.apple.finder"};
-    finder.finderFace = std::move(face);
+    finder.finderFace = face;
     writeApps({finder});
     std::vector<FinderCharacter> library;
+    library.reserve(names.size());
     for (const std::string& name : names) library.push_back(character(name));
     if (!names.empty()) writeJsonFile(data("finder-characters.json"), library);
   }
@@ -52,6 +53,7 @@ class ModelFinderCharacters : public ModelHarness {
   std::vector<FinderCharacter> library() const { return readList<FinderCharacter>(data("finder-characters.json")); }
   static std::vector<std::string> names(const std::vector<FinderCharacter>& characters) {
     std::vector<std::string> out;
+    out.reserve(characters.size());
     for (const FinderCharacter& each : characters) out.push_back(each.name);
     return out;
   }
