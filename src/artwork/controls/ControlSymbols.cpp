@@ -190,6 +190,40 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       clearHoles(painter, bubblePath(QRectF(6, 6.2, 9.2, 7.2), false));
       path = bubblePath(QRectF(6, 6.2, 9.2, 7.2), false);
       break;
+    case ControlSymbol::checkmark:
+      path.moveTo(3, 8.5);
+      path.lineTo(6.5, 12);
+      path.lineTo(13, 4.5);
+      break;
+    case ControlSymbol::checkmarkCircleFill: {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawEllipse(QPointF(8, 8), 7, 7);
+      QPainterPath tick;
+      tick.moveTo(4.8, 8.3);
+      tick.lineTo(7, 10.5);
+      tick.lineTo(11.2, 5.8);
+      clearHoles(painter, tick);
+      return pixmap;
+    }
+    case ControlSymbol::lockFill:
+      path.moveTo(5.2, 7.5);
+      path.lineTo(5.2, 5.2);
+      path.arcTo(QRectF(5.2, 2.4, 5.6, 5.6), 180, -180);
+      path.lineTo(10.8, 7.5);
+      painter.drawPath(path);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path = QPainterPath();
+      path.addRoundedRect(QRectF(3.2, 7.2, 9.6, 7.3), 1.6, 1.6);
+      break;
+    case ControlSymbol::squareGridFill:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      for (const double x : {2.0, 8.8}) {
+        for (const double y : {2.0, 8.8}) path.addRoundedRect(QRectF(x, y, 5.2, 5.2), 1.2, 1.2);
+      }
+      break;
   }
   painter.drawPath(path);
   return pixmap;

@@ -1,6 +1,7 @@
 // Small symbols drawn by the program itself, since the desktop's icon theme may lack
 // them: two opposed arrows (swap), arrows, a cross in a circle, a five-pointed star,
-// outlined or filled (favourites), and the glyphs of the inspector's choice tiles.
+// outlined or filled (favourites), the glyphs of the inspector's choice tiles, and the
+// settings' status marks (ticks, a padlock, a grid of four).
 #pragma once
 
 #include <QColor>
@@ -25,6 +26,10 @@ enum class ControlSymbol {
   smileFill,
   bubbleFill,
   twoBubblesFill,
+  checkmark,
+  checkmarkCircleFill,
+  lockFill,
+  squareGridFill,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,

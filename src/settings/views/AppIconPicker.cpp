@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -35,12 +36,83 @@ QLabel* label(const QString& words, QWidget* parent, bool secondary = false, boo
   return result;
 }
 
-// One style's button: its picture, animating while the pointer is over it or it has focus.
+// The status capsule under a tile's title: a symbol and a word on a faint fill, ringed.
+class StatusBadge : public QWidget {
+ public:
+  StatusBadge(const AppIconTileTexts& texts, bool chosen, bool unlocked, QWidget* parent)
+      : QWidget(parent),
+        text_(texts.badge),
+        symbol_(texts.badgeSymbol),
+        ink_(unlocked ? 0.9 : 0.55),
+        fill_(chosen ? 0.16 : 0.06),
+        ring_(chosen ? 0.24 : 0.1) {
+    QFont small = font();
+    small.setPointSize(10);
+    small.setWeight(QFont::DemiBold);
+    setFont(small);
+    const QFontMetrics metrics(small);
+    setFixedSize(9 + metrics.height() + 4 + metrics.horizontalAdvance(text_) + 9, metrics.height() + 8);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = palette().color(QPalette::WindowText);
+    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(withAlpha(primary, ring_), 1));
+    painter.setBrush(withAlpha(primary, fill_));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    const int glyph = fontMetrics().height();
+    painter.drawPixmap(9, 4, symbolPixmap(symbol_, withAlpha(primary, ink_), glyph, devicePixelRatioF()));
+    painter.setPen(withAlpha(primary, ink_));
+    painter.drawText(QRect(9 + glyph + 4, 4, width(), glyph), Qt::AlignLeft | Qt::AlignVCenter, text_);
+  }
+
+ private:
+  static QColor withAlpha(QColor color, double opacity) {
+    color.setAlphaF(float(opacity));
+    return color;
+  }
+
+  QString text_;
+  ControlSymbol symbol_;
+  double ink_;
+  double fill_;
+  double ring_;
+};
+
+// The padlock over a locked tile's picture: a round plate of the window's colour, ringed.
+class LockBadge : public QWidget {
+ public:
+  explicit LockBadge(QWidget* parent) : QWidget(parent) {
+    setFixedSize(13 + 2 * 8, 13 + 2 * 8);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor plate = palette().color(QPalette::Window);
+    plate.setAlphaF(0.85F);
+    QColor ring = palette().color(QPalette::WindowText);
+    ring.setAlphaF(0.15F);
+    painter.setPen(QPen(ring, 1));
+    painter.setBrush(plate);
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.drawPixmap(
+        8, 8, symbolPixmap(ControlSymbol::lockFill, palette().color(QPalette::WindowText), 13, devicePixelRatioF()));
+  }
+};
+
+// One style's button: its picture, animating and in full colour while the pointer is over
+// it or it has focus; a locked style's picture is faded otherwise.
 class AppIconTile : public QPushButton {
  public:
-  AppIconTile(AppIconStyle style, const AppIconTileTexts& texts, bool chosen, bool spotlit,
+  AppIconTile(AppIconStyle style, const AppIconTileTexts& texts, bool chosen, bool unlocked, bool spotlit,
               const AppIconPreviewServices& previews, QWidget* parent)
-      : QPushButton(parent), preview_(new VelmoraIconPreview(previews, style, 104, false, this)) {
+      : QPushButton(parent), preview_(new VelmoraIconPreview(previews, style, 104, false, this)), unlocked_(unlocked) {
     setObjectName(qtext(rawValue(style)));
     setFlat(true);
     setToolTip(texts.tooltip);
@@ -48,44 +120,56 @@ class AppIconTile : public QPushButton {
     setAccessibleDescription(texts.accessibleValue);
     setCheckable(true);
     setChecked(chosen);
-    setMinimumHeight(200);
     setStyleSheet(QString("QPushButton { border-radius: 16px; border: %1px solid rgba(128,128,128,%2); "
                           "background: rgba(128,128,128,%3); }")
                       .arg(chosen ? 2 : 1)
                       .arg(chosen || spotlit ? 166 : 18)
                       .arg(chosen ? 23 : 10));
+    if (!unlocked) {
+      auto* lock = new LockBadge(preview_);
+      lock->move(preview_->width() - lock->width(), preview_->height() - lock->height());
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
     layout->addWidget(preview_, 0, Qt::AlignHCenter);
     layout->addWidget(label(qtext(title(style)), this, false, true), 0, Qt::AlignHCenter);
-    layout->addWidget(label(texts.badge, this, false, true, 8), 0, Qt::AlignHCenter);
+    layout->addWidget(new StatusBadge(texts, chosen, unlocked, this), 0, Qt::AlignHCenter);
     auto* caption = label(texts.caption, this, true);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setMinimumHeight(34);
     layout->addWidget(caption);
+    // A push button sizes itself by its label, not by the layout it holds.
+    setMinimumHeight(layout->sizeHint().height());
+    setHot(false);
   }
 
  protected:
   void enterEvent(QEnterEvent* event) override {
-    preview_->setAnimates(true);
+    setHot(true);
     QPushButton::enterEvent(event);
   }
   void leaveEvent(QEvent* event) override {
-    preview_->setAnimates(hasFocus());
+    setHot(hasFocus());
     QPushButton::leaveEvent(event);
   }
   void focusInEvent(QFocusEvent* event) override {
-    preview_->setAnimates(true);
+    setHot(true);
     QPushButton::focusInEvent(event);
   }
   void focusOutEvent(QFocusEvent* event) override {
-    preview_->setAnimates(underMouse());
+    setHot(underMouse());
     QPushButton::focusOutEvent(event);
   }
 
  private:
+  void setHot(bool hot) {
+    preview_->setAnimates(hot);
+    preview_->setSaturation(hot || unlocked_ ? 1 : 0.35);
+  }
+
   VelmoraIconPreview* preview_;
+  bool unlocked_;
 };
 
 }  // namespace
@@ -96,10 +180,16 @@ AppIconTileTexts appIconTileTexts(AppIconStyle style, AppIconStyle selected, con
   AppIconTileTexts texts;
   if (style == selected) {
     texts.badge = "In use";
+    texts.badgeSymbol = ControlSymbol::checkmarkCircleFill;
   } else if (!isReward(style)) {
     texts.badge = "Included";
+    texts.badgeSymbol = ControlSymbol::squareGridFill;
+  } else if (unlocked) {
+    texts.badge = "Earned";
+    texts.badgeSymbol = ControlSymbol::checkmark;
   } else {
-    texts.badge = unlocked ? "Earned" : "Locked";
+    texts.badge = "Locked";
+    texts.badgeSymbol = ControlSymbol::lockFill;
   }
   if (!isReward(style)) {
     texts.caption = "Ready to wear";
@@ -204,8 +294,9 @@ void AppIconPicker::rebuild() {
     grid->setSpacing(12);
     for (std::size_t i = 0; i < styles.size(); ++i) {
       const AppIconStyle style = styles[i];
-      auto* tile = new AppIconTile(style, appIconTileTexts(style, selected, rewards), style == selected,
-                                   rewards.spotlightTarget() == style, services_.previews, content);
+      auto* tile =
+          new AppIconTile(style, appIconTileTexts(style, selected, rewards), style == selected,
+                          rewards.isUnlocked(style), rewards.spotlightTarget() == style, services_.previews, content);
       // A click on a locked tile changes nothing; the caption says how it unlocks.
       connect(tile, &QPushButton::clicked, this, [this, style] {
         // Later: choosing rebuilds the page, this tile with it.

@@ -4,6 +4,7 @@
 // afresh on each change, and a reveal from the unlock celebration scrolls to its style.
 #pragma once
 
+#include "artwork/controls/ControlSymbols.h"
 #include "settings/AppIconStyle.h"
 #include "settings/views/VelmoraIconPreview.h"
 
@@ -22,6 +23,7 @@ class VelmoraIcon;
 // What a tile says of its style.
 struct AppIconTileTexts {
   QString badge;
+  ControlSymbol badgeSymbol = ControlSymbol::checkmark;
   QString caption;
   QString tooltip;
   QString accessibleValue;

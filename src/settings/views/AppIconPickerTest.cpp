@@ -8,6 +8,8 @@
 #include "settings/views/FlatAppIconPictures.h"
 #include "testing/TestFolder.h"
 
+#include <QDir>
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +19,7 @@ namespace kd {
 namespace {
 
 using S = AppIconStyle;
+using CS = ControlSymbol;
 
 class CountingIcon : public VelmoraIcon {
  public:
@@ -54,19 +57,25 @@ TEST_F(AppIconPickerTest, TileTexts) {
     S selected;
     AppIconTileTexts texts;
   } cases[] = {
-      {S::animated, S::animated, {"In use", "Ready to wear", "Animated", "In use"}},
-      {S::ink, S::animated, {"Included", "Ready to wear", "Ink", "Unlocked"}},
-      {S::wood, S::animated, {"Earned", "Achievement complete", "Wood Inlay · Earned: Add a decoration", "Unlocked"}},
-      {S::wood, S::wood, {"In use", "Achievement complete", "Wood Inlay · Earned: Add a decoration", "In use"}},
+      {S::animated, S::animated, {"In use", CS::checkmarkCircleFill, "Ready to wear", "Animated", "In use"}},
+      {S::ink, S::animated, {"Included", CS::squareGridFill, "Ready to wear", "Ink", "Unlocked"}},
+      {S::wood,
+       S::animated,
+       {"Earned", CS::checkmark, "Achievement complete", "Wood Inlay · Earned: Add a decoration", "Unlocked"}},
+      {S::wood,
+       S::wood,
+       {"In use", CS::checkmarkCircleFill, "Achievement complete", "Wood Inlay · Earned: Add a decoration", "In use"}},
       {S::mixtape,
        S::animated,
-       {"Locked", "Apply 3 different shaders (2/3)", "Apply 3 different shaders (2/3)",
+       {"Locked", CS::lockFill, "Apply 3 different shaders (2/3)", "Apply 3 different shaders (2/3)",
         "Locked. Apply 3 different shaders (2/3)"}},
       {S::prism,
        S::glass,
-       {"Locked", "Receive 100 hearts on Vitrinelle (0/100)", "Receive 100 hearts on Vitrinelle (0/100)",
+       {"Locked", CS::lockFill, "Receive 100 hearts on Vitrinelle (0/100)", "Receive 100 hearts on Vitrinelle (0/100)",
         "Locked. Receive 100 hearts on Vitrinelle (0/100)"}},
-      {S::brass, S::animated, {"Locked", "Add a badge effect", "Add a badge effect", "Locked. Add a badge effect"}},
+      {S::brass,
+       S::animated,
+       {"Locked", CS::lockFill, "Add a badge effect", "Add a badge effect", "Locked. Add a badge effect"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(appIconTileTexts(c.style, c.selected, *rewards), c.texts) << rawValue(c.style);
@@ -105,6 +114,45 @@ TEST_F(AppIconPickerTest, OnlyUnlockedStylesAreChosen) {
   EXPECT_EQ(defaults.get(kAppIconStyleKey), "nightShift");
   EXPECT_EQ(picker->header()->style(), S::nightShift);
   EXPECT_EQ(picker->tile(S::nightShift)->accessibleDescription(), "In use");
+}
+
+// A locked tile's picture is faded until the pointer is over it, and moves only then;
+// an unlocked one keeps its colour.
+TEST_F(AppIconPickerTest, LockedTilesFadeUntilHot) {
+  AppIconProgress progress;
+  progress.unlocked = {"wood"};
+  store(progress);
+  auto picker = makePicker();
+  const auto preview = [&](S style) { return picker->tile(style)->findChild<VelmoraIconPreview*>(); };
+  const auto spread = [](const QImage& image) {
+    const QColor centre = image.pixelColor(image.rect().center());
+    return std::max({centre.red(), centre.green(), centre.blue()}) -
+           std::min({centre.red(), centre.green(), centre.blue()});
+  };
+  EXPECT_EQ(preview(S::wood)->saturation(), 1);
+  ASSERT_EQ(preview(S::prism)->saturation(), 0.35);
+  const int faded = spread(preview(S::prism)->grab().toImage());
+  const int full = spread(preview(S::prism)->picture());
+  EXPECT_NEAR(faded, full * 0.35, 2) << "the faded picture keeps 0.35 of its colour";
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(picker->tile(S::prism), &enter);
+  EXPECT_EQ(preview(S::prism)->saturation(), 1);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(picker->tile(S::prism), &leave);
+  EXPECT_EQ(preview(S::prism)->saturation(), 0.35);
+}
+
+// Kept as app-icon-picker.png beside the other artifacts, for a person to look at.
+TEST_F(AppIconPickerTest, Screenshot) {
+  AppIconProgress progress;
+  progress.unlocked = {"wood", "nightShift"};
+  store(progress);
+  auto picker = makePicker();
+  picker->resize(800, 650);
+  picker->show();
+  ASSERT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
+  EXPECT_TRUE(picker->grab().save(QString(KD_TEST_ARTIFACTS) + "/app-icon-picker.png"));
 }
 
 }  // namespace

@@ -4,6 +4,24 @@
 #include <QWindow>
 
 namespace kd {
+namespace {
+
+// `image` with each pixel's colour moved towards its luma by 1 − `saturation`.
+QImage saturated(const QImage& image, double saturation) {
+  QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < result.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < result.width(); ++x) {
+      const QRgb pixel = row[x];
+      const double luma = 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
+      const auto channel = [&](int value) { return qRound(luma + saturation * (value - luma)); };
+      row[x] = qRgba(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)), qAlpha(pixel));
+    }
+  }
+  return result;
+}
+
+}  // namespace
 
 VelmoraIconPreview::VelmoraIconPreview(AppIconPreviewServices services, AppIconStyle style, int side, bool animates,
                                        QWidget* parent)
@@ -33,6 +51,12 @@ void VelmoraIconPreview::setAnimates(bool animates) {
   restart();
 }
 
+void VelmoraIconPreview::setSaturation(double saturation) {
+  if (saturation == saturation_) return;
+  saturation_ = saturation;
+  update();
+}
+
 void VelmoraIconPreview::restart() {
   if (animates_ && moves(style_) && !services_.motion.reduceMotion()) {
     refresh();
@@ -55,7 +79,7 @@ void VelmoraIconPreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.drawImage(rect(), picture_);
+  painter.drawImage(rect(), saturation_ < 1 ? saturated(picture_, saturation_) : picture_);
 }
 
 }  // namespace kd

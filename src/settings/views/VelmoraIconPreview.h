@@ -28,6 +28,9 @@ class VelmoraIconPreview : public QWidget {
 
   void setStyle(AppIconStyle style);
   void setAnimates(bool animates);
+  // Draws the picture at `saturation` (1: as it is, 0: grey).
+  void setSaturation(double saturation);
+  double saturation() const { return saturation_; }
   AppIconStyle style() const { return style_; }
   // Whether the frames run now.
   bool animating() const { return timer_.isActive(); }
@@ -45,6 +48,7 @@ class VelmoraIconPreview : public QWidget {
   AppIconPreviewServices services_;
   AppIconStyle style_;
   bool animates_;
+  double saturation_ = 1;
   QImage picture_;
   QTimer timer_;
   platform::Subscription motionChanges_;
