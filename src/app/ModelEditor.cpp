@@ -1,6 +1,10 @@
 #include "app/ModelEditor.h"
 
+#include "app/ModelSelection.h"
 #include "artwork/compositor/StyleArtwork.h"
+#include "artwork/controls/PermissionCard.h"
+#include "dock/DockRendering.h"
+#include "dock/InstalledAppBundle.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/browsers/ChromeLiveIcon.h"
@@ -11,6 +15,7 @@
 #include "live/music/SourceAppURL.h"
 #include "model/Model.h"
 #include "model/SuggestedLiveIcon.h"
+#include "platform/System.h"
 
 namespace kd {
 
@@ -21,8 +26,8 @@ constexpr int kThumbnailPixels = 80;
 
 }  // namespace
 
-ModelEditor::ModelEditor(Model& model, const Renderers& renderers, QObject* parent)
-    : EditorModel(parent), model_(model), renderers_(renderers) {
+ModelEditor::ModelEditor(Model& model, const Renderers& renderers, const DockRendering& rendering, QObject* parent)
+    : EditorModel(parent), model_(model), renderers_(renderers), rendering_(rendering) {
   connect(&model_, &Model::noteChanged, this, &EditorModel::noteChanged);
   connect(&model_, &Model::selectedProfileChanged, this, &EditorModel::selectionChanged);
   for (const auto signal :
@@ -117,6 +122,36 @@ void ModelEditor::connectClaudeProfile(const LocalApp& app) { model_.connectClau
 void ModelEditor::enableSuggestion(const LocalApp& app) {
   if (const auto found = SuggestedLiveIcon::matching(app, model_.system())) found->enable(app, model_);
 }
+
+void ModelEditor::dismissLiveSuggestion(const LocalApp& app) { model_.dismissLiveSuggestion(app); }
+
+RenderingAccessFacts ModelEditor::renderingAccessFacts() const {
+  const platform::DesktopServices& desktop = model_.system().desktop;
+  RenderingAccessFacts facts{.restored = selectionRestored(model_),
+                             .accessibilityGranted = desktop.trust.isTrusted(),
+                             .app = model_.localApp()};
+  const std::optional<std::string> path = selectionAppPath(model_);
+  facts.hasApplication = path.has_value();
+  if (!path) return facts;
+  const std::string& own = model_.services().ownBundlePath;
+  facts.ownBundle = !own.empty() && InstalledAppBundle(own).matches(*path);
+  const InstalledAppBundle bundle(*path);
+  for (const platform::RunningApplication& running : desktop.runningApplications.applications()) {
+    if (!running.bundlePath.empty() && bundle.matches(running.bundlePath)) {
+      facts.running = true;
+      break;
+    }
+  }
+  facts.nativeTiles = rendering_.allowsNativeTiles(*path);
+  return facts;
+}
+
+void ModelEditor::requestAccessibility() {
+  const platform::DesktopServices& desktop = model_.system().desktop;
+  if (!desktop.trust.isTrusted()) desktop.workspace.openURL(privacyPaneAddress(PermissionKind::accessibility));
+}
+
+void ModelEditor::openSystemURL(const std::string& url) { model_.system().desktop.workspace.openURL(url); }
 
 void ModelEditor::pickLocalApp() { model_.pickLocalApp(); }
 

@@ -6,13 +6,14 @@
 
 namespace kd {
 
+class DockRendering;
 class Model;
 
 class ModelEditor : public EditorModel {
   Q_OBJECT
  public:
-  // Both must outlive the object.
-  ModelEditor(Model& model, const Renderers& renderers, QObject* parent = nullptr);
+  // All three must outlive the object.
+  ModelEditor(Model& model, const Renderers& renderers, const DockRendering& rendering, QObject* parent = nullptr);
 
   std::string note() const override;
   void clearNote() override;
@@ -33,12 +34,17 @@ class ModelEditor : public EditorModel {
   void removeLive(const LiveProfile& profile) override;
   void connectClaudeProfile(const LocalApp& app) override;
   void enableSuggestion(const LocalApp& app) override;
+  void dismissLiveSuggestion(const LocalApp& app) override;
+  RenderingAccessFacts renderingAccessFacts() const override;
+  void requestAccessibility() override;
+  void openSystemURL(const std::string& url) override;
   void pickLocalApp() override;
   void addLiveChoice(const LiveChoice& choice) override;
 
  private:
   Model& model_;
   const Renderers& renderers_;
+  const DockRendering& rendering_;
 };
 
 }  // namespace kd

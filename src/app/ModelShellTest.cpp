@@ -35,7 +35,7 @@ TEST_F(ModelShellTest, TheEditorShowsTheStoresStatusLine) {
   const auto model = makeModel();
   ASSERT_FALSE(model->note().empty());
   ModelShell shell(*model);
-  ModelEditor editorModel(*model, noRenderers());
+  ModelEditor editorModel(*model, noRenderers(), dockRendering);
   const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
   App app(shell, editorModel, defaults, readBundleInfo(), login, standIn.system.desktop, false);
   app.launch();
@@ -79,7 +79,7 @@ TEST_F(ModelShellTest, ATerminationSignalWhileAnEditWaitsWritesTheEdit) {
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   ModelShell shell(*model);
-  ModelEditor editorModel(*model, noRenderers());
+  ModelEditor editorModel(*model, noRenderers(), dockRendering);
   const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
   App app(shell, editorModel, defaults, readBundleInfo(), login, standIn.system.desktop, false);
   TerminationSignals termination;
@@ -117,7 +117,7 @@ TEST_F(ModelShellTest, TheEditorAddsSearchesAndRemovesAppsInTheStore) {
   const std::string editorApp = bundle("Applications/Editor.app", "com.example.Editor");
   const std::string notesApp = bundle("Applications/Notes.app", "com.example.Notes");
   const auto model = makeModel();
-  ModelEditor editorModel(*model, noRenderers());
+  ModelEditor editorModel(*model, noRenderers(), dockRendering);
   EditorWindow window(editorModel, defaults);
   window.resize(1200, 700);
   window.show();

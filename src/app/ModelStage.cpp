@@ -1,5 +1,6 @@
 #include "app/ModelStage.h"
 
+#include "app/ModelSelection.h"
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
 #include "artwork/import/CustomIcon.h"
@@ -8,7 +9,6 @@
 #include "model/Model.h"
 #include "platform/System.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -37,11 +37,6 @@ QImage appSymbol() {
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(QRectF(84, 84, 88, 88), 20, 20);
   return image;
-}
-
-std::string resolved(const std::string& path) {
-  const QString canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-  return canonical.isEmpty() ? path : canonical.toStdString();
 }
 
 }  // namespace
@@ -88,23 +83,9 @@ std::string ModelStage::productName() const {
 
 std::optional<Reading> ModelStage::reading() const { return model_.reading(); }
 
-bool ModelStage::restored() const {
-  if (const auto app = model_.localApp()) return app->showsOriginal.value_or(false);
-  if (const auto profile = model_.profile()) return profile->showsOriginal.value_or(false);
-  return false;
-}
+bool ModelStage::restored() const { return selectionRestored(model_); }
 
-std::optional<std::string> ModelStage::appPath() const {
-  if (const auto app = model_.localApp()) {
-    if (app->url.isLocalFile()) return resolved(app->url.toLocalFile().toStdString());
-    return std::nullopt;
-  }
-  if (const auto profile = model_.profile()) {
-    const auto path = installedPath(profile->product, model_.system().installedApps, model_.system().places);
-    if (path) return resolved(*path);
-  }
-  return std::nullopt;
-}
+std::optional<std::string> ModelStage::appPath() const { return selectionAppPath(model_); }
 
 QImage ModelStage::appIcon(int side) const {
   const auto path = appPath();

@@ -27,7 +27,7 @@ class ModelStageTest : public ModelHarness {
   // The program's window with the stage placed, as main builds it.
   EditorWindow& openEditor() {
     shell_ = std::make_unique<ModelShell>(*model_);
-    editorModel_ = std::make_unique<ModelEditor>(*model_, renderers);
+    editorModel_ = std::make_unique<ModelEditor>(*model_, renderers, dockRendering);
     login_ = std::make_unique<platform::AutostartEntry>(folder.file("autostart/kaleidrop.desktop"),
                                                         folder.file("kaleidrop"));
     app_ = std::make_unique<App>(*shell_, *editorModel_, defaults, readBundleInfo(), *login_, standIn.system.desktop,

@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
                                       .renderers = renderers,
                                       .ownBundlePath = {}});
     kd::ModelShell shell(model);
-    kd::ModelEditor editorModel(model, renderers);
+    kd::ModelEditor editorModel(model, renderers, rendering);
     const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
                                              QCoreApplication::applicationFilePath().toStdString());
     kd::App app(shell, editorModel, defaults, info, login, system.system().desktop, rendering.usesNativeTiles());

@@ -4,6 +4,7 @@
 // change goes through the store; the editor writes no file of its own.
 #pragma once
 
+#include "editor/RenderingAccess.h"
 #include "live/ai/LiveProfile.h"
 #include "live/ai/Product.h"
 #include "live/music/MusicPlayer.h"
@@ -71,6 +72,15 @@ class EditorModel : public QObject {
   virtual void removeLive(const LiveProfile& profile) = 0;
   virtual void connectClaudeProfile(const LocalApp& app) = 0;
   virtual void enableSuggestion(const LocalApp& app) = 0;
+  // Keeps the app's custom icon: its live-icon suggestion no longer shows.
+  virtual void dismissLiveSuggestion(const LocalApp& app) = 0;
+  // What the selection's Accessibility card depends on, read now.
+  virtual RenderingAccessFacts renderingAccessFacts() const = 0;
+  // "Enable Access…": asks the desktop to trust the program, opening the privacy pane
+  // when it still does not.
+  virtual void requestAccessibility() = 0;
+  // Hands a system settings address to the workspace ("Open Settings…").
+  virtual void openSystemURL(const std::string& url) = 0;
   // Lets the user choose an application and adds it.
   virtual void pickLocalApp() = 0;
   // Adds the live icon (or selects the one there), reporting a failure in note().

@@ -19,9 +19,11 @@ class FakeEditorModel : public EditorModel {
   std::map<Product, std::string> productNames{
       {Product::chat, "ChatGPT"}, {Product::claude, "Claude"}, {Product::cursor, "Cursor"}};
   std::map<QUuid, LiveSuggestionText> suggestions;
+  RenderingAccessFacts accessFacts;
   // "selectLocal <name>", "selectProfile <name>", "newProfile", "removeLocal <name>",
   // "removeLive <name>", "connectClaude <name>", "enableSuggestion <name>",
-  // "pickLocalApp", "add <kind>", each with the note as it was: " [note]".
+  // "pickLocalApp", "add <kind>", "dismissSuggestion <name>", "requestAccessibility",
+  // "open <url>", each with the note as it was: " [note]".
   std::vector<std::string> calls;
 
   void setNote(std::string note) {
@@ -75,6 +77,16 @@ class FakeEditorModel : public EditorModel {
   }
   void connectClaudeProfile(const LocalApp& app) override { record("connectClaude " + app.name()); }
   void enableSuggestion(const LocalApp& app) override { record("enableSuggestion " + app.name()); }
+  void dismissLiveSuggestion(const LocalApp& app) override {
+    record("dismissSuggestion " + app.name());
+    for (LocalApp& each : apps) {
+      if (each.id == app.id) each.liveSuggestionDismissed = true;
+    }
+    emit listsChanged();
+  }
+  RenderingAccessFacts renderingAccessFacts() const override { return accessFacts; }
+  void requestAccessibility() override { record("requestAccessibility"); }
+  void openSystemURL(const std::string& url) override { record("open " + url); }
   void pickLocalApp() override { record("pickLocalApp"); }
   void addLiveChoice(const LiveChoice& choice) override { record("add " + std::to_string(int(choice.kind))); }
 

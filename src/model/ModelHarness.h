@@ -6,6 +6,7 @@
 
 #include "artwork/compositor/PngData.h"
 #include "artwork/compositor/Renderers.h"
+#include "dock/DockRendering.h"
 #include "json/JsonFile.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
@@ -112,6 +113,8 @@ class ModelHarness : public ::testing::Test {
   testing::TestFolder folder;
   platform::StandInSystem standIn;
   UserDefaults defaults;
+  // Overlay panels everywhere, as on a desktop whose Dock takes no tiles.
+  DockRendering dockRendering{false, defaults};
   RecordingPresenters presenters;
   RecordingPresenters::Rewards rewards{defaults};
   RecordingPresenters::OwnIcon ownIcon;

@@ -3,6 +3,7 @@
 // status line; the "Remove Live Icon?" alert.
 #include "editor/views/EditorWindow.h"
 
+#include "artwork/controls/PermissionCard.h"
 #include "editor/EditorDefaults.h"
 #include "editor/FakeEditorModel.h"
 #include "editor/views/AddFlow.h"
@@ -12,6 +13,7 @@
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +121,43 @@ TEST_F(EditorWindowTest, TheIntroductionStaysDismissed) {
   EXPECT_TRUE(defaults_.get(kEditorIntroductionDismissed));
   EditorWindow later(model_, defaults_);
   EXPECT_FALSE(later.selectionColumn().showsIntroduction());
+}
+
+TEST_F(EditorWindowTest, TheSuggestionGoesWhenTheUserKeepsTheCustomIcon) {
+  const LocalApp mail = app("/System/Applications/Mail.app", "com.apple.mail");
+  model_.apps = {mail};
+  model_.suggestions[mail.id] = {"Live Icon available", "Mail can show new mail.", "Use Live Icon"};
+  model_.selection = mail.id;
+  SelectionColumn& column = window().selectionColumn();
+  ASSERT_TRUE(column.showsSuggestion());
+  auto* keep = column.findChild<QToolButton*>("dismissSuggestion");
+  ASSERT_TRUE(keep);
+  EXPECT_EQ(keep->toolTip(), "Keep using a Custom Icon");
+  EXPECT_EQ(keep->accessibleName(), "Dismiss Live Icon suggestion");
+  keep->click();
+  EXPECT_EQ(model_.calls.back(), "dismissSuggestion Mail []");
+  EXPECT_FALSE(column.showsSuggestion());
+}
+
+// The card follows the facts as the poll finds them, and its buttons reach the desktop.
+TEST_F(EditorWindowTest, TheAccessibilityCardFollowsTheSelectionsNeeds) {
+  model_.apps = {app("/Applications/Notes.app", "com.apple.Notes")};
+  model_.selection = model_.apps[0].id;
+  model_.accessFacts = {.hasApplication = true, .running = false, .nativeTiles = true};
+  SelectionColumn& column = window().selectionColumn();
+  ASSERT_TRUE(column.accessDetail());
+  EXPECT_TRUE(column.accessDetail()->startsWith("Allow Accessibility to locate this app’s icon"));
+  auto* card = column.findChild<PermissionCard*>();
+  ASSERT_TRUE(card);
+  ASSERT_EQ(card->buttons().size(), 2);
+  card->buttons()[0]->click();
+  card->buttons()[1]->click();
+  EXPECT_EQ(model_.calls[model_.calls.size() - 2], "requestAccessibility []");
+  EXPECT_EQ(model_.calls.back(), "open " + privacyPaneAddress(PermissionKind::accessibility) + " []");
+
+  model_.accessFacts.accessibilityGranted = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !column.accessDetail(); }, 3000)) << "the poll takes in the trust";
+  EXPECT_FALSE(column.findChild<PermissionCard*>());
 }
 
 TEST_F(EditorWindowTest, AddFlowActionsClearTheStatusLineExceptTheAIProducts) {

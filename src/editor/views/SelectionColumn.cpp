@@ -1,11 +1,13 @@
 #include "editor/views/SelectionColumn.h"
 
+#include "artwork/controls/PermissionCard.h"
 #include "editor/EditorDefaults.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +33,15 @@ QFrame* placeholder(QWidget* parent, const char* name, const QString& text) {
   label->setForegroundRole(QPalette::PlaceholderText);
   layout->addWidget(label);
   return frame;
+}
+
+// The borderless "xmark" button that closes a card.
+QToolButton* dismissButton(QWidget* parent, const QString& accessibleName) {
+  auto* button = new QToolButton(parent);
+  button->setText(QString::fromUtf8("\u2715"));
+  button->setAutoRaise(true);
+  button->setAccessibleName(accessibleName);
+  return button;
 }
 
 std::optional<LocalApp> selectedApp(const EditorModel& model) {
@@ -77,9 +88,16 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   offer->addLayout(offerText, 1);
   suggestionAction_ = new QPushButton(suggestion_);
   offer->addWidget(suggestionAction_);
+  auto* keep = dismissButton(suggestion_, "Dismiss Live Icon suggestion");
+  keep->setObjectName("dismissSuggestion");
+  keep->setToolTip("Keep using a Custom Icon");
+  offer->addWidget(keep);
   column->addWidget(suggestion_);
   connect(suggestionAction_, &QPushButton::clicked, this, [this] {
     if (const auto app = selectedApp(model_)) model_.enableSuggestion(*app);
+  });
+  connect(keep, &QToolButton::clicked, this, [this] {
+    if (const auto app = selectedApp(model_)) model_.dismissLiveSuggestion(*app);
   });
 
   introduction_ = plate(this, "introduction", 0.12);
@@ -95,10 +113,7 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   introText->setWordWrap(true);
   introText->setForegroundRole(QPalette::PlaceholderText);
   intro->addWidget(introText, 1);
-  auto* dismiss = new QToolButton(introduction_);
-  dismiss->setText(QString::fromUtf8("\u2715"));
-  dismiss->setAutoRaise(true);
-  dismiss->setAccessibleName("Dismiss editor introduction");
+  auto* dismiss = dismissButton(introduction_, "Dismiss editor introduction");
   intro->addWidget(dismiss, 0, Qt::AlignTop);
   column->addWidget(introduction_);
   connect(dismiss, &QToolButton::clicked, this, [this] { defaults_.set(kEditorIntroductionDismissed, true); });
@@ -108,6 +123,13 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
     }
   });
   introduction_->setVisible(!defaults_.get(kEditorIntroductionDismissed));
+
+  // Trust and the running applications change outside the program: a poll each second
+  // takes them in.
+  auto* poll = new QTimer(this);
+  poll->setInterval(1000);
+  connect(poll, &QTimer::timeout, this, &SelectionColumn::refreshAccessCard);
+  poll->start();
 
   auto* working = new QHBoxLayout;
   working_ = working;
@@ -158,6 +180,25 @@ void SelectionColumn::refresh() {
     suggestionDetail_->setText(QString::fromStdString(offer->detail));
     suggestionAction_->setText(QString::fromStdString(offer->actionTitle));
   }
+  refreshAccessCard();
+}
+
+void SelectionColumn::refreshAccessCard() {
+  const std::optional<QString> detail =
+      model_.selectedProfile() ? renderingAccessDetail(model_.renderingAccessFacts()) : std::nullopt;
+  if (accessDetail() == detail) return;
+  delete accessCard_;
+  accessCard_ = nullptr;
+  if (!detail) return;
+  accessCard_ = new PermissionCard(
+      PermissionKind::accessibility, AccessEvidence::needed, *detail, QString("Enable Access…"),
+      [this] { model_.requestAccessibility(); }, [this](const std::string& url) { model_.openSystemURL(url); }, this);
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  column->insertWidget(column->indexOf(introduction_) + 1, accessCard_);
+}
+
+std::optional<QString> SelectionColumn::accessDetail() const {
+  return accessCard_ ? std::optional(accessCard_->detail()) : std::nullopt;
 }
 
 QString SelectionColumn::title() const { return title_->text(); }

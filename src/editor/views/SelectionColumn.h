@@ -1,5 +1,6 @@
 // The main column while an item is selected: the header with its name, the offer of
-// a suitable live icon, the introduction card until it is dismissed, the preview
+// a suitable live icon, the introduction card until it is dismissed, the Accessibility
+// card while the selection needs access the program lacks, the preview
 // stage and inspector (placeholders until they are handed in), the action bar, the status line and a divider.
 #pragma once
 
@@ -14,6 +15,8 @@ class QPushButton;
 
 namespace kd {
 
+class PermissionCard;
+
 class SelectionColumn : public QWidget {
   Q_OBJECT
  public:
@@ -23,6 +26,8 @@ class SelectionColumn : public QWidget {
   QString statusLine() const;
   bool showsIntroduction() const;
   bool showsSuggestion() const;
+  // The Accessibility card's sentence; none while no card shows.
+  std::optional<QString> accessDetail() const;
   // Re-reads the selection, its name and its suggestion.
   void refresh();
   // Puts the preview stage in the middle column, in place of its placeholder; the column
@@ -33,6 +38,9 @@ class SelectionColumn : public QWidget {
   void setInspector(QWidget* inspector, QWidget* actionBar);
 
  private:
+  // Shows, changes or hides the Accessibility card.
+  void refreshAccessCard();
+
   EditorModel& model_;
   UserDefaults& defaults_;
   QLabel* title_;
@@ -41,6 +49,7 @@ class SelectionColumn : public QWidget {
   QLabel* suggestionDetail_;
   QPushButton* suggestionAction_;
   QWidget* introduction_;
+  PermissionCard* accessCard_ = nullptr;
   QWidget* stage_;
   QWidget* inspector_;
   QHBoxLayout* working_;

@@ -1,0 +1,50 @@
+// What the editor's Accessibility card is told of the real store's selection: the
+// desktop's trust, whether the app runs (found through a link too), and whether it is
+// the program itself.
+#include "app/ModelEditor.h"
+
+#include "model/ModelHarness.h"
+
+#include <filesystem>
+
+namespace kd {
+namespace {
+
+using ModelEditorTest = ModelHarness;
+
+TEST_F(ModelEditorTest, TheAccessFactsComeFromTheDesktop) {
+  const std::string notes = bundle("Applications/Notes.app", "com.apple.Notes");
+  const std::string link = folder.file("Notes link.app");
+  std::filesystem::create_directory_symlink(notes, link);
+  LocalApp app{.id = QUuid::createUuid(), .url = url(notes), .bundleID = "com.apple.Notes"};
+  writeApps({app});
+  ownBundlePath = folder.file("Kaleidrop.app");
+  const auto model = makeModel();
+  ModelEditor editor(*model, noRenderers(), dockRendering);
+
+  editor.selectLocal(model->localApps().front());
+  RenderingAccessFacts facts = editor.renderingAccessFacts();
+  EXPECT_TRUE(facts.hasApplication);
+  EXPECT_EQ(facts.app->id, app.id);
+  EXPECT_FALSE(facts.running);
+  EXPECT_FALSE(facts.ownBundle);
+  EXPECT_FALSE(facts.accessibilityGranted);
+  EXPECT_FALSE(facts.nativeTiles) << "the harness's Dock takes no tiles";
+
+  platform::DesktopState state;
+  state.trusted = true;
+  state.applications.push_back({.application = {.pid = 7, .bundleIdentifier = "com.apple.Notes", .bundlePath = link}});
+  standIn.desktop.setState(state);
+  facts = editor.renderingAccessFacts();
+  EXPECT_TRUE(facts.running) << "a running copy reached through a link is the same app";
+  EXPECT_TRUE(facts.accessibilityGranted);
+
+  ownBundlePath = link;
+  const auto itself = makeModel();
+  ModelEditor ownEditor(*itself, noRenderers(), dockRendering);
+  ownEditor.selectLocal(itself->localApps().front());
+  EXPECT_TRUE(ownEditor.renderingAccessFacts().ownBundle);
+}
+
+}  // namespace
+}  // namespace kd
