@@ -37,6 +37,8 @@
 #include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingStripRender.h"
 #include "live/ai/UsageDashboards.h"
+#include "live/ai/activity/ActivityDetector.h"
+#include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/ChromeLiveIcon.h"
@@ -221,15 +223,16 @@ int main(int argc, char** argv) {
                                                   .overlayClock = overlayClock};
     // Thinking strips draw their water through the water room's renderers.
     const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
-    // The AI tiles: until the detectors and the Codex reader land, no application answers
-    // and the chat product's usage is unavailable.
+    // The AI tiles: until the Codex reader lands, the chat product's usage is unavailable.
     kd::UsageDashboards dashboards;
+    kd::ActivityDetector activityDetector(system.system().desktop.accessibility, system.system().clock);
     kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
     kd::SensorClients sensorClients([&waterMotion] { waterMotion.start(); }, [&waterMotion] { waterMotion.stop(); });
     const kd::ProductOriginals productOriginals =
         kd::ProductOriginals::installed(system.system().installedApps, system.system().places);
     const kd::AssistantTileParts assistantParts{
-        .detect = [](const kd::ActivityQuestion&) { return kd::ActivityAnswer{}; },
+        .detect =
+            [&activityDetector](const kd::ActivityQuestion& question) { return activityDetector.answer(question); },
         .renderStrip =
             [&stripWater](const QImage& base, const kd::Style& style, std::optional<double> used, bool thinking,
                           std::optional<kd::Product> product, double tilt,
@@ -489,12 +492,7 @@ int main(int argc, char** argv) {
                [&](bool) {
                  if (stage) stage->playThinkingPreview();
                },
-           .requestAccess =
-               [&desktop] {
-                 if (!desktop.trust.isTrusted()) {
-                   desktop.workspace.openURL(kd::privacyPaneAddress(kd::PermissionKind::accessibility));
-                 }
-               },
+           .requestAccess = [&desktop] { kd::ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
            .openSystemURL = [&desktop](const std::string& url) { desktop.workspace.openURL(url); },
            .defaults = defaults,
            .gallery = {.start =

@@ -108,6 +108,12 @@ class Accessibility {
   // Up to `maxCount` entries of a list attribute from `index` on.
   virtual AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
                                      std::size_t maxCount) = 0;
+  // Sets the attribute `attribute` of `element` to `value`. An interface that cannot
+  // write answers as for an attribute that cannot be set.
+  virtual AXError setAttribute(const AXElement& element, std::string_view attribute, const AXValue& value) {
+    (void)element, (void)attribute, (void)value;
+    return AXError::attributeUnsupported;
+  }
   // The deepest element of `application`'s tree whose frame holds `point`.
   virtual AXRead elementAtPosition(const AXElement& application, QPointF point) = 0;
 

@@ -197,6 +197,11 @@ AXNode node(const JsonValue& j, int depth) {
         n.latency = number(value, 0, kMaxLatency);
       } else if (name == "failure") {
         n.failure = failureCode(value);
+      } else if (name == "links") {
+        const auto& a = array(value);
+        for (std::size_t i = 0; i < a.size(); ++i) withIndex(i, [&] { n.links.push_back(place(a[i])); });
+      } else if (name == "combinedReads") {
+        n.combinedReads = boolean(value);
       } else if (name.starts_with("AX") && name != "AXParent") {
         n.set(name, attributeValue(name, value));
       }

@@ -44,6 +44,11 @@ struct AXNode {
   double latency = 0;
   // The code every request to this element fails with; success: none fails.
   AXError failure = AXError::success;
+  // Places of elements listed after `children` in "AXChildren": a tree with cycles, or
+  // an element reached by two paths.
+  std::vector<std::vector<std::uint32_t>> links;
+  // Whether several attributes may be read in one request.
+  bool combinedReads = true;
 
   // The attribute `name`, or null when the element has none.
   const AXValue* find(std::string_view name) const;

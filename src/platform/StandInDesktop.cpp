@@ -167,6 +167,8 @@ struct StandInDesktop::Impl {
   std::function<QPointF()> pointerSource;
   std::vector<std::string> openedURLs;
   std::vector<std::string> consentRequests;
+  std::vector<AXWrite> writes;
+  std::size_t trustPrompts = 0;
 
   std::vector<std::weak_ptr<ObserverShared>> observers;
   Listeners<std::int32_t> activation;
@@ -221,6 +223,16 @@ struct StandInDesktop::Impl {
     }
   }
 
+  // Adds each node's linked elements after its own children; a place the tree lacks
+  // adds nothing.
+  static void link(Tree& tree) {
+    for (FlatNode& n : tree.nodes) {
+      for (const auto& path : n.node->links) {
+        if (auto it = tree.byPath.find(path); it != tree.byPath.end()) n.children.push_back(tree.nodes[it->second].id);
+      }
+    }
+  }
+
   void rebuildTrees() {
     trees.clear();
     std::unordered_map<std::int32_t, std::map<std::vector<std::uint32_t>, std::uint32_t>> kept;
@@ -228,7 +240,9 @@ struct StandInDesktop::Impl {
       if (a.application.terminated || !a.element) continue;
       auto& pathIds = kept[a.application.pid];
       if (auto old = ids.find(a.application.pid); old != ids.end()) pathIds = std::move(old->second);
-      flatten(trees[a.application.pid], pathIds, *a.element, -1, {});
+      Tree& tree = trees[a.application.pid];
+      flatten(tree, pathIds, *a.element, -1, {});
+      link(tree);
     }
     ids = std::move(kept);
   }
@@ -648,6 +662,7 @@ AXMultiRead StandInDesktop::copyAttributes(const AXElement& element, std::span<c
     for (std::string_view attribute : attributes) impl_->count(attribute);
     const FlatNode* node = impl_->lookUp(element, result.error);
     if (!node) return result;
+    if (!node->node->combinedReads) return {AXError::failure, {}};
     for (std::string_view attribute : attributes)
       impl_->attribute(element.pid, *node, attribute, result.values.emplace_back());
     latency = node->node->latency;
@@ -693,6 +708,28 @@ AXRead StandInDesktop::elementAtPosition(const AXElement& application, QPointF p
   }
   if (!Impl::answered(latency, timeout)) return {AXError::cannotComplete, {}};
   return read;
+}
+
+AXError StandInDesktop::setAttribute(const AXElement& element, std::string_view attribute, const AXValue& value) {
+  AXError error = AXError::failure;
+  double latency = 0, timeout = 0;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->writes.push_back({element, std::string(attribute), value});
+    const FlatNode* node = impl_->lookUp(element, error);
+    if (!node) return error;
+    const bool settable =
+        element.id == 0 && attribute == "AXManualAccessibility" && std::holds_alternative<bool>(value);
+    if (!settable) return AXError::attributeUnsupported;
+    latency = node->node->latency;
+    timeout = impl_->timeout(element);
+  }
+  return Impl::answered(latency, timeout) ? AXError::success : AXError::cannotComplete;
+}
+
+std::vector<StandInDesktop::AXWrite> StandInDesktop::attributeWrites() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->writes;
 }
 
 std::unique_ptr<AXObserver> StandInDesktop::createObserver(std::int32_t pid, AXNotificationHandler handler) {
@@ -819,6 +856,17 @@ int StandInDesktop::dockWindowLevel() const {
 bool StandInDesktop::isTrusted() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->state.trusted;
+}
+
+bool StandInDesktop::isTrustedAfterPrompt() {
+  std::lock_guard lock(impl_->mutex);
+  ++impl_->trustPrompts;
+  return impl_->state.trusted;
+}
+
+std::size_t StandInDesktop::trustPrompts() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->trustPrompts;
 }
 
 bool StandInDesktop::reduceMotion() const {

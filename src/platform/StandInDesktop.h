@@ -104,6 +104,19 @@
 // elements, carries "AXIdentifier" "BrowserView?IsPageLoaded=false" while a page loads
 // and "…=true" once it has loaded. The reader asks a messaging time-out of 0.2 s.
 //
+// ---- Claude's and Cursor's windows (the AI tiles' response detection)
+//
+// An application's element lists its windows in "AXWindows" (places, as in Mail's tree);
+// the elements below carry "AXRole", "AXDescription" and "AXTitle" strings. Two more keys
+// shape an element: "links" (an array of places, as in Mail's tree) lists elements after
+// its own "AXChildren", so a tree can hold a cycle or reach an element by two paths; and
+// "combinedReads" (Bool [true]) false refuses every request for several attributes at
+// once with −25200, single reads still answering. "AXManualAccessibility" may be set on
+// an application's element (other writes fail with −25205); every write, refused ones
+// too, is recorded (attributeWrites). Answers are delayed by "latency" against the
+// client's time-out as above. Asking for trust with the system's prompt is counted
+// (trustPrompts) and answers as "trusted" says.
+//
 // ---- the program's own tile
 //
 // A Dock tile whose "AXTitle" is "Kaleidrop" is the program's own: the stand-in Dock
@@ -201,6 +214,16 @@ class StandInDesktop final : public Accessibility,
   AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
                              std::size_t maxCount) override;
   AXRead elementAtPosition(const AXElement& application, QPointF point) override;
+  AXError setAttribute(const AXElement& element, std::string_view attribute, const AXValue& value) override;
+  // The attribute writes so far, in order.
+  struct AXWrite {
+    AXElement element;
+    std::string attribute;
+    AXValue value;
+
+    bool operator==(const AXWrite&) const = default;
+  };
+  std::vector<AXWrite> attributeWrites() const;
   std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationHandler handler) override;
 
   // ---- RunningApplications
@@ -228,6 +251,9 @@ class StandInDesktop final : public Accessibility,
 
   // ---- AccessibilityTrust, MotionPreferences, SystemVersion
   bool isTrusted() const override;
+  bool isTrustedAfterPrompt() override;
+  // How often trust was asked for with the prompt.
+  std::size_t trustPrompts() const;
   bool reduceMotion() const override;
   bool lowPowerMode() const override;
   Subscription onChange(std::function<void()> changed) override;

@@ -410,6 +410,34 @@ TEST_F(StandInDesktopTest, RecordsSystemAddressesAndOpensNothing) {
                                 "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
 }
 
+TEST_F(StandInDesktopTest, LinksRefusedCombinedReadsAndRecordedWrites) {
+  // A window whose group links back to the window, and a button reached twice.
+  desktop.setState(parseDesktopState(R"({"trusted": true, "applications": [{"pid": 7, "bundleIdentifier": "b",
+      "localizedName": "B", "element": {"AXWindows": [[0]], "AXChildren": [{"AXRole": "AXWindow",
+      "AXChildren": [{"AXRole": "AXGroup", "combinedReads": false, "links": [[0], [0, 1], [9]]},
+                     {"AXRole": "AXButton", "AXDescription": "Stop"}]}]}}]})"));
+  const AXElement app = desktop.applicationElement(7);
+  const AXElement window = desktop.copyAttribute(app, "AXWindows").as<std::vector<AXElement>>()->at(0);
+  const auto children = *desktop.copyAttribute(window, "AXChildren").as<std::vector<AXElement>>();
+  ASSERT_EQ(children.size(), 2);
+  EXPECT_EQ(*desktop.copyAttribute(children[0], "AXChildren").as<std::vector<AXElement>>(),
+            (std::vector<AXElement>{window, children[1]}));
+
+  const std::string_view names[] = {"AXRole", "AXChildren"};
+  EXPECT_EQ(desktop.copyAttributes(children[0], names).error, AXError::failure);
+  EXPECT_EQ(desktop.copyAttributes(window, names).values.size(), 2);
+  EXPECT_EQ(*desktop.copyAttribute(children[0], "AXRole").as<std::string>(), "AXGroup");
+
+  EXPECT_EQ(desktop.setAttribute(app, "AXManualAccessibility", true), AXError::success);
+  EXPECT_EQ(desktop.setAttribute(window, "AXManualAccessibility", true), AXError::attributeUnsupported);
+  EXPECT_EQ(desktop.attributeWrites(), (std::vector<StandInDesktop::AXWrite>{{app, "AXManualAccessibility", true},
+                                                                             {window, "AXManualAccessibility", true}}));
+
+  AccessibilityTrust& trust = desktop;
+  EXPECT_TRUE(trust.isTrustedAfterPrompt());
+  EXPECT_EQ(desktop.trustPrompts(), 1);
+}
+
 TEST(SystemVersion, TakesTheLeadingNumberOfTheProductVersion) {
   const struct {
     std::optional<std::string_view> text;
