@@ -103,6 +103,7 @@ BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  kd::fixture();  // made before any timing
   benchmark::Initialize(&argc, argv);
   kd::CpuRateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
