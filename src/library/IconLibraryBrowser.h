@@ -72,6 +72,8 @@ class IconLibraryBrowser : public QObject {
   const QSet<QUrl>& savedOnline() const { return savedOnline_; }
   MacIconPages& online() { return online_; }
   const PersonalIconStore& store() const { return services_.store; }
+  const QString& libraryFolder() const { return services_.libraryFolder; }
+  const QUrl& serviceHost() const { return services_.service.host; }
 
   void setTab(const QString& tab);
   void setSuggested(bool suggested);
