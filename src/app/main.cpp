@@ -1,6 +1,7 @@
 // Kaleidrop's entry point: one instance per user, one store, the shell around it.
 #include "app/App.h"
 #include "app/BundleInfo.h"
+#include "app/IconLibraryOpener.h"
 #include "app/ModelEditor.h"
 #include "app/ModelFinderEditor.h"
 #include "app/ModelInspector.h"
@@ -532,6 +533,13 @@ int main(int argc, char** argv) {
       form->setAttribute(Qt::WA_DeleteOnClose);
       form->open();
     };
+    panes.library = kd::iconLibraryOpener(
+        {.network = network,
+         .host = *libraryHost,
+         .defaults = defaults,
+         .dataFolder = kd::platform::dataFolder(),
+         .panels = system.system().filePanels,
+         .removalAddress = QString::fromStdString(kd::platform::plistString(info, kd::kIconRemovalKey).value_or(""))});
     // Chrome's "Page loading" row: the orb's switch, the example and the live icon's status.
     const kd::PageLoadingActions pageLoading{
         .setSpin = [&model](bool spin, const kd::LocalApp& each) { model.setChromeSpin(spin, each); },

@@ -25,6 +25,8 @@ struct OpenPanelRequest {
   std::string prompt;
   std::string title;
   bool allowsMultipleSelection = false;
+  // Folders may be chosen as well as files of the allowed types.
+  bool canChooseFolders = false;
 
   bool operator==(const OpenPanelRequest&) const = default;
 };

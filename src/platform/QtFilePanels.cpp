@@ -51,11 +51,11 @@ QString existingFolder(const std::string& path) {
 // An open dialog in which a package folder of an allowed type (a bundle, an Icon
 // Composer document) is the user's choice, not a folder to browse: confirming it, or
 // entering it with a double click, picks it. Qt's own dialog only, because a native
-// one cannot be told.
+// one cannot be told. With `folders`, confirming any folder picks it too.
 class PackageDialog final : public QFileDialog {
  public:
-  explicit PackageDialog(QStringList packages) : packages_(std::move(packages)) {
-    if (packages_.isEmpty()) return;
+  PackageDialog(QStringList packages, bool folders) : packages_(std::move(packages)), folders_(folders) {
+    if (packages_.isEmpty() && !folders_) return;
     setOption(QFileDialog::DontUseNativeDialog);
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
       if (isPackage(folder)) choose({folder});
@@ -68,7 +68,8 @@ class PackageDialog final : public QFileDialog {
  protected:
   void accept() override {
     const QStringList files = selectedFiles();
-    if (std::any_of(files.begin(), files.end(), [this](const QString& file) { return isPackage(file); })) {
+    if (std::any_of(files.begin(), files.end(),
+                    [this](const QString& file) { return isPackage(file) || (folders_ && QFileInfo(file).isDir()); })) {
       choose(files);
     } else {
       QFileDialog::accept();
@@ -89,6 +90,7 @@ class PackageDialog final : public QFileDialog {
   }
 
   QStringList packages_;
+  bool folders_;
   QStringList chosen_;
 };
 
@@ -102,7 +104,7 @@ std::vector<std::string> QtFilePanels::chooseFiles(const OpenPanelRequest& reque
   for (FileType type : request.allowedTypes) {
     if (!form(type).package.isEmpty()) packages << form(type).package;
   }
-  PackageDialog dialog(packages);
+  PackageDialog dialog(packages, request.canChooseFolders);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setNameFilter(nameFilter(request.allowedTypes));

@@ -1,5 +1,6 @@
 #include "artwork/controls/ArtworkChoiceButton.h"
 #include "artwork/controls/CustomArtworkGlyph.h"
+#include "artwork/controls/IconLibraryGlyph.h"
 #include "artwork/controls/OriginalArtworkGlyph.h"
 #include "artwork/controls/StudioGlyph.h"
 
@@ -124,6 +125,24 @@ TEST(StudioGlyph, DrawsInTheTextColourWithTheMeterBelowTheSymbol) {
     if (pixel.alpha() > 100) {
       EXPECT_EQ(pixel.rgb() & 0xffffff, withMeter.palette().color(QPalette::WindowText).rgb() & 0xffffff) << y;
     }
+  }
+}
+
+TEST(IconLibraryGlyph, DrawsFourGreySquaresOnTheGrid) {
+  IconLibraryGlyph glyph;
+  glyph.resize(32, 32);
+  const QImage image = painted(glyph);
+  const struct {
+    QPoint origin;
+    double grey;
+  } squares[] = {{{5, 5}, 1.0}, {{17, 5}, 0.76}, {{5, 17}, 0.55}, {{17, 17}, 0.88}};
+  for (const auto& square : squares) {
+    // The middle of each 10-unit square is its grey; the gap beside it is the plate.
+    const QColor middle = image.pixelColor(square.origin + QPoint(5, 5));
+    EXPECT_NEAR(middle.redF(), square.grey, 0.01) << square.origin.x() << "," << square.origin.y();
+    EXPECT_EQ(middle.red(), middle.blue());
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_LT(image.pixelColor(square.origin + QPoint(11, 5)).redF(), 0.4);
   }
 }
 

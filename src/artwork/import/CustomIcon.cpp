@@ -15,19 +15,6 @@
 namespace kd {
 namespace {
 
-// The lower-cased extension of the path's last component ("" for none, or for a name
-// that only starts with a dot); trailing separators of a folder are ignored.
-std::string lowerExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const std::string_view name = path.substr(path.find_last_of('/') + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  std::string extension(name.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 [[noreturn]] void unreadable() { throw CustomIconError(CustomIconError::Case::unreadable); }
 
 QImage fittedImage(const QImage& image) {
@@ -40,6 +27,17 @@ QImage fittedImage(const QImage& image) {
 }
 
 }  // namespace
+
+std::string lowerExtension(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string extension(name.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
 
 QByteArray CustomIcon::load(const std::string& path) {
   const std::string extension = lowerExtension(path);

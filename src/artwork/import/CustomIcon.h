@@ -31,4 +31,8 @@ struct CustomIcon {
   static QByteArray png(QImageReader& source);
 };
 
+// The lower-cased extension of the path's last component ("" for none, or for a name
+// that only starts with a dot); trailing separators of a folder are ignored.
+std::string lowerExtension(std::string_view path);
+
 }  // namespace kd

@@ -162,7 +162,7 @@ QWidget* InspectorColumn::makeBody(InspectorSection section, QWidget* parent) {
   SectionBody* body = nullptr;
   switch (section) {
     case InspectorSection::artwork:
-      body = new ArtworkSection(model_, import_, panes_.contribute, parent);
+      body = new ArtworkSection(model_, import_, panes_.contribute, panes_.library, parent);
       break;
     case InspectorSection::color:
       body = new ColorSection(model_, parent);

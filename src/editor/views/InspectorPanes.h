@@ -47,6 +47,14 @@ struct ArtworkContribution {
   std::string name;
 };
 
+// What the icon library sheet is opened for: the edited app and what to do with a pick.
+struct LibraryBrowse {
+  std::string appName;
+  std::vector<std::string> appTags;
+  // Takes the picked icon's id, name and artwork.
+  std::function<void(const std::string& id, const std::string& name, const QByteArray& png)> use;
+};
+
 struct InspectorPanes {
   InspectorPane badges;
   InspectorPane mail;
@@ -63,6 +71,8 @@ struct InspectorPanes {
   // Opens the contribution form over `window`; unset: "Contribute this icon…" is not offered.
   std::function<void(QWidget* window, const ArtworkContribution& offer)> contribute;
   InspectorPane pageLoading;
+  // Opens the icon library sheet over `window`; unset: the "Icon Library" tile is not offered.
+  std::function<void(QWidget* window, const LibraryBrowse& browse)> library;
 };
 
 }  // namespace kd

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/ArtworkChoiceButton.h"
 #include "artwork/controls/CustomArtworkGlyph.h"
+#include "artwork/controls/IconLibraryGlyph.h"
 #include "artwork/controls/OriginalArtworkGlyph.h"
 #include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/StudioGlyph.h"
@@ -34,7 +35,8 @@ QString originalKey(const InspectorModel& model) {
 }  // namespace
 
 ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import,
-                               std::function<void(QWidget*, const ArtworkContribution&)> contribute, QWidget* parent)
+                               std::function<void(QWidget*, const ArtworkContribution&)> contribute,
+                               std::function<void(QWidget*, const LibraryBrowse&)> library, QWidget* parent)
     : SectionBody(parent), model_(model), import_(import) {
   glyph_ = new OriginalArtworkGlyph(originalKey(model_), [this]() -> std::optional<QImage> {
     QImage image = model_.originalArtwork();
@@ -51,7 +53,13 @@ ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import,
       glyph_);
   custom_ = new ArtworkChoiceButton(
       "Custom", false, [this] { chooseCustom(); }, new CustomArtworkGlyph);
-  addWide(tileRow({original_, custom_}, 5));
+  if (library) {
+    library_ = new ArtworkChoiceButton(
+        "Icon Library", false, [this, library] { browseLibrary(library); }, new IconLibraryGlyph);
+    addWide(tileRow({original_, custom_, library_}, 5));
+  } else {
+    addWide(tileRow({original_, custom_}, 5));
+  }
   QLabel* file = caption({});
   file->setTextFormat(Qt::PlainText);
   addWide(file);
@@ -85,6 +93,7 @@ void ArtworkSection::refresh() {
   original_->setText(QString::fromStdString(originalArtworkTitle(app)));
   original_->setActive(style.source() == ArtworkSource::original);
   custom_->setActive(artworkChoice(app, style) == "Custom");
+  if (library_) library_->setActive(artworkChoice(app, style) == "Icon Library");
   glyph_->setKey(originalKey(model_));
   SectionBody::refresh();
 }
@@ -97,6 +106,20 @@ void ArtworkSection::chooseCustom() {
     return;
   }
   import_.chooseBaseIcon();
+}
+
+void ArtworkSection::browseLibrary(const std::function<void(QWidget*, const LibraryBrowse&)>& open) {
+  const std::optional<LocalApp> app = model_.localApp();
+  const std::string name = app ? app->name() : std::string(rawValue(model_.product()));
+  open(window(), {name, libraryTags(app, model_.product()),
+                  [this](const std::string& id, const std::string& iconName, const QByteArray& png) {
+                    Style style = model_.style();
+                    style.customIcon = png;
+                    style.customIconName = iconName;
+                    style.libraryID = id;
+                    style.artworkSource = ArtworkSource::custom;
+                    model_.setStyle(style);
+                  }});
 }
 
 ColorSection::ColorSection(InspectorModel& model, QWidget* parent)

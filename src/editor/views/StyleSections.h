@@ -20,21 +20,26 @@ class TreatmentControls;
 // Where the base artwork comes from: the app's own, or a custom file, with the file's name.
 class ArtworkSection : public SectionBody {
  public:
-  // `contribute` opens the contribution form; unset, the section offers none.
+  // `contribute` opens the contribution form and `library` the icon library sheet;
+  // unset, the section offers neither.
   ArtworkSection(InspectorModel& model, ArtworkImport& import,
-                 std::function<void(QWidget*, const ArtworkContribution&)> contribute = {}, QWidget* parent = nullptr);
+                 std::function<void(QWidget*, const ArtworkContribution&)> contribute = {},
+                 std::function<void(QWidget*, const LibraryBrowse&)> library = {}, QWidget* parent = nullptr);
   void refresh() override;
   ArtworkChoiceButton* originalTile() const { return original_; }
   ArtworkChoiceButton* customTile() const { return custom_; }
+  ArtworkChoiceButton* libraryTile() const { return library_; }
   QPushButton* contributeButton() const { return contribute_; }
 
  private:
   void chooseCustom();
+  void browseLibrary(const std::function<void(QWidget*, const LibraryBrowse&)>& open);
 
   InspectorModel& model_;
   ArtworkImport& import_;
   ArtworkChoiceButton* original_;
   ArtworkChoiceButton* custom_;
+  ArtworkChoiceButton* library_ = nullptr;
   OriginalArtworkGlyph* glyph_;
   QPushButton* contribute_ = nullptr;
 };

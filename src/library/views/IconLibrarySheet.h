@@ -1,0 +1,123 @@
+// The icon library sheet: a window-modal dialog with the tabs "Icons" (built-in,
+// community and online icons with their detail bars, the user's submissions and the
+// message line), "Discover Sets" and "My Icons". A pick from any tab hands the icon and
+// its artwork to the caller and closes the sheet.
+#pragma once
+
+#include "library/FeaturedIconSet.h"
+#include "library/IconLibraryBrowser.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QNetworkAccessManager;
+class QPushButton;
+class QScreen;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace kd {
+
+namespace platform {
+class FilePanels;
+}
+
+class LibraryIconModel;
+class MacIconPreview;
+class PersonalIconsView;
+class DiscoverIconSets;
+
+class IconLibrarySheet : public QDialog {
+  Q_OBJECT
+ public:
+  struct Parts {
+    IconLibraryBrowser::Services services;
+    platform::FilePanels& panels;
+    // The online previews' and the sets' pictures' network manager.
+    QNetworkAccessManager& pictures;
+    std::vector<FeaturedIconSet> sets;
+  };
+
+  IconLibrarySheet(const QString& appName, std::vector<std::string> appTags, Parts parts, IconLibraryBrowser::Use use,
+                   QWidget* parent = nullptr);
+  ~IconLibrarySheet() override;
+
+  // 760 wide, and as high as 630 or the screen's visible height less 90, whichever is less.
+  static QSize sheetSize(const QScreen* screen);
+  static QSize sheetSize(int visibleHeight);
+
+  IconLibraryBrowser& state() { return *state_; }
+  QAbstractButton* tabButton(const QString& tab) const;
+  QPushButton* doneButton() const { return done_; }
+  QLineEdit* searchField() const { return search_; }
+  QToolButton* clearButton() const { return clear_; }
+  QListView* libraryGrid() const { return libraryGrid_; }
+  QLabel* emptyTitle() const { return emptyTitle_; }
+  QLabel* messageLine() const { return message_; }
+  QWidget* libraryBar() const { return libraryBar_; }
+  QWidget* onlineBar() const { return onlineBar_; }
+  QPushButton* libraryUseButton() const { return libraryUse_; }
+  QPushButton* onlineUseButton() const { return onlineUse_; }
+  QPushButton* saveButton() const { return save_; }
+  PersonalIconsView* myIcons() const { return myIcons_; }
+  DiscoverIconSets* discoverSets() const { return discover_; }
+
+ protected:
+  // Escape leaves the sheet open while a pick downloads or a result is saved; "Done"
+  // still closes it.
+  void reject() override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* makeHeader();
+  QWidget* makeIconsTab();
+  QWidget* makeSearchControl(QVBoxLayout* into);
+  void showState();
+  void rebuildOnline();
+  void fitGrid();
+
+  Parts parts_;
+  std::unique_ptr<IconLibraryBrowser> state_;
+  bool opened_ = false;
+  QButtonGroup* tabs_;
+  QStackedWidget* pages_;
+  QPushButton* done_;
+  QButtonGroup* filter_;
+  QLineEdit* search_;
+  QToolButton* clear_;
+  QStackedWidget* content_;
+  QListView* libraryGrid_;
+  LibraryIconModel* libraryModel_;
+  QLabel* onlineHeader_;
+  QWidget* onlineGrid_;
+  std::vector<QUrl> onlineShownIds_;
+  std::vector<std::pair<QPushButton*, QLabel*>> searchControls_;
+  QLabel* emptyTitle_;
+  QWidget* onlineBar_;
+  MacIconPreview* onlineBarPreview_ = nullptr;
+  QLabel* onlineName_;
+  QLabel* onlineByline_;
+  QLabel* onlineUploader_;
+  QPushButton* save_;
+  QPushButton* onlineUse_;
+  QWidget* libraryBar_;
+  QLabel* libraryTitle_;
+  QLabel* libraryDesigner_;
+  QPushButton* libraryUse_;
+  QToolButton* receiptsToggle_;
+  QWidget* receiptsBox_;
+  QLabel* receiptLines_;
+  QLabel* message_;
+  PersonalIconsView* myIcons_;
+  DiscoverIconSets* discover_;
+};
+
+}  // namespace kd

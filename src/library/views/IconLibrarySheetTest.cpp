@@ -1,0 +1,123 @@
+#include "library/views/IconLibrarySheet.h"
+
+#include "artwork/import/ImportTestFiles.h"
+#include "library/LibraryTesting.h"
+#include "library/views/DiscoverIconSets.h"
+#include "library/views/PersonalIconsView.h"
+#include "platform/ScriptedFilePanels.h"
+#include "platform/UserDefaults.h"
+#include "testing/TestFolder.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace kd {
+namespace {
+
+// Captures the pages the sheet asks the desktop to open.
+class OpenedPages : public QObject {
+  Q_OBJECT
+ public:
+  OpenedPages() { QDesktopServices::setUrlHandler("https", this, "open"); }
+  ~OpenedPages() override { QDesktopServices::unsetUrlHandler("https"); }
+  std::vector<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+};
+
+class IconLibrarySheetTest : public testing::LibraryServiceTest {
+ protected:
+  std::unique_ptr<IconLibrarySheet> sheet(std::vector<FeaturedIconSet> sets = {}) {
+    server_.route("/catalog", {.body = "[]"});
+    server_.route("/macosicons/search?app=Mail&page=1&cached=1", {.status = 404, .body = "{}"});
+    IconLibrarySheet::Parts parts{.services = {.service = service(),
+                                               .defaults = defaults_,
+                                               .store = PersonalIconStore(folder_.file("My Icons")),
+                                               .temporaryFolder = QString::fromStdString(folder_.path()),
+                                               .removalAddress = "removals@pellwick.example"},
+                                  .panels = panels_,
+                                  .pictures = network_,
+                                  .sets = std::move(sets)};
+    return std::make_unique<IconLibrarySheet>(
+        "Mail", std::vector<std::string>{"mail"}, std::move(parts),
+        [this](const LibraryIcon& icon, const QByteArray& data) { picks_.emplace_back(icon, data); });
+  }
+
+  testing::TestFolder folder_;
+  UserDefaults defaults_{folder_.file("defaults.json")};
+  platform::ScriptedFilePanels panels_;
+  std::vector<std::pair<LibraryIcon, QByteArray>> picks_;
+};
+
+TEST_F(IconLibrarySheetTest, TheSheetIs760WideAndFitsTheScreen) {
+  const struct {
+    int visible;
+    int height;
+  } cases[] = {{600, 510}, {720, 630}, {1200, 630}};
+  for (const auto& c : cases) EXPECT_EQ(IconLibrarySheet::sheetSize(c.visible), QSize(760, c.height)) << c.visible;
+}
+
+TEST_F(IconLibrarySheetTest, ABuiltInPickFromTheDetailBarHandsOnItsFileAndCloses) {
+  auto s = sheet();
+  s->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->messageLine()->isHidden() || server_.requested("/catalog"); }, 20000));
+  EXPECT_EQ(s->searchField()->placeholderText(), "Search this library");
+  EXPECT_TRUE(s->clearButton()->isHidden());
+  ASSERT_GT(s->libraryGrid()->model()->rowCount({}), 0) << "the built-in icons tagged for Mail";
+  EXPECT_TRUE(s->libraryBar()->isHidden());
+  s->libraryGrid()->clicked(s->libraryGrid()->model()->index(0, 0));
+  EXPECT_FALSE(s->libraryBar()->isHidden());
+  s->searchField()->setText("zzz");
+  emit s->searchField()->textEdited("zzz");
+  EXPECT_TRUE(s->libraryBar()->isHidden());
+  EXPECT_FALSE(s->clearButton()->isHidden());
+  EXPECT_EQ(s->emptyTitle()->text(), "No matching icons");
+  s->clearButton()->click();
+  EXPECT_EQ(s->searchField()->text(), "");
+  EXPECT_FALSE(s->libraryBar()->isHidden());
+
+  s->libraryUseButton()->click();
+  ASSERT_EQ(picks_.size(), 1u);
+  EXPECT_EQ(picks_[0].first.id, "juice-mail");
+  QFile file(":/IconLibrary/juice-mail.png");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(picks_[0].second, file.readAll());
+  EXPECT_EQ(s->result(), QDialog::Accepted);
+  EXPECT_FALSE(s->isVisible());
+}
+
+TEST_F(IconLibrarySheetTest, TabsShowTheirPagesAndACardOpensItsSet) {
+  OpenedPages pages;
+  // Pictures come from loopback; the pages are only opened, never fetched.
+  std::vector<FeaturedIconSet> sets = featuredIconSets({});
+  server_.route("/set.png", {.body = testing::encoded(testing::filledImage(40, 30, 0xff2244aa), "png")});
+  for (FeaturedIconSet& set : sets) {
+    set.shareImage = QUrl(server_.origin() + "/set.png");
+    if (set.pairImage) set.pairImage = set.shareImage;
+  }
+  auto s = sheet(sets);
+  s->show();
+  s->tabButton("Discover Sets")->click();
+  EXPECT_TRUE(s->discoverSets()->isVisible());
+  s->discoverSets()->setPrice("Paid");
+  EXPECT_EQ(s->discoverSets()->countLabel()->text(), "3 sets");
+  FeaturedSetCard* card = s->discoverSets()->cards().at(0);
+  EXPECT_EQ(card->toolTip(), "Visit " + QString::fromStdString(card->set().designer) + "’s page");
+  card->click();
+  EXPECT_EQ(pages.urls, std::vector<QUrl>{card->set().store});
+  s->tabButton("My Icons")->click();
+  EXPECT_TRUE(s->myIcons()->isVisible());
+  EXPECT_EQ(s->state().tab(), "My Icons");
+}
+
+}  // namespace
+}  // namespace kd
+
+#include "IconLibrarySheetTest.moc"
