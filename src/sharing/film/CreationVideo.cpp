@@ -95,8 +95,9 @@ FilmWriter::FilmWriter(const std::string& path, int width, int height, int threa
   codec_->framerate = AVRational{creationFramesPerSecond, 1};
   codec_->bit_rate = creationBitRate(QSizeF(width, height));
   codec_->thread_count = threads;
-  // The fastest preset that keeps a 1080 × 1920 film faster than real time on one core.
-  av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
+  // The one preset that keeps a 1080 × 1920 film faster than real time on one core; the
+  // bit rate is generous enough that the simpler coding shows little.
+  av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
   if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   check(avcodec_open2(codec_.get(), h264, nullptr));
 
