@@ -20,7 +20,7 @@ constexpr int kStillSide = 1024;
 constexpr int kFinishSide = 256;
 constexpr double kPi = std::numbers::pi;
 
-QImage orStill(QImage image, const QImage& still) { return image.isNull() ? still : image; }
+QImage orStill(const QImage& image, const QImage& still) { return image.isNull() ? still : image; }
 
 // A live icon's raw frame through the live finish; the raw frame when it gives nothing.
 QImage finished(const SnapshotRenderers& r, const QImage& raw, const LocalApp& app, int side) {
@@ -278,8 +278,7 @@ SharedIconCreation::SharedIconCreation(const SnapshotRenderers& r, const Snapsho
   const bool reduceMotion = r.motion != nullptr && r.motion->reduceMotion();
 
   if (s.app && s.app->showsOriginal.value_or(false) && !original.isNull()) {
-    const QImage image = original;
-    frame = [image](std::optional<double>, int) { return image; };
+    frame = [image = original](std::optional<double>, int) { return image; };
     return;
   }
   if (s.app && s.app->messages) {

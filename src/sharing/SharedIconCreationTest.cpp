@@ -91,6 +91,7 @@ struct StandIns {
     r.thinkingStrip = [this](const ThinkingStripInput&) {
       stripMade.push_back(1);
       std::vector<QImage> cells;
+      cells.reserve(7);
       for (int i = 0; i < 7; ++i) cells.push_back(tagged("strip", i));
       return cells;
     };
@@ -300,7 +301,8 @@ TEST(SharedIconCreationTest, TheGeneralSceneAnimatesShadersAndDecorations) {
   LocalApp water = app();
   water.style.iconShader = IconShader{.effect = ShaderEffect::water};
   StandIns stillWater;
-  SharedIconCreation(stillWater.renderers(), subject(water));
+  const SharedIconCreation waterScene(stillWater.renderers(), subject(water));
+  EXPECT_TRUE(waterScene.artworkMoves);
   EXPECT_DOUBLE_EQ(std::get<1>(stillWater.shader.at(0)), 0.43);
 
   LocalApp dressed = app();

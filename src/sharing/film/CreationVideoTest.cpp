@@ -26,12 +26,12 @@ QByteArray runTool(const QString& program, const QStringList& arguments, int* ex
 // What ffprobe reads of a film's video, or an empty object when it refuses the file.
 QJsonObject probe(const std::string& path) {
   int exitCode = 0;
-  const QByteArray json = runTool("ffprobe",
-                                  {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                                   "stream=codec_name,width,height,nb_read_frames,r_frame_rate:format=duration:"
-                                   "packet=pts_time,duration_time",
-                                   "-of", "json", QString::fromStdString(path)},
-                                  &exitCode);
+  const QByteArray json =
+      runTool("ffprobe",
+              {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+               "stream=codec_name,width,height,nb_read_frames,r_frame_rate:format=duration:packet=pts_time", "-of",
+               "json", QString::fromStdString(path)},
+              &exitCode);
   return exitCode == 0 ? QJsonDocument::fromJson(json).object() : QJsonObject();
 }
 
@@ -42,9 +42,9 @@ QImage firstFrame(const std::string& path, QSize size) {
       "ffmpeg",
       {"-v", "error", "-i", QString::fromStdString(path), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
       &exitCode);
-  if (exitCode != 0 || rgb.size() != size.width() * size.height() * 3) return {};
-  return QImage(reinterpret_cast<const uchar*>(rgb.constData()), size.width(), size.height(), size.width() * 3,
-                QImage::Format_RGB888)
+  if (exitCode != 0 || rgb.size() != static_cast<qsizetype>(size.width()) * size.height() * 3) return {};
+  return QImage(reinterpret_cast<const uchar*>(rgb.constData()), size.width(), size.height(),
+                static_cast<qsizetype>(size.width()) * 3, QImage::Format_RGB888)
       .copy();
 }
 
@@ -267,7 +267,7 @@ TEST(CreationVideoTest, OtherWorkRunsBetweenFrames) {
       },
       [&](double) { calledEarly = calledEarly || !returned; }, {},
       [&](std::exception_ptr error) {
-        failure = error;
+        failure = std::move(error);
         loop.quit();
       });
   returned = true;

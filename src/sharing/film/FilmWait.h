@@ -6,6 +6,8 @@
 
 #include <QEventLoop>
 
+#include <utility>
+
 namespace kd::sharing {
 
 inline void writeCreationVideoAndWait(const std::string& path, QSizeF size, CreationFrame frame,
@@ -17,7 +19,7 @@ inline void writeCreationVideoAndWait(const std::string& path, QSizeF size, Crea
   writeCreationVideo(
       path, size, std::move(frame), std::move(progress), std::move(cancel),
       [&](std::exception_ptr error) {
-        failure = error;
+        failure = std::move(error);
         done = true;
         loop.quit();
       },
