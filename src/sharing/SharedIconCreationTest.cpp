@@ -1,10 +1,10 @@
 #include "sharing/SharedIconCreation.h"
 
+#include "artwork/compositor/PngData.h"
 #include "live/ai/ThinkingPulse.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 #include <QPainter>
 
 #include <cmath>
@@ -102,11 +102,7 @@ struct StandIns {
 QByteArray png(QColor color) {
   QImage image(4, 4, QImage::Format_ARGB32);
   image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return pngData(image);
 }
 
 LocalApp app() {
