@@ -33,6 +33,7 @@
 #include "live/ai/AssistantApp.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/AssistantTileParts.h"
+#include "live/ai/NativeUsage.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingStripRender.h"
@@ -221,8 +222,8 @@ int main(int argc, char** argv) {
                                                   .overlayClock = overlayClock};
     // Thinking strips draw their water through the water room's renderers.
     const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
-    // The AI tiles: until the detectors and the Codex reader land, no application answers
-    // and the chat product's usage is unavailable.
+    // The AI tiles: until the detectors land, no application answers; the chat product's
+    // usage comes from the Codex tool of its bundle.
     kd::UsageDashboards dashboards;
     kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
     kd::SensorClients sensorClients([&waterMotion] { waterMotion.start(); }, [&waterMotion] { waterMotion.stop(); });
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
               return kd::renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
                                              static_cast<kd::ThinkingStrip::Surface>(side), stripWater);
             },
-        .codexReading = {},
+        .codexReading = kd::NativeUsage::codexReader(),
         .dashboards = dashboards,
         .originals = productOriginals,
         .sensor = sensorClients,
