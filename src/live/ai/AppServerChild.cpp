@@ -1,5 +1,7 @@
 #include "live/ai/AppServerChild.h"
 
+#include "platform/PipeWrite.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -104,35 +106,8 @@ AppServerChild::~AppServerChild() {
   std::thread(endGroup, pid_, kGrace).detach();
 }
 
-// Linux has no per-descriptor switch for SIGPIPE and the child may be gone, so SIGPIPE
-// is blocked in this thread for the write and the one it raised is taken back: a gone
-// child shows as a failed write instead of ending the program.
 void AppServerChild::write(std::string_view bytes) const {
-  sigset_t pipeSignal;
-  ::sigemptyset(&pipeSignal);
-  ::sigaddset(&pipeSignal, SIGPIPE);
-  sigset_t previous;
-  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  sigset_t pending;
-  ::sigpending(&pending);
-  const bool pendingBefore = ::sigismember(&pending, SIGPIPE) == 1;
-  int error = 0;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(input_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (error == EPIPE && !pendingBefore) {
-    const timespec noWait{};
-    while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
-    }
-  }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (error != 0) fail(error, "cannot write to the app server");
+  if (const int error = platform::writeToPipe(input_, bytes); error != 0) fail(error, "cannot write to the app server");
 }
 
 }  // namespace kd

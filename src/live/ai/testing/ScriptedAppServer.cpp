@@ -61,7 +61,7 @@ std::string unescaped(const std::string& text) {
 }  // namespace
 
 // No leak check at exit: it would start a helper process that outlives a killed server.
-extern "C" int __lsan_is_turned_off() { return 1; }
+extern "C" int __lsan_is_turned_off() { return 1; }  // NOLINT(bugprone-reserved-identifier): the sanitizer's hook
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
