@@ -158,7 +158,7 @@ bool toolHasExited(pid_t tool) {
 bool prepareBitmap(KDNativeTile& tile, int side) {
   if (!tile.bitmap.isNull() && tile.bitmap.width() == side) return true;
   tile.bitmap = QImage(side, side, QImage::Format_RGBA16FPx4_Premultiplied);
-  return !tile.bitmap.isNull() && tile.bitmap.bytesPerLine() == side * 8;
+  return !tile.bitmap.isNull() && tile.bitmap.bytesPerLine() == static_cast<qsizetype>(side) * 8;
 }
 
 // Stretches `image` over the whole bitmap, replacing what was there, and leaves the

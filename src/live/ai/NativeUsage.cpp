@@ -41,21 +41,19 @@ std::optional<std::string> toolIn(const QUrl& app) {
   return std::nullopt;
 }
 
-const JsonValue* member(const JsonObject& object, std::string_view key) { return findKey(object, key); }
-
 const JsonObject* objectMember(const JsonObject& object, std::string_view key) {
-  const JsonValue* value = member(object, key);
+  const JsonValue* value = findKey(object, key);
   return value ? value->if_object() : nullptr;
 }
 
 std::optional<std::string> textMember(const JsonObject& object, std::string_view key) {
-  const JsonValue* value = member(object, key);
+  const JsonValue* value = findKey(object, key);
   if (!value || !value->is_string()) return std::nullopt;
   return std::string(value->get_string());
 }
 
 std::optional<std::int64_t> integerMember(const JsonObject& object, std::string_view key) {
-  const JsonValue* value = member(object, key);
+  const JsonValue* value = findKey(object, key);
   if (!value) return std::nullopt;
   if (value->is_int64()) return value->get_int64();
   if (value->is_uint64() && value->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
@@ -65,7 +63,7 @@ std::optional<std::int64_t> integerMember(const JsonObject& object, std::string_
 }
 
 std::optional<double> numberMember(const JsonObject& object, std::string_view key) {
-  const JsonValue* value = member(object, key);
+  const JsonValue* value = findKey(object, key);
   if (!value || !value->is_number()) return std::nullopt;
   return value->to_number<double>();
 }
