@@ -34,6 +34,7 @@
 #include "live/ai/AssistantApp.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/AssistantTileParts.h"
+#include "live/ai/NativeUsage.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingStripRender.h"
@@ -224,7 +225,8 @@ int main(int argc, char** argv) {
                                                   .overlayClock = overlayClock};
     // Thinking strips draw their water through the water room's renderers.
     const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
-    // The AI tiles: until the Codex reader lands, the chat product's usage is unavailable.
+    // The AI tiles: the detectors answer whether an application responds; the chat
+    // product's usage comes from the Codex tool of its bundle.
     kd::UsageDashboards dashboards;
     kd::ActivityDetector activityDetector(system.system().desktop.accessibility, system.system().clock);
     kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
               return kd::renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
                                              static_cast<kd::ThinkingStrip::Surface>(side), stripWater);
             },
-        .codexReading = {},
+        .codexReading = kd::NativeUsage::codexReader(),
         .dashboards = dashboards,
         .originals = productOriginals,
         .sensor = sensorClients,

@@ -3,6 +3,7 @@
 #include "dock/DockLog.h"
 #include "platform/DockService.h"
 #include "platform/Paths.h"
+#include "platform/PipeWrite.h"
 #include "platform/ProcessSerialNumber.h"
 #include "platform/Sysctl.h"
 
@@ -145,29 +146,8 @@ bool spawnCleanup(KDNativeTile& tile, const char* toolPath, int pipeRead, int lo
   return started;
 }
 
-// Tells the tool that a frame is on its way. Linux has no per-descriptor switch for
-// SIGPIPE and the tool may be gone already, so SIGPIPE is blocked in this thread for
-// the write and the one it raised is taken back: a gone tool shows as a failed write
-// instead of ending the program. Ignoring SIGPIPE process-wide would also hand the
-// ignored signal to every program we start.
-bool writeArmingByte(int fd) {
-  sigset_t pipeSignal;
-  ::sigemptyset(&pipeSignal);
-  ::sigaddset(&pipeSignal, SIGPIPE);
-  sigset_t previous;
-  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  sigset_t pending;
-  ::sigpending(&pending);
-  const bool pendingBefore = ::sigismember(&pending, SIGPIPE) == 1;
-  const ssize_t written = ::write(fd, "1", 1);
-  if (written < 0 && errno == EPIPE && !pendingBefore) {
-    const timespec noWait{};
-    while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
-    }
-  }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return written == 1;
-}
+// Tells the tool that a frame is on its way; false when the tool is gone.
+bool writeArmingByte(int fd) { return platform::writeToPipe(fd, "1") == 0; }
 
 bool toolHasExited(pid_t tool) {
   int status = 0;
@@ -178,7 +158,7 @@ bool toolHasExited(pid_t tool) {
 bool prepareBitmap(KDNativeTile& tile, int side) {
   if (!tile.bitmap.isNull() && tile.bitmap.width() == side) return true;
   tile.bitmap = QImage(side, side, QImage::Format_RGBA16FPx4_Premultiplied);
-  return !tile.bitmap.isNull() && tile.bitmap.bytesPerLine() == side * 8;
+  return !tile.bitmap.isNull() && tile.bitmap.bytesPerLine() == static_cast<qsizetype>(side) * 8;
 }
 
 // Stretches `image` over the whole bitmap, replacing what was there, and leaves the

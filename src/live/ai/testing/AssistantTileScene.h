@@ -73,7 +73,9 @@ struct ScriptedDashboards final : UsageDashboards {
 
 class AssistantTileScene {
  public:
-  explicit AssistantTileScene(Product product = Product::cursor, bool nativeTiles = false)
+  // The application's bundle is "<bundleName>.app"; unnamed, the product's raw value.
+  explicit AssistantTileScene(Product product = Product::cursor, bool nativeTiles = false,
+                              const std::string& bundleName = {})
       : rendering(nativeTiles, scene.defaults),
         context{.rendering = rendering,
                 .toolPath = "/opt/kaleidrop/bin/Ostrenel",
@@ -126,7 +128,7 @@ class AssistantTileScene {
               .opening = [this] { return opening; },
               .pause = 3600},
         product_(product) {
-    const std::string name = std::string(rawValue(product));
+    const std::string name = bundleName.empty() ? std::string(rawValue(product)) : bundleName;
     appPath = scene.folder.file("Applications/" + name + ".app");
     scene.folder.write("Applications/" + name + ".app/Contents/Info.plist",
                        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
