@@ -56,6 +56,7 @@
 #include "live/messages/render/MessagesArtwork.h"
 #include "live/messages/views/MessagesActivity.h"
 #include "live/messages/views/MessagesInspector.h"
+#include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
 #include "model/DockPresenters.h"
@@ -242,11 +243,18 @@ int main(int argc, char** argv) {
         .originals = productOriginals,
         .sensor = sensorClients,
         .roll = [&waterMotion] { return waterMotion.roll(); }};
-    kd::DockPresenters presenters(presenterServices, assistantParts);
-    // One rewards store and one own icon, for the store, the shell and the settings.
-    const kd::platform::PlistDictionary info = kd::readBundleInfo();
     // The program's one network manager for the web services it talks to.
     QNetworkAccessManager network;
+    // One now-playing feed per music player, shared by its tiles, editor and inspector.
+    kd::LivePlayerFeeds playerFeeds({.applications = system.system().desktop.runningApplications,
+                                     .automation = system.system().desktop.automation,
+                                     .motion = system.system().desktop.motion,
+                                     .clock = system.system().clock,
+                                     .network = network,
+                                     .notifications = system.notifications()});
+    kd::DockPresenters presenters(presenterServices, assistantParts, playerFeeds);
+    // One rewards store and one own icon, for the store, the shell and the settings.
+    const kd::platform::PlistDictionary info = kd::readBundleInfo();
     const std::optional<std::string> galleryService = kd::platform::plistString(info, kd::kGalleryServiceKey);
     kd::AppIconRewards rewards(
         defaults,
