@@ -62,12 +62,14 @@
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/AppleEvents.h"
 #include "platform/AutostartEntry.h"
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
+#include "platform/MprisAppleEvents.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -246,8 +248,12 @@ int main(int argc, char** argv) {
     // The program's one network manager for the web services it talks to.
     QNetworkAccessManager network;
     // One now-playing feed per music player, shared by its tiles, editor and inspector.
+    // Players publishing MPRIS on the session bus are read there; the others through the
+    // stand-in Apple events.
+    kd::platform::StandInAppleEvents standInEvents(system.system().desktop.automation);
+    kd::platform::MprisAppleEvents playerEvents(standInEvents, QDBusConnection::sessionBus());
     kd::LivePlayerFeeds playerFeeds({.applications = system.system().desktop.runningApplications,
-                                     .automation = system.system().desktop.automation,
+                                     .events = playerEvents,
                                      .motion = system.system().desktop.motion,
                                      .clock = system.system().clock,
                                      .network = network,

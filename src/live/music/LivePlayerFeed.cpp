@@ -101,8 +101,8 @@ void LivePlayerFeed::pass() {
       catalogTrack_ && catalogTrack_->pid == pid ? catalogTrack_ : std::nullopt;
   const int generation = generation_;
   reads_.start([this, life = std::weak_ptr<int>(life_), generation, pid, player = player_, prompt, cached = coverKey_,
-                catalog, &automation = services_.automation, timeout = services_.replyTimeout] {
-    PlayerReading reading = PlayerEvents::read(pid, player, prompt, cached, catalog, automation, timeout);
+                catalog, &events = services_.events, timeout = services_.replyTimeout] {
+    PlayerReading reading = PlayerEvents::read(pid, player, prompt, cached, catalog, events, timeout);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [this, life, generation, pid, catalog, reading = std::move(reading)]() mutable {

@@ -26,7 +26,7 @@ class QNetworkAccessManager;
 namespace kd {
 
 namespace platform {
-class Automation;
+class AppleEventTargets;
 class Clock;
 class MotionPreferences;
 class RunningApplications;
@@ -35,7 +35,8 @@ struct RunningApplication;
 
 struct PlayerFeedServices {
   platform::RunningApplications& applications;
-  platform::Automation& automation;
+  // Where the reads go and who allows them.
+  platform::AppleEventTargets& events;
   platform::MotionPreferences& motion;
   // Times the frame cache and the pause after a failed download.
   const platform::Clock& clock;

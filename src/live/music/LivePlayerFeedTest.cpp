@@ -1,6 +1,7 @@
 #include "live/music/LivePlayerFeed.h"
 
 #include "live/music/testing/FakePlayerProcess.h"
+#include "platform/AppleEvents.h"
 #include "platform/StandInDesktop.h"
 #include "testing/LoopbackNetwork.h"
 #include "testing/LoopbackServer.h"
@@ -113,8 +114,9 @@ class LivePlayerFeedTest : public ::testing::Test {
   testing::LoopbackNetwork network{server.origin()};
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock};
+  platform::StandInAppleEvents events{desktop};
   PlayerFeedServices services{.applications = desktop,
-                              .automation = desktop,
+                              .events = events,
                               .motion = desktop,
                               .clock = clock,
                               .network = network,

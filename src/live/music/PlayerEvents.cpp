@@ -16,8 +16,8 @@ constexpr const char* kConnected = "Connected";
 
 class Player {
  public:
-  Player(std::int32_t pid, platform::Automation& automation, double timeout)
-      : pid_(pid), automation_(automation), timeout_(timeout) {}
+  Player(std::int32_t pid, platform::AppleEventTargets& events, double timeout)
+      : pid_(pid), events_(events), timeout_(timeout) {}
 
   // The value of property `property` of `container`; none for any failure, an error
   // number, a null reply or a missing value.
@@ -29,7 +29,7 @@ class Player {
                                      .transactionID = platform::kAnyTransactionID,
                                      .sendMode = platform::kAEWaitReply | platform::kAENeverInteract,
                                      .parameters = {{platform::kKeyDirectObject, specifier(property, container)}}};
-    const platform::AppleEventReply reply = platform::sendAppleEvent(event, timeout_, automation_);
+    const platform::AppleEventReply reply = events_.send(event, timeout_);
     if (reply.error != 0) return std::nullopt;
     if (const AEDesc* number = reply.parameter(platform::kKeyErrorNumber); number && number->asInteger() != 0) {
       return std::nullopt;
@@ -56,7 +56,7 @@ class Player {
 
  private:
   std::int32_t pid_;
-  platform::Automation& automation_;
+  platform::AppleEventTargets& events_;
   double timeout_;
 };
 
@@ -118,15 +118,15 @@ PlayerReading readMusic(const Player& player, PlayerSnapshot snapshot, const AED
 }  // namespace
 
 PlayerReading read(std::int32_t pid, MusicPlayer which, bool prompt, const std::optional<CoverKey>& cached,
-                   const std::optional<AppleMusicCatalogTrack>& catalog, platform::Automation& automation,
+                   const std::optional<AppleMusicCatalogTrack>& catalog, platform::AppleEventTargets& events,
                    double replyTimeout) {
-  const int permission = prompt ? automation.askPermissionToAutomate(pid) : automation.permissionToAutomate(pid);
+  const int permission = events.permission(pid, prompt);
   if (permission == platform::kAutomationNotPermitted || permission == platform::kAutomationNeedsConsent) {
     return {.message = "Allow Automation to read " + std::string(title(which)) + " playback."};
   }
   if (permission != platform::kAutomationAllowed) return empty();
 
-  const Player player(pid, automation, replyTimeout);
+  const Player player(pid, events, replyTimeout);
   const AEDesc application = AEDesc::null();
   const std::optional<AEDesc> state = player.get("pPlS", application);
   const std::optional<platform::FourCharCode> stateCode = state ? state->asCode() : std::nullopt;

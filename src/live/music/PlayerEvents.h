@@ -20,7 +20,7 @@
 namespace kd {
 
 namespace platform {
-class Automation;
+class AppleEventTargets;
 }  // namespace platform
 
 // One read's result: the permission reading (the "Allow…" message, nothing else), the
@@ -50,7 +50,7 @@ constexpr std::uint32_t code(std::string_view text) {
 // another key); `catalog` is the catalogue track this Music announced. Blocks: call it
 // off the main thread.
 PlayerReading read(std::int32_t pid, MusicPlayer player, bool prompt, const std::optional<CoverKey>& cached,
-                   const std::optional<AppleMusicCatalogTrack>& catalog, platform::Automation& automation,
+                   const std::optional<AppleMusicCatalogTrack>& catalog, platform::AppleEventTargets& events,
                    double replyTimeout = kReplyTimeout);
 
 }  // namespace PlayerEvents

@@ -2,6 +2,7 @@
 
 #include "live/music/testing/FakePlayerProcess.h"
 #include "platform/AppleEventDescriptor.h"
+#include "platform/AppleEvents.h"
 #include "platform/StandInDesktop.h"
 
 #include <QBuffer>
@@ -57,12 +58,13 @@ class PlayerEventsTest : public ::testing::Test {
 
   PlayerReading read(MusicPlayer which, const std::optional<CoverKey>& cached = std::nullopt,
                      const std::optional<AppleMusicCatalogTrack>& catalog = std::nullopt, double timeout = 1.0) {
-    return PlayerEvents::read(player.pid(), which, false, cached, catalog, desktop, timeout);
+    return PlayerEvents::read(player.pid(), which, false, cached, catalog, events, timeout);
   }
 
   testing::FakePlayerProcess player;
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock};
+  platform::StandInAppleEvents events{desktop};
 };
 
 TEST_F(PlayerEventsTest, CodesPackTheirBytesBigEndian) {
