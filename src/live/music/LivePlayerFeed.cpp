@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
@@ -171,21 +173,23 @@ void LivePlayerFeed::startDownload(const RemoteCover& remote, std::int32_t pid) 
     fetchCover(remote.url, pid);
     return;
   }
-  AppleMusicCatalogTrack::coverURL(remote.url, services_.network, download,
-                                   [this, download, pid](const std::optional<QUrl>& url) {
-                                     if (download != download_.get()) return;
-                                     if (url) {
-                                       fetchCover(*url, pid);
-                                     } else {
-                                       finishDownload({}, pid);
-                                     }
-                                   });
+  AppleMusicCatalogTrack::coverURL(
+      remote.url, services_.network, download,
+      [this, download, pid](const std::optional<QUrl>& url) {
+        if (download != download_.get()) return;
+        if (url) {
+          fetchCover(*url, pid);
+        } else {
+          finishDownload({}, pid);
+        }
+      },
+      services_.timeScale);
 }
 
 void LivePlayerFeed::fetchCover(const QUrl& url, std::int32_t pid) {
   QObject* const download = download_.get();
   QNetworkRequest request(url);
-  request.setTransferTimeout(kDownloadTimeoutMs);
+  request.setTransferTimeout(std::max(1, int(kDownloadTimeoutMs * services_.timeScale)));
   QNetworkReply* reply = services_.network.get(request);
   reply->setParent(download);
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {

@@ -46,6 +46,8 @@ struct PlayerFeedServices {
   // The pause between two reads; tests shorten it.
   std::chrono::milliseconds period{2000};
   double replyTimeout = PlayerEvents::kReplyTimeout;
+  // Scales the network's time-outs; tests shorten them.
+  double timeScale = 1;
 };
 
 class LivePlayerFeed final : public QObject, public PlayerFeed {

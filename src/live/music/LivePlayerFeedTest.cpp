@@ -1,12 +1,12 @@
 #include "live/music/LivePlayerFeed.h"
 
+#include "artwork/compositor/PngData.h"
 #include "live/music/testing/FakePlayerProcess.h"
 #include "platform/AppleEvents.h"
 #include "platform/StandInDesktop.h"
 #include "testing/LoopbackNetwork.h"
 #include "testing/LoopbackServer.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 #include <QThreadPool>
@@ -45,11 +45,7 @@ std::string with(std::string script, const std::string& line) {
 QByteArray png(QColor color) {
   QImage image(8, 8, QImage::Format_ARGB32);
   image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return pngData(image);
 }
 
 PlayerOptions options(CoverTemplate cover = CoverTemplate::sleeve) {
@@ -148,17 +144,23 @@ TEST_F(LivePlayerFeedTest, FramesLastLongerForStillTiles) {
   ASSERT_TRUE(statusBecomes("Connected"));
   const struct {
     CoverTemplate cover;
+    bool reduceMotion;
     double later;
     bool same;
   } cases[] = {
-      {CoverTemplate::turntable, 0.04, true}, {CoverTemplate::turntable, 0.06, false},
-      {CoverTemplate::sleeve, 0.7, true},     {CoverTemplate::sleeve, 0.9, false},
-      {CoverTemplate::prism, 0.04, true},
+      {CoverTemplate::turntable, false, 0.04, true}, {CoverTemplate::turntable, false, 0.06, false},
+      {CoverTemplate::sleeve, false, 0.7, true},     {CoverTemplate::sleeve, false, 0.9, false},
+      {CoverTemplate::prism, false, 0.04, true},     {CoverTemplate::turntable, true, 0.7, true},
+      {CoverTemplate::turntable, true, 0.9, false},
   };
   for (const auto& c : cases) {
+    platform::DesktopState state = desktop.state();
+    state.reduceMotion = c.reduceMotion;
+    desktop.setState(state);
     const QImage first = feed->image(options(c.cover));
     clock.advance(c.later);
-    EXPECT_EQ(feed->image(options(c.cover)).cacheKey() == first.cacheKey(), c.same) << c.later;
+    EXPECT_EQ(feed->image(options(c.cover)).cacheKey() == first.cacheKey(), c.same)
+        << c.later << (c.reduceMotion ? " reduce motion" : "");
     clock.advance(1);
   }
   PlayerOptions other = options(CoverTemplate::sleeve);
@@ -201,6 +203,17 @@ TEST_F(LivePlayerFeedTest, FailedDownloadWaitsThirtySecondsUnlessTheTrackChanges
 
   player.answer(with(kSpotify, "pTrk.aUrl text https://i.scdn.co/image/next"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/image/next") == 1; }, 10'000)) << "a new track at once";
+}
+
+// An image host that never answers fails the download after its time-out (scaled down
+// to 0.3 s here) like any other failure.
+TEST_F(LivePlayerFeedTest, SilentImageHostFailsTheDownload) {
+  services.timeScale = 0.05;
+  server.route("/image/cover", {.silent = true});
+  run(MusicPlayer::spotify, kSpotify);
+  ASSERT_TRUE(statusBecomes("Loading artwork"));
+  ASSERT_TRUE(statusBecomes("Artwork unavailable"));
+  EXPECT_TRUE(feed->image(options()).isNull());
 }
 
 TEST_F(LivePlayerFeedTest, ReadingWithoutPositionOrLengthContinuesTheEarlierOne) {

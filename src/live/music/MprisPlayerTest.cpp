@@ -4,12 +4,11 @@
 
 #include "platform/MprisAppleEvents.h"
 #include "platform/StandInDesktop.h"
+#include "testing/PrivateBus.h"
 
 #include <unistd.h>
 
 #include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,8 +17,6 @@
 
 namespace kd {
 namespace {
-
-constexpr int kPatienceMs = 5000;
 
 class MprisPeer : public QObject {
   Q_OBJECT
@@ -40,26 +37,13 @@ class MprisPeer : public QObject {
 class MprisPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-    daemon_.start(daemon, {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon_.waitForReadyRead(kPatienceMs));
-    const QString address = QString::fromUtf8(daemon_.readLine().trimmed());
-    player_ = QDBusConnection::connectToBus(address, "kd-test-player");
-    program_ = QDBusConnection::connectToBus(address, "kd-test-program");
-    ASSERT_TRUE(player_.isConnected() && program_.isConnected());
+    if (!testing::PrivateBus::installed()) GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(bus_.start());
     ASSERT_TRUE(player_.registerObject("/org/mpris/MediaPlayer2", &peer, QDBusConnection::ExportAllProperties));
     // This process is Spotify, never asked for consent.
     platform::DesktopState state;
     state.applications.push_back({.application = {.pid = ::getpid(), .bundleIdentifier = "com.spotify.client"}});
     desktop.setState(state);
-  }
-
-  void TearDown() override {
-    QDBusConnection::disconnectFromBus("kd-test-player");
-    QDBusConnection::disconnectFromBus("kd-test-program");
-    daemon_.kill();
-    daemon_.waitForFinished();
   }
 
   // Reads off the main thread, which serves the player meanwhile.
@@ -73,10 +57,10 @@ class MprisPlayerTest : public ::testing::Test {
     return reading.get();
   }
 
-  QProcess daemon_;
-  QDBusConnection player_{QString()};
-  QDBusConnection program_{QString()};
   MprisPeer peer;
+  testing::PrivateBus bus_;
+  QDBusConnection& player_ = bus_.service;
+  QDBusConnection& program_ = bus_.program;
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock};
   platform::StandInAppleEvents standIn{desktop};

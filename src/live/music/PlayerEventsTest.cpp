@@ -1,11 +1,11 @@
 #include "live/music/PlayerEvents.h"
 
+#include "artwork/compositor/PngData.h"
 #include "live/music/testing/FakePlayerProcess.h"
 #include "platform/AppleEventDescriptor.h"
 #include "platform/AppleEvents.h"
 #include "platform/StandInDesktop.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -38,11 +38,7 @@ const Paths kMusicPaths{"pPlS", "pTrk.pnam", "pTrk.pArt", "pPos", "pTrk.pDur", "
 QByteArray png() {
   QImage image(4, 4, QImage::Format_ARGB32);
   image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return pngData(image);
 }
 
 class PlayerEventsTest : public ::testing::Test {
