@@ -60,17 +60,20 @@
 #include "live/messages/render/MessagesArtwork.h"
 #include "live/messages/views/MessagesActivity.h"
 #include "live/messages/views/MessagesInspector.h"
+#include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/AppleEvents.h"
 #include "platform/AutostartEntry.h"
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
+#include "platform/MprisAppleEvents.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -248,11 +251,22 @@ int main(int argc, char** argv) {
         .originals = productOriginals,
         .sensor = sensorClients,
         .roll = [&waterMotion] { return waterMotion.roll(); }};
-    kd::DockPresenters presenters(presenterServices, assistantParts);
-    // One rewards store and one own icon, for the store, the shell and the settings.
-    const kd::platform::PlistDictionary info = kd::readBundleInfo();
     // The program's one network manager for the web services it talks to.
     QNetworkAccessManager network;
+    // One now-playing feed per music player, shared by its tiles, editor and inspector.
+    // Players publishing MPRIS on the session bus are read there; the others through the
+    // stand-in Apple events.
+    kd::platform::StandInAppleEvents standInEvents(system.system().desktop.automation);
+    kd::platform::MprisAppleEvents playerEvents(standInEvents, QDBusConnection::sessionBus());
+    kd::LivePlayerFeeds playerFeeds({.applications = system.system().desktop.runningApplications,
+                                     .events = playerEvents,
+                                     .motion = system.system().desktop.motion,
+                                     .clock = system.system().clock,
+                                     .network = network,
+                                     .notifications = system.notifications()});
+    kd::DockPresenters presenters(presenterServices, assistantParts, playerFeeds);
+    // One rewards store and one own icon, for the store, the shell and the settings.
+    const kd::platform::PlistDictionary info = kd::readBundleInfo();
     const std::optional<std::string> galleryService = kd::platform::plistString(info, kd::kGalleryServiceKey);
     kd::AppIconRewards rewards(
         defaults,

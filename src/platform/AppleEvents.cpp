@@ -228,6 +228,14 @@ AppleEventReply sendAppleEvent(const AppleEvent& event, double timeoutSeconds, c
   return {0, std::move(*parameters)};
 }
 
+int StandInAppleEvents::permission(std::int32_t pid, bool prompt) {
+  return prompt ? automation_.askPermissionToAutomate(pid) : automation_.permissionToAutomate(pid);
+}
+
+AppleEventReply StandInAppleEvents::send(const AppleEvent& event, double timeoutSeconds) {
+  return sendAppleEvent(event, timeoutSeconds, automation_);
+}
+
 AppleEventEndpoint::AppleEventEndpoint(std::int32_t pid) : path_(appleEventSocketPath(pid)) {
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   std::filesystem::create_directories(folder);

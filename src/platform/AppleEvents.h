@@ -85,6 +85,29 @@ std::string appleEventSocketPath(std::int32_t pid);
 // to `timeoutSeconds` for the reply. Blocks: call it off the main thread.
 AppleEventReply sendAppleEvent(const AppleEvent& event, double timeoutSeconds, const Automation& consent);
 
+// Where a program's Apple events go and who says whether it may send them; the
+// stand-in form below, or one that answers some targets itself (MprisAppleEvents.h).
+// Both may be used from any thread.
+class AppleEventTargets {
+ public:
+  virtual ~AppleEventTargets() = default;
+  // The consent for `pid`, as Automation answers it; `prompt` lets the user be asked.
+  virtual int permission(std::int32_t pid, bool prompt) = 0;
+  // As sendAppleEvent.
+  virtual AppleEventReply send(const AppleEvent& event, double timeoutSeconds) = 0;
+};
+
+// The stand-in: consent from `automation`, events over the target's socket.
+class StandInAppleEvents final : public AppleEventTargets {
+ public:
+  explicit StandInAppleEvents(Automation& automation) : automation_(automation) {}
+  int permission(std::int32_t pid, bool prompt) override;
+  AppleEventReply send(const AppleEvent& event, double timeoutSeconds) override;
+
+ private:
+  Automation& automation_;
+};
+
 // The target's end: serves appleEventSocketPath(pid) for peers of this user.
 class AppleEventEndpoint {
  public:

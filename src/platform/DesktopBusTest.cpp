@@ -3,13 +3,12 @@
 #include "platform/FileManagerReveal.h"
 #include "platform/LogindWakeNotifier.h"
 #include "platform/PortalAppearance.h"
+#include "testing/PrivateBus.h"
 
 #include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace kd::platform {
@@ -60,21 +59,8 @@ class FileManager : public QObject {
 class DesktopBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-    daemon_.start(daemon, {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon_.waitForReadyRead(kPatienceMs));
-    const QString address = QString::fromUtf8(daemon_.readLine().trimmed());
-    service_ = QDBusConnection::connectToBus(address, "kd-test-service");
-    program_ = QDBusConnection::connectToBus(address, "kd-test-program");
-    ASSERT_TRUE(service_.isConnected() && program_.isConnected());
-  }
-
-  void TearDown() override {
-    QDBusConnection::disconnectFromBus("kd-test-service");
-    QDBusConnection::disconnectFromBus("kd-test-program");
-    daemon_.kill();
-    daemon_.waitForFinished();
+    if (!testing::PrivateBus::installed()) GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(bus_.start(kPatienceMs));
   }
 
   void servePortal(QObject* portal) {
@@ -89,9 +75,9 @@ class DesktopBusTest : public ::testing::Test {
     ASSERT_TRUE(service_.send(signal));
   }
 
-  QProcess daemon_;
-  QDBusConnection service_{QString()};
-  QDBusConnection program_{QString()};
+  testing::PrivateBus bus_;
+  QDBusConnection& service_ = bus_.service;
+  QDBusConnection& program_ = bus_.program;
 };
 
 TEST_F(DesktopBusTest, AppearanceFollowsThePortal) {

@@ -27,6 +27,8 @@ class LinuxSystem {
   System& system() { return system_; }
   // The program's own tile on the stand-in Dock.
   DockTile& ownTile() { return ownTile_; }
+  // Where applications announce themselves to each other (Music its tracks).
+  DistributedNotifications& notifications() { return desktop_; }
 
  private:
   LinuxInstalledApps installedApps_;

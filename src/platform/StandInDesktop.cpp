@@ -174,6 +174,7 @@ struct StandInDesktop::Impl {
   Listeners<std::int32_t> activation;
   Listeners<> listChange, motionChange, stateChange;
   Listeners<InputEvent> taps, monitors;
+  Listeners<DistributedNotification> distributed;
 
   // ---- subscriptions
 
@@ -924,6 +925,27 @@ void StandInDesktop::openURL(const std::string& url) {
 std::vector<std::string> StandInDesktop::openedURLs() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->openedURLs;
+}
+
+// ---- DistributedNotifications
+
+Subscription StandInDesktop::observeDistributed(std::string name,
+                                                std::function<void(const DistributedNotification&)> received) {
+  return impl_->subscribe(
+      impl_->distributed,
+      std::function<void(DistributedNotification)>(
+          [name = std::move(name), received = std::move(received)](const DistributedNotification& notification) {
+            if (notification.name == name) received(notification);
+          }));
+}
+
+void StandInDesktop::postDistributedNotification(const DistributedNotification& notification) {
+  Listeners<DistributedNotification> listeners;
+  {
+    std::lock_guard lock(impl_->mutex);
+    listeners = impl_->distributed;
+  }
+  for (const auto& listener : listeners) post(listener, notification);
 }
 
 }  // namespace kd::platform

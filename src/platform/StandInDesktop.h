@@ -123,6 +123,12 @@
 // window draws there the content the program gives its tile (StandInDockTile) while it
 // gives one, else the plain tile.
 //
+// ---- distributed notifications (Music's track announcements)
+//
+// Notifications such as Music's "com.apple.Music.playerInfo" reach their observers only
+// through postDistributedNotification (a test playing the poster); desktop.json holds
+// none. Each is delivered on the observer's thread with the poster's pid as given.
+//
 // System addresses handed to the workspace's openURL are recorded (openedURLs), never
 // opened.
 //
@@ -136,6 +142,7 @@
 #include "platform/Automation.h"
 #include "platform/DesktopServices.h"
 #include "platform/DesktopState.h"
+#include "platform/DistributedNotifications.h"
 #include "platform/InputState.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
@@ -163,7 +170,8 @@ class StandInDesktop final : public Accessibility,
                              public MotionPreferences,
                              public SystemVersion,
                              public Automation,
-                             public Workspace {
+                             public Workspace,
+                             public DistributedNotifications {
  public:
   // `clock` times the input events; `productVersion` gives the system's version text
   // (read once, on first use).
@@ -269,6 +277,12 @@ class StandInDesktop final : public Accessibility,
   void openURL(const std::string& url) override;
   // The addresses handed to openURL, in order.
   std::vector<std::string> openedURLs() const;
+
+  // ---- DistributedNotifications
+  Subscription observeDistributed(std::string name,
+                                  std::function<void(const DistributedNotification&)> received) override;
+  // Delivers `notification` to the observers of its name, as its sender would post it.
+  void postDistributedNotification(const DistributedNotification& notification);
 
  private:
   struct Impl;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace kd {
@@ -65,9 +66,9 @@ bool isNumber(const QVariant& value) {
   }
 }
 
-QNetworkRequest request(const QUrl& url, int timeoutMs) {
+QNetworkRequest request(const QUrl& url, int timeoutMs, double timeScale) {
   QNetworkRequest request(url);
-  request.setTransferTimeout(timeoutMs);
+  request.setTransferTimeout(std::max(1, int(timeoutMs * timeScale)));
   return request;
 }
 
@@ -78,7 +79,7 @@ bool answeredOk(QNetworkReply* reply) {
 using Done = std::function<void(std::optional<QUrl>)>;
 
 // The cover of an album page from oEmbed's "thumbnail_url".
-void askOEmbed(const QUrl& album, QNetworkAccessManager& network, QObject* context, Done done) {
+void askOEmbed(const QUrl& album, QNetworkAccessManager& network, QObject* context, Done done, double timeScale) {
   QUrl url;
   url.setScheme(QStringLiteral("https"));
   url.setHost(kCatalogHost);
@@ -89,7 +90,7 @@ void askOEmbed(const QUrl& album, QNetworkAccessManager& network, QObject* conte
     done(std::nullopt);
     return;
   }
-  QNetworkReply* reply = network.get(request(url, kOEmbedTimeoutMs));
+  QNetworkReply* reply = network.get(request(url, kOEmbedTimeoutMs, timeScale));
   QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
     if (received > kMaxOEmbedBytes) reply->abort();
   });
@@ -122,31 +123,32 @@ struct HeadReading {
 };
 
 // The head of a song's page, which announces the oEmbed link of its album.
-void readSongPage(const QUrl& page, QNetworkAccessManager& network, QObject* context, Done done) {
-  QNetworkReply* reply = network.get(request(page, kPageTimeoutMs));
+void readSongPage(const QUrl& page, QNetworkAccessManager& network, QObject* context, Done done, double timeScale) {
+  QNetworkReply* reply = network.get(request(page, kPageTimeoutMs, timeScale));
   auto reading = std::make_shared<HeadReading>();
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, reading] {
     if (reading->complete || !answeredOk(reply)) return;
     reading->take(reply->read(kMaxHeadBytes - reading->head.size()));
     if (reading->complete) reply->abort();
   });
-  QObject::connect(
-      reply, &QNetworkReply::finished, context, [reply, reading, &network, context, done = std::move(done)]() mutable {
-        reply->deleteLater();
-        if (!answeredOk(reply) || (!reading->complete && reply->error() != QNetworkReply::NoError)) {
-          return done(std::nullopt);
-        }
-        if (!reading->complete) reading->take(reply->read(kMaxHeadBytes - reading->head.size()));
-        static const QRegularExpression link(QStringLiteral("https://") + QRegularExpression::escape(kCatalogHost) +
-                                             QStringLiteral("/api/oembed\\?url=[^\"\\s<>]+"));
-        const auto match = link.match(QString::fromUtf8(reading->head));
-        if (!match.hasMatch()) return done(std::nullopt);
-        const QUrl oembed(match.captured(), QUrl::StrictMode);
-        const QString value = QUrlQuery(oembed).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
-        const auto album = value.isEmpty() ? std::nullopt : AppleMusicCatalogTrack::catalogURL(value);
-        if (!album || !pieces(*album).contains(QStringLiteral("album"))) return done(std::nullopt);
-        askOEmbed(*album, network, context, std::move(done));
-      });
+  QObject::connect(reply, &QNetworkReply::finished, context,
+                   [reply, reading, &network, context, timeScale, done = std::move(done)]() mutable {
+                     reply->deleteLater();
+                     if (!answeredOk(reply) || (!reading->complete && reply->error() != QNetworkReply::NoError)) {
+                       return done(std::nullopt);
+                     }
+                     if (!reading->complete) reading->take(reply->read(kMaxHeadBytes - reading->head.size()));
+                     static const QRegularExpression link(QStringLiteral("https://") +
+                                                          QRegularExpression::escape(kCatalogHost) +
+                                                          QStringLiteral("/api/oembed\\?url=[^\"\\s<>]+"));
+                     const auto match = link.match(QString::fromUtf8(reading->head));
+                     if (!match.hasMatch()) return done(std::nullopt);
+                     const QUrl oembed(match.captured(), QUrl::StrictMode);
+                     const QString value = QUrlQuery(oembed).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+                     const auto album = value.isEmpty() ? std::nullopt : AppleMusicCatalogTrack::catalogURL(value);
+                     if (!album || !pieces(*album).contains(QStringLiteral("album"))) return done(std::nullopt);
+                     askOEmbed(*album, network, context, std::move(done), timeScale);
+                   });
 }
 
 }  // namespace
@@ -223,11 +225,11 @@ bool AppleMusicCatalogTrack::matches(const std::string& readId, const std::strin
 }
 
 void AppleMusicCatalogTrack::coverURL(const QUrl& page, QNetworkAccessManager& network, QObject* context,
-                                      std::function<void(std::optional<QUrl>)> done) {
+                                      std::function<void(std::optional<QUrl>)> done, double timeScale) {
   if (pieces(page).contains(QStringLiteral("song"))) {
-    readSongPage(page, network, context, std::move(done));
+    readSongPage(page, network, context, std::move(done), timeScale);
   } else {
-    askOEmbed(page, network, context, std::move(done));
+    askOEmbed(page, network, context, std::move(done), timeScale);
   }
 }
 

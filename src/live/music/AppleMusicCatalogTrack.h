@@ -46,10 +46,11 @@ struct AppleMusicCatalogTrack {
 
   // Looks up the cover image of a catalogue page, at most two requests one after the
   // other (a song's page, then oEmbed for its album), and calls `done` on the main thread
-  // with an https image URL in the artwork domain, or none for any failure. `done` is not
-  // called once `context` is gone.
+  // with an https image URL in the artwork domain, or none for any failure (a request
+  // that outlasts its time-out, 5 s for the page and 6 s for oEmbed times `timeScale`,
+  // fails). `done` is not called once `context` is gone.
   static void coverURL(const QUrl& page, QNetworkAccessManager& network, QObject* context,
-                       std::function<void(std::optional<QUrl>)> done);
+                       std::function<void(std::optional<QUrl>)> done, double timeScale = 1);
 
   // The user's region as a lower-case two-letter code; empty when the locale has none.
   static QString systemRegion();

@@ -81,6 +81,8 @@ TEST(AppleMusicCatalogTrack, MatchesIgnoringWhatIsEmpty) {
   EXPECT_TRUE(anonymous.matches("FFFF", "Song", "Anyone", "Anything"));
 }
 
+using LoopbackAnswer = testing::LoopbackServer::Answer;
+
 class CoverLookUp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,14 +90,17 @@ class CoverLookUp : public ::testing::Test {
   }
 
   // The look-up's answer; "timeout" when none came.
-  std::string lookUp(const char* page) {
+  std::string lookUp(const char* page, double timeScale = 1) {
     std::optional<std::optional<QUrl>> answer;
     QEventLoop loop;
     QObject context;
-    AppleMusicCatalogTrack::coverURL(QUrl(page), network, &context, [&](const std::optional<QUrl>& cover) {
-      answer = cover;
-      loop.quit();
-    });
+    AppleMusicCatalogTrack::coverURL(
+        QUrl(page), network, &context,
+        [&](const std::optional<QUrl>& cover) {
+          answer = cover;
+          loop.quit();
+        },
+        timeScale);
     QElapsedTimer waited;
     waited.start();
     while (!answer && waited.elapsed() < 10000) loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
@@ -154,6 +159,39 @@ TEST_F(CoverLookUp, SongPageLeadsToItsAlbum) {
     EXPECT_EQ(lookUp("https://music.apple.com/us/song/77"), c.cover) << c.name;
   }
   EXPECT_TRUE(server.requested("/api/oembed?url=https%3A%2F%2Fmusic.apple.com%2Fus%2Falbum%2F555"));
+}
+
+// A silent catalogue costs the look-up its time-out and no more; a slow answer within
+// it still counts. The time-outs are scaled down to a twentieth (0.25 s and 0.3 s).
+TEST_F(CoverLookUp, SilentCatalogueTimesOut) {
+  constexpr double kScale = 0.05;
+  const QByteArray head =
+      "<head><link href=\"https://music.apple.com/api/oembed?url=https%3A%2F%2Fmusic.apple.com%2Fus%2Falbum%2F5\">"
+      "</head>";
+  const QByteArray reply = R"({"thumbnail_url":"https://is1-ssl.mzstatic.com/image/c.jpg"})";
+  const struct {
+    const char* name;
+    LoopbackAnswer page, oembed;
+    std::string cover;
+    qint64 atLeastMs;
+  } cases[] = {
+      {"silent page", {.silent = true}, {.body = reply}, "", 250},
+      {"silent oEmbed", {.body = head}, {.silent = true}, "", 300},
+      {"slow page and oEmbed within their time-outs",
+       {.body = head, .delay = std::chrono::milliseconds(100)},
+       {.body = reply, .delay = std::chrono::milliseconds(100)},
+       "https://is1-ssl.mzstatic.com/image/c.jpg",
+       200},
+  };
+  for (const auto& c : cases) {
+    server.route("/us/song/8", c.page);
+    server.route("/api/oembed", c.oembed);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(lookUp("https://music.apple.com/us/song/8", kScale), c.cover) << c.name;
+    EXPECT_GE(took.elapsed(), c.atLeastMs) << c.name;
+    EXPECT_LT(took.elapsed(), 5000) << c.name;
+  }
 }
 
 }  // namespace
