@@ -1,5 +1,6 @@
 // Kaleidrop's entry point: one instance per user, one store, the shell around it.
 #include "app/App.h"
+#include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
 #include "app/ModelEditor.h"
 #include "app/ModelFinderEditor.h"
@@ -162,11 +163,14 @@ int main(int argc, char** argv) {
       return messagesArtwork.render(style, lift, stretch);
     };
     renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
-    // The Original compass is the installed Safari icon, read when first drawn.
+    // The Original compass is the installed Safari icon, read when first drawn; without
+    // Safari it is the generic application symbol, as the desktop shows a missing app.
     kd::safari::setInstalledIconSource([&system] {
       const QString path = QString::fromStdString(system.system().places.fixedPath("/Applications/Safari.app"));
       const QString resolved = QFileInfo(path).canonicalFilePath();
-      return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
+      const QImage icon =
+          system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
+      return icon.isNull() ? kd::appSymbol(1024) : icon;
     });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
     renderers.live.chromeOrb = [](const QImage& artwork) {
@@ -585,9 +589,10 @@ int main(int argc, char** argv) {
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);
-      auto* actions = new kd::ActionBar(inspectorModel, [column, shown = stage] {
+      auto* actions = new kd::ActionBar(inspectorModel, [column, shown = stage, &chromeExample] {
         column->closeAllSections();
         shown->safariSamples().reset();
+        chromeExample.stop();
       });
       QObject::connect(actions, &kd::ActionBar::removeLiveRequested, &editor, &kd::EditorWindow::confirmRemoval);
       editor.selectionColumn().setInspector(column, actions);

@@ -1,6 +1,7 @@
 // Small symbols drawn by the program itself, since the desktop's icon theme may lack
 // them: two opposed arrows (swap), arrows, a cross in a circle, a five-pointed star,
-// outlined or filled (favourites), and the glyphs of the inspector's choice tiles.
+// outlined or filled (favourites), the glyphs of the inspector's choice tiles, a play
+// triangle and an arrow turning back (reset).
 #pragma once
 
 #include <QColor>
@@ -25,6 +26,8 @@ enum class ControlSymbol {
   smileFill,
   bubbleFill,
   twoBubblesFill,
+  playFill,
+  arrowTurnBack,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,
