@@ -1,5 +1,6 @@
 #include "app/ModelStage.h"
 
+#include "app/AppSymbol.h"
 #include "app/ModelSelection.h"
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
@@ -9,7 +10,6 @@
 #include "model/Model.h"
 #include "platform/System.h"
 
-#include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -23,21 +23,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kNeighborIdentifiers = {"com.apple.finder", "com.apple.Safari",
                                                                   "com.apple.Notes", "com.apple.MobileSMS"};
 constexpr int kNeighborPixels = 256;
-
-// The generic application symbol shown for a neighbour that is not installed: a rounded
-// tile outlined in grey with a smaller one inside.
-QImage appSymbol() {
-  QImage image(kNeighborPixels, kNeighborPixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(140, 140, 146), 12));
-  painter.setBrush(QColor(230, 230, 234));
-  painter.drawRoundedRect(QRectF(28, 28, 200, 200), 46, 46);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRectF(84, 84, 88, 88), 20, 20);
-  return image;
-}
 
 }  // namespace
 
@@ -133,7 +118,7 @@ std::array<QImage, 4> ModelStage::neighborIcons() const {
     for (std::size_t i = 0; i < kNeighborIdentifiers.size(); ++i) {
       const auto path = apps.applicationPath(kNeighborIdentifiers[i]);
       if (path) found[i] = apps.icon(*path, kNeighborPixels);
-      if (found[i].isNull()) found[i] = appSymbol();
+      if (found[i].isNull()) found[i] = appSymbol(kNeighborPixels);
     }
     return found;
   }();

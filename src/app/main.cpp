@@ -1,5 +1,6 @@
 // Kaleidrop's entry point: one instance per user, one store, the shell around it.
 #include "app/App.h"
+#include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
 #include "app/IconLibraryOpener.h"
 #include "app/ModelEditor.h"
@@ -44,12 +45,14 @@
 #include "live/ai/views/ThinkingSection.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/SafariActivity.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/render/SafariArtwork.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/PageLoadingPane.h"
 #include "live/browsers/views/SafariPane.h"
+#include "live/browsers/views/SafariPreview.h"
 #include "live/finder/DockFinderTiles.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/views/FinderInspector.h"
@@ -167,11 +170,14 @@ int main(int argc, char** argv) {
       return messagesArtwork.render(style, lift, stretch);
     };
     renderers.live.mailIdleSource = [](kd::MailTheme theme) { return kd::idleSource(theme).value_or(QByteArray()); };
-    // The Original compass is the installed Safari icon, read when first drawn.
+    // The Original compass is the installed Safari icon, read when first drawn; without
+    // Safari it is the generic application symbol, as the desktop shows a missing app.
     kd::safari::setInstalledIconSource([&system] {
       const QString path = QString::fromStdString(system.system().places.fixedPath("/Applications/Safari.app"));
       const QString resolved = QFileInfo(path).canonicalFilePath();
-      return system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
+      const QImage icon =
+          system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
+      return icon.isNull() ? kd::appSymbol(1024) : icon;
     });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
     renderers.live.chromeOrb = [](const QImage& artwork) {
@@ -371,12 +377,37 @@ int main(int argc, char** argv) {
     stageRenderers.chromeLoading = [&model] {
       return model.chromeLive() && model.chromeLive()->activity() == kd::ChromeActivity::loading;
     };
+    // The Safari compass on the stage: one preview, hidden on the card, lends its frames,
+    // set to the selected compass and the editor's samples before each use.
+    QPointer<kd::SafariPreview> stageSafari;
+    const auto showSafari = [&stageSafari](const kd::LocalApp& edited, bool download, bool loading) {
+      if (stageSafari == nullptr || !edited.safariCompass) return false;
+      stageSafari->setFace(*edited.safariCompass);
+      stageSafari->setApp(edited.hasLiveFinish() ? std::optional(edited) : std::nullopt);
+      stageSafari->setSamples(download, loading);
+      return true;
+    };
+    stageRenderers.safariCompass = [&stageSafari, showSafari](const kd::LocalApp& edited, bool download, bool loading) {
+      return showSafari(edited, download, loading) ? stageSafari->frame() : QImage();
+    };
+    stageRenderers.safariMoving = [&stageSafari, showSafari](const kd::LocalApp& edited, bool download, bool loading) {
+      return showSafari(edited, download, loading) && stageSafari->animating();
+    };
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
                                     system.system().desktop.motion, stageRenderers});
       stageFinder = new kd::FinderPreview(finderPreview, stage->card());
       stageFinder->hide();
+      kd::SafariActivity* safariActivity = model.safariTiles().activity();
+      stageSafari = new kd::SafariPreview(safariActivity, system.system().clock, system.system().desktop.motion,
+                                          renderers, stage->card());
+      stageSafari->hide();
+      if (safariActivity) {
+        QObject::connect(safariActivity, &kd::SafariActivity::pageChanged, stage, &kd::PreviewStage::followLiveChange);
+        QObject::connect(safariActivity, &kd::SafariActivity::progressChanged, stage,
+                         &kd::PreviewStage::followLiveChange);
+      }
       QObject::connect(&finderAudition, &kd::FinderAudition::changed, stage, &kd::PreviewStage::refresh);
       const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
       QObject::connect(&chromeExample, &kd::ChromeExample::changed, stage, follow);
@@ -529,13 +560,12 @@ int main(int argc, char** argv) {
     panes.thinking.summary = [&inspectorModel] {
       return std::string(kd::rawValue(inspectorModel.style().animation(inspectorModel.product())));
     };
-    // The Safari pane, a row per section of the compass editor, with the editor's samples.
-    kd::SafariSamples safariSamples;
+    // The Safari pane, a row per section of the compass editor, with the stage's samples.
     panes.safari = [&](const std::string& section) {
       kd::InspectorPane pane;
       pane.make = [&, section](QWidget* parent) -> QWidget* {
         return new kd::SafariPane(
-            inspectorModel.safariCompass(), model.safariTiles().activity(), safariSamples,
+            inspectorModel.safariCompass(), model.safariTiles().activity(), stage->safariSamples(),
             system.system().desktop.trust,
             [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); },
             QString::fromStdString(section), parent);
@@ -581,7 +611,11 @@ int main(int argc, char** argv) {
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);
-      auto* actions = new kd::ActionBar(inspectorModel, [column] { column->closeAllSections(); });
+      auto* actions = new kd::ActionBar(inspectorModel, [column, shown = stage, &chromeExample] {
+        column->closeAllSections();
+        shown->safariSamples().reset();
+        chromeExample.stop();
+      });
       QObject::connect(actions, &kd::ActionBar::removeLiveRequested, &editor, &kd::EditorWindow::confirmRemoval);
       editor.selectionColumn().setInspector(column, actions);
       // A part of the icon clicked on the stage opens its section in the inspector.

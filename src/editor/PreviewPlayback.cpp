@@ -39,6 +39,8 @@ std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, boo
       return kFastTick;
     case PreviewCase::musicPlayer:
       return turningDisc ? 0.05 : 1.0;
+    // The compass rests between moves: the stage asks safariTick.
+    case PreviewCase::safariCompass:
     case PreviewCase::shader:
     case PreviewCase::chromeLive:
     case PreviewCase::waterFill:
@@ -89,6 +91,11 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
     case PreviewCase::finderFace:
       if (!renderers_.finderFace) return still;
       return orStill(renderers_.finderFace(*state.inputs.localApp, still, now), still);
+    case PreviewCase::safariCompass:
+      if (!renderers_.safariCompass) return still;
+      return orStill(
+          renderers_.safariCompass(*state.inputs.localApp, state.safariSampleDownload, state.safariSampleLoading),
+          still);
     case PreviewCase::liveFinish:
       return liveFinishFrame(state, still, now);
     case PreviewCase::usageChange:
@@ -119,6 +126,15 @@ std::optional<double> PreviewPlayback::chromeLiveTick(const PlaybackState& state
   const bool loading = renderers_.chromeLoading && renderers_.chromeLoading();
   if (chromeLivePaused(state.inputs.reduceMotion, state.chromeUntil.has_value(), loading)) return std::nullopt;
   return kFastTick;
+}
+
+std::optional<double> PreviewPlayback::safariTick(const PlaybackState& state) const {
+  const LocalApp* app = state.inputs.localApp;
+  if (!app || !renderers_.safariMoving ||
+      !renderers_.safariMoving(*app, state.safariSampleDownload, state.safariSampleLoading)) {
+    return std::nullopt;
+  }
+  return kLiveTick;
 }
 
 }  // namespace kd

@@ -21,6 +21,8 @@ struct PlaybackState {
   bool sample = false;   // the example percentage is on
   Style style;
   std::optional<double> chromeUntil;  // when the Chrome example ends, on the editor's clock
+  bool safariSampleDownload = false;
+  bool safariSampleLoading = false;
 };
 
 class PreviewPlayback {
@@ -44,6 +46,8 @@ class PreviewPlayback {
   // The live Chrome preview's tick: while an example runs or a page loads, without
   // Reduce Motion.
   std::optional<double> chromeLiveTick(const PlaybackState& state) const;
+  // The Safari compass preview's tick: while it moves.
+  std::optional<double> safariTick(const PlaybackState& state) const;
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 

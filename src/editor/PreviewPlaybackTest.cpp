@@ -46,6 +46,10 @@ class PreviewPlaybackTest : public ::testing::Test {
   PreviewRenderers standIns() {
     return {.chromeExample = [](const QImage&, double t) { return tagged(QString("chrome %1").arg(t)); },
             .finderFace = [](const LocalApp&, const QImage&, double) { return tagged("finder"); },
+            .safariCompass = [](const LocalApp&, bool download,
+                                bool loading) { return tagged(QString("safari %1 %2").arg(download).arg(loading)); },
+            // The compass moves while a page loads.
+            .safariMoving = [](const LocalApp&, bool, bool loading) { return loading; },
             .playerFrame = {},
             .chromeFrame = [](bool preview) { return tagged(preview ? "orb preview" : "orb live"); },
             .chromeLoading = [this] { return loading_; },
@@ -116,6 +120,32 @@ TEST_F(PreviewPlaybackTest, ChromeLivePreviewTurnsForTheExampleOrALoadingPage) {
     state_.inputs.reduceMotion = c.reduceMotion;
     EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame);
     EXPECT_EQ(playback_.chromeLiveTick(state_).has_value(), c.ticks);
+  }
+}
+
+// The compass preview draws with the editor's samples, over a shader too, and the stage
+// ticks it only while it moves.
+TEST_F(PreviewPlaybackTest, SafariCompassShowsTheSamplesAndTicksWhileItMoves) {
+  LocalApp safari;
+  safari.safariCompass = SafariCompass{};
+  safari.style.iconShader = IconShader{};
+  state_.inputs = {.localApp = &safari, .effectApp = &safari};
+  ASSERT_EQ(playback_.currentCase(state_), PreviewCase::safariCompass);
+  struct Case {
+    bool download, loading;
+    const char* frame;
+    std::optional<double> tick;
+  };
+  const Case cases[] = {
+      {false, false, "safari 0 0", std::nullopt},
+      {true, false, "safari 1 0", std::nullopt},
+      {false, true, "safari 0 1", 1.0 / 24},
+  };
+  for (const Case& c : cases) {
+    state_.safariSampleDownload = c.download;
+    state_.safariSampleLoading = c.loading;
+    EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame);
+    EXPECT_EQ(playback_.safariTick(state_), c.tick) << c.frame;
   }
 }
 

@@ -18,6 +18,12 @@ struct PreviewRenderers {
   std::function<QImage(const QImage& still, double t)> chromeExample;
   // The app's Finder face at `now` seconds on the editor's clock.
   std::function<QImage(const LocalApp& app, const QImage& still, double now)> finderFace;
+  // The Safari compass of the app as the editor previews it, with the editor's samples
+  // (a download, a page load) or Safari's own activity.
+  std::function<QImage(const LocalApp& app, bool sampleDownload, bool sampleLoading)> safariCompass;
+  // The app's Safari compass preview, with the same samples, moves: its needle swings, its
+  // water or liquid gauge flows, or a finish plays over it.
+  std::function<bool(const LocalApp& app, bool sampleDownload, bool sampleLoading)> safariMoving;
   // The music player's own editor preview of the app.
   std::function<QImage(const LocalApp& app)> playerFrame;
   // The live Chrome reading's editor frame; `preview` while a Chrome example runs.

@@ -12,6 +12,7 @@ PreviewCase previewCase(const PreviewInputs& in) {
   const bool player = app && app->livePlayer();
   if (in.chromeExample && chrome) return PreviewCase::chromeExample;
   if (app && app->finderFace) return PreviewCase::finderFace;
+  if (app && app->safariCompass) return PreviewCase::safariCompass;
   if (const LocalApp* effect = in.effectApp;
       effect && effect->hasLiveFinish() && (!app || effect->livePlayer() || effect->chromeSpin)) {
     return PreviewCase::liveFinish;

@@ -12,6 +12,7 @@ namespace kd {
 enum class PreviewCase {
   chromeExample,
   finderFace,
+  safariCompass,
   liveFinish,
   shader,
   musicPlayer,

@@ -12,11 +12,14 @@ LocalApp chromeApp(bool shader) {
   return app;
 }
 
-TEST(PreviewSelectionTest, TheFirstOfElevenCasesDecides) {
+TEST(PreviewSelectionTest, TheFirstOfTwelveCasesDecides) {
   const LocalApp chrome = chromeApp(false), chromeShader = chromeApp(true);
   LocalApp finder;
   finder.finderFace = FinderFace{};
   finder.style.iconShader = IconShader{};
+  LocalApp safari;  // its own preview lays a finish over the compass
+  safari.safariCompass = SafariCompass{};
+  safari.style.iconShader = IconShader{};
   LocalApp shader;
   shader.style.iconShader = IconShader{};
   LocalApp player;
@@ -35,6 +38,7 @@ TEST(PreviewSelectionTest, TheFirstOfElevenCasesDecides) {
       {"chrome example even with a shader", {&chromeShader, &chromeShader, true}, PreviewCase::chromeExample},
       {"example needs a chrome app", {&plain, &plain, true}, PreviewCase::still},
       {"finder face", {&finder, &finder, true}, PreviewCase::finderFace},
+      {"safari compass even with a shader", {&safari, &safari}, PreviewCase::safariCompass},
       {"live profile with a shader", {nullptr, &assistant}, PreviewCase::liveFinish},
       {"player with a shader", {&playerShader, &playerShader}, PreviewCase::liveFinish},
       {"chrome with a shader", {&chromeShader, &chromeShader, false, true}, PreviewCase::liveFinish},

@@ -7,13 +7,6 @@ namespace {
 
 class ModelBadgesMail : public ModelHarness {
  protected:
-  // Makes the named list file a folder, so that writing it fails.
-  void blockWrites(const std::string& name) {
-    const QString file = QString::fromStdString(data(name));
-    QFile::remove(file);
-    ASSERT_TRUE(QDir().mkpath(file));
-  }
-
   std::vector<LiveProfile> savedProfiles() const { return readList<LiveProfile>(data("live-icons.json")); }
 };
 

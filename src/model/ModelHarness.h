@@ -66,6 +66,13 @@ class ModelHarness : public ::testing::Test {
     write("Metrigon/local-apps.json", QByteArray::fromStdString(encodeJsonText(apps)));
   }
 
+  // Makes the named list file a folder, so that writing it fails.
+  void blockWrites(const std::string& name = "local-apps.json") const {
+    const QString file = QString::fromStdString(data(name));
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+  }
+
   // The app list as written.
   std::vector<LocalApp> saved() const { return readList<LocalApp>(data("local-apps.json")); }
 

@@ -10,12 +10,6 @@ namespace {
 
 class ModelSafariCompass : public ModelHarness {
  protected:
-  // Makes the app list a folder, so that writing it fails.
-  void blockWrites() {
-    const QString file = QString::fromStdString(data("local-apps.json"));
-    QFile::remove(file);
-    ASSERT_TRUE(QDir().mkpath(file));
-  }
   std::size_t configures() const {
     return static_cast<std::size_t>(std::ranges::count_if(
         presenters.log, [](const std::string& line) { return line.starts_with("safari.configure"); }));

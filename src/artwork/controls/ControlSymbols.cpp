@@ -223,6 +223,23 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       for (const double x : {2.0, 8.8}) {
         for (const double y : {2.0, 8.8}) path.addRoundedRect(QRectF(x, y, 5.2, 5.2), 1.2, 1.2);
       }
+    case ControlSymbol::playFill:
+      painter.setBrush(color);
+      path.moveTo(4.5, 3);
+      path.lineTo(13, 8);
+      path.lineTo(4.5, 13);
+      path.closeSubpath();
+      break;
+    case ControlSymbol::arrowTurnBack:
+      // Along the top to the right, round a half turn and back along the bottom, the
+      // head at the top left where it started.
+      path.moveTo(5, 4.5);
+      path.lineTo(10, 4.5);
+      path.arcTo(QRectF(6.5, 4.5, 7, 7), 90, -180);
+      path.lineTo(4, 11.5);
+      path.moveTo(7.5, 2);
+      path.lineTo(5, 4.5);
+      path.lineTo(7.5, 7);
       break;
   }
   painter.drawPath(path);

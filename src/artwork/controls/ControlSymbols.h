@@ -1,7 +1,8 @@
 // Small symbols drawn by the program itself, since the desktop's icon theme may lack
 // them: two opposed arrows (swap), arrows, a cross in a circle, a five-pointed star,
-// outlined or filled (favourites), the glyphs of the inspector's choice tiles, and the
-// settings' status marks (ticks, a padlock, a grid of four).
+// outlined or filled (favourites), the glyphs of the inspector's choice tiles, a play
+// triangle and an arrow turning back (reset), and the settings' status marks (ticks, a
+// padlock, a grid of four).
 #pragma once
 
 #include <QColor>
@@ -30,6 +31,8 @@ enum class ControlSymbol {
   checkmarkCircleFill,
   lockFill,
   squareGridFill,
+  playFill,
+  arrowTurnBack,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,

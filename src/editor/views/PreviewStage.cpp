@@ -37,6 +37,10 @@ QFont nameFont(const QFont& base) {
   font.setWeight(QFont::Medium);
   return font;
 }
+
+// The card's previews play the edited icon's live frames: the composed icon's, or the
+// Safari compass's over its still.
+bool livePlayback(CardContent content) { return content == CardContent::composed || content == CardContent::safari; }
 }  // namespace
 
 // The card: backdrop, the previews or panels, and the drop target's outline.
@@ -222,7 +226,7 @@ class StageCard final : public QWidget {
       return;
     }
     if (icon.isNull()) return;
-    const QImage shown = content == CardContent::composed ? stage_.shownFrame() : icon;
+    const QImage shown = livePlayback(content) ? stage_.shownFrame() : icon;
     if (!defaults_.get(kPreviewPanels)) {
       for (const StageTile& tile : previewColumn(area)) {
         painter.drawImage(tile.frame, shown);
@@ -333,6 +337,7 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
     updateTimeline();
     card_->update();
   });
+  connect(&safariSamples_, &SafariSamples::changed, this, &PreviewStage::followLiveChange);
   badgeTimer_.setInterval(50);
   connect(&badgeTimer_, &QTimer::timeout, this, [this] {
     updateBadge();
@@ -555,6 +560,8 @@ PlaybackState PreviewStage::playbackState() const {
   state.inputs.chromeLive = model_.chromeLive();
   state.inputs.chromeExample = chromeUntil_.has_value();
   state.chromeUntil = chromeUntil_;
+  state.safariSampleDownload = safariSamples_.download();
+  state.safariSampleLoading = safariSamples_.loading();
   state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
   return state;
@@ -565,9 +572,10 @@ QImage PreviewStage::shownFrame() const {
 }
 
 std::optional<double> PreviewStage::tickInterval() const {
-  if (card_->content != CardContent::composed) return std::nullopt;
+  if (!livePlayback(card_->content)) return std::nullopt;
   const PreviewCase shown = shownCase();
   if (shown == PreviewCase::chromeLive) return playback_.chromeLiveTick(playbackState());
+  if (shown == PreviewCase::safariCompass) return playback_.safariTick(playbackState());
   const std::optional<LocalApp> app = model_.effectApp();
   const bool turning = app && app->playback && rotates(app->playback->template_);
   return PreviewPlayback::tickInterval(shown, reduceMotion(), turning);
@@ -579,6 +587,10 @@ void PreviewStage::playThinkingPreview() {
 
 void PreviewStage::setChromeExample(std::optional<double> until) {
   chromeUntil_ = until;
+  followLiveChange();
+}
+
+void PreviewStage::followLiveChange() {
   updateTimeline();
   card_->update();
 }

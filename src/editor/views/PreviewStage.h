@@ -7,6 +7,7 @@
 #include "editor/DesktopBackdrop.h"
 #include "editor/PreviewPlayback.h"
 #include "editor/PreviewSamples.h"
+#include "editor/SafariSamples.h"
 #include "editor/StageModel.h"
 #include "editor/StageRules.h"
 #include "platform/MediaTime.h"
@@ -81,6 +82,11 @@ class PreviewStage : public QWidget {
   void playThinkingPreview();
   // Shows the Chrome example until `until` on the editor's clock; none ends it.
   void setChromeExample(std::optional<double> until);
+  // The Safari compass's samples the stage shows and the Safari pane switches.
+  SafariSamples& safariSamples() { return safariSamples_; }
+  // A live preview's own state changed (an example, a sample, what a browser does):
+  // retimes the previews and draws them again, composing nothing.
+  void followLiveChange();
 
  signals:
   // The inspector should open `section` as its most recently opened one.
@@ -114,6 +120,7 @@ class PreviewStage : public QWidget {
   std::optional<QUuid> shownSelection_;
   std::optional<double> shownUsage_;
   std::optional<double> chromeUntil_;
+  SafariSamples safariSamples_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
   std::optional<LocalApp> app_;

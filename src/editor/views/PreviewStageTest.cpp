@@ -203,6 +203,88 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
 }
 
+// The Chrome example turns the orb from its start: the renderer is handed the seconds since
+// the example began, and one fixed pose under Reduce Motion.
+TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
+  model_.app = LocalApp{.id = QUuid::createUuid(), .bundleID = "com.google.Chrome", .chromeSpin = true};
+  std::vector<double> times;
+  StageServices withOrb = services();
+  withOrb.renderers.chromeExample = [&times](const QImage& still, double t) {
+    times.push_back(t);
+    return still;
+  };
+  PreviewStage stage(model_, defaults_, withOrb);
+  stage.resize(288, 700);
+  stage.show();
+  const double now = clock_.mediaTime();
+  stage.setChromeExample(now + 1.5);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::chromeExample);
+  EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
+  const struct {
+    double advance;
+    double expected;
+  } cases[] = {{0, 0}, {0.5, 0.5}, {1.0, 1.5}, {0.25, 1.75}};
+  for (const auto& step : cases) {
+    clock_.advance(step.advance);
+    times.clear();
+    stage.shownFrame();
+    ASSERT_EQ(times.size(), 1U);
+    EXPECT_NEAR(times[0], step.expected, 1e-9) << "at +" << clock_.mediaTime() - now;
+  }
+  // A second tap a second in runs until 1.5 s after it.
+  clock_.set(now + 1);
+  stage.setChromeExample(now + 2.5);
+  times.clear();
+  stage.shownFrame();
+  EXPECT_NEAR(times.at(0), 0, 1e-9);
+
+  motion_.reduce = true;
+  times.clear();
+  stage.shownFrame();
+  EXPECT_DOUBLE_EQ(times.at(0), 0.35);
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+  stage.setChromeExample(std::nullopt);
+  EXPECT_NE(stage.shownCase(), PreviewCase::chromeExample);
+}
+
+// A Safari app shows its compass preview with the stage's samples; the stage ticks it
+// while it moves, and a reset turns both samples off.
+TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
+  LocalApp safari{.id = QUuid::createUuid(), .bundleID = "com.apple.Safari"};
+  safari.safariCompass = SafariCompass{};
+  model_.app = safari;
+  std::vector<std::pair<bool, bool>> asked;
+  StageServices withCompass = services();
+  withCompass.renderers.safariCompass = [&asked](const LocalApp& app, bool download, bool loading) {
+    EXPECT_TRUE(app.safariCompass.has_value());
+    asked.emplace_back(download, loading);
+    QImage frame(8, 8, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::blue);
+    return frame;
+  };
+  withCompass.renderers.safariMoving = [](const LocalApp&, bool, bool loading) { return loading; };
+  PreviewStage stage(model_, defaults_, withCompass);
+  stage.resize(288, 700);
+  stage.show();
+  EXPECT_EQ(stage.shownCase(), PreviewCase::safariCompass);
+  EXPECT_EQ(stage.shownFrame().pixelColor(4, 4), QColor(Qt::blue));
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+
+  SafariSamples& samples = stage.safariSamples();
+  samples.setDownload(true);
+  samples.setLoading(true);
+  asked.clear();
+  stage.shownFrame();
+  EXPECT_EQ(asked, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  EXPECT_EQ(stage.tickInterval(), 1.0 / 24);
+
+  samples.reset();
+  asked.clear();
+  stage.shownFrame();
+  EXPECT_EQ(asked, (std::vector<std::pair<bool, bool>>{{false, false}}));
+  EXPECT_EQ(stage.tickInterval(), std::nullopt);
+}
+
 // Editing on the shown 216-point preview with the pointer, as a user does.
 class PreviewEditingOnStageTest : public PreviewStageTest {
  protected:

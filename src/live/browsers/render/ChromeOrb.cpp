@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+// Most x86 processors in use have AVX2: a clone of the kernel for them, with its wider
+// and three-operand instructions, runs about half as fast again and gives the same bytes.
+#if defined(__x86_64__)
+#define KD_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KD_WIDE_CLONES
+#endif
 
 namespace kd {
 
@@ -17,13 +26,17 @@ constexpr float kCentre = kSide / 2.0f;
 constexpr float kInner = 0.144f;
 constexpr float kOuter = 0.344f;
 
-struct Rgba {
-  float r = 0, g = 0, b = 0, a = 0;
-};
+// Red, green, blue and alpha in the four lanes of one vector register: the kernel does
+// the same sums on all four channels, and the compiler keeps them in one instruction each
+// only when it is told so. Each lane sees the same operations in the same order as a
+// scalar form would, so the frames do not depend on the vector width.
+using Rgba = float __attribute__((vector_size(16)));
+enum Lane { kR, kG, kB, kA };
+// Four values of one quantity, such as the four places a ring pixel samples.
+using Floats = Rgba;
+using Ints = int __attribute__((vector_size(16)));
 
-Rgba mix(const Rgba& x, const Rgba& y, float t) {
-  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
+inline Rgba mix(Rgba x, Rgba y, float t) { return x + (y - x) * t; }
 
 // Branch-free: the masks' edges fall anywhere in the artwork, where branches mispredict.
 inline float smoothstep(float edge0, float edge1, float x) {
@@ -91,18 +104,28 @@ struct ChromeOrb::Source {
 
   // The four pixels from `p` (p, its right, below, below right) weighted by (tx, ty).
   [[gnu::always_inline]] static Rgba blend(const Rgba* p, float tx, float ty) {
-    const Rgba& a = p[0];
-    const Rgba& b = p[1];
-    const Rgba& c = p[kSide];
-    const Rgba& d = p[kSide + 1];
     const float wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
-    return {a.r * wa + b.r * wb + c.r * wc + d.r * wd, a.g * wa + b.g * wb + c.g * wc + d.g * wd,
-            a.b * wa + b.b * wb + c.b * wc + d.b * wd, a.a * wa + b.a * wb + c.a * wc + d.a * wd};
+    return p[0] * wa + p[1] * wb + p[kSide] * wc + p[kSide + 1] * wd;
+  }
+
+  // The bilinear samples at the four points (xs[k], ys[k]), each at least a pixel inside
+  // the image, into `out`: their places and weights are worked out side by side.
+  [[gnu::always_inline]] void samplesInside(Floats xs, Floats ys, Rgba* out) const {
+    const Floats fx = xs - 0.5f, fy = float(kSide) - ys - 0.5f;
+    // Truncation is the floor inside the image.
+    const Ints x0 = __builtin_convertvector(fx, Ints), y0 = __builtin_convertvector(fy, Ints);
+    const Floats tx = fx - __builtin_convertvector(x0, Floats), ty = fy - __builtin_convertvector(y0, Floats);
+    const Floats wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
+    const Ints at = y0 * kSide + x0;
+    for (int k = 0; k < 4; ++k) {
+      const Rgba* p = &pixels[std::size_t(at[k])];
+      out[k] = p[0] * wa[k] + p[1] * wb[k] + p[kSide] * wc[k] + p[kSide + 1] * wd[k];
+    }
   }
 
   Rgba sampleEdge(int x0, int y0, float tx, float ty) const {
     const auto at = [&](int i, int j) {
-      return i < 0 || j < 0 || i >= kSide || j >= kSide ? Rgba{} : pixels[index(i, j)];
+      return i < 0 || j < 0 || i >= kSide || j >= kSide ? Rgba{0, 0, 0, 0} : pixels[index(i, j)];
     };
     return mix(mix(at(x0, y0), at(x0 + 1, y0), tx), mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
   }
@@ -116,21 +139,29 @@ struct Turn {
 
 Turn turn(double angle) { return {float(std::cos(angle)), float(std::sin(angle))}; }
 
-// One segment of the logo turned by `t`: its colour and, in alpha, how much the
-// sampled pixel belongs to it (part 0 red, 1 yellow, 2 green).
-[[gnu::always_inline]] inline Rgba pane(const ChromeOrb::Source& art, const RingPixel& p, Turn t, float sheen,
-                                        int part) {
-  const Rgba tex = art.sample(kCentre + p.px * t.cos - p.py * t.sin, kCentre + p.px * t.sin + p.py * t.cos);
-  const float yellow = smoothstep(0.08f, 0.40f, std::min(tex.r, tex.g) - tex.b);
-  float mask;
-  if (part == 0) {
-    mask = smoothstep(0.12f, 0.50f, tex.r - std::max(tex.b, tex.g)) * (1 - yellow);
-  } else if (part == 1) {
-    mask = yellow;
-  } else {
-    mask = smoothstep(0.03f, 0.20f, tex.g - std::max(tex.b, tex.r));
-  }
-  return {tex.r + (1 - tex.r) * sheen, tex.g + (1 - tex.g) * sheen, tex.b + (1 - tex.b) * sheen, mask};
+// smoothstep on four values at once, each lane between its own edges.
+[[gnu::always_inline]] inline Floats smoothsteps(Floats edge0, Floats edge1, Floats x) {
+  const Floats zero{0, 0, 0, 0}, one{1, 1, 1, 1};
+  const Floats u = (x - edge0) * (1 / (edge1 - edge0));
+  const Floats t = u < zero ? zero : u;
+  const Floats c = t > one ? one : t;
+  return c * c * (3 - 2 * c);
+}
+
+// The logo's three segments from the artwork sampled where each has turned to (red,
+// yellow, green): their colours lit by `sheen` and, in alpha, how much the pixel belongs
+// to each.
+[[gnu::always_inline]] inline std::array<Rgba, 3> segments(Rgba red, Rgba yellow, Rgba green, float sheen) {
+  // The masks' four ramps side by side: red, yellow in the red sample, yellow, green.
+  const Floats ramps =
+      smoothsteps(Floats{0.12f, 0.08f, 0.08f, 0.03f}, Floats{0.50f, 0.40f, 0.40f, 0.20f},
+                  Floats{red[kR] - std::max(red[kB], red[kG]), std::min(red[kR], red[kG]) - red[kB],
+                         std::min(yellow[kR], yellow[kG]) - yellow[kB], green[kG] - std::max(green[kB], green[kR])});
+  std::array<Rgba, 3> lit{red + (1 - red) * sheen, yellow + (1 - yellow) * sheen, green + (1 - green) * sheen};
+  lit[0][kA] = ramps[0] * (1 - ramps[1]);
+  lit[1][kA] = ramps[2];
+  lit[2][kA] = ramps[3];
+  return lit;
 }
 
 // Small-angle sine and cosine: the ring's wobble stays within ±0.17 rad.
@@ -143,17 +174,23 @@ Turn wobbled(Turn base, float delta) {
 
 QRgb pack(Rgba colour) {
   // The colour never exceeds the source's alpha, so the pixel stays valid.
-  const float a = std::clamp(colour.a, 0.0f, 1.0f);
+  const float a = std::clamp(colour[kA], 0.0f, 1.0f);
+  const Rgba ceiling{a, a, a, a};
+  const Rgba zero{0, 0, 0, 0};
+  Rgba v = colour < zero ? zero : colour;
+  v = v > ceiling ? ceiling : v;
+  v[kA] = a;
   // Values are never negative here, so adding a half and truncating rounds them, far
   // cheaper than a library call per channel.
-  const auto byte = [&](float v) {
-    return int(std::clamp(v, 0.0f, a) * 255.0f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
-  };
-  return qRgba(byte(colour.r), byte(colour.g), byte(colour.b), byte(a));
+  const Ints ints = __builtin_convertvector(v * 255.0f + 0.5f, Ints);
+  // QRgb is 0xAARRGGBB: blue, green, red, alpha in memory.
+  static_assert(std::endian::native == std::endian::little);
+  using Bytes = unsigned char __attribute__((vector_size(4)));
+  return std::bit_cast<QRgb>(__builtin_convertvector(__builtin_shufflevector(ints, ints, kB, kG, kR, kA), Bytes));
 }
 
 // The kernel over every ring pixel at `phase`; the rest of `out` is the source already.
-void chromeOrb(const ChromeOrb::Source& art, double phase, QImage& out) {
+KD_WIDE_CLONES void chromeOrb(const ChromeOrb::Source& art, double phase, QImage& out) {
   auto* rows = reinterpret_cast<QRgb*>(out.bits());
   const Turn base = turn(phase);
   const float wobble = float(0.17 * std::sin(phase));
@@ -163,30 +200,36 @@ void chromeOrb(const ChromeOrb::Source& art, double phase, QImage& out) {
     panes[std::size_t(part)] = turn(phase + 0.16 * beat * std::sin(phase + part * 2.0943951));
   }
   const float darken = 1 - 0.38f * std::abs(beat);
+  // Every ring pixel turned about the centre stays a pixel inside the image.
+  static_assert(kOuter * kSide + 2 < kCentre);
   for (const RingPixel& p : ringPixels()) {
     // sin(3θ − phase), the wobble's three lobes.
     const float lobes = p.sin3 * base.cos - p.cos3 * base.sin;
     const Turn t = wobbled(base, wobble * lobes);
-    const Rgba rotor = art.sample(kCentre + p.px * t.cos - p.py * t.sin, kCentre + p.px * t.sin + p.py * t.cos);
-    const Rgba& src = art.pixels[std::size_t(p.index)];
+    const Rgba src = art.pixels[std::size_t(p.index)];
     Rgba result;
-    if (!art.blueCentre) {
-      result = mix(src, rotor, p.band);
+    if (!art.blueCentre || p.rim == 0) {
+      const Rgba rotor = art.sample(kCentre + p.px * t.cos - p.py * t.sin, kCentre + p.px * t.sin + p.py * t.cos);
+      // Beyond the logo's segments the blue-centred ring is the turned ring alone.
+      result = art.blueCentre ? rotor : mix(src, rotor, p.band);
     } else {
+      // The turned ring and the three segments, each at its own turn.
+      const Floats cosines{t.cos, panes[0].cos, panes[1].cos, panes[2].cos};
+      const Floats sines{t.sin, panes[0].sin, panes[1].sin, panes[2].sin};
+      std::array<Rgba, 4> tex;
+      art.samplesInside(kCentre + p.px * cosines - p.py * sines, kCentre + p.px * sines + p.py * cosines, tex.data());
+      const Rgba rotor = tex[0];
       const float sheen = 0.05f * beat * p.sheen;
-      const Rgba a = pane(art, p, panes[0], sheen, 0);
-      const Rgba b = pane(art, p, panes[1], sheen, 1);
-      const Rgba d = pane(art, p, panes[2], sheen, 2);
-      const float sum = a.a + b.a + d.a;
+      const auto [a, b, d] = segments(tex[1], tex[2], tex[3], sheen);
+      const float sum = a[kA] + b[kA] + d[kA];
       const float scale = 1 / std::max(0.001f, sum);
-      const Rgba faces{(a.r * a.a + b.r * b.a + d.r * d.a) * scale, (a.g * a.a + b.g * b.a + d.g * d.a) * scale,
-                       (a.b * a.a + b.b * b.a + d.b * d.a) * scale, 0};
-      const Rgba under{rotor.r * darken, rotor.g * darken, rotor.b * darken, 0};
+      const Rgba faces = (a * a[kA] + b * b[kA] + d * d[kA]) * scale;
+      const Rgba under = rotor * darken;
       result = mix(rotor, mix(under, faces, std::min(1.0f, sum)), p.rim);
     }
     // Both branches keep the source's alpha: mixing the turned ring's alpha in would
     // move the icon's outline.
-    result.a = src.a;
+    result[kA] = src[kA];
     rows[p.index] = pack(result);
   }
 }
@@ -206,13 +249,13 @@ ChromeOrb::ChromeOrb(const QImage& artwork) : base_(artwork) {
     const auto* row = reinterpret_cast<const QRgb*>(source->image.constScanLine(j));
     for (int i = 0; i < kSide; ++i) {
       const QRgb v = row[i];
-      source->pixels[Source::index(i, j)] = {float(qRed(v)) / 255.0f, float(qGreen(v)) / 255.0f,
-                                             float(qBlue(v)) / 255.0f, float(qAlpha(v)) / 255.0f};
+      source->pixels[Source::index(i, j)] =
+          Rgba{float(qRed(v)), float(qGreen(v)), float(qBlue(v)), float(qAlpha(v))} / 255.0f;
     }
   }
   // Chrome's own logo has a clearly blue centre; other artwork turns as one ring.
   const Rgba hub = source->sample(kCentre, kCentre);
-  source->blueCentre = hub.b - hub.r >= 0.2f;
+  source->blueCentre = hub[kB] - hub[kR] >= 0.2f;
   source_ = std::move(source);
 }
 

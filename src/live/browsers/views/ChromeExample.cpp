@@ -19,4 +19,10 @@ void ChromeExample::start() {
   });
 }
 
+void ChromeExample::stop() {
+  if (!until_) return;
+  until_.reset();
+  emit changed();
+}
+
 }  // namespace kd

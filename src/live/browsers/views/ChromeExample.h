@@ -23,6 +23,8 @@ class ChromeExample : public QObject {
 
   // Starts the example now, or runs it on.
   void start();
+  // Ends a running example at once.
+  void stop();
   // When the example ends, on the clock; none when none runs.
   std::optional<double> until() const { return until_; }
 

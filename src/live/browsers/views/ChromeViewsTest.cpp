@@ -119,6 +119,16 @@ TEST(ChromeExample, RunsOnToOneAndAHalfSecondsAfterTheLastTap) {
   clock.advance(1);
   steps.at(1)();
   EXPECT_EQ(example.until(), std::nullopt);
+
+  // Stopped, it ends at once, and its pending step finds nothing to end.
+  int changes = 0;
+  QObject::connect(&example, &ChromeExample::changed, [&changes] { ++changes; });
+  example.start();
+  example.stop();
+  EXPECT_EQ(example.until(), std::nullopt);
+  example.stop();
+  steps.back()();
+  EXPECT_EQ(changes, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/ColorWell.h"
 #include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/FlexibleColumns.h"
 #include "artwork/controls/SecondaryCaption.h"
 #include "live/browsers/SafariActivity.h"
@@ -13,8 +14,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,30 +35,10 @@ bool isCompass(Preset preset) {
   return !archive || acceptsParts(*archive);
 }
 
-// The two symbols of the pane, drawn here: a play triangle and a turn back.
-QIcon symbol(bool play, const QColor& color) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (play) {
-    QPainterPath triangle;
-    triangle.moveTo(9, 6);
-    triangle.lineTo(26, 16);
-    triangle.lineTo(9, 26);
-    triangle.closeSubpath();
-    painter.fillPath(triangle, color);
-  } else {
-    painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    path.moveTo(10, 9);
-    path.lineTo(20, 9);
-    path.arcTo(QRectF(13, 9, 14, 14), 90, -180);
-    path.lineTo(8, 23);
-    painter.drawPath(path);
-    painter.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(9, 9), QPointF(14, 14)}));
-  }
-  return QIcon(pixmap);
+// One of the pane's two symbols, a play triangle or an arrow turning back, in the button
+// text's colour.
+QIcon symbol(ControlSymbol which, const QWidget& on) {
+  return {symbolPixmap(which, on.palette().color(QPalette::ButtonText), 16, on.devicePixelRatioF())};
 }
 
 }  // namespace
@@ -265,7 +244,7 @@ void SafariInspector::buildActivity(const SafariCompass& face) {
   updaters_.push_back([spin](const SafariCompass& f) { spin->setChecked(f.spin); });
   column->addWidget(spin);
   if (face.spin) {
-    auto* play = new QPushButton(symbol(true, palette().color(QPalette::ButtonText)), "Preview a page load", content_);
+    auto* play = new QPushButton(symbol(ControlSymbol::playFill, *this), "Preview a page load", content_);
     connect(play, &QPushButton::clicked, this, &SafariInspector::startAudition);
     column->addWidget(play, 0, Qt::AlignLeft);
     status_ = secondaryCaption(QString(), content_);
@@ -359,7 +338,7 @@ QWidget* SafariInspector::tint(const QString& label, std::optional<GradientStop>
     write([&](SafariCompass& f) { f.*stop = chosen; });
   });
   auto* reset = new QToolButton(box);
-  reset->setIcon(symbol(false, palette().color(QPalette::ButtonText)));
+  reset->setIcon(symbol(ControlSymbol::arrowTurnBack, *this));
   reset->setAutoRaise(true);
   reset->setAccessibleName("Reset " + label);
   reset->setToolTip("Reset " + label);

@@ -19,8 +19,9 @@ SafariPane::SafariPane(Binding<SafariCompass> face, SafariActivity* activity, Sa
                                {}, {}, std::move(openSystemURL), this);
     layout->addWidget(card_);
   }
-  inspector_ = new SafariInspector(std::move(face), activity, samples.downloadBinding(), samples.loadingBinding(),
-                                   section, this);
+  Binding<bool> download{[&samples] { return samples.download(); }, [&samples](bool on) { samples.setDownload(on); }};
+  Binding<bool> loading{[&samples] { return samples.loading(); }, [&samples](bool on) { samples.setLoading(on); }};
+  inspector_ = new SafariInspector(std::move(face), activity, std::move(download), std::move(loading), section, this);
   layout->addWidget(inspector_);
   refresh();
 }

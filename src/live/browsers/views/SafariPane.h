@@ -1,12 +1,12 @@
 // One row of the editor's Safari pane: the compass editor for one section, and in the
 // "Activity" section the Accessibility card while the needle should spin without access.
-// SafariSamples holds the editor's two samples, shared by the pane and the preview.
+// The samples it switches are the editor's (SafariSamples).
 #pragma once
 
 #include "artwork/controls/Binding.h"
+#include "editor/SafariSamples.h"
 #include "live/browsers/SafariCompass.h"
 
-#include <QObject>
 #include <QWidget>
 
 #include <functional>
@@ -21,34 +21,6 @@ class AccessibilityTrust;
 class PermissionCard;
 class SafariActivity;
 class SafariInspector;
-
-// The sample page load and the sample download; they survive switching sections.
-class SafariSamples : public QObject {
-  Q_OBJECT
-
- public:
-  bool loading() const { return loading_; }
-  bool download() const { return download_; }
-  Binding<bool> loadingBinding() {
-    return {[this] { return loading_; }, [this](bool on) { set(loading_, on); }};
-  }
-  Binding<bool> downloadBinding() {
-    return {[this] { return download_; }, [this](bool on) { set(download_, on); }};
-  }
-
- signals:
-  void changed();
-
- private:
-  void set(bool& flag, bool on) {
-    if (flag == on) return;
-    flag = on;
-    emit changed();
-  }
-
-  bool loading_ = false;
-  bool download_ = false;
-};
 
 class SafariPane : public QWidget {
  public:

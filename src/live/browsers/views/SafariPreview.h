@@ -67,6 +67,8 @@ class SafariPreview : public QWidget {
   SafariPreviewState state() const { return state_; }
   bool settling() const { return settling_; }
   bool animating() const { return frames_.isActive(); }
+  // The frame drawn last, 256 px square; null before the first.
+  const QImage& frame() const { return frame_; }
   EditorDockBadge* badge() const { return badge_; }
   // One frame, as the timer draws it.
   void tick();

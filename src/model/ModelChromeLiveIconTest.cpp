@@ -1,0 +1,64 @@
+// Chrome's live icon in the store: which bundle it adds, which copy spins, and what a
+// failed save leaves.
+#include "model/ModelHarness.h"
+
+namespace kd {
+namespace {
+
+class ModelChromeLiveIcon : public ModelHarness {
+ protected:
+  LocalApp chrome(const std::string& fixedPath, std::optional<bool> spin) const {
+    LocalApp app = record(fixedPath, "com.google.Chrome");
+    app.chromeSpin = spin;
+    return app;
+  }
+};
+
+TEST_F(ModelChromeLiveIcon, ABundleAtTheUsualPlaceWithAnotherIdentifierLosesToTheLookUp) {
+  bundle("Applications/Google Chrome.app", "com.example.Imposter");
+  const std::string real = bundle("home/Applications/Google Chrome.app", "com.google.Chrome");
+  const auto model = makeModel();
+  model->addChromeLiveIcon();
+  EXPECT_EQ(model->note(), "");
+  ASSERT_EQ(saved().size(), 1U);
+  EXPECT_EQ(saved()[0].url, url(real));
+  EXPECT_EQ(saved()[0].bundleID, "com.google.Chrome");
+  EXPECT_EQ(saved()[0].chromeSpin, false);
+}
+
+TEST_F(ModelChromeLiveIcon, SpinOnForASecondChromeWritesFalseIntoTheFirst) {
+  const LocalApp first = chrome("/Applications/Google Chrome.app", true);
+  const LocalApp second = chrome("/Applications/Google Chrome Beta.app", std::nullopt);
+  const LocalApp other = record("/Applications/Editor.app", "com.example.Editor");
+  writeApps({first, second, other});
+  const auto model = makeModel();
+
+  model->setChromeSpin(true, model->localApps()[1]);
+  ASSERT_EQ(saved().size(), 3U);
+  EXPECT_EQ(saved()[0].chromeSpin, false);
+  EXPECT_EQ(saved()[1].chromeSpin, true);
+  EXPECT_EQ(saved()[2].chromeSpin, std::nullopt);
+
+  // Spin off touches only its own copy; an app that is not Chrome is ignored.
+  model->setChromeSpin(false, model->localApps()[1]);
+  EXPECT_EQ(saved()[0].chromeSpin, false);
+  EXPECT_EQ(saved()[1].chromeSpin, false);
+  model->setChromeSpin(true, model->localApps()[2]);
+  EXPECT_EQ(saved()[2].chromeSpin, std::nullopt);
+}
+
+TEST_F(ModelChromeLiveIcon, AFailedSaveRestoresTheListAndShowsTheError) {
+  const LocalApp first = chrome("/Applications/Google Chrome.app", true);
+  const LocalApp second = chrome("/Applications/Google Chrome Beta.app", false);
+  writeApps({first, second});
+  const auto model = makeModel();
+  const std::vector<LocalApp> before = model->localApps();
+
+  blockWrites();
+  model->setChromeSpin(true, model->localApps()[1]);
+  EXPECT_EQ(model->localApps(), before);
+  EXPECT_FALSE(model->note().empty());
+}
+
+}  // namespace
+}  // namespace kd
