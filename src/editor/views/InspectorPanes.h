@@ -63,6 +63,9 @@ struct InspectorPanes {
   // Opens the contribution form over `window`; unset: "Contribute this icon…" is not offered.
   std::function<void(QWidget* window, const ArtworkContribution& offer)> contribute;
   InspectorPane pageLoading;
+  // The looks controls at the end of the column's header ("Save Look…" and the "Looks"
+  // menu); unset: none.
+  std::function<QWidget*(QWidget* parent)> looks;
 };
 
 }  // namespace kd
