@@ -30,7 +30,7 @@ class FilePanels;
 
 // The batch whose results are on screen, so that they come back after a restart; ""
 // when none is.
-inline constexpr DefaultsKey<std::string> kOpenLookResultID{"openLookResultID", ""};
+inline const DefaultsKey<std::string> kOpenLookResultID{"openLookResultID", ""};
 
 // What the sheet opens on: the save form (no payload), a look's preview or a batch's
 // results.
