@@ -66,6 +66,8 @@
 #include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
+#include "looks/views/LookSheets.h"
+#include "looks/views/LooksMenu.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AccessibilityTrust.h"
@@ -608,6 +610,17 @@ int main(int argc, char** argv) {
         static_cast<kd::PageLoadingPane*>(pane)->setApp(*selected);
       }
     };
+    // The looks sheet over the editor, opened from the inspector's looks controls, and the
+    // results of the last batch brought back once the editor is on screen.
+    kd::LookSheets lookSheets(model, defaults, system.system().filePanels);
+    panes.looks = [&](QWidget* parent) -> QWidget* {
+      return new kd::LooksMenu(
+          model, [&lookSheets, parent](const kd::LookSheetRoute& route) { lookSheets.open(route, parent->window()); },
+          parent);
+    };
+    app.addEditorPart([&lookSheets](kd::EditorWindow& editor) {
+      QTimer::singleShot(0, &editor, [&lookSheets, &editor] { lookSheets.reopen(&editor); });
+    });
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);

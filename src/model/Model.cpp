@@ -19,8 +19,10 @@
 #include "live/messages/store/MessagesStore.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
+#include "looks/store/LookTargets.h"
 #include "looks/store/LooksStore.h"
 #include "model/core/ModelPresenters.h"
+#include "platform/PreferenceDomain.h"
 #include "platform/System.h"
 #include "platform/UserDefaults.h"
 #include "settings/store/AppIconRecording.h"
@@ -30,8 +32,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <ranges>
 #include <system_error>
 
@@ -258,6 +262,30 @@ void Model::saveLook(const SavedLook& look) {
 void Model::recordBatch(const LookBatch& batch) { looks_->recordBatch(batch); }
 
 void Model::runLookBatch(const QUuid& id, bool undo) { looks_->runLookBatch(id, undo); }
+
+std::vector<QUrl> Model::lookTargets() const {
+  std::vector<QUrl> candidates;
+  std::vector<QUrl> excluded;
+  for (const LocalApp& app : localApps()) {
+    candidates.push_back(app.url);
+    // The Messages live icon has its own editor.
+    if (app.messages) excluded.push_back(app.url);
+  }
+  if (const auto dock = platform::readPreferenceDomain(system().places, platform::kDockBundleIdentifier)) {
+    std::ranges::copy(dockApplications(*dock), std::back_inserter(candidates));
+  }
+  for (const platform::RunningApplication& app : system().desktop.runningApplications.applications()) {
+    if (app.activationPolicy == platform::ActivationPolicy::regular && !app.terminated && !app.bundlePath.empty()) {
+      candidates.push_back(QUrl::fromLocalFile(QString::fromStdString(app.bundlePath)));
+    }
+  }
+  if (!services().ownBundlePath.empty())
+    excluded.push_back(QUrl::fromLocalFile(QString::fromStdString(services().ownBundlePath)));
+  for (const LiveProfile& profile : profiles()) {
+    excluded.push_back(profileApp(profile, system().installedApps, system().places));
+  }
+  return kd::lookTargets(candidates, excluded);
+}
 
 void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(services_); }
 

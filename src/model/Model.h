@@ -196,6 +196,10 @@ class Model : public StoreCore {
   void saveLook(const SavedLook& look);
   void recordBatch(const LookBatch& batch);
   void runLookBatch(const QUuid& id, bool undo);
+  // The applications a look may be previewed on: the configured ones, those kept in
+  // the Dock and the ordinary running ones, each once; never the program itself, an
+  // AI profile's application or the Messages live icon's.
+  std::vector<QUrl> lookTargets() const;
 
   // ---- Icon library (src/library)
   void seedLibraryContributionRewards();

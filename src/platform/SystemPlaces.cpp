@@ -1,7 +1,11 @@
 #include "platform/SystemPlaces.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
 #include <QStandardPaths>
+
+#include <exception>
 
 namespace kd::platform {
 
@@ -21,6 +25,11 @@ SystemPlaces SystemPlaces::fromEnvironment() {
   for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
     places.applicationFolders.push_back(folder.toStdString());
   }
+  try {
+    places.preferences = systemStandInFolder() + "/preferences";
+  } catch (const std::exception&) {
+    // No private temporary folder: no preference domains are read.
+  }
   return places;
 }
 
@@ -29,6 +38,7 @@ SystemPlaces SystemPlaces::inside(const std::string& folder) {
   places.root = folder;
   places.home = folder + "/home";
   places.applicationFolders = {places.home + "/.local/share/applications", folder + "/usr/share/applications"};
+  places.preferences = folder + "/preferences";
   return places;
 }
 

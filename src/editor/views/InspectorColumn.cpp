@@ -65,7 +65,11 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
   editing->setContentsMargins(0, 0, 0, 0);
   editing->setSpacing(8);
   title_ = headline("Appearance", editing_);
-  editing->addWidget(title_);
+  auto* header = new QHBoxLayout;
+  header->addWidget(title_);
+  header->addStretch();
+  if (panes_.looks) header->addWidget(panes_.looks(editing_));
+  editing->addLayout(header);
 
   appearanceBlock_ = new QWidget(editing_);
   appearanceBlock_->setToolTip(

@@ -73,6 +73,9 @@ struct InspectorPanes {
   InspectorPane pageLoading;
   // Opens the icon library sheet over `window`; unset: the "Icon Library" tile is not offered.
   std::function<void(QWidget* window, const LibraryBrowse& browse)> library;
+  // The looks controls at the end of the column's header ("Save Look…" and the "Looks"
+  // menu); unset: none.
+  std::function<QWidget*(QWidget* parent)> looks;
 };
 
 }  // namespace kd

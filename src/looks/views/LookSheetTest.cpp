@@ -1,0 +1,262 @@
+// The looks sheet over a store on real files: the save form, the preview with its
+// choices, the results of a batch, and what each leaves in the user defaults.
+#include "looks/views/LookSheet.h"
+
+#include "finish/LocalAppArtwork.h"
+#include "looks/store/LooksFixture.h"
+#include "looks/views/LookSheetProbe.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kd {
+namespace {
+
+class LookSheetTest : public LooksFixture, public LookSheetProbe {
+ protected:
+  // A configured app with readable artwork of `color`.
+  LocalApp painted(const std::string& name, Qt::GlobalColor color) const {
+    LocalApp record = app(name);
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(color);
+    record.style.customIcon = pngData(image);
+    return record;
+  }
+
+  // An installed application that is not configured, with an icon.
+  std::string installed(const std::string& name) const {
+    return bundle("Applications/" + name + ".app", "com.example." + name);
+  }
+
+  std::unique_ptr<LookSheet> sheet(const LookSheetRoute& route = {}) {
+    auto made = std::make_unique<LookSheet>(*model, defaults, standIn.filePanels, route, [this] { ++dismissals; });
+    made->show();
+    return made;
+  }
+
+  std::unique_ptr<Model> model;
+  int dismissals = 0;
+};
+
+TEST_F(LookSheetTest, TheSaveFormSaysWhatTheLookWillCarry) {
+  struct Case {
+    const char* name;
+    std::function<void(Style&)> edit;
+    std::vector<QString> shown;
+  };
+  for (const Case& c : {
+           Case{"plain",
+                [](Style& style) { style.setCurrentTreatment({}); },
+                {"Save Look", "Save this appearance for use on other apps."}},
+           Case{"a finish",
+                [](Style& style) {
+                  style.setCurrentTreatment({});
+                  style.iconShader = IconShader{.effect = ShaderEffect::chrome, .strength = 0.5};
+                },
+                {"Chrome will use Automatic motion on the selected apps."}},
+           Case{"replaced colours",
+                [](Style&) {},
+                {"Color replacements belong to this icon. Each app keeps its own colors."}},
+       }) {
+    SCOPED_TRACE(c.name);
+    LocalApp record = painted("Editor", Qt::blue);
+    c.edit(record.style);
+    configure({record});
+    model = makeModel();
+    const auto form = sheet();
+    for (const QString& text : c.shown) EXPECT_TRUE(shows(*form, text)) << text.toStdString();
+    EXPECT_EQ(shows(*form, "Chrome will use Automatic motion on the selected apps."),
+              record.style.iconShader.has_value());
+    EXPECT_EQ(form->width(), 380);
+    EXPECT_EQ(form->findChild<QLineEdit*>()->placeholderText(), "Look name");
+    EXPECT_TRUE(button(*form, "Cancel")->isEnabled());
+  }
+}
+
+TEST_F(LookSheetTest, SavingTurnsTheFormIntoThePreviewOnceTheNameIsFree) {
+  configure({painted("Editor", Qt::blue)});
+  model = makeModel();
+  const auto form = sheet();
+  auto* name = form->findChild<QLineEdit*>();
+  name->setText(" \n ");
+  EXPECT_FALSE(button(*form, "Save & Preview…")->isEnabled());
+  name->setText("  Dusk ");
+  click(*form, "Save & Preview…");
+
+  ASSERT_TRUE(form->look());
+  EXPECT_EQ(form->look()->name, "Dusk");
+  EXPECT_EQ(model->savedLooks().back().name, "Dusk");
+  EXPECT_EQ(form->width(), 570);
+  for (const QString& text :
+       {QString("Dusk"), QString("Choose apps to preview together. Each keeps its own artwork and emblem."),
+        QString("For icons with separate appearances, this applies to Light only."), QString("Select apps below")}) {
+    EXPECT_TRUE(shows(*form, text)) << text.toStdString();
+  }
+  EXPECT_TRUE(button(*form, "Select All"));
+  EXPECT_FALSE(button(*form, "Apply to 0 Apps")->isEnabled());
+  EXPECT_EQ(accessibleNames(*form), QStringList{"Source icon"});
+
+  const auto again = sheet();
+  again->findChild<QLineEdit*>()->setText("dusk");
+  click(*again, "Save & Preview…");
+  EXPECT_FALSE(again->look());
+  EXPECT_TRUE(shows(*again, "A look with that name already exists."));
+  EXPECT_EQ(again->width(), 380);
+}
+
+TEST_F(LookSheetTest, ChosenAppsArePreviewedAndADeselectedOneKeepsItsPreview) {
+  const LocalApp editor = painted("Editor", Qt::blue);
+  configure({editor});
+  const QUrl paint = url(installed("Paint"));
+  model = makeModel();
+  const SavedLook look = dusk();
+  const auto preview = sheet({look});
+  preview->toggle(editor.url, look);
+  EXPECT_TRUE(button(*preview, "Apply to 1 App")->isEnabled());
+  EXPECT_TRUE(button(*preview, "Clear Selection"));
+  preview->toggle(paint, look);
+  EXPECT_TRUE(button(*preview, "Apply to 2 Apps"));
+  EXPECT_EQ(accessibleNames(*preview), (QStringList{"Editor", "Paint"}));
+
+  preview->toggle(editor.url, look);
+  EXPECT_EQ(preview->selected(), std::vector{paint});
+  EXPECT_TRUE(preview->previews().contains(editor.url));
+  EXPECT_TRUE(button(*preview, "Apply to 1 App"));
+
+  // Artwork that no longer decodes cannot be previewed; nothing is chosen then.
+  LocalApp broken = app("Broken");
+  configure({editor, broken});
+  model = makeModel();
+  const auto other = sheet({look});
+  other->toggle(editor.url, look);
+  other->toggle(broken.url, look);
+  EXPECT_EQ(other->selected(), std::vector{editor.url});
+  EXPECT_EQ(other->message(), "Couldn’t preview this icon.");
+
+  // The motion chosen here is what the batch applies; applying keeps the message.
+  other->findChild<QComboBox*>()->setCurrentText("Still");
+  click(*other, "Apply to 1 App");
+  ASSERT_TRUE(model->lastLookBatch());
+  EXPECT_EQ(model->lastLookBatch()->look.shader->motion, ShaderMotion::still);
+  EXPECT_EQ(other->message(), "Couldn’t preview this icon.");
+}
+
+TEST_F(LookSheetTest, ChoosingAppsRefusesLiveProfilesAndResolvesLinks) {
+  configure({painted("Editor", Qt::blue)});
+  const std::string claude = bundle("Applications/Claude.app", "com.anthropic.claudefordesktop");
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{LiveProfile{
+                                        .id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"}})));
+  const std::string paint = installed("Paint");
+  const std::string link = folder.file("Links/Paint.app");
+  QDir().mkpath(QString::fromStdString(folder.file("Links")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(paint), QString::fromStdString(link)));
+  model = makeModel();
+  const SavedLook look = dusk();
+  const auto preview = sheet({look});
+
+  standIn.filePanels.answer({claude});
+  preview->browse(look);
+  EXPECT_EQ(preview->message(), "Choose a custom app icon. Live profiles have their own editor.");
+  EXPECT_TRUE(preview->selected().empty());
+  EXPECT_EQ(standIn.filePanels.openRequests.back().directory, folder.file("Applications"));
+  EXPECT_TRUE(standIn.filePanels.openRequests.back().allowsMultipleSelection);
+
+  standIn.filePanels.answer({claude, link});
+  preview->browse(look);
+  const QUrl resolved = url(QFileInfo(QString::fromStdString(paint)).canonicalFilePath().toStdString());
+  EXPECT_EQ(preview->selected(), std::vector{resolved});
+  EXPECT_EQ(preview->message(), "") << "the later preview clears the refusal";
+  EXPECT_EQ(std::ranges::count(preview->urls(), resolved), 1);
+
+  standIn.filePanels.answer({paint});
+  preview->browse(look);
+  EXPECT_EQ(preview->selected(), std::vector{resolved});
+  EXPECT_EQ(std::ranges::count(preview->urls(), resolved), 1);
+}
+
+TEST_F(LookSheetTest, ResultsShowEachOutcomeAndOfferWhatItAllows) {
+  const LocalApp editor = painted("Editor", Qt::blue);
+  const LocalApp paint = painted("Paint", Qt::green);
+  const LocalApp gone = painted("Gone", Qt::red);
+  configure({editor, paint, gone});
+  QDir(QString::fromStdString(folder.file("Applications/Gone.app"))).removeRecursively();
+  model = makeModel();
+  const SavedLook look = dusk();
+  const auto preview = sheet({look});
+  for (const LocalApp& each : {editor, gone, paint}) preview->toggle(each.url, look);
+
+  std::vector<bool> enabledWhileBusy;
+  QObject::connect(model.get(), &StoreCore::lookBatchChanged, preview.get(), [&] {
+    if (model->lookBatchBusy()) enabledWhileBusy.push_back(preview->isEnabled());
+  });
+  preview->toggle(gone.url, look);  // unticked: not in the batch
+  preview->toggle(gone.url, look);  // ticked again, now last
+  click(*preview, "Apply to 3 Apps");
+
+  ASSERT_TRUE(preview->result());
+  EXPECT_EQ(defaults.get(kOpenLookResultID), lookResultID(preview->result()->id));
+  EXPECT_FALSE(enabledWhileBusy.empty());
+  EXPECT_EQ(std::ranges::count(enabledWhileBusy, true), 0) << "the sheet is disabled while the batch runs";
+  for (const QString& text : {QString("Applied"), QString("Failed"), QString("Gone · The app has moved.")}) {
+    EXPECT_TRUE(shows(*preview, text)) << text.toStdString();
+  }
+  EXPECT_TRUE(button(*preview, "Undo Look"));
+  EXPECT_TRUE(button(*preview, "Retry 1 App"));
+  EXPECT_FALSE(button(*preview, "Retry Undo"));
+  EXPECT_EQ(preview->width(), 570);
+
+  click(*preview, "Undo Look");
+  EXPECT_TRUE(shows(*preview, "Restored"));
+  EXPECT_FALSE(button(*preview, "Undo Look")) << "nothing is left to undo";
+  EXPECT_FALSE(button(*preview, "Retry 1 App")) << "no retry once undo has started";
+  EXPECT_EQ(saved(), (std::vector{editor, paint, gone}));
+
+  click(*preview, "Close");
+  EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(LookSheetTest, TheProblemListSkipsItemsThatNeedPermissionAndTilesShowTheirOutcome) {
+  const LocalApp editor = painted("Editor", Qt::blue);
+  const LocalApp paint = painted("Paint", Qt::green);
+  configure({editor, paint});
+  LookBatch batch = batchOf(dusk(), {editor, paint});
+  batch.undoStarted = true;
+  batch.items[0].outcome = LookOutcome::undoFailed;
+  batch.items[0].detail = "The appearance was edited after applying the look.";
+  batch.items[1].outcome = LookOutcome::blocked;
+  batch.items[1].detail = "Kaleidrop needs permission.";
+  batch.items[1].needsPermission = true;
+  write("Metrigon/overlay-look-batch.json", QByteArray::fromStdString(encodeJsonText(batch)));
+  model = makeModel();
+  const auto results = sheet({*model->lastLookBatch()});
+
+  EXPECT_TRUE(shows(*results, "Editor · The appearance was edited after applying the look."));
+  EXPECT_FALSE(shows(*results, "Paint · Kaleidrop needs permission."));
+  EXPECT_TRUE(shows(*results, "Undo failed"));
+  EXPECT_TRUE(shows(*results, "Blocked"));
+  EXPECT_TRUE(button(*results, "Retry Undo"));
+  EXPECT_FALSE(button(*results, "Retry 1 App"));
+
+  // A blocked item shows the app's own icon, an undo-failed one the look on it.
+  const SavedLook& look = batch.look;
+  const QImage own = LocalAppArtwork(paint).icon();
+  EXPECT_EQ(results->resultIcon(batch.items[1], look), own);
+  LocalApp dressed = editor;
+  dressed.style = look.applying(dressed.style);
+  EXPECT_EQ(results->resultIcon(batch.items[0], look), LocalAppArtwork(dressed).icon());
+  EXPECT_NE(results->resultIcon(batch.items[0], look), LocalAppArtwork(editor).icon());
+  EXPECT_EQ(defaults.get(kOpenLookResultID), lookResultID(batch.id));
+}
+
+TEST_F(LookSheetTest, AResultsRouteOfAnotherBatchShowsThePreview) {
+  configure({painted("Editor", Qt::blue)});
+  model = makeModel();
+  const auto sheetOfOld = sheet({batchOf(dusk(), {})});
+  EXPECT_FALSE(sheetOfOld->result());
+  EXPECT_TRUE(shows(*sheetOfOld, "Select apps below"));
+}
+
+}  // namespace
+}  // namespace kd
