@@ -223,6 +223,7 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       for (const double x : {2.0, 8.8}) {
         for (const double y : {2.0, 8.8}) path.addRoundedRect(QRectF(x, y, 5.2, 5.2), 1.2, 1.2);
       }
+      break;
     case ControlSymbol::playFill:
       painter.setBrush(color);
       path.moveTo(4.5, 3);
