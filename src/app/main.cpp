@@ -36,8 +36,8 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingStripRender.h"
-#include "live/ai/UsageDashboards.h"
 #include "live/ai/views/ThinkingSection.h"
+#include "live/ai/web/WebUsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
@@ -223,7 +223,14 @@ int main(int argc, char** argv) {
     const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
     // The AI tiles: until the detectors and the Codex reader land, no application answers
     // and the chat product's usage is unavailable.
-    kd::UsageDashboards dashboards;
+    // Claude's and Cursor's usage pages, each profile signed in apart.
+    kd::WebUsageDashboards dashboards(kd::DashboardServices{.defaults = defaults,
+                                                            .clock = system.system().clock,
+                                                            .storageRoot = kd::usageStorageRoot(),
+                                                            .appIcon = [&system](const QUrl& app, int side) {
+                                                              return system.system().installedApps.icon(
+                                                                  app.toLocalFile().toStdString(), side);
+                                                            }});
     kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
     kd::SensorClients sensorClients([&waterMotion] { waterMotion.start(); }, [&waterMotion] { waterMotion.stop(); });
     const kd::ProductOriginals productOriginals =
