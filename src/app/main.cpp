@@ -36,6 +36,7 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingStripRender.h"
+#include "live/ai/views/AccountRow.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/ai/web/WebUsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
@@ -563,6 +564,34 @@ int main(int argc, char** argv) {
         static_cast<kd::PageLoadingPane*>(pane)->setApp(*selected);
       }
     };
+    // The AI account block: usage, status and the usage page's connection.
+    panes.account.make = [&](QWidget* parent) -> QWidget* {
+      return new kd::AccountRow(
+          {.profile = [&model] { return model.profile(); },
+           .product = [&inspectorModel] { return inspectorModel.product(); },
+           .displayName =
+               [&system](kd::Product product) {
+                 return kd::displayName(product, system.system().installedApps, system.system().places);
+               },
+           .reading = [&model](const QUuid& id) -> std::optional<kd::Reading> {
+             const auto found = model.nativeRows().find(id);
+             return found == model.nativeRows().end() ? std::nullopt : std::optional(found->second);
+           },
+           .status = [&model](const QUuid& id) -> std::optional<std::string> {
+             const auto found = model.nativeStatus().find(id);
+             return found == model.nativeStatus().end() ? std::nullopt : std::optional(found->second);
+           },
+           .connected =
+               [&dashboards](const kd::LiveProfile& live) {
+                 return dashboards.session(live.id, live.product).isConnected();
+               },
+           .refresh = [&model] { model.refresh(); },
+           .connect = [&model](const kd::LiveProfile& live) { model.connectUsage(live); },
+           .disconnect = [&model](const kd::LiveProfile& live) { model.disconnectUsage(live); },
+           .open = [&model](const kd::LiveProfile& live) { model.openAccount(live); }},
+          parent);
+    };
+    panes.account.refresh = [](QWidget* pane) { static_cast<kd::AccountRow*>(pane)->refresh(); };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);

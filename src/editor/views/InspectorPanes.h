@@ -63,6 +63,8 @@ struct InspectorPanes {
   // Opens the contribution form over `window`; unset: "Contribute this icon…" is not offered.
   std::function<void(QWidget* window, const ArtworkContribution& offer)> contribute;
   InspectorPane pageLoading;
+  // The AI account block, above everything else while a live profile is selected.
+  InspectorPane account;
 };
 
 }  // namespace kd
