@@ -28,6 +28,11 @@ bool onUsagePage(const QUrl& url) {
   return url.path().contains("usage") || url.fragment() == "settings/usage" || url.path() == "/dashboard/spending";
 }
 
+// The locale's short time, hours and minutes only: some locales add the seconds.
+QString shortTime(const QLocale& locale) {
+  return locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
+}
+
 }  // namespace
 
 UsageConnectWindow::UsageConnectWindow(WebUsageDashboard& dashboard, QString name, const QUrl& app)
@@ -137,7 +142,7 @@ void UsageConnectWindow::guide() {
       self->instruction_->setText(self->name_);
       self->feedback_->setText(cursor + QString::number(std::llround(*reading->percent)) + "% used · Resets " +
                                locale.toString(reading->reset->date(), QLocale::ShortFormat) + " " +
-                               locale.toString(reading->reset->time(), QLocale::ShortFormat));
+                               locale.toString(reading->reset->time(), shortTime(locale)));
     } else if (self->dashboard_.product() == Product::claude && url.host() == kClaudeUsageHost &&
                url.path() == "/new" && !url.hasFragment() && !self->reloaded_) {
       // Signing in lands on a new chat; the usage page is one load away.

@@ -101,6 +101,8 @@ QUrl WebUsageDashboard::dashboard() const { return usageDashboardAddress(product
 void WebUsageDashboard::loadDashboard() {
   if (!page_) return;
   page_->load(QWebEngineHttpRequest(dashboard()));
+  // The engine tells of the start later; until then the old page must not be read.
+  loading_ = true;
   loadTimeout_.start(services_.loadTimeout);
 }
 
@@ -166,8 +168,9 @@ void WebUsageDashboard::connect(const std::string& name, const QUrl& app,
   }
   ++generation_;
   window_ = new UsageConnectWindow(*this, QString::fromStdString(name), app);
-  window_->open();
+  // Loading first, so the header's first look waits for the usage page.
   loadDashboard();
+  window_->open();
 }
 
 void WebUsageDashboard::windowClosed() {
