@@ -29,12 +29,12 @@ TEST(AccountRowTextsTest, TheResetCountsDownInWholeMinutesRoundedUp) {
       {1, "in 1m"},
       {0, "Reset due"},
       {-90, "Reset due"},
-      {59 * 60, "in 59m"},
-      {59 * 60 + 1, "in 1h 0m"},
-      {60 * 60, "in 1h 0m"},
-      {1439 * 60, "in 23h 59m"},
-      {1440 * 60, "in 1d 0h"},
-      {1500 * 60, "in 1d 1h"},
+      {59LL * 60, "in 59m"},
+      {59LL * 60 + 1, "in 1h 0m"},
+      {60LL * 60, "in 1h 0m"},
+      {1439LL * 60, "in 23h 59m"},
+      {1440LL * 60, "in 1d 0h"},
+      {1500LL * 60, "in 1d 1h"},
       {std::nullopt, "No reset time"},
   };
   for (const auto& test : cases) {
@@ -158,8 +158,8 @@ TEST_F(AccountRowTest, Screenshot) {
   status_ = "Connected";
   reading_ = Reading{
       .limits =
-          {{.id = "Session", .name = "Session", .percent = 12, .reset = kNow.addSecs(135 * 60)},
-           {.id = "Weekly", .name = "Weekly", .percent = 42.5, .reset = kNow.addSecs(3 * 86400 + 4 * 3600)},
+          {{.id = "Session", .name = "Session", .percent = 12, .reset = kNow.addSecs(135LL * 60)},
+           {.id = "Weekly", .name = "Weekly", .percent = 42.5, .reset = kNow.addSecs(3LL * 86400 + 4LL * 3600)},
            {.id = "Opus", .name = "Opus", .percent = 80, .reset = kNow.addSecs(-60), .countText = "40 of 50 messages"}},
       .email = "ada@example.com"};
   auto shown = row();

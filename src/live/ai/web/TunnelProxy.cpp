@@ -36,8 +36,15 @@ void TunnelProxy::accept() {
     });
     QObject::connect(upstream, &QTcpSocket::readyRead, client,
                      [client, upstream] { client->write(upstream->readAll()); });
-    QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
-    QObject::connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    // The server closes after its answer: pass on what is still unread before closing.
+    QObject::connect(upstream, &QTcpSocket::disconnected, client, [client, upstream] {
+      client->write(upstream->readAll());
+      client->disconnectFromHost();
+    });
+    QObject::connect(client, &QTcpSocket::disconnected, upstream, [client, upstream] {
+      upstream->write(client->readAll());
+      upstream->disconnectFromHost();
+    });
   }
 }
 

@@ -54,7 +54,7 @@ UsageConnectWindow::UsageConnectWindow(WebUsageDashboard& dashboard, QString nam
   auto* icon = new QLabel(this);
   icon->setFixedSize(40, 40);
   if (dashboard.services_.appIcon) {
-    icon->setPixmap(QPixmap::fromImage(dashboard.services_.appIcon(app, 40 * devicePixelRatio())));
+    icon->setPixmap(QPixmap::fromImage(dashboard.services_.appIcon(app, qRound(40 * devicePixelRatioF()))));
     icon->setScaledContents(true);
   }
   icon->setAccessibleName({});

@@ -22,13 +22,11 @@ using testing::linesPage;
 
 const QByteArray kWeeklyPage = linesPage({"This week", "40% used", "Resets in 2 days"});
 
-class UsageConnectWindowTest : public ::testing::Test {
+class UsageConnectWindowTest : public testing::DashboardTest {
  protected:
   void SetUp() override {
-    server_ = testing::webServer();
-    if (!server_) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
-    firstRequest_ = server_->requests().size();
-    serve("/settings/usage", kWeeklyPage);
+    DashboardTest::SetUp();
+    if (server_) serve("/settings/usage", kWeeklyPage);
   }
 
   void TearDown() override {
@@ -38,25 +36,8 @@ class UsageConnectWindowTest : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 20000));
   }
 
-  void serve(const QByteArray& path, const QByteArray& body) {
-    server_->route(path, {200, body, {qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8"))}});
-  }
-
-  std::size_t requestsFor(const QByteArray& path) const {
-    return static_cast<std::size_t>(
-        std::count_if(server_->requests().begin() + static_cast<std::ptrdiff_t>(firstRequest_),
-                      server_->requests().end(), [&path](const auto& request) { return request.path() == path; }));
-  }
-
   WebUsageDashboards& dashboards() {
-    if (!dashboards_) {
-      dashboards_ = std::make_unique<WebUsageDashboards>(
-          DashboardServices{.defaults = defaults_,
-                            .clock = clock_,
-                            .storageRoot = QString::fromStdString(home_.file("usage")),
-                            .check = 20ms,
-                            .guidance = guidance_});
-    }
+    if (!dashboards_) dashboards_ = std::make_unique<WebUsageDashboards>(services(guidance_));
     return *dashboards_;
   }
 
@@ -65,15 +46,6 @@ class UsageConnectWindowTest : public ::testing::Test {
     return *dashboard.window();
   }
 
-  static bool settled(const WebUsageDashboard& dashboard) {
-    return QTest::qWaitFor([&] { return dashboard.finishedNavigations() > 0 && !dashboard.loading(); }, 20000);
-  }
-
-  testing::LoopbackServer* server_ = nullptr;
-  std::size_t firstRequest_ = 0;
-  testing::TestFolder home_;
-  UserDefaults defaults_{home_.file("defaults.json")};
-  platform::ManualClock clock_;
   QUuid profile_ = QUuid::createUuid();
   // How often the header follows the page, set before the first dashboard.
   std::chrono::milliseconds guidance_ = 20ms;

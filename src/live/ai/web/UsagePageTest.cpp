@@ -102,7 +102,7 @@ TEST_F(UsagePageTest, ReadsTheMetersOfEachPageItAccepts) {
        linesPage({"Current session", "40% used Resets in 3 hr"}),
        wednesday,
        Product::claude,
-       {row("Session", 40, seconds(wednesday) + 3 * 3600)}},
+       {row("Session", 40, seconds(wednesday) + 3LL * 3600)}},
       {"an unreadable relative reset",
        "https://claude.ai/settings/usage",
        linesPage({"Opus only", "5%", "Resets in soon"}),

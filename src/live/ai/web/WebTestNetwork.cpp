@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWebEngineScript>
 
+#include <algorithm>
 #include <memory>
 
 namespace kd::testing {
@@ -50,6 +51,32 @@ QVariant evaluate(QWebEnginePage& page, const QString& script) {
   page.runJavaScript(script, QWebEngineScript::ApplicationWorld, [&result](const QVariant& value) { result = value; });
   (void)QTest::qWaitFor([&result] { return result.has_value(); }, 20000);
   return result.value_or(QVariant());
+}
+
+void DashboardTest::SetUp() {
+  server_ = webServer();
+  if (!server_) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
+  // The server serves the whole program: count only this test's requests.
+  firstRequest_ = server_->requests().size();
+}
+
+void DashboardTest::serve(const QByteArray& path, const QByteArray& body, LoopbackServer::Headers headers) {
+  headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+  server_->route(path, {200, body, headers});
+}
+
+std::size_t DashboardTest::requestsFor(const QByteArray& path) const {
+  return static_cast<std::size_t>(
+      std::count_if(server_->requests().begin() + static_cast<std::ptrdiff_t>(firstRequest_), server_->requests().end(),
+                    [&path](const auto& request) { return request.path() == path; }));
+}
+
+DashboardServices DashboardTest::services(std::chrono::milliseconds guidance) {
+  return {.defaults = defaults_,
+          .clock = clock_,
+          .storageRoot = QString::fromStdString(home_.file("usage")),
+          .check = std::chrono::milliseconds(20),
+          .guidance = guidance};
 }
 
 }  // namespace kd::testing

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "live/ai/web/TunnelProxy.h"
+#include "live/ai/web/WebUsageDashboard.h"
 #include "testing/LoopbackServer.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QString>
@@ -26,5 +30,24 @@ bool loaded(QWebEnginePage& page, const QUrl& url);
 
 // The value of `script` in the page's script world.
 QVariant evaluate(QWebEnginePage& page, const QString& script);
+
+// A test against the program's server, with a home for the dashboards' data and settings.
+class DashboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Serves `body` as a web page at `path`.
+  void serve(const QByteArray& path, const QByteArray& body, LoopbackServer::Headers headers = {});
+  // How many of this test's requests asked for `path`.
+  std::size_t requestsFor(const QByteArray& path) const;
+  // The dashboards' services, checking the page every 20 ms.
+  DashboardServices services(std::chrono::milliseconds guidance);
+
+  LoopbackServer* server_ = nullptr;
+  std::size_t firstRequest_ = 0;
+  TestFolder home_;
+  UserDefaults defaults_{home_.file("defaults.json")};
+  platform::ManualClock clock_;
+};
 
 }  // namespace kd::testing

@@ -22,14 +22,11 @@ using testing::linesPage;
 const QByteArray kClaudePage =
     linesPage({"Current session", "12% used", "Resets in 3 hr", "This week", "40% used", "Resets in 2 days"});
 
-class WebUsageDashboardTest : public ::testing::Test {
+class WebUsageDashboardTest : public testing::DashboardTest {
  protected:
   void SetUp() override {
-    server_ = testing::webServer();
-    if (!server_) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
-    serve("/settings/usage", kClaudePage);
-    // The server serves the whole program: count only this test's requests.
-    firstRequest_ = server_->requests().size();
+    DashboardTest::SetUp();
+    if (server_) serve("/settings/usage", kClaudePage);
   }
 
   // The engine writes into a profile's folder after the test: signing out sweeps it.
@@ -61,24 +58,9 @@ class WebUsageDashboardTest : public ::testing::Test {
     return answer;
   }
 
-  std::size_t requestsFor(const QByteArray& path) const {
-    return static_cast<std::size_t>(
-        std::count_if(server_->requests().begin() + static_cast<std::ptrdiff_t>(firstRequest_),
-                      server_->requests().end(), [&path](const auto& request) { return request.path() == path; }));
-  }
-
-  testing::LoopbackServer* server_ = nullptr;
-  std::size_t firstRequest_ = 0;
-  testing::TestFolder home_;
-  UserDefaults defaults_{home_.file("defaults.json")};
-  platform::ManualClock clock_;
   QUuid profile_ = QUuid::createUuid();
   QUuid other_ = QUuid::createUuid();
-  WebUsageDashboards dashboards_{DashboardServices{.defaults = defaults_,
-                                                   .clock = clock_,
-                                                   .storageRoot = QString::fromStdString(home_.file("usage")),
-                                                   .check = 20ms,
-                                                   .guidance = 20ms}};
+  WebUsageDashboards dashboards_{services(20ms)};
 };
 
 TEST_F(WebUsageDashboardTest, AProfileHasOneDashboardWhateverProductAsksForIt) {
