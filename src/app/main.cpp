@@ -42,7 +42,9 @@
 #include "live/ai/UsageDashboards.h"
 #include "live/ai/activity/ActivityDetector.h"
 #include "live/ai/views/ThinkingPulseAccess.h"
+#include "live/ai/views/AccountRow.h"
 #include "live/ai/views/ThinkingSection.h"
+#include "live/ai/web/WebUsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariActivity.h"
@@ -236,9 +238,16 @@ int main(int argc, char** argv) {
                                                   .overlayClock = overlayClock};
     // Thinking strips draw their water through the water room's renderers.
     const kd::StripWater stripWater{.frame = kd::waterFrame, .lightSource = kd::underwaterLightSource};
+    // Claude's and Cursor's usage pages, each profile signed in apart.
+    kd::WebUsageDashboards dashboards(kd::DashboardServices{.defaults = defaults,
+                                                            .clock = system.system().clock,
+                                                            .storageRoot = kd::usageStorageRoot(),
+                                                            .appIcon = [&system](const QUrl& app, int side) {
+                                                              return system.system().installedApps.icon(
+                                                                  app.toLocalFile().toStdString(), side);
+                                                            }});
     // The AI tiles: the detectors answer whether an application responds; the chat
     // product's usage comes from the Codex tool of its bundle.
-    kd::UsageDashboards dashboards;
     kd::ActivityDetector activityDetector(system.system().desktop.accessibility, system.system().clock);
     kd::WaterMotion waterMotion(system.system().motion, system.system().clock);
     kd::SensorClients sensorClients([&waterMotion] { waterMotion.start(); }, [&waterMotion] { waterMotion.stop(); });
@@ -621,6 +630,34 @@ int main(int argc, char** argv) {
     app.addEditorPart([&lookSheets](kd::EditorWindow& editor) {
       QTimer::singleShot(0, &editor, [&lookSheets, &editor] { lookSheets.reopen(&editor); });
     });
+    // The AI account block: usage, status and the usage page's connection.
+    panes.account.make = [&](QWidget* parent) -> QWidget* {
+      return new kd::AccountRow(
+          {.profile = [&model] { return model.profile(); },
+           .product = [&inspectorModel] { return inspectorModel.product(); },
+           .displayName =
+               [&system](kd::Product product) {
+                 return kd::displayName(product, system.system().installedApps, system.system().places);
+               },
+           .reading = [&model](const QUuid& id) -> std::optional<kd::Reading> {
+             const auto found = model.nativeRows().find(id);
+             return found == model.nativeRows().end() ? std::nullopt : std::optional(found->second);
+           },
+           .status = [&model](const QUuid& id) -> std::optional<std::string> {
+             const auto found = model.nativeStatus().find(id);
+             return found == model.nativeStatus().end() ? std::nullopt : std::optional(found->second);
+           },
+           .connected =
+               [&dashboards](const kd::LiveProfile& live) {
+                 return dashboards.session(live.id, live.product).isConnected();
+               },
+           .refresh = [&model] { model.refresh(); },
+           .connect = [&model](const kd::LiveProfile& live) { model.connectUsage(live); },
+           .disconnect = [&model](const kd::LiveProfile& live) { model.disconnectUsage(live); },
+           .open = [&model](const kd::LiveProfile& live) { model.openAccount(live); }},
+          parent);
+    };
+    panes.account.refresh = [](QWidget* pane) { static_cast<kd::AccountRow*>(pane)->refresh(); };
     app.addEditorPart([&](kd::EditorWindow& editor) {
       auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
       auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);

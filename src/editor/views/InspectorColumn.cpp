@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,6 +51,16 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
+
+  account_ = new QWidget(this);
+  auto* accountLayout = new QVBoxLayout(account_);
+  accountLayout->setContentsMargins(0, 0, 0, 0);
+  accountLayout->setSpacing(8);
+  auto* divider = new QFrame(account_);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Sunken);
+  accountLayout->addWidget(divider);
+  column->addWidget(account_);
 
   original_ = new QWidget(this);
   auto* originalLayout = new QVBoxLayout(original_);
@@ -273,11 +284,27 @@ void InspectorColumn::refreshAppearanceBlock(const std::optional<LocalApp>& app)
                                        : "Same in Light & Dark");
 }
 
+void InspectorColumn::refreshAccount(bool profileSelected) {
+  account_->setVisible(profileSelected && panes_.account);
+  if (account_->isHidden()) {
+    delete accountPane_;
+    accountPane_ = nullptr;
+    return;
+  }
+  if (accountPane_ == nullptr) {
+    accountPane_ = panes_.account.make(account_);
+    if (accountPane_ != nullptr) static_cast<QVBoxLayout*>(account_->layout())->insertWidget(0, accountPane_);
+  } else if (panes_.account.refresh) {
+    panes_.account.refresh(accountPane_);
+  }
+}
+
 void InspectorColumn::refresh() {
   const std::optional<LocalApp> app = model_.localApp();
   const std::optional<LiveProfile> profile = model_.profile();
   const bool hasSelection = model_.selection().has_value();
   const bool original = restored(app, profile);
+  refreshAccount(profile.has_value());
   original_->setVisible(original);
   editing_->setVisible(!original && hasSelection);
   if (original || !hasSelection) return;

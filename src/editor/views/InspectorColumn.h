@@ -50,6 +50,8 @@ class InspectorColumn : public QWidget {
   QLabel* appearanceCaption() const { return appearanceCaption_; }
 
  private:
+  // Shows the account pane while a live profile is selected.
+  void refreshAccount(bool profileSelected);
   QWidget* makeBody(InspectorSection section, QWidget* parent);
   const InspectorPane* pane(InspectorSection section) const;
   void toggleRow(InspectorSection section);
@@ -67,6 +69,8 @@ class InspectorColumn : public QWidget {
   std::map<InspectorSection, InspectorRow*> rows_;
   std::optional<std::optional<QUuid>> shownSelection_;
 
+  QWidget* account_;  // the account pane and its divider
+  QWidget* accountPane_ = nullptr;
   QWidget* original_;
   QWidget* editing_;
   QWidget* appearanceBlock_;

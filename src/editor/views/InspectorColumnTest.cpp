@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -358,6 +359,59 @@ TEST(InspectorColumn, LightAndDarkBlock) {
   original.showsOriginal = true;
   f.select(original);
   EXPECT_TRUE(f.column.showsOriginalIcon());
+}
+
+// The account block heads the column for a live profile, over its original icon too,
+// with a divider under it; it is made once and refreshed with the store.
+TEST(InspectorColumn, TheAccountPaneHeadsTheColumnOfALiveProfile) {
+  FakeInspectorModel model;
+  platform::ScriptedFilePanels panels;
+  ArtworkImport import(model, panels);
+  int made = 0;
+  int refreshed = 0;
+  InspectorPanes panes;
+  panes.account.make = [&made](QWidget* parent) {
+    ++made;
+    return new QLabel("account", parent);
+  };
+  panes.account.refresh = [&refreshed](QWidget*) { ++refreshed; };
+  LiveProfile profile;
+  profile.id = QUuid::createUuid();
+  profile.product = Product::claude;
+  profile.style = Style::initial(Product::claude);
+  profile.showsOriginal = true;
+  model.liveProfile = profile;
+  model.selected = profile.id;
+  model.selectedProduct = Product::claude;
+  model.current = profile.style;
+  InspectorColumn column(model, import, panes);
+  column.resize(420, 900);
+  column.show();
+  ASSERT_TRUE(column.showsOriginalIcon());
+  const auto top = [&column](const QString& text) {
+    for (const QLabel* label : column.findChildren<QLabel*>()) {
+      if (label->text() == text && label->isVisible()) return label->mapTo(&column, QPoint()).y();
+    }
+    return -1;
+  };
+  const QFrame* divider = nullptr;
+  for (const QFrame* frame : column.findChildren<QFrame*>()) {
+    if (frame->frameShape() == QFrame::HLine && frame->isVisible()) divider = frame;
+  }
+  ASSERT_NE(divider, nullptr);
+  EXPECT_GE(top("account"), 0);
+  EXPECT_LT(top("account"), divider->mapTo(&column, QPoint()).y());
+  EXPECT_LT(divider->mapTo(&column, QPoint()).y(), top("Original icon"));
+  model.announce();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(refreshed, 1);
+
+  model.liveProfile.reset();
+  model.app = appNamed("/Applications/Notes.app");
+  model.selected = model.app->id;
+  model.announce();
+  EXPECT_EQ(top("account"), -1);
+  EXPECT_FALSE(divider->isVisible());
 }
 
 TEST(ActionBar, ActsOnTheSelection) {

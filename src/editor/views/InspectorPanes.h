@@ -76,6 +76,8 @@ struct InspectorPanes {
   // The looks controls at the end of the column's header ("Save Look…" and the "Looks"
   // menu); unset: none.
   std::function<QWidget*(QWidget* parent)> looks;
+  // The AI account block, above everything else while a live profile is selected.
+  InspectorPane account;
 };
 
 }  // namespace kd

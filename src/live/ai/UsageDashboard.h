@@ -24,6 +24,8 @@ class UsageDashboard {
   virtual void connect(const std::string& name, const QUrl& app, std::function<void(const Reading&)> completed);
   // Reads the usage the page shows now; `done` gets the answer on the main thread.
   virtual void reading(UsageDone done);
+  // Whether the user connected the profile's usage page and has not disconnected it.
+  virtual bool isConnected() const { return false; }
 
   // Gets each valid reading the page shows by itself, between two reads; main thread.
   std::function<void(const Reading&)> onUsageChange;
