@@ -31,6 +31,7 @@ TEST(FeaturedIconSets, PriceAndSearchPickTheRows) {
     EXPECT_EQ(setCount(shown.size()), c.count);
     if (c.names.empty()) continue;
     std::vector<std::string> names;
+    names.reserve(shown.size());
     for (const FeaturedIconSet& set : shown) names.push_back(set.name);
     EXPECT_EQ(names, c.names);
   }

@@ -93,6 +93,7 @@ class IconLibraryBrowserTest : public testing::LibraryServiceTest {
 
   static std::vector<std::string> ids(const std::vector<LibraryIcon>& icons) {
     std::vector<std::string> out;
+    out.reserve(icons.size());
     for (const LibraryIcon& icon : icons) out.push_back(icon.id);
     return out;
   }

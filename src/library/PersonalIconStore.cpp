@@ -290,12 +290,12 @@ void PersonalIconStore::walk(const fs::path& top, PersonalIconImport& tally) con
       const fs::file_type type = it->symlink_status(typeError).type();
       if (!typeError && type == fs::file_type::symlink) continue;
       const std::string extension = lowerExtension(name);
-      if (extension == "icon") {
+      // An Icon Composer document is imported whole, never searched inside.
+      const bool isFolder = !typeError && type == fs::file_type::directory;
+      if (extension == "icon" || (!typeError && !isFolder && importable(extension))) {
         importOne(path, collection, tally);
-      } else if (!typeError && type == fs::file_type::directory) {
+      } else if (isFolder) {
         folders.push_back(path);
-      } else if (!typeError && importable(extension)) {
-        importOne(path, collection, tally);
       }
     }
     if (error) {
@@ -328,7 +328,8 @@ QNetworkReply* keepOnlineResult(const PersonalIconStore& store, const MacIconRes
   QPointer<QObject> guard(context);
   return downloadIconData(
       result, network, temporaryFolder,
-      [store, icon = PersonalIconStore::onlineIcon(result), guard, done](std::variant<QByteArray, QString> outcome) {
+      [store, icon = PersonalIconStore::onlineIcon(result), guard,
+       done = std::move(done)](std::variant<QByteArray, QString> outcome) {
         if (!guard) return;
         if (const QString* message = std::get_if<QString>(&outcome)) return done(*message);
         QThreadPool::globalInstance()->start([store, icon, png = std::get<QByteArray>(outcome), guard, done] {

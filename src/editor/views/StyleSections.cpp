@@ -55,7 +55,7 @@ ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import,
       "Custom", false, [this] { chooseCustom(); }, new CustomArtworkGlyph);
   if (library) {
     library_ = new ArtworkChoiceButton(
-        "Icon Library", false, [this, library] { browseLibrary(library); }, new IconLibraryGlyph);
+        "Icon Library", false, [this, open = std::move(library)] { browseLibrary(open); }, new IconLibraryGlyph);
     addWide(tileRow({original_, custom_, library_}, 5));
   } else {
     addWide(tileRow({original_, custom_}, 5));
