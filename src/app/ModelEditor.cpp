@@ -2,11 +2,11 @@
 
 #include "app/ModelSelection.h"
 #include "artwork/compositor/StyleArtwork.h"
-#include "artwork/controls/PermissionCard.h"
 #include "dock/DockRendering.h"
 #include "dock/InstalledAppBundle.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/finder/FinderTiles.h"
@@ -148,7 +148,7 @@ RenderingAccessFacts ModelEditor::renderingAccessFacts() const {
 
 void ModelEditor::requestAccessibility() {
   const platform::DesktopServices& desktop = model_.system().desktop;
-  if (!desktop.trust.isTrusted()) desktop.workspace.openURL(privacyPaneAddress(PermissionKind::accessibility));
+  ThinkingPulseAccess::request(desktop.trust, desktop.workspace);
 }
 
 void ModelEditor::openSystemURL(const std::string& url) { model_.system().desktop.workspace.openURL(url); }
