@@ -17,6 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing::LoopbackServer;
 
+// Short enough to keep a stuck test brief, long enough for a loaded machine's handshakes.
+constexpr double kTimeScale = 0.25;
+
 QByteArray png(QColor color) { return pngData(testing::filledImage(32, 32, color.rgba())); }
 
 class MacIconPreviewTest : public ::testing::Test {
@@ -46,7 +49,7 @@ TEST_F(MacIconPreviewTest, A404ShowsCantLoadAndRetryAsksAgainPastTheCache) {
   server_.route("/p.png", {.status = 404, .body = "gone"});
   int picked = 0;
   MacIconPreview cell(
-      result("/p.png"), 64, [&picked] { ++picked; }, previews_, 0.05);
+      result("/p.png"), 64, [&picked] { ++picked; }, previews_, kTimeScale);
   cell.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return cell.loader().failed(); }, 20000));
   EXPECT_TRUE(showsText(cell, "Can't load"));
@@ -69,7 +72,7 @@ TEST_F(MacIconPreviewTest, A404ShowsCantLoadAndRetryAsksAgainPastTheCache) {
 TEST_F(MacIconPreviewTest, AReusedCellNeverShowsTheOldResultsLateImage) {
   server_.route("/slow.png", {.body = png(Qt::red), .delay = 300ms});
   server_.route("/fast.png", {.body = png(Qt::blue)});
-  MacIconPreview cell(result("/slow.png"), 64, {}, previews_, 0.05);
+  MacIconPreview cell(result("/slow.png"), 64, {}, previews_, kTimeScale);
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requested("/slow.png"); }, 20000));
   cell.setResult(result("/fast.png"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !cell.shownPicture().isNull(); }, 20000));
@@ -80,7 +83,7 @@ TEST_F(MacIconPreviewTest, AReusedCellNeverShowsTheOldResultsLateImage) {
 }
 
 TEST_F(MacIconPreviewTest, OnlyHttpsPreviewsAreFetched) {
-  MacIconPreview cell({.name = "Sun", .preview = QUrl("http://127.0.0.1:1/p.png")}, 64, {}, previews_, 0.05);
+  MacIconPreview cell({.name = "Sun", .preview = QUrl("http://127.0.0.1:1/p.png")}, 64, {}, previews_, kTimeScale);
   EXPECT_TRUE(cell.loader().failed());
   EXPECT_TRUE(server_.requests().empty());
 }

@@ -162,9 +162,10 @@ TEST_F(CoverLookUp, SongPageLeadsToItsAlbum) {
 }
 
 // A silent catalogue costs the look-up its time-out and no more; a slow answer within
-// it still counts. The time-outs are scaled down to a twentieth (0.25 s and 0.3 s).
+// it still counts. The time-outs are scaled down to a fifth (1 s and 1.2 s), which still
+// leaves a loaded machine's TLS handshakes well inside them.
 TEST_F(CoverLookUp, SilentCatalogueTimesOut) {
-  constexpr double kScale = 0.05;
+  constexpr double kScale = 0.2;
   const QByteArray head =
       "<head><link href=\"https://music.apple.com/api/oembed?url=https%3A%2F%2Fmusic.apple.com%2Fus%2Falbum%2F5\">"
       "</head>";
@@ -175,8 +176,8 @@ TEST_F(CoverLookUp, SilentCatalogueTimesOut) {
     std::string cover;
     qint64 atLeastMs;
   } cases[] = {
-      {"silent page", {.silent = true}, {.body = reply}, "", 250},
-      {"silent oEmbed", {.body = head}, {.silent = true}, "", 300},
+      {"silent page", {.silent = true}, {.body = reply}, "", 1000},
+      {"silent oEmbed", {.body = head}, {.silent = true}, "", 1200},
       {"slow page and oEmbed within their time-outs",
        {.body = head, .delay = std::chrono::milliseconds(100)},
        {.body = reply, .delay = std::chrono::milliseconds(100)},

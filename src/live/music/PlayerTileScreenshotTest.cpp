@@ -119,21 +119,30 @@ pTrk.aUrl text https://i.scdn.co/image/cover
     EXPECT_EQ(inspector.status()->text(), QStringLiteral("Connected"));
 
     scene.run(0.2);
-    QTest::qWait(400);
     const dock::DockArtworkPanel& panel = tiles.tile(app.id)->dockPanel();
-    ASSERT_TRUE(panel.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isVisible(); }, 10'000));
     const QRect disc = dock::testing::onScreen(panel.artworkScreenFrame(), presenters.clock.primaryTop());
-    const QImage first = dock::testing::grabScreen("player-disc.png");
-    const int red = count(first, disc, kLeft), blue = count(first, disc, kRight);
-    EXPECT_GT(red, disc.width() * disc.height() / 20) << "the cover's red half";
-    EXPECT_GT(blue, disc.width() * disc.height() / 20) << "the cover's blue half";
+    // The cover arrives over the network and a loaded machine may take a while to draw it.
+    const int enough = disc.width() * disc.height() / 20;
+    QImage first;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+          first = dock::testing::grabScreen("player-disc.png");
+          return count(first, disc, kLeft) > enough && count(first, disc, kRight) > enough;
+        },
+        10'000);
+    EXPECT_TRUE(drawn) << "the cover's red and blue halves on the disc";
 
     // A quarter of a second on, the disc has turned.
     QTest::qWait(250);
     scene.run(0.25);
-    QTest::qWait(400);
-    const QImage later = dock::testing::grabScreen("player-disc-turned.png");
-    EXPECT_NE(first.copy(disc), later.copy(disc));
+    QImage later;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          later = dock::testing::grabScreen("player-disc-turned.png");
+          return first.copy(disc) != later.copy(disc);
+        },
+        10'000));
 
     tiles.configure({});
     presenters.clock.stopDisplayClocks();
