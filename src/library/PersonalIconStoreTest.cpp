@@ -259,6 +259,7 @@ TEST_F(PersonalIconStoreTest, ListingKeepsOnlyWholeIconsInCodePointOrder) {
 
   std::vector<std::pair<std::string, std::string>> listed;
   const std::vector<PersonalIcon> icons = store_.entries();
+  listed.reserve(icons.size());
   for (const PersonalIcon& icon : icons) listed.emplace_back(icon.collection, icon.filename);
   const std::vector<std::pair<std::string, std::string>> expected = {order[0], order[1], {"Mac", "b.png"}, order[2],
                                                                      order[3], order[4], order[5]};
@@ -341,7 +342,7 @@ TEST_F(KeptResultTest, AKeptResultIsStoredOnceUnderTheHashOfItsArtworkAddress) {
   for (int keep = 0; keep < 2; ++keep) {
     std::optional<std::optional<QString>> outcome;
     keepOnlineResult(store, result, network_, QString::fromStdString(folder.path()), &context,
-                     [&](std::optional<QString> failure) { outcome = failure; });
+                     [&](const std::optional<QString>& failure) { outcome = failure; });
     EXPECT_EQ(waitFor(outcome).value_or("").toStdString(), "");
   }
   EXPECT_EQ(std::count_if(server_.requests().begin(), server_.requests().end(),

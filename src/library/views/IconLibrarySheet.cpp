@@ -177,7 +177,7 @@ QSize IconLibrarySheet::sheetSize(int visibleHeight) {
 }
 
 IconLibrarySheet::IconLibrarySheet(const QString& appName, std::vector<std::string> appTags, Parts parts,
-                                   IconLibraryBrowser::Use use, QWidget* parent)
+                                   const IconLibraryBrowser::Use& use, QWidget* parent)
     : QDialog(parent), parts_(std::move(parts)) {
   setWindowTitle("Icon Library");
   setWindowModality(Qt::WindowModal);
@@ -473,6 +473,7 @@ void IconLibrarySheet::fitGrid() {
 void IconLibrarySheet::rebuildOnline() {
   const std::vector<MacIconResult> shown = state_->onlineShown();
   std::vector<QUrl> ids;
+  ids.reserve(shown.size());
   for (const MacIconResult& result : shown) ids.push_back(result.artwork);
   if (ids == onlineShownIds_) return;
   onlineShownIds_ = ids;
@@ -510,6 +511,7 @@ void IconLibrarySheet::showState() {
 
   const std::vector<LibraryIcon> shown = s.shown();
   std::vector<std::string> ids;
+  ids.reserve(shown.size());
   for (const LibraryIcon& icon : shown) ids.push_back(icon.id);
   std::vector<std::string> current;
   for (const LibraryIcon& icon : libraryModel_->icons()) current.push_back(icon.id);

@@ -46,8 +46,8 @@ class IconLibrarySheet : public QDialog {
     std::vector<FeaturedIconSet> sets;
   };
 
-  IconLibrarySheet(const QString& appName, std::vector<std::string> appTags, Parts parts, IconLibraryBrowser::Use use,
-                   QWidget* parent = nullptr);
+  IconLibrarySheet(const QString& appName, std::vector<std::string> appTags, Parts parts,
+                   const IconLibraryBrowser::Use& use, QWidget* parent = nullptr);
   ~IconLibrarySheet() override;
 
   // 760 wide, and as high as 630 or the screen's visible height less 90, whichever is less.
