@@ -120,15 +120,21 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
       // part of a segment that is within reach of the row (give or take a little, for
       // rounding).
       const float reach = width + 0.5f, reach2 = reach * reach, slack = reach + 0.05f;
+      // The rows' centres strictly between these are near segment k.
+      float nearFrom[3], nearTo[3];
+      for (int k = 0; k < 3; ++k) {
+        nearFrom[k] = std::min(p[k].y, p[k + 1].y) - reach, nearTo[k] = std::max(p[k].y, p[k + 1].y) + reach;
+      }
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = rowAt(y);
         const float cy = float(y) + 0.5f;
-        bool near[3];
+        // The segments near the row, in order.
+        int near[3], nearCount = 0;
         float from = right, to = left;
         for (int k = 0; k < 3; ++k) {
-          near[k] = cy > std::min(p[k].y, p[k + 1].y) - reach && cy < std::max(p[k].y, p[k + 1].y) + reach;
-          if (!near[k]) continue;
+          if (!(cy > nearFrom[k] && cy < nearTo[k])) continue;
+          near[nearCount++] = k;
           float low = 0, high = 1;
           if (inverseEy[k] != 0) {
             const float h0 = (cy - slack - p[k].y) * inverseEy[k], h1 = (cy + slack - p[k].y) * inverseEy[k];
@@ -145,8 +151,8 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
             row, start, stop, columns, [&](int x, Words8 old) __attribute__((always_inline)) {
               const Floats8 px = centres8(x);
               Floats8 best{}, along{};
-              for (int k = 0; k < 3; ++k) {
-                if (!near[k]) continue;
+              for (int n = 0; n < nearCount; ++n) {
+                const int k = near[n];
                 const Floats8 h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
                 const Floats8 dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
                 const Floats8 d2 = dx * dx + dy * dy;
