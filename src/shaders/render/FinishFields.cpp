@@ -37,11 +37,17 @@ std::shared_ptr<const FinishFields> makeFinishFields(const FinishFrame& frame, i
   f.colour.resize(pixels);
   f.count = finish.prepare ? finish.count : 0;
   f.values.resize(pixels * static_cast<std::size_t>(f.count));
+  f.inputSpans.resize(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
+    FinishFields::Span& span = f.inputSpans[static_cast<std::size_t>(y)];
     for (int x = 0; x < width; ++x) {
       const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
       finish::Pixel p = finish::pixelAt(x, y, width, height, scale);
       p.c = f.colour[i] = pass.input(p.u, p.v);
+      if (p.c.a > 0) {
+        if (span.begin == span.end) span.begin = x;
+        span.end = x + 1;
+      }
       if (f.count > 0) finish.prepare(pass, p, &f.values[i * static_cast<std::size_t>(f.count)]);
     }
   }

@@ -27,6 +27,12 @@ struct FinishFields {
   std::vector<float> luminance;
   // The input under each target pixel, row by row.
   std::vector<Rgba> colour;
+  // Of each row, the columns from the first to the last pixel where the input shows
+  // (alpha above 0); empty where none does.
+  struct Span {
+    int begin = 0, end = 0;
+  };
+  std::vector<Span> inputSpans;
   // The finish's own values, `count` per target pixel.
   int count = 0;
   std::vector<float> values;

@@ -12,7 +12,7 @@
 // loader picks the one the processor runs; both give the same results. (Clang, which
 // the checks parse with, takes no function built twice that is also flattened.)
 #if defined(__x86_64__) && !defined(__clang__)
-#define KD_FINISH_LANES [[gnu::flatten, gnu::target_clones("sse4.1", "default")]]
+#define KD_FINISH_LANES [[gnu::flatten, gnu::target_clones("avx2", "sse4.1", "default")]]
 #else
 #define KD_FINISH_LANES [[gnu::flatten]]
 #endif
@@ -71,6 +71,38 @@ inline Floats exp(Floats x) {
   const Ints bits = (n + 127) << 23;
   __builtin_memcpy(&scale, &bits, sizeof scale);
   return y * scale;
+}
+
+// The sine of each lane, as the one-pixel `std::sin` gives it but for a rare difference in
+// the last place, far cheaper than four library calls: the angle less the nearest
+// quarter turn, then the sine or cosine polynomial of that, all in double precision so
+// that the float rounds as the library's does.
+inline Floats sine(Floats x) {
+  using Doubles = double __attribute__((vector_size(32)));
+  using Longs = std::int64_t __attribute__((vector_size(32)));
+  const Doubles d = __builtin_convertvector(x, Doubles);
+  const Ints quarter = floorToInts(x * 0.636619772f + 0.5f);  // near enough: |r| stays below 0.8
+  const Doubles n = __builtin_convertvector(quarter, Doubles);
+  // π/2 as a 33-bit head and a tail: n times the head is exact for the times finishes use.
+  const Doubles r = (d - n * 1.57079632673412561417e+00) - n * 6.07710050650619224932e-11;
+  const Doubles z = r * r;
+  const Doubles sin = r + r * z *
+                              (-1.66666666666666324348e-01 +
+                               z * (8.33333333332248946124e-03 +
+                                    z * (-1.98412698298579493134e-04 +
+                                         z * (2.75573137070700676789e-06 +
+                                              z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+  const Doubles cos = 1 - 0.5 * z +
+                      z * z *
+                          (4.16666666666666019037e-02 +
+                           z * (-1.38888888888741095749e-03 +
+                                z * (2.48015872894767294178e-05 +
+                                     z * (-2.75573143513906633035e-07 +
+                                          z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  // Quarter turns 0…3: sin, cos, −sin, −cos.
+  Doubles v = __builtin_convertvector(quarter & 1, Longs) != 0 ? cos : sin;
+  v = __builtin_convertvector(quarter & 2, Longs) != 0 ? -v : v;
+  return __builtin_convertvector(v, Floats);
 }
 
 // `hash` of four lattice points.

@@ -8,8 +8,10 @@ namespace finish {
 
 Pass passFor(const FinishFrame& frame, int width, int height, const FinishFields& fields) {
   const float scale = std::max(frame.canvasScale, 0.01f);
-  Pass pass{frame, frame.input->levelFor(float(width) / scale), scale / float(width), float(height), fields};
-  if (const FrameFunction shared = finishFor(index(frame.effect)).frame) shared(frame, pass.shared);
+  const Finish& finish = finishFor(index(frame.effect));
+  Pass pass{frame,       frame.input->levelFor(float(width) / scale), scale / float(width), float(height), fields,
+            finish.reach};
+  if (finish.frame) finish.frame(frame, pass.shared);
   return pass;
 }
 

@@ -12,12 +12,17 @@
 
 namespace kd::finish {
 
+// Where a finish draws: over the whole canvas, or only where the input is (its alpha is
+// the input's, so a transparent input pixel stays transparent and is not shaded at all).
+enum class Reach { canvas, input };
+
 struct Pass {
   const FinishFrame& frame;
   int inputLevel;      // the mip level that fits the icon's size in the target
   float pixel;         // one target pixel in icon units
   float targetHeight;  // in pixels
   const FinishFields& fields;
+  Reach reach = Reach::canvas;  // the finish's
   // The finish's values of this frame shared by every pixel (see `Finish::frame`).
   std::array<float, 24> shared{};
 
@@ -79,6 +84,7 @@ struct Finish {
   PrepareFunction prepare = nullptr;
   int count = 0;
   FrameFunction frame = nullptr;
+  Reach reach = Reach::canvas;
 };
 
 // The pixel at column x, row y of a width × height target at canvas scale `scale`.
@@ -87,14 +93,17 @@ inline Pixel pixelAt(int x, int y, int width, int height, float scale) {
   return {(tx - 0.5f) * scale + 0.5f, (ty - 0.5f) * scale + 0.5f, tx, ty, {}};
 }
 // Calls `shade(x, u, v)` for the pixels x…x+3 of row y across the whole row (the last
-// lanes past its end), (u, v) of each as `pixelAt` gives them.
+// lanes past its end), (u, v) of each as `pixelAt` gives them. A finish drawn only where
+// the input shows needs no values outside the row's span of such pixels: only that span.
 template <typename Shade>
 void forRowLanes(const Pass& pass, int y, Shade shade) {
   const int width = pass.fields.width;
   const float scale = std::max(pass.fields.canvasScale, 0.01f);
   const float ty = (float(y) + 0.5f) / float(pass.fields.height);
   const float v = (ty - 0.5f) * scale + 0.5f;
-  for (int x = 0; x < width; x += kLanes) shade(x, (centres(x) / float(width) - 0.5f) * scale + 0.5f, v);
+  const FinishFields::Span span =
+      pass.reach == Reach::input ? pass.fields.inputSpans[static_cast<std::size_t>(y)] : FinishFields::Span{0, width};
+  for (int x = span.begin; x < span.end; x += kLanes) shade(x, (centres(x) / float(width) - 0.5f) * scale + 0.5f, v);
 }
 // Stores `lanes` as value k of the pixels x…x+3, `count` values a pixel.
 inline void store(float* values, int x, int count, int k, Floats lanes) {
@@ -121,10 +130,6 @@ inline std::uint32_t pack(const Rgba& c) {
   const auto channel = [&](float v) { return byte(std::clamp(v, 0.0f, a)); };
   return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
-
-// Where a finish draws: over the whole canvas, or only where the input is (its alpha is
-// the input's, so a transparent input pixel stays transparent and is not shaded at all).
-enum class Reach { canvas, input };
 
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
 template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, int movingCount = 0>
@@ -163,13 +168,13 @@ KD_FINISH_LANES void shadeRow(const Pass& pass, int y, std::uint32_t* row, float
 // and whose values shared by a frame by `frame`.
 template <FinishFunction shade, Reach reach = Reach::canvas>
 constexpr Finish finishOf(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
-  return {shade, &shadeRow<shade, reach>, prepare, count, frame};
+  return {shade, &shadeRow<shade, reach>, prepare, count, frame, reach};
 }
 // A finish as above whose values of the frame are worked out a row at a time by
 // `moving`, `movingCount` a pixel.
 template <FinishFunction shade, Reach reach, MovingFunction moving, int movingCount>
 constexpr Finish finishWithRows(PrepareFunction prepare = nullptr, int count = 0, FrameFunction frame = nullptr) {
-  return {shade, &shadeRow<shade, reach, moving, movingCount>, prepare, count, frame};
+  return {shade, &shadeRow<shade, reach, moving, movingCount>, prepare, count, frame, reach};
 }
 
 // Shared by the finish files.

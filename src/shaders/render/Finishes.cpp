@@ -223,8 +223,7 @@ KD_FINISH_LANES void waterRow(const Pass& pass, int y, float* moving) {
     const Floats dv = 0.012f * (cosOfSum(2) + sinOfSum(3));
     const RgbaLanes c = pass.input(u + du, v + dv);
     const Floats wave = noise(u * 6 + t * 0.4f, Floats{} + (v * 6 - t * 0.3f));
-    Floats across = (u + wave * 0.3f) * 31 + t * 2, down = (v - wave * 0.2f) * 27 - t * 1.7f;
-    for (int i = 0; i < kLanes; ++i) across[i] = std::sin(across[i]), down[i] = std::sin(down[i]);
+    const Floats across = sine((u + wave * 0.3f) * 31 + t * 2), down = sine((v - wave * 0.2f) * 27 - t * 1.7f);
     Floats caustic = 0.5f + 0.5f * across * down;
     caustic = caustic * caustic * (caustic * caustic) * 0.45f;
     const auto tint = [&](Floats ch, float to) { return ch + (to * c.a - ch) * 0.25f + caustic * c.a; };

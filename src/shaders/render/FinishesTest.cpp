@@ -201,4 +201,19 @@ TEST(FinishLanes, TheExponentialIsCloseToTheLibrarys) {
   }
 }
 
+// The four-wide sine stands in for the library's: the same floats but for a rare last
+// place, at quarter-turn boundaries, negative angles and an hour of animation.
+TEST(FinishLanes, TheSineIsTheLibrarys) {
+  const Floats xs[] = {{0.0f, 0.785398f, 0.785399f, -1.5707964f},
+                       {3.1415927f, -4.712389f, 10.0f, -31.5f},
+                       {7200.2f, -6120.17f, 1e-6f, 95.3f}};
+  for (const Floats& x : xs) {
+    const Floats s = sine(x);
+    for (int i = 0; i < kLanes; ++i) {
+      SCOPED_TRACE(::testing::Message() << "x " << x[i]);
+      EXPECT_NEAR(s[i], std::sin(x[i]), 1.2e-7f);
+    }
+  }
+}
+
 }  // namespace kd::finish

@@ -13,37 +13,63 @@ struct Point {
   float x, y;
 };
 
-// Premultiplied colours laid "over" four pixels, rounded half up to bytes. Every sum is
+// Eight pixels at a time: a blade's row mostly fits one group of eight where it took two
+// of four, and a puff's row half as many. Each lane goes through the same operations as
+// one pixel would, as in the finishes' four-wide lanes.
+constexpr int kWide = 8;
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Words8 = std::uint32_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline Floats8 clamp01(Floats8 v) {
+  v = v < 0.0f ? Floats8{} : v;
+  return v > 1.0f ? Floats8{} + 1.0f : v;
+}
+[[gnu::always_inline]] inline Floats8 squareRoot(Floats8 v) {
+  for (int i = 0; i < kWide; ++i) v[i] = std::sqrt(v[i]);
+  return v;
+}
+[[gnu::always_inline]] inline bool anyLane(Ints8 v) {
+  std::uint64_t words[4];
+  std::memcpy(words, &v, sizeof words);
+  return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+// The centres of pixels x…x+7 of a row.
+[[gnu::always_inline]] inline Floats8 centres8(int x) {
+  return __builtin_convertvector(Ints8{0, 1, 2, 3, 4, 5, 6, 7} + x, Floats8) + 0.5f;
+}
+
+// Premultiplied colours laid "over" eight pixels, rounded half up to bytes. Every sum is
 // non-negative, so truncation rounds as floor would. With a colour no greater than its
 // alpha laid over a pixel whose channels are no greater than its alpha, no channel can
 // rise above the alpha, nor the alpha above 255.5 before rounding down: rounding keeps
 // the order of sums and products, so that holds of the floats as well.
-[[gnu::always_inline]] inline Words blend(Words pixel, Floats r, Floats g, Floats b, Floats a) {
-  const Floats k = 1 - a;
-  const auto channel = [&](int shift, Floats add) {
-    const Floats v = __builtin_convertvector(Ints((pixel >> shift) & 0xff), Floats) * k + add * 255 + 0.5f;
-    return Words(__builtin_convertvector(v, Ints));
+[[gnu::always_inline]] inline Words8 blend(Words8 pixel, Floats8 r, Floats8 g, Floats8 b, Floats8 a) {
+  const Floats8 k = 1 - a;
+  const auto channel = [&](int shift, Floats8 add) __attribute__((always_inline)) {
+    const Floats8 v = __builtin_convertvector(Ints8((pixel >> shift) & 0xff), Floats8) * k + add * 255 + 0.5f;
+    return Words8(__builtin_convertvector(v, Ints8));
   };
   return (channel(24, a) << 24) | (channel(16, r) << 16) | (channel(8, g) << 8) | channel(0, b);
 }
 
-// Shades the pixels from start to at least stop of `row`, four at a time: `shade(x,
-// pixels)` returns the new pixels x…x+3 and the lanes it painted; the others keep their
-// pixel. Groups of four are read and written whole, so the last may reach past stop (its
+// Shades the pixels from start to at least stop of `row`, eight at a time: `shade(x,
+// pixels)` returns the new pixels x…x+7 and the lanes it painted; the others keep their
+// pixel. Groups of eight are read and written whole, so the last may reach past stop (its
 // pixels there are shaded as any other); only one cut short by the row's end, `columns`,
 // goes pixel by pixel.
 template <typename Shade>
 [[gnu::always_inline]] inline void shadeColumns(std::uint32_t* row, int start, int stop, int columns, Shade shade) {
   int x = start;
-  for (; x < stop && x + kLanes <= columns; x += kLanes) {
-    Words old;
+  for (; x < stop && x + kWide <= columns; x += kWide) {
+    Words8 old;
     std::memcpy(&old, row + x, sizeof old);
     const auto [painted, within] = shade(x, old);
-    const Words out = within ? painted : old;
+    const Words8 out = within ? painted : old;
     std::memcpy(row + x, &out, sizeof out);
   }
   if (x >= stop) return;
-  Words old{};
+  Words8 old{};
   for (int i = 0; x + i < stop; ++i) old[i] = row[x + i];
   const auto [painted, within] = shade(x, old);
   for (int i = 0; x + i < stop; ++i) row[x + i] = within[i] ? painted[i] : old[i];
@@ -94,15 +120,21 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
       // part of a segment that is within reach of the row (give or take a little, for
       // rounding).
       const float reach = width + 0.5f, reach2 = reach * reach, slack = reach + 0.05f;
+      // The rows' centres strictly between these are near segment k.
+      float nearFrom[3], nearTo[3];
+      for (int k = 0; k < 3; ++k) {
+        nearFrom[k] = std::min(p[k].y, p[k + 1].y) - reach, nearTo[k] = std::max(p[k].y, p[k + 1].y) + reach;
+      }
       const int columns = target.width();
       for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = rowAt(y);
         const float cy = float(y) + 0.5f;
-        bool near[3];
+        // The segments near the row, in order.
+        int near[3], nearCount = 0;
         float from = right, to = left;
         for (int k = 0; k < 3; ++k) {
-          near[k] = cy > std::min(p[k].y, p[k + 1].y) - reach && cy < std::max(p[k].y, p[k + 1].y) + reach;
-          if (!near[k]) continue;
+          if (!(cy > nearFrom[k] && cy < nearTo[k])) continue;
+          near[nearCount++] = k;
           float low = 0, high = 1;
           if (inverseEy[k] != 0) {
             const float h0 = (cy - slack - p[k].y) * inverseEy[k], h1 = (cy + slack - p[k].y) * inverseEy[k];
@@ -115,26 +147,27 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
         const int start = std::max({0, int(left), int(std::floor(from - slack - 0.5f)) + 1});
         const int stop = std::min({columns, int(right) + 1, int(std::ceil(to + slack - 0.5f))});
         const float py = float(y) + 0.5f;
-        shadeColumns(row, start, stop, columns, [&](int x, Words old) {
-          const Floats px = centres(x);
-          Floats best{}, along{};
-          for (int k = 0; k < 3; ++k) {
-            if (!near[k]) continue;
-            const Floats h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
-            const Floats dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
-            const Floats d2 = dx * dx + dy * dy;
-            const Floats s = (float(k) + h) / 3;
-            const Floats cover = clamp01(width * (1 - s * 0.85f) - squareRoot(d2) + 0.5f);
-            const Ints better = (d2 < reach2) & (cover > best);
-            best = better ? cover : best, along = better ? s : along;
-          }
-          const Ints painted = best > 0.0f;
-          if (!anyLane(painted)) return std::pair{old, painted};
-          const Floats a = best * 0.95f;
-          return std::pair{blend(old, (0.22f + 0.3f * along) * shade * a, (0.45f + 0.35f * along) * shade * a,
-                                 (0.12f + 0.1f * along) * shade * a, a),
-                           painted};
-        });
+        shadeColumns(
+            row, start, stop, columns, [&](int x, Words8 old) __attribute__((always_inline)) {
+              const Floats8 px = centres8(x);
+              Floats8 best{}, along{};
+              for (int n = 0; n < nearCount; ++n) {
+                const int k = near[n];
+                const Floats8 h = clamp01(((px - p[k].x) * ex[k] + (py - p[k].y) * ey[k]) * inverseLength2[k]);
+                const Floats8 dx = px - p[k].x - ex[k] * h, dy = py - p[k].y - ey[k] * h;
+                const Floats8 d2 = dx * dx + dy * dy;
+                const Floats8 s = (float(k) + h) / 3;
+                const Floats8 cover = clamp01(width * (1 - s * 0.85f) - squareRoot(d2) + 0.5f);
+                const Ints8 better = (d2 < reach2) & (cover > best);
+                best = better ? cover : best, along = better ? s : along;
+              }
+              const Ints8 painted = best > 0.0f;
+              if (!anyLane(painted)) return std::pair{old, painted};
+              const Floats8 a = best * 0.95f;
+              return std::pair{blend(old, (0.22f + 0.3f * along) * shade * a, (0.45f + 0.35f * along) * shade * a,
+                                     (0.12f + 0.1f * along) * shade * a, a),
+                               painted};
+            });
       }
     } else {
       const float radius = (0.03f + 0.03f * root.weight) * unit * (0.5f + 0.5f * strength);
@@ -153,14 +186,15 @@ KD_FINISH_LANES void drawTufts(QImage& target, const Pass& pass, int first, int 
         const float lit = grey * (1 - 0.12f * clamp01(dy / radius));  // lighter on top
         const float blue = std::min(1.0f, lit * 1.03f);
         const float fade = radius * 0.35f - radius;
-        shadeColumns(row, start, stop, columns, [&](int x, Words old) {
-          const Floats dx = centres(x) - c.x;
-          const Floats d2 = dx * dx + dy * dy;
-          const Floats d = squareRoot(d2);
-          const Floats ramp = clamp01((d - radius) / fade);
-          const Floats a = ramp * ramp * (3 - 2 * ramp) * 0.8f;
-          return std::pair{blend(old, lit * a, lit * a, blue * a, a), (d2 < radius * radius) & (d < radius)};
-        });
+        shadeColumns(
+            row, start, stop, columns, [&](int x, Words8 old) __attribute__((always_inline)) {
+              const Floats8 dx = centres8(x) - c.x;
+              const Floats8 d2 = dx * dx + dy * dy;
+              const Floats8 d = squareRoot(d2);
+              const Floats8 ramp = clamp01((d - radius) / fade);
+              const Floats8 a = ramp * ramp * (3 - 2 * ramp) * 0.8f;
+              return std::pair{blend(old, lit * a, lit * a, blue * a, a), (d2 < radius * radius) & (d < radius)};
+            });
       }
     }
   }

@@ -164,11 +164,15 @@ Turn turn(double angle) { return {float(std::cos(angle)), float(std::sin(angle))
   return lit;
 }
 
-// Small-angle sine and cosine: the ring's wobble stays within ±0.17 rad.
-Turn wobbled(Turn base, float delta) {
-  const float d2 = delta * delta;
-  const float s = delta * (1 - d2 / 6 * (1 - d2 / 20));
-  const float c = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+// `base` turned further by `delta` in four lanes, with small-angle sines and cosines: the
+// ring's wobble stays within ±0.17 rad. Four lanes divide at the cost of one.
+struct Turns {
+  Floats cos, sin;
+};
+[[gnu::always_inline]] inline Turns wobbled(Turn base, Floats delta) {
+  const Floats d2 = delta * delta;
+  const Floats s = delta * (1 - d2 / 6 * (1 - d2 / 20));
+  const Floats c = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
   return {base.cos * c - base.sin * s, base.sin * c + base.cos * s};
 }
 
@@ -183,10 +187,50 @@ QRgb pack(Rgba colour) {
   // Values are never negative here, so adding a half and truncating rounds them, far
   // cheaper than a library call per channel.
   const Ints ints = __builtin_convertvector(v * 255.0f + 0.5f, Ints);
-  // QRgb is 0xAARRGGBB: blue, green, red, alpha in memory.
+  // QRgb is 0xAARRGGBB: blue, green, red, alpha in memory. Each value is 0…255, so it is
+  // the low byte of its lane: one byte shuffle packs the pixel.
   static_assert(std::endian::native == std::endian::little);
-  using Bytes = unsigned char __attribute__((vector_size(4)));
-  return std::bit_cast<QRgb>(__builtin_convertvector(__builtin_shufflevector(ints, ints, kB, kG, kR, kA), Bytes));
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const auto bytes = std::bit_cast<Bytes>(ints);
+  using Pixel = unsigned char __attribute__((vector_size(4)));
+  return std::bit_cast<QRgb>(Pixel(__builtin_shufflevector(bytes, bytes, 4 * kB, 4 * kG, 4 * kR, 4 * kA)));
+}
+
+// What the blue-centred ring's segments do this frame: each pane's turn, the beat of the
+// sheen and how dark it is under them.
+struct Panes {
+  std::array<Turn, 3> turns{};
+  float beat = 0, darken = 1;
+};
+
+// Ring pixel `p` turned by `t` into `rows`.
+[[gnu::always_inline]] inline void shadeRingPixel(const ChromeOrb::Source& art, const RingPixel& p, Turn t,
+                                                  const Panes& panes, QRgb* rows) {
+  const Rgba src = art.pixels[std::size_t(p.index)];
+  Rgba result;
+  if (!art.blueCentre || p.rim == 0) {
+    const Rgba rotor = art.sample(kCentre + p.px * t.cos - p.py * t.sin, kCentre + p.px * t.sin + p.py * t.cos);
+    // Beyond the logo's segments the blue-centred ring is the turned ring alone.
+    result = art.blueCentre ? rotor : mix(src, rotor, p.band);
+  } else {
+    // The turned ring and the three segments, each at its own turn.
+    const Floats cosines{t.cos, panes.turns[0].cos, panes.turns[1].cos, panes.turns[2].cos};
+    const Floats sines{t.sin, panes.turns[0].sin, panes.turns[1].sin, panes.turns[2].sin};
+    std::array<Rgba, 4> tex;
+    art.samplesInside(kCentre + p.px * cosines - p.py * sines, kCentre + p.px * sines + p.py * cosines, tex.data());
+    const Rgba rotor = tex[0];
+    const float sheen = 0.05f * panes.beat * p.sheen;
+    const auto [a, b, d] = segments(tex[1], tex[2], tex[3], sheen);
+    const float sum = a[kA] + b[kA] + d[kA];
+    const float scale = 1 / std::max(0.001f, sum);
+    const Rgba faces = (a * a[kA] + b * b[kA] + d * d[kA]) * scale;
+    const Rgba under = rotor * panes.darken;
+    result = mix(rotor, mix(under, faces, std::min(1.0f, sum)), p.rim);
+  }
+  // Both branches keep the source's alpha: mixing the turned ring's alpha in would
+  // move the icon's outline.
+  result[kA] = src[kA];
+  rows[p.index] = pack(result);
 }
 
 // The kernel over every ring pixel at `phase`; the rest of `out` is the source already.
@@ -194,43 +238,31 @@ KD_WIDE_CLONES void chromeOrb(const ChromeOrb::Source& art, double phase, QImage
   auto* rows = reinterpret_cast<QRgb*>(out.bits());
   const Turn base = turn(phase);
   const float wobble = float(0.17 * std::sin(phase));
-  const float beat = float(std::sin(phase / 2));
-  std::array<Turn, 3> panes{};
+  Panes panes;
+  panes.beat = float(std::sin(phase / 2));
   for (int part = 0; part < 3; ++part) {
-    panes[std::size_t(part)] = turn(phase + 0.16 * beat * std::sin(phase + part * 2.0943951));
+    panes.turns[std::size_t(part)] = turn(phase + 0.16 * panes.beat * std::sin(phase + part * 2.0943951));
   }
-  const float darken = 1 - 0.38f * std::abs(beat);
+  panes.darken = 1 - 0.38f * std::abs(panes.beat);
   // Every ring pixel turned about the centre stays a pixel inside the image.
   static_assert(kOuter * kSide + 2 < kCentre);
-  for (const RingPixel& p : ringPixels()) {
-    // sin(3θ − phase), the wobble's three lobes.
-    const float lobes = p.sin3 * base.cos - p.cos3 * base.sin;
-    const Turn t = wobbled(base, wobble * lobes);
-    const Rgba src = art.pixels[std::size_t(p.index)];
-    Rgba result;
-    if (!art.blueCentre || p.rim == 0) {
-      const Rgba rotor = art.sample(kCentre + p.px * t.cos - p.py * t.sin, kCentre + p.px * t.sin + p.py * t.cos);
-      // Beyond the logo's segments the blue-centred ring is the turned ring alone.
-      result = art.blueCentre ? rotor : mix(src, rotor, p.band);
-    } else {
-      // The turned ring and the three segments, each at its own turn.
-      const Floats cosines{t.cos, panes[0].cos, panes[1].cos, panes[2].cos};
-      const Floats sines{t.sin, panes[0].sin, panes[1].sin, panes[2].sin};
-      std::array<Rgba, 4> tex;
-      art.samplesInside(kCentre + p.px * cosines - p.py * sines, kCentre + p.px * sines + p.py * cosines, tex.data());
-      const Rgba rotor = tex[0];
-      const float sheen = 0.05f * beat * p.sheen;
-      const auto [a, b, d] = segments(tex[1], tex[2], tex[3], sheen);
-      const float sum = a[kA] + b[kA] + d[kA];
-      const float scale = 1 / std::max(0.001f, sum);
-      const Rgba faces = (a * a[kA] + b * b[kA] + d * d[kA]) * scale;
-      const Rgba under = rotor * darken;
-      result = mix(rotor, mix(under, faces, std::min(1.0f, sum)), p.rim);
+  const std::vector<RingPixel>& ring = ringPixels();
+  // The pixels' turns a block at a time, four lanes at once, then the pixels themselves.
+  constexpr std::size_t kBlock = 64;
+  std::array<Turn, kBlock> turns{};
+  for (std::size_t first = 0; first < ring.size(); first += kBlock) {
+    const std::size_t count = std::min(kBlock, ring.size() - first);
+    for (std::size_t i = 0; i < count; i += 4) {
+      Floats sin3{}, cos3{};
+      for (std::size_t k = 0; k < 4 && i + k < count; ++k) {
+        sin3[k] = ring[first + i + k].sin3, cos3[k] = ring[first + i + k].cos3;
+      }
+      // sin(3θ − phase), the wobble's three lobes.
+      const Floats lobes = sin3 * base.cos - cos3 * base.sin;
+      const Turns wobbled4 = wobbled(base, wobble * lobes);
+      for (std::size_t k = 0; k < 4 && i + k < count; ++k) turns[i + k] = {wobbled4.cos[k], wobbled4.sin[k]};
     }
-    // Both branches keep the source's alpha: mixing the turned ring's alpha in would
-    // move the icon's outline.
-    result[kA] = src[kA];
-    rows[p.index] = pack(result);
+    for (std::size_t j = 0; j < count; ++j) shadeRingPixel(art, ring[first + j], turns[j], panes, rows);
   }
 }
 
