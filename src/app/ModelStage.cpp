@@ -4,16 +4,18 @@
 #include "app/ModelSelection.h"
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
-#include "artwork/import/CustomIcon.h"
+#include "editor/ArtworkImport.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/badges/read/DockBadges.h"
 #include "model/Model.h"
 #include "platform/System.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QThreadPool>
-
-#include <exception>
 
 namespace kd {
 
@@ -26,11 +28,12 @@ constexpr int kNeighborPixels = 256;
 
 }  // namespace
 
-ModelStage::ModelStage(Model& model, const Renderers& renderers, QObject* parent)
+ModelStage::ModelStage(Model& model, const Renderers& renderers, ArtworkImport& import, QObject* parent)
     : StageModel(parent),
       model_(model),
       renderers_(renderers),
-      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)) {
+      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)),
+      import_(import) {
   for (const auto signal :
        {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged,
         &Model::sampleChanged, &Model::exampleChanged, &Model::editingAppearanceChanged, &Model::productChanged}) {
@@ -135,52 +138,29 @@ void ModelStage::setExample(double percent) { model_.setExample(percent); }
 
 void ModelStage::setNote(const std::string& text) { model_.setNote(text); }
 
-ModelStage::ImportSnapshot ModelStage::importSnapshot() const {
-  const auto app = model_.localApp();
-  return {.selection = model_.selectedProfile(),
-          .product = model_.product(),
-          .appearance = model_.editingAppearance(),
-          .appearanceVariants = app ? std::optional(app->usesAppearanceVariants()) : std::nullopt};
-}
-
-void ModelStage::importBaseIcon(const QUrl& file) {
-  if (importing_) return;
-  importing_ = true;
-  const ImportSnapshot snapshot = importSnapshot();
-  const std::string path = file.toLocalFile().toStdString();
-  const std::string name = file.fileName().toStdString();
-  QThreadPool::globalInstance()->start([self = QPointer(this), snapshot, path, name] {
-    QByteArray data;
-    std::string error;
-    try {
-      data = CustomIcon::load(path);
-    } catch (const std::exception& failure) {
-      error = failure.what();
+void ModelStage::readDockBadge(const std::string& path, std::function<void(std::int64_t)> done) {
+  const platform::DesktopServices desktop = model_.system().desktop;
+  QThreadPool::globalInstance()->start([self = QPointer(this), desktop, path, done = std::move(done)] {
+    std::int64_t count = 0;
+    if (desktop.trust.isTrusted()) {
+      const auto counts = numericBadges(desktop.accessibility, desktop.runningApplications, {path}, QLocale());
+      if (const auto found = counts.find(path); found != counts.end()) count = found->second;
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, snapshot, data, name, error] {
-          if (self) self->finishImport(snapshot, data, name, error);
+        [self, done, count] {
+          if (self) done(count);
         },
         Qt::QueuedConnection);
   });
 }
 
-void ModelStage::finishImport(const ImportSnapshot& snapshot, const QByteArray& data, const std::string& name,
-                              const std::string& error) {
-  importing_ = false;
-  if (!error.empty()) {
-    model_.setNote(error);
-    return;
-  }
-  if (importSnapshot() != snapshot) return;
-  Style style = model_.style();
-  style.libraryID.reset();
-  style.customIcon = data;
-  style.customIconName = name;
-  style.artworkSource = ArtworkSource::custom;
-  model_.setStyle(style);
-  model_.setNote({});
+void ModelStage::playThinkingOnDock(double until) {
+  if (AssistantTile* tile = model_.selectedTile()) tile->setPreviewUntil(until);
 }
+
+bool ModelStage::importing() const { return import_.importing(); }
+
+void ModelStage::importBaseIcon(const QUrl& file) { import_.importBaseIcon(file.toLocalFile().toStdString()); }
 
 }  // namespace kd

@@ -11,13 +11,14 @@
 
 namespace kd {
 
+class ArtworkImport;
 class Model;
 
 class ModelStage : public StageModel {
   Q_OBJECT
  public:
-  // Both must outlive the object.
-  ModelStage(Model& model, const Renderers& renderers, QObject* parent = nullptr);
+  // All three must outlive the object.
+  ModelStage(Model& model, const Renderers& renderers, ArtworkImport& import, QObject* parent = nullptr);
 
   std::optional<QUuid> selection() const override;
   std::optional<LocalApp> localApp() const override;
@@ -46,29 +47,19 @@ class ModelStage : public StageModel {
   double example() const override;
   void setExample(double percent) override;
   void setNote(const std::string& text) override;
-  bool importing() const override { return importing_; }
-  // Reads the file away from the main thread and makes it the custom artwork, unless the
-  // selection, product or edited appearance changed meanwhile. One import at a time.
+  void readDockBadge(const std::string& path, std::function<void(std::int64_t)> done) override;
+  void playThinkingOnDock(double until) override;
+  // The inspector's import: one at a time, whether chosen there or dropped here.
+  bool importing() const override;
   void importBaseIcon(const QUrl& file) override;
 
  private:
-  // What an import must find unchanged to apply its result.
-  struct ImportSnapshot {
-    std::optional<QUuid> selection;
-    Product product;
-    IconAppearance appearance;
-    std::optional<bool> appearanceVariants;
-    bool operator==(const ImportSnapshot&) const = default;
-  };
-  ImportSnapshot importSnapshot() const;
-  void finishImport(const ImportSnapshot& snapshot, const QByteArray& data, const std::string& name,
-                    const std::string& error);
   QImage baseImage() const;
 
   Model& model_;
   const Renderers& renderers_;
   ProductOriginals originals_;
-  bool importing_ = false;
+  ArtworkImport& import_;
 };
 
 }  // namespace kd

@@ -4,9 +4,11 @@
 #include "app/App.h"
 #include "app/BundleInfo.h"
 #include "app/ModelEditor.h"
+#include "app/ModelInspector.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
 #include "artwork/compositor/PngData.h"
+#include "editor/ArtworkImport.h"
 #include "editor/views/DropOnStage.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
@@ -60,10 +62,14 @@ class ModelStageTest : public ModelHarness {
   // Reads the data folder as it is now.
   void start() {
     model_ = makeModel();
-    stage_ = std::make_unique<ModelStage>(*model_, renderers);
+    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, launcher);
+    import_ = std::make_unique<ArtworkImport>(*inspector_, standIn.system.filePanels);
+    stage_ = std::make_unique<ModelStage>(*model_, renderers, *import_);
   }
 
   std::unique_ptr<Model> model_;
+  std::unique_ptr<ModelInspector> inspector_;
+  std::unique_ptr<ArtworkImport> import_;
   std::unique_ptr<ModelStage> stage_;
   std::unique_ptr<ModelShell> shell_;
   std::unique_ptr<ModelEditor> editorModel_;

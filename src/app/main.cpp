@@ -9,6 +9,7 @@
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
 #include "app/SingleInstance.h"
+#include "app/StagePreviews.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/StyleArtwork.h"
@@ -41,8 +42,8 @@
 #include "live/ai/ThinkingStripRender.h"
 #include "live/ai/UsageDashboards.h"
 #include "live/ai/activity/ActivityDetector.h"
-#include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/ai/views/AccountRow.h"
+#include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/ai/web/WebUsageDashboards.h"
 #include "live/badges/views/BadgeInspector.h"
@@ -321,9 +322,11 @@ int main(int argc, char** argv) {
     kd::App app(shell, editorModel, defaults, info, login, system.system().desktop, rendering.usesNativeTiles());
     QObject::connect(&app, &kd::App::communityProgressDue, &rewards, &kd::AppIconRewards::refreshCommunityProgress);
     QObject::connect(&app, &kd::App::iconUnlockPreviewRequested, &rewards, &kd::AppIconRewards::previewCelebration);
-    kd::ModelStage stageModel(model, renderers);
-    kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     kd::ModelInspector inspectorModel(model, renderers, launcher);
+    // One artwork import, whether the file is chosen in the inspector or dropped on the stage.
+    kd::ArtworkImport artworkImport(inspectorModel, system.system().filePanels);
+    kd::ModelStage stageModel(model, renderers, artworkImport);
+    kd::PreviewStage* stage = nullptr;  // the open editor's, for the inspector to follow
     const kd::ProductIcon productIcon = [&system](kd::Product product) {
       return kd::productBase(product, system.system().installedApps, system.system().places);
     };
@@ -404,6 +407,10 @@ int main(int argc, char** argv) {
     stageRenderers.safariMoving = [&stageSafari, showSafari](const kd::LocalApp& edited, bool download, bool loading) {
       return showSafari(edited, download, loading) && stageSafari->animating();
     };
+    // The Messages presenter as the editor's views see it: the stage's bubble and the pane's.
+    kd::DockMessagesActivity messagesActivity(dynamic_cast<kd::DockMessagesTiles&>(model.messagesTiles()));
+    kd::addLiveAppPreviews(stageRenderers, renderers, messagesActivity);
+    kd::addWaterPreview(stageRenderers, productIcon, [&waterMotion] { return waterMotion.roll(); });
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(stageModel, defaults,
                                    {system.system().wallpaper, system.system().appearance, system.system().clock,
@@ -420,6 +427,7 @@ int main(int argc, char** argv) {
                          &kd::PreviewStage::followLiveChange);
       }
       QObject::connect(&finderAudition, &kd::FinderAudition::changed, stage, &kd::PreviewStage::refresh);
+      QObject::connect(&messagesActivity, &kd::MessagesActivity::changed, stage, &kd::PreviewStage::followLiveChange);
       const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
       QObject::connect(&chromeExample, &kd::ChromeExample::changed, stage, follow);
       // The live preview turns while a page loads: it follows the live icon's state.
@@ -467,14 +475,18 @@ int main(int argc, char** argv) {
           inspectorModel.badgeOptions(), std::nullopt, [] {}, badgeAlignment, system.system().desktop.motion, parent);
     };
     panes.badges.refresh = [](QWidget* pane) { static_cast<kd::BadgeInspector*>(pane)->refresh(); };
-    // The stage does not follow an edited Mail animation yet, so the preview mode goes nowhere.
+    // A Mail switch changed in the pane plays its animation on the stage.
     panes.mail.make = [&](QWidget* parent) -> QWidget* {
-      return new kd::MailInspector(inspectorModel.mailOptions(), {[] { return QString(); }, [](const QString&) {}},
-                                   parent);
+      return new kd::MailInspector(
+          inspectorModel.mailOptions(),
+          {[&stage] { return stage ? QString::fromStdString(stage->mailPreviewMode()) : QString("idle"); },
+           [&stage](const QString& mode) {
+             if (stage) stage->setMailPreviewMode(mode.toStdString());
+           }},
+          parent);
     };
     panes.mail.refresh = [](QWidget* pane) { static_cast<kd::MailInspector*>(pane)->refresh(); };
     // The bubble design over the activity, in one row.
-    kd::DockMessagesActivity messagesActivity(dynamic_cast<kd::DockMessagesTiles&>(model.messagesTiles()));
     panes.messages.make = [&](QWidget* parent) -> QWidget* {
       auto* pane = new QWidget(parent);
       auto* layout = new QVBoxLayout(pane);
@@ -533,7 +545,7 @@ int main(int argc, char** argv) {
     panes.finder.release = [](QWidget* pane) { return static_cast<kd::FinderInspector*>(pane)->takeFooter(); };
     panes.finder.reveal = [](QWidget* pane, QWidget* row) { static_cast<kd::FinderInspector*>(pane)->showStyle(row); };
     // The Thinking section: its gallery renders on the strip pool and its previews play on the
-    // stage. The Dock tile's half of "Replay Thinking" waits for the AI tile's preview.
+    // stage, and "Replay Thinking" on the profile's Dock tile too.
     panes.thinking.make = [&](QWidget* parent) -> QWidget* {
       kd::platform::DesktopServices& desktop = system.system().desktop;
       return new kd::ThinkingSection(
@@ -548,8 +560,8 @@ int main(int argc, char** argv) {
                },
            .setStyle = [&](const kd::Style& style) { inspectorModel.setStyle(style); },
            .playPreview =
-               [&](bool) {
-                 if (stage) stage->playThinkingPreview();
+               [&](bool onDock) {
+                 if (stage) stage->playThinkingPreview(onDock);
                },
            .requestAccess = [&desktop] { kd::ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
            .openSystemURL = [&desktop](const std::string& url) { desktop.workspace.openURL(url); },
@@ -659,8 +671,7 @@ int main(int argc, char** argv) {
     };
     panes.account.refresh = [](QWidget* pane) { static_cast<kd::AccountRow*>(pane)->refresh(); };
     app.addEditorPart([&](kd::EditorWindow& editor) {
-      auto* import = new kd::ArtworkImport(inspectorModel, system.system().filePanels, {}, &editor);
-      auto* column = new kd::InspectorColumn(inspectorModel, *import, panes);
+      auto* column = new kd::InspectorColumn(inspectorModel, artworkImport, panes);
       auto* actions = new kd::ActionBar(inspectorModel, [column, shown = stage, &chromeExample] {
         column->closeAllSections();
         shown->safariSamples().reset();
@@ -668,9 +679,14 @@ int main(int argc, char** argv) {
       });
       QObject::connect(actions, &kd::ActionBar::removeLiveRequested, &editor, &kd::EditorWindow::confirmRemoval);
       editor.selectionColumn().setInspector(column, actions);
-      // A part of the icon clicked on the stage opens its section in the inspector.
+      // A part of the icon clicked on the stage opens its section in the inspector; the
+      // section opened last decides the stage's hint, sample badge and handles.
       QObject::connect(stage, &kd::PreviewStage::sectionRevealed, column, [column](const QString& title) {
         if (const auto section = kd::sectionNamed(title.toStdString())) column->revealSection(*section);
+      });
+      QObject::connect(column, &kd::InspectorColumn::sectionsChanged, stage, [column, shown = stage] {
+        const std::vector<std::string>& open = column->openSections().titles();
+        shown->setLastSection(open.empty() ? std::nullopt : std::optional(open.back()));
       });
     });
     app.setAppIconsPage([&] {

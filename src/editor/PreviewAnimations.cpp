@@ -16,7 +16,7 @@ void PreviewAnimations::playUsage(double from, std::optional<double> to, bool li
   strip_.reset();
   if (style.usesWater()) {
     waterRamp_ = WaterRamp{static_cast<float>(style.displayedPercent(from) / 100),
-                           static_cast<float>(style.displayedPercent(*to) / 100)};
+                           static_cast<float>(style.displayedPercent(*to) / 100), clock_.mediaTime()};
     return;
   }
   const double started = clock_.mediaTime();

@@ -43,6 +43,7 @@ class PreviewAnimations {
   struct WaterRamp {
     float from = 0;
     float to = 0;
+    double started = 0;  // on the editor's clock
   };
   struct UsageContext {
     Style style;
@@ -54,6 +55,8 @@ class PreviewAnimations {
   PreviewAnimations(const platform::Clock& clock, Schedule schedule, RenderStrip render);
 
   void playUsage(double from, std::optional<double> to, bool live, const UsageContext& context);
+  // Ends a usage change at once.
+  void stopUsage() { usageMotion_.reset(); }
   // `currentStyle` is asked again when the strip arrives: a changed style drops it.
   void playThinking(const Style& style, std::function<Style()> currentStyle);
 

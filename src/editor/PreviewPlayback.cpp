@@ -2,6 +2,8 @@
 
 #include "live/ai/ThinkingStrip.h"
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
@@ -17,6 +19,8 @@ PreviewInputs PreviewPlayback::inputs(const PlaybackState& state) const {
   PreviewInputs in = state.inputs;
   in.usageMotion = animations_.usageMotion().has_value() && transition_.has_value();
   in.previewStrip = animations_.strip() != nullptr;
+  in.waterKey = state.waterKey.has_value();
+  in.waterScene = static_cast<bool>(renderers_.waterFill);
   return in;
 }
 
@@ -35,7 +39,10 @@ std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, boo
       if (reduceMotion) return std::nullopt;
       return kLiveTick;
     // The water thinking preview plays the strip by its own clock: the stage ticks it as fast.
+    // The water and its thinking preview move at 30 frames a second by their own clocks;
+    // Reduce Motion gives no water key and keeps strips off the water.
     case PreviewCase::waterThinking:
+    case PreviewCase::waterFill:
       return kFastTick;
     case PreviewCase::musicPlayer:
       return turningDisc ? 0.05 : 1.0;
@@ -43,7 +50,6 @@ std::optional<double> PreviewPlayback::tickInterval(PreviewCase previewCase, boo
     case PreviewCase::safariCompass:
     case PreviewCase::shader:
     case PreviewCase::chromeLive:
-    case PreviewCase::waterFill:
     case PreviewCase::still:
       return std::nullopt;
   }
@@ -82,7 +88,24 @@ QImage PreviewPlayback::liveFinishFrame(const PlaybackState& state, const QImage
   return still;
 }
 
+QImage PreviewPlayback::liveAppFrame(const PlaybackState& state, const QImage& still, double now) const {
+  const LocalApp* app = state.inputs.localApp;
+  if (!app) return still;
+  if (state.content == CardContent::mail && renderers_.mailEnvelope) {
+    return orStill(renderers_.mailEnvelope(*app, still, state.mailMode, std::max(0.0, now - state.mailStarted),
+                                           state.inputs.reduceMotion),
+                   still);
+  }
+  if (state.content == CardContent::messages && renderers_.messagesBubble) {
+    return orStill(renderers_.messagesBubble(*app), still);
+  }
+  return still;
+}
+
 QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, double now) const {
+  if (state.content == CardContent::mail || state.content == CardContent::messages) {
+    return liveAppFrame(state, still, now);
+  }
   const bool reduce = state.inputs.reduceMotion;
   switch (currentCase(state)) {
     case PreviewCase::chromeExample:
@@ -113,9 +136,12 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
       const bool preview = !reduce && state.chromeUntil && *state.chromeUntil > now;
       return orStill(renderers_.chromeFrame(preview), still);
     }
+    case PreviewCase::waterFill:
+      // While the example shows, the level stands at it.
+      return orStill(renderers_.waterFill(*state.waterKey, state.sample ? std::nullopt : animations_.waterRamp(), now),
+                     still);
     case PreviewCase::shader:
     case PreviewCase::musicPlayer:
-    case PreviewCase::waterFill:
     case PreviewCase::still:
       return still;
   }
@@ -126,6 +152,18 @@ std::optional<double> PreviewPlayback::chromeLiveTick(const PlaybackState& state
   const bool loading = renderers_.chromeLoading && renderers_.chromeLoading();
   if (chromeLivePaused(state.inputs.reduceMotion, state.chromeUntil.has_value(), loading)) return std::nullopt;
   return kFastTick;
+}
+
+std::optional<double> PreviewPlayback::liveAppTick(const PlaybackState& state) const {
+  const LocalApp* app = state.inputs.localApp;
+  if (!app || state.inputs.reduceMotion) return std::nullopt;
+  if (state.content == CardContent::mail && renderers_.mailMoving && renderers_.mailMoving(*app, state.mailMode)) {
+    return kFastTick;
+  }
+  if (state.content == CardContent::messages && renderers_.messagesMoving && renderers_.messagesMoving(*app)) {
+    return kLiveTick;
+  }
+  return std::nullopt;
 }
 
 std::optional<double> PreviewPlayback::safariTick(const PlaybackState& state) const {

@@ -7,11 +7,13 @@
 #include "editor/PreviewAnimations.h"
 #include "editor/PreviewRenderers.h"
 #include "editor/PreviewSelection.h"
+#include "editor/StageRules.h"
 #include "finish/UsageTransition.h"
 
 #include <QImage>
 
 #include <optional>
+#include <string>
 
 namespace kd {
 
@@ -23,6 +25,12 @@ struct PlaybackState {
   std::optional<double> chromeUntil;  // when the Chrome example ends, on the editor's clock
   bool safariSampleDownload = false;
   bool safariSampleLoading = false;
+  // A Mail or Messages app plays its own live preview in place of the edited icon's cases.
+  CardContent content = CardContent::composed;
+  std::string mailMode = "idle";
+  double mailStarted = 0;  // when the Mail mode began playing, on the editor's clock
+  // The water-fill preview's look; none when none plays.
+  std::optional<WaterPreviewKey> waterKey;
 };
 
 class PreviewPlayback {
@@ -48,12 +56,16 @@ class PreviewPlayback {
   std::optional<double> chromeLiveTick(const PlaybackState& state) const;
   // The Safari compass preview's tick: while it moves.
   std::optional<double> safariTick(const PlaybackState& state) const;
+  // The Mail or Messages preview's tick: 30 or 24 frames a second while it moves, without
+  // Reduce Motion.
+  std::optional<double> liveAppTick(const PlaybackState& state) const;
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 
  private:
   PreviewInputs inputs(const PlaybackState& state) const;
   QImage stripCell(int k) const;
+  QImage liveAppFrame(const PlaybackState& state, const QImage& still, double now) const;
   QImage liveFinishFrame(const PlaybackState& state, const QImage& still, double now) const;
 
   PreviewRenderers renderers_;

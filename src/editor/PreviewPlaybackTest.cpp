@@ -50,6 +50,16 @@ class PreviewPlaybackTest : public ::testing::Test {
                                 bool loading) { return tagged(QString("safari %1 %2").arg(download).arg(loading)); },
             // The compass moves while a page loads.
             .safariMoving = [](const LocalApp&, bool, bool loading) { return loading; },
+            .mailEnvelope =
+                [](const LocalApp&, const QImage&, const std::string& mode, double elapsed, bool reduce) {
+                  return tagged(QString("mail %1 %2 %3").arg(QString::fromStdString(mode)).arg(elapsed).arg(reduce));
+                },
+            // An idle envelope rests.
+            .mailMoving = [](const LocalApp&, const std::string& mode) { return mode != "idle"; },
+            .messagesBubble = [](const LocalApp&) { return tagged("bubble"); },
+            .messagesMoving = [this](const LocalApp&) { return typing_; },
+            .waterFill = [](const WaterPreviewKey& key, const std::optional<PreviewAnimations::WaterRamp>& ramp,
+                            double) { return tagged(QString("water %1 %2").arg(key.used).arg(ramp ? ramp->to : -1)); },
             .playerFrame = {},
             .chromeFrame = [](bool preview) { return tagged(preview ? "orb preview" : "orb live"); },
             .chromeLoading = [this] { return loading_; },
@@ -74,6 +84,7 @@ class PreviewPlaybackTest : public ::testing::Test {
                             standIns()};
   LocalApp chrome_;
   bool loading_ = false;
+  bool typing_ = false;
   PlaybackState state_;
   QImage still_ = tagged("still");
 };
@@ -147,6 +158,58 @@ TEST_F(PreviewPlaybackTest, SafariCompassShowsTheSamplesAndTicksWhileItMoves) {
     EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame);
     EXPECT_EQ(playback_.safariTick(state_), c.tick) << c.frame;
   }
+}
+
+// A Mail or Messages app plays its own preview whatever else runs: the envelope's scene
+// from when it began, the bubble as the presenter has it; each ticks only while it moves.
+TEST_F(PreviewPlaybackTest, MailAndMessagesPlayTheirOwnPreviews) {
+  LocalApp app;
+  app.chromeSpin = true;  // would otherwise take the Chrome example
+  state_.inputs = {.localApp = &app, .effectApp = &app, .chromeExample = true};
+  state_.chromeUntil = 101;
+  state_.mailStarted = 99;
+  struct Case {
+    CardContent content;
+    const char* mode;
+    bool typing, reduceMotion;
+    const char* frame;
+    std::optional<double> tick;
+  };
+  const Case cases[] = {
+      {CardContent::mail, "idle", false, false, "mail idle 1 0", std::nullopt},
+      {CardContent::mail, "arrival", false, false, "mail arrival 1 0", 1.0 / 30},
+      {CardContent::mail, "compose", false, true, "mail compose 1 1", std::nullopt},
+      {CardContent::messages, "idle", false, false, "bubble", std::nullopt},
+      {CardContent::messages, "idle", true, false, "bubble", 1.0 / 24},
+      {CardContent::messages, "idle", true, true, "bubble", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    state_.content = c.content;
+    state_.mailMode = c.mode;
+    typing_ = c.typing;
+    state_.inputs.reduceMotion = c.reduceMotion;
+    EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), c.frame);
+    EXPECT_EQ(playback_.liveAppTick(state_), c.tick) << c.frame;
+  }
+  state_.content = CardContent::composed;
+  state_.inputs.reduceMotion = false;
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), "chrome 0.5");
+}
+
+// A water-styled look plays its water at 30 frames a second, its level ramping after a
+// usage change, but standing at the example while that shows.
+TEST_F(PreviewPlaybackTest, WaterFillRampsUnlessTheExampleShows) {
+  state_.style.waterEnabled = true;
+  state_.inputs.styleUsesWater = true;
+  EXPECT_EQ(playback_.currentCase(state_), PreviewCase::still) << "no look to play";
+  state_.waterKey = WaterPreviewKey{.style = state_.style, .used = 40};
+  ASSERT_EQ(playback_.currentCase(state_), PreviewCase::waterFill);
+  EXPECT_EQ(PreviewPlayback::tickInterval(PreviewCase::waterFill, false), 1.0 / 30);
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), "water 40 -1");
+  playback_.animations().playUsage(20, 40, true, {.style = state_.style, .hasBase = true});
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), "water 40 0.4");
+  state_.sample = true;
+  EXPECT_EQ(tagOf(playback_.frame(state_, still_, 100)), "water 40 -1");
 }
 
 TEST_F(PreviewPlaybackTest, ThinkingStripCellsAtThirtyASecond) {

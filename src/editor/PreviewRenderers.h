@@ -4,12 +4,15 @@
 #pragma once
 
 #include "editor/PreviewAnimations.h"
+#include "editor/PreviewSamples.h"
 #include "records/LocalApp.h"
 #include "records/Style.h"
 
 #include <QImage>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace kd {
 
@@ -24,6 +27,21 @@ struct PreviewRenderers {
   // The app's Safari compass preview, with the same samples, moves: its needle swings, its
   // water or liquid gauge flows, or a finish plays over it.
   std::function<bool(const LocalApp& app, bool sampleDownload, bool sampleLoading)> safariMoving;
+  // The app's Mail envelope playing `mode` ("idle", "arrival", "compose", "fetch") `elapsed`
+  // seconds after the mode began, over `idle`, the app's own icon.
+  std::function<QImage(const LocalApp& app, const QImage& idle, const std::string& mode, double elapsed,
+                       bool reduceMotion)>
+      mailEnvelope;
+  // That envelope moves: its mode plays, or a finish is laid over it.
+  std::function<bool(const LocalApp& app, const std::string& mode)> mailMoving;
+  // The app's Messages bubble as the Messages presenter has it now, in the editor's look.
+  std::function<QImage(const LocalApp& app)> messagesBubble;
+  // That bubble moves: its dots show, it hops, or a finish is laid over it.
+  std::function<bool(const LocalApp& app)> messagesMoving;
+  // The water-fill preview of a water-styled look at `now` seconds on the editor's clock,
+  // its level moving by `ramp` when one is given.
+  std::function<QImage(const WaterPreviewKey& key, const std::optional<PreviewAnimations::WaterRamp>& ramp, double now)>
+      waterFill;
   // The music player's own editor preview of the app.
   std::function<QImage(const LocalApp& app)> playerFrame;
   // The live Chrome reading's editor frame; `preview` while a Chrome example runs.

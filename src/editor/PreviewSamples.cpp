@@ -5,11 +5,6 @@
 
 namespace kd {
 
-namespace {
-// How long "On count increase" keeps the effect lit after the badge went up.
-constexpr double kIncreaseGlowSeconds = 2;
-}  // namespace
-
 EditorBadgeState badgeState(const BadgeSampleInputs& in) {
   const BadgeOptions& options = in.options;
   const bool open = !in.restored && in.lastSection == "Badges";
@@ -29,7 +24,7 @@ EditorBadgeState badgeState(const BadgeSampleInputs& in) {
       state.heat = options.strength(state.count);
     } else if (reached) {
       const bool glowing =
-          options.activeTrigger() == BadgeTrigger::sustained || in.now - in.badgeIncrease < kIncreaseGlowSeconds;
+          options.activeTrigger() == BadgeTrigger::sustained || in.now - in.badgeIncrease < kBadgeIncreaseSeconds;
       state.heat = glowing ? options.strength(state.count) : 0;
     }
   }
@@ -39,6 +34,24 @@ EditorBadgeState badgeState(const BadgeSampleInputs& in) {
     state.start = in.badgeIncrease == kDistantPast ? in.auditionStart : in.badgeIncrease;
   }
   return state;
+}
+
+void observeBadge(BadgeObservation& seen, const std::string& path, std::int64_t count, double now) {
+  if (seen.path == path && seen.count < count) seen.increase = now;
+  if (seen.path != path) {
+    seen.increase = kDistantPast;
+    seen.path = path;
+  }
+  seen.count = count;
+}
+
+std::optional<UsagePlay> usagePlay(const UsageKey& old, const UsageKey& now, const Style& style) {
+  if (old == now) return std::nullopt;
+  if (old.selection != now.selection) return UsagePlay{0, now.percent, false};
+  if (!old.percent) return now.percent ? std::optional(UsagePlay{0, now.percent, false}) : std::nullopt;
+  const auto shown = [&style](double percent) { return std::round(style.displayedPercent(percent)); };
+  if (now.percent && shown(*old.percent) == shown(*now.percent)) return std::nullopt;
+  return UsagePlay{*old.percent, now.percent, true};
 }
 
 std::optional<WeeklyCountdown> previewCountdown(const Style& style, bool sample, bool profileSelected,

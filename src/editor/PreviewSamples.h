@@ -9,6 +9,7 @@
 #include "records/Style.h"
 
 #include <QDateTime>
+#include <QUuid>
 
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,8 @@
 namespace kd {
 
 inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
+// How long a rise of the real Dock badge lights "On count increase".
+inline constexpr double kBadgeIncreaseSeconds = 2;
 // How far ahead the example percentage's reset lies: 53 hours.
 inline constexpr double kExampleResetSeconds = 190800;
 
@@ -60,6 +63,34 @@ std::optional<WeeklyCountdown> previewCountdown(const Style& style, bool sample,
 // A percentage that is not a finite number counts as absent.
 std::optional<double> shownUsage(bool sample, double example, const std::optional<Reading>& reading,
                                  const QDateTime& now);
+
+// The selected app's real Dock badge as the editor last read it.
+struct BadgeObservation {
+  std::int64_t count = 0;
+  std::optional<std::string> path;  // the application the count was read for
+  double increase = kDistantPast;   // when the count last went up
+};
+// Records one reading of `path`'s badge at `now`. A rise for the same application marks
+// an increase; the first reading after the application changed only records its count.
+void observeBadge(BadgeObservation& seen, const std::string& path, std::int64_t count, double now);
+
+// What the previews watch to play a change of usage: the selection and its reading's
+// valid percentage.
+struct UsageKey {
+  std::optional<QUuid> selection;
+  std::optional<double> percent;
+  bool operator==(const UsageKey&) const = default;
+};
+// The usage change played when the watched key goes from `old` to `now`; none when nothing
+// plays. A new selection plays from 0; the same one plays from its old percentage only
+// when the shown whole percentage changed. No target only stops a running change.
+struct UsagePlay {
+  double from = 0;
+  std::optional<double> to;
+  bool live = false;
+  bool operator==(const UsagePlay&) const = default;
+};
+std::optional<UsagePlay> usagePlay(const UsageKey& old, const UsageKey& now, const Style& style);
 
 struct WaterPreviewKey {
   Style style;

@@ -180,5 +180,52 @@ TEST(PreviewSamplesTest, WaterKeyOnlyForProfilesWithWaterAndAUsage) {
             waterPreviewKey(false, false, water, Product::chat, false, 30, {}));
 }
 
+// The first reading of an application only records its count; a rise marks an increase,
+// a fall does not.
+TEST(PreviewSamplesTest, DockBadgeReadingsMarkRisesOfTheSameApplication) {
+  BadgeObservation seen;
+  struct Step {
+    const char* path;
+    std::int64_t count;
+    double now, increase;
+  };
+  const Step steps[] = {
+      {"/a", 3, 1, kDistantPast}, {"/a", 4, 2, 2}, {"/a", 3, 3, 2}, {"/b", 9, 4, kDistantPast}, {"/b", 10, 5, 5},
+  };
+  for (const Step& step : steps) {
+    observeBadge(seen, step.path, step.count, step.now);
+    EXPECT_EQ(seen.count, step.count);
+    EXPECT_EQ(seen.path, step.path);
+    EXPECT_EQ(seen.increase, step.increase) << step.now;
+  }
+}
+
+TEST(PreviewSamplesTest, UsageChangesPlayFromTheRightPercentage) {
+  const QUuid a = QUuid::createUuid();
+  const QUuid b = QUuid::createUuid();
+  Style used;
+  struct Case {
+    const char* name;
+    UsageKey old, now;
+    std::optional<UsagePlay> play;
+  };
+  const Case cases[] = {
+      {"unchanged", {a, 41.6}, {a, 41.6}, std::nullopt},
+      {"same shown whole percentage", {a, 41.6}, {a, 42.4}, std::nullopt},
+      {"a new whole percentage", {a, 41.6}, {a, 43}, UsagePlay{41.6, 43, true}},
+      {"a first reading", {a, std::nullopt}, {a, 43}, UsagePlay{0, 43, false}},
+      {"the reading went away", {a, 41.6}, {a, std::nullopt}, UsagePlay{41.6, std::nullopt, true}},
+      {"another selection", {a, 41.6}, {b, 41.6}, UsagePlay{0, 41.6, false}},
+      {"another selection without a reading", {a, 41.6}, {b, std::nullopt}, UsagePlay{0, std::nullopt, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(usagePlay(c.old, c.now, used), c.play) << c.name;
+  // The shown share decides what counts as the same: 42.5 and 42.6 used both show 43, but
+  // 58 and 57 remaining.
+  Style remaining;
+  remaining.showsRemaining = true;
+  EXPECT_EQ(usagePlay({a, 42.5}, {a, 42.6}, used), std::nullopt);
+  EXPECT_EQ(usagePlay({a, 42.5}, {a, 42.6}, remaining), (UsagePlay{42.5, 42.6, true}));
+}
+
 }  // namespace
 }  // namespace kd

@@ -21,6 +21,8 @@ inline constexpr double kLargePreviewSide = 216;
 inline constexpr double kDockPreviewSide = 54;
 inline constexpr double kPreviewSpacing = 18;
 inline constexpr int kPreviewRasterSide = 512;
+// How long "Replay Thinking" plays on the Dock tile.
+inline constexpr double kDockThinkingSeconds = 5;
 
 // The backdrop flags of the editor's view state.
 struct StageBackdrop {

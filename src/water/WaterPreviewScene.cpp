@@ -3,9 +3,13 @@
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/ImageMemos.h"
 #include "artwork/compositor/UsageLabelRules.h"
+#include "water/WaterFrame.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace kd {
@@ -47,6 +51,23 @@ QImage WaterPreviewScene::badges(float level) {
   if (made.isNull()) return badges_;
   lastBadge_ = {p, made};
   return made;
+}
+
+QImage WaterPreviewScene::frame(const WaterFillRamp::Sample& level, double slope, double now, int pixels) {
+  // The waves repeat every 2 s: their phase, now × π, stands in for 1.45 × time.
+  const double phase = std::fmod(now * std::numbers::pi, 2 * std::numbers::pi);
+  QImage frame = waterFrame({.base = artwork_,
+                             .level = level.level,
+                             .slope = slope,
+                             .time = phase / 1.45,
+                             .kick = level.kick,
+                             .color = color_,
+                             .refraction = refraction_,
+                             .rasterSide = pixels})
+                     .copy();
+  frame.setDevicePixelRatio(1);
+  QPainter(&frame).drawImage(QRectF(0, 0, pixels, pixels), badges(level.level));
+  return frame;
 }
 
 }  // namespace kd

@@ -5,6 +5,7 @@
 
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "records/Style.h"
+#include "water/WaterFillRamp.h"
 
 #include <QColor>
 #include <QImage>
@@ -25,6 +26,10 @@ class WaterPreviewScene {
   // The badges for the percentage `level` shows (rounded half away from zero): the
   // scene's own when that is the scene's percentage or the style hides its percentage.
   QImage badges(float level);
+
+  // One frame `pixels` square at `now` seconds on the media clock: the artwork under
+  // water at `level` with its splash and surface `slope`, and the badges of that level.
+  QImage frame(const WaterFillRamp::Sample& level, double slope, double now, int pixels);
 
   const QImage& artwork() const { return artwork_; }
   float fill() const { return fill_; }

@@ -93,7 +93,7 @@ void drawEmblem(IconCanvas& canvas, const Style& style, PreviewTargets* targets)
 
 // The badge mask at the frame's size.
 QImage badgeMaskFor(const QImage& base, const QImage& given, int side) {
-  if (given.isNull()) return insetTileMask(base, side);
+  if (given.isNull()) return rememberedTileMask(base, side);
   if (given.size() == QSize(side, side) && given.format() == QImage::Format_Grayscale8) return given;
   return given.convertToFormat(QImage::Format_Grayscale8)
       .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -1,5 +1,7 @@
 #include "artwork/compositor/ImageMemos.h"
 
+#include "artwork/compositor/Compositor.h"
+
 #include <QCache>
 #include <QMutex>
 #include <QMutexLocker>
@@ -55,10 +57,24 @@ QImage decodedImage(const QByteArray& data) {
       return hit->image;
     }
   }
-  const QImage image = QImage::fromData(data);
+  QImage image = QImage::fromData(data);
   QMutexLocker lock(&memo.mutex);
   memo.cache.insert(key, new Decoded{data, image});
   return image;
+}
+
+QImage rememberedTileMask(const QImage& base, int side) {
+  if (base.isNull()) return {};
+  static Memo<std::pair<qint64, int>, QImage> memo;
+  const std::pair key{base.cacheKey(), side};
+  {
+    QMutexLocker lock(&memo.mutex);
+    if (const QImage* hit = memo.cache.object(key)) return *hit;
+  }
+  QImage mask = insetTileMask(base, side);
+  QMutexLocker lock(&memo.mutex);
+  memo.cache.insert(key, new QImage(mask));
+  return mask;
 }
 
 }  // namespace kd

@@ -15,4 +15,8 @@ QImage scaledToSquare(const QImage& image, int side);
 // The picture that `data` holds (null when it holds none).
 QImage decodedImage(const QByteArray& data);
 
+// insetTileMask of `base` at `side` pixels, remembered per picture: dragging on the
+// editor's preview composes the same base many times a second.
+QImage rememberedTileMask(const QImage& base, int side);
+
 }  // namespace kd

@@ -114,18 +114,22 @@ std::optional<CanvasEditing::SprigTarget> CanvasEditing::sprigTarget(double side
   return std::nullopt;
 }
 
+std::optional<QRectF> CanvasEditing::dressUpBox(double side) const {
+  const DressUpArtwork* decoration = hooks_.decoration();
+  if (!decoration) return std::nullopt;
+  const QRectF box = decoration->selectionBox();
+  if (box.isNull()) return std::nullopt;
+  return QRectF(decorationToView(box.topLeft(), side), decorationToView(box.bottomRight(), side)).normalized();
+}
+
 std::optional<std::string> CanvasEditing::partAt(const QRectF& tile, QPointF point) const {
   const double side = tile.width();
   if (const DressUpArtwork* decoration = hooks_.decoration()) {
     // Three points of slack on the decorations, and a six-point band along their box.
     if (decoration->hitsDecoration(viewToDecoration(point, side), 300 / side)) return "Dress Up";
-    const QRectF box = decoration->selectionBox();
-    if (!box.isNull()) {
-      const QRectF shown =
-          QRectF(decorationToView(box.topLeft(), side), decorationToView(box.bottomRight(), side)).normalized();
-      if (shown.adjusted(-3, -3, 3, 3).contains(point) && !shown.adjusted(3, 3, -3, -3).contains(point)) {
-        return "Dress Up";
-      }
+    if (const auto box = dressUpBox(side);
+        box && box->adjusted(-3, -3, 3, 3).contains(point) && !box->adjusted(3, 3, -3, -3).contains(point)) {
+      return "Dress Up";
     }
   }
   return sectionAt(context(tile, hoverTile_ == tile), point);
@@ -272,6 +276,18 @@ void CanvasEditing::paint(QPainter& painter, const QRectF& tile) const {
                     QPen(QColor::fromRgbF(1, 1, 1, 0.58F), 0.6));
         painter.restore();
       }
+    }
+
+    // The decorations' box while they are hovered or their section is open, unless a
+    // sprig shows its own handles.
+    const double side = tile.width();
+    const bool dressUpOpen = hooks_.dressUpSelected();
+    if (const auto box = dressUpBox(side); box && side >= kEditingMinimumSide && !editingSprig(side) &&
+                                           (dressUpOpen || (hovered && hover_ == "Dress Up"))) {
+      QPainterPath outline;
+      outline.addRect(box->translated(tile.topLeft()));
+      strokeTwice(painter, outline, QPen(QColor::fromRgbF(0, 0, 0, 0.55F), 2),
+                  QPen(dressUpOpen ? accent : QColor(Qt::white), 1));
     }
 
     const bool handles = showsEmblemHandles(here);

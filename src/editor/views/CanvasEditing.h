@@ -54,6 +54,8 @@ class CanvasEditing : public QObject {
   bool dragging() const { return drag_.has_value(); }
   // The sprig whose handles show on a preview `side` points wide.
   std::optional<Foliage> editingSprig(double side) const;
+  // The decorations' selection box on a tile `side` points wide; none without one.
+  std::optional<QRectF> dressUpBox(double side) const;
   double gridOpacity() const { return gridOpacity_; }
 
  private:

@@ -209,11 +209,13 @@ QWidget* InspectorColumn::makeBody(InspectorSection section, QWidget* parent) {
 void InspectorColumn::toggleRow(InspectorSection section) {
   open_.toggle(sectionTitle(section));
   refresh();
+  emit sectionsChanged();
 }
 
 void InspectorColumn::revealSection(InspectorSection section) {
   open_.reveal(sectionTitle(section));
   refresh();
+  emit sectionsChanged();
   if (hostingPane_ != nullptr) {
     panes_.finder.reveal(hostingPane_, rows_.at(section));
     return;
@@ -226,6 +228,7 @@ void InspectorColumn::closeAllSections() {
   // A fresh start builds the Finder pane anew.
   dropHostingPane();
   refresh();
+  emit sectionsChanged();
 }
 
 void InspectorColumn::dropHostingPane() {

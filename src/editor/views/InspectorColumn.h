@@ -49,6 +49,10 @@ class InspectorColumn : public QWidget {
   QLabel* title() const { return title_; }
   QLabel* appearanceCaption() const { return appearanceCaption_; }
 
+ signals:
+  // A row was opened or closed; the most recently opened one may have changed.
+  void sectionsChanged();
+
  private:
   // Shows the account pane while a live profile is selected.
   void refreshAccount(bool profileSelected);

@@ -1,5 +1,7 @@
 #include "editor/views/PreviewStage.h"
 
+#include "decorations/views/DecorationHandles.h"
+#include "decorations/views/DressUpPreview.h"
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
@@ -9,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -18,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -26,6 +30,8 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kd {
 
@@ -38,22 +44,43 @@ QFont nameFont(const QFont& base) {
   return font;
 }
 
-// The card's previews play the edited icon's live frames: the composed icon's, or the
-// Safari compass's over its still.
-bool livePlayback(CardContent content) { return content == CardContent::composed || content == CardContent::safari; }
+// The card's previews play live frames: the composed icon's, or a Mail, Messages or Safari
+// app's own over its still; the original icon and the install text stand still.
+bool livePlayback(CardContent content) {
+  return content != CardContent::restoredIcon && content != CardContent::installText;
+}
+
+// A row of segments, one checkable button per choice, in a group of their own.
+QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std::pair<QString, QString>>& choices,
+                       const QString& description) {
+  auto* group = new QButtonGroup(parent);
+  row->setSpacing(0);
+  for (const auto& [tag, label] : choices) {
+    auto* button = new QToolButton(parent);
+    button->setText(label);
+    button->setObjectName(tag);
+    button->setCheckable(true);
+    button->setAccessibleDescription(description);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    group->addButton(button);
+    row->addWidget(button);
+  }
+  return group;
+}
 }  // namespace
 
 // The card: backdrop, the previews or panels, and the drop target's outline.
 class StageCard final : public QWidget {
  public:
   StageCard(PreviewStage& stage, StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
-            platform::SystemAppearance& appearance)
+            platform::SystemAppearance& appearance, DressUpViewInputs decorationInputs)
       : QWidget(&stage),
         stage_(stage),
         model_(model),
         defaults_(defaults),
         wallpaper_(wallpaper),
-        appearance_(appearance) {
+        appearance_(appearance),
+        decorationInputs_(std::move(decorationInputs)) {
     setAcceptDrops(true);
     setAccessibleName("Preview");
     setMouseTracking(true);
@@ -114,6 +141,66 @@ class StageCard final : public QWidget {
 
   CanvasEditing& editing() const { return *editing_; }
 
+  // The animated decorations over every edited preview, and the wire and eye handles over
+  // the largest one of at least 100 points while Dress Up was opened last; the wire's drags
+  // start afresh for a new selection.
+  void placeOverlays(const std::optional<QUuid>& selection) {
+    placeDecorations();
+    std::optional<QRectF> tile;
+    for (const QRectF& each : editedTiles()) {
+      if (each.width() >= kEditingMinimumSide && (!tile || each.width() > tile->width())) tile = each;
+    }
+    const DressUpArtwork* shown = tile && stage_.lastSection() == "Dress Up" ? decoration.get() : nullptr;
+    const bool wires = shown && shown->cord();
+    const bool eyes = shown && shown->settings().eyes;
+    // A handle may be the one whose drag asked for this: it goes once its event is done.
+    const auto drop = [](QWidget* handles) {
+      handles->hide();
+      handles->deleteLater();
+    };
+    if (wireHandles_ && (!wires || handlesFor_ != selection || wireHandles_->width() != std::lround(tile->width()))) {
+      drop(wireHandles_);
+      wireHandles_ = nullptr;
+    }
+    if (eyeHandles_ && (!eyes || eyeHandles_->width() != std::lround(tile->width()))) {
+      drop(eyeHandles_);
+      eyeHandles_ = nullptr;
+    }
+    handlesFor_ = selection;
+    if (wires) {
+      if (!wireHandles_) wireHandles_ = makeHandles<WireHandles>(shown->cord()->wirePoints(), tile->width());
+      wireHandles_->setPoints(shown->cord()->wirePoints());
+      wireHandles_->move(tile->topLeft().toPoint());
+    }
+    if (eyes) {
+      if (!eyeHandles_) eyeHandles_ = makeHandles<EyeHandles>(*shown, tile->width());
+      eyeHandles_->setArtwork(*shown);
+      eyeHandles_->move(tile->topLeft().toPoint());
+      eyeHandles_->raise();
+    }
+    if (wireHandles_) wireHandles_->raise();
+  }
+
+  // Decorations play on an installed app's previews, a live icon's only for a Finder face.
+  void placeDecorations() {
+    const std::optional<LocalApp>& app = stage_.localApp();
+    const bool shown = decoration && app && (app->finderFace || !app->isLiveIcon());
+    const std::vector<QRectF> tiles = shown ? editedTiles() : std::vector<QRectF>{};
+    while (dressUps_.size() > tiles.size()) {
+      dressUps_.back()->deleteLater();
+      dressUps_.pop_back();
+    }
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      if (i == dressUps_.size()) {
+        dressUps_.push_back(new DressUpPreview(*decoration, decorationInputs_, this));
+        dressUps_.back()->show();
+      } else {
+        dressUps_[i]->setArtwork(*decoration);
+      }
+      dressUps_[i]->setGeometry(tiles[i].toAlignedRect());
+    }
+  }
+
   QImage icon;
   PreviewTargets targets;
   // The previewed app's decorations laid out over the composed icon, for their handles.
@@ -151,6 +238,7 @@ class StageCard final : public QWidget {
     if (event->button() == Qt::LeftButton) editing_->release(event->position());
   }
   void leaveEvent(QEvent*) override { editing_->leave(); }
+  void resizeEvent(QResizeEvent*) override { placeOverlays(handlesFor_); }
 
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (!event->mimeData()->hasUrls()) return;
@@ -287,14 +375,36 @@ class StageCard final : public QWidget {
     painter.drawEllipse(layout.runningDot);
   }
 
+  // Handles write the decorations through the selection's style.
+  template <class Handles, class Layout>
+  Handles* makeHandles(const Layout& layout, double side) {
+    auto* handles = new Handles(layout, side,
+                                Binding<DressUp>{[this] { return model_.style().dressUp.value_or(DressUp{}); },
+                                                 [this](const DressUp& dressUp) {
+                                                   Style style = model_.style();
+                                                   style.dressUp = dressUp;
+                                                   model_.setStyle(style);
+                                                 }},
+                                this);
+    // Pointer events off the dots reach the card, hover included.
+    handles->setMouseTracking(true);
+    handles->show();
+    return handles;
+  }
+
   PreviewStage& stage_;
   StageModel& model_;
   UserDefaults& defaults_;
   platform::WallpaperSource& wallpaper_;
   platform::SystemAppearance& appearance_;
+  DressUpViewInputs decorationInputs_;
   DesktopBackdrop backdrop_;
   QTimer wallpaperTimer_;
   CanvasEditing* editing_;
+  std::vector<DressUpPreview*> dressUps_;
+  QPointer<WireHandles> wireHandles_;
+  QPointer<EyeHandles> eyeHandles_;
+  std::optional<QUuid> handlesFor_;
 };
 
 StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
@@ -338,6 +448,8 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
     card_->update();
   });
   connect(&safariSamples_, &SafariSamples::changed, this, &PreviewStage::followLiveChange);
+  badgeRead_.setInterval(1400);
+  connect(&badgeRead_, &QTimer::timeout, this, &PreviewStage::readDockBadge);
   badgeTimer_.setInterval(50);
   connect(&badgeTimer_, &QTimer::timeout, this, [this] {
     updateBadge();
@@ -347,7 +459,12 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
 
-  card_ = new StageCard(*this, model_, defaults_, services_.wallpaper, services_.appearance);
+  card_ = new StageCard(*this, model_, defaults_, services_.wallpaper, services_.appearance,
+                        {.pointer = [] { return QPointF(QCursor::pos()); },
+                         .now = [this] { return services_.clock.mediaTime(); },
+                         .reduceMotion = [this] { return reduceMotion(); },
+                         .lowPowerMode = [this] { return services_.motion.lowPowerMode(); },
+                         .onBattery = {}});
   card_->setFixedHeight(static_cast<int>(stageCardHeight(0)));
   column->addWidget(card_);
 
@@ -360,18 +477,20 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
   hint_->setFont(caption);
   column->addWidget(hint_);
 
+  mailPicker_ = new QWidget(this);
+  mailPicker_->setAccessibleName("Mail preview");
+  auto* modes = new QHBoxLayout(mailPicker_);
+  modes->setContentsMargins(0, 0, 0, 0);
+  mailButtons_ =
+      segments(mailPicker_, modes,
+               {{"idle", "Idle"}, {"arrival", "Arrival"}, {"compose", "Compose"}, {"fetch", "Fetch"}}, "Mail preview");
+  connect(mailButtons_, &QButtonGroup::buttonClicked, this,
+          [this](QAbstractButton* button) { setMailPreviewMode(button->objectName().toStdString()); });
+  column->addWidget(mailPicker_);
+
   auto* choices = new QHBoxLayout;
-  choices->setSpacing(0);
-  backdropButtons_ = new QButtonGroup(this);
-  for (const char* choice : {"Light", "Dark", "Wallpaper"}) {
-    auto* button = new QToolButton(this);
-    button->setText(choice);
-    button->setCheckable(true);
-    button->setAccessibleDescription("Preview background");
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    backdropButtons_->addButton(button);
-    choices->addWidget(button);
-  }
+  backdropButtons_ =
+      segments(this, choices, {{"Light", "Light"}, {"Dark", "Dark"}, {"Wallpaper", "Wallpaper"}}, "Preview background");
   connect(backdropButtons_, &QButtonGroup::buttonClicked, this,
           [this](QAbstractButton* button) { setBackdrop(button->text().toStdString()); });
   column->addLayout(choices);
@@ -392,6 +511,7 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
     if (name == QString::fromUtf8(kPreviewPanels.name)) panels_->setChecked(defaults_.get(kPreviewPanels));
     if (name == QString::fromUtf8(kShowDockBadge.name)) dockBadge_->setChecked(defaults_.get(kShowDockBadge));
+    card_->placeOverlays(model_.selection());
     updateBadge();
     card_->update();
   });
@@ -415,6 +535,7 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
   panels_->setChecked(defaults_.get(kPreviewPanels));
   dockBadge_->setChecked(defaults_.get(kShowDockBadge));
   setBackdrop(backdropChoice(backdrop_));
+  setMailPreviewMode(mailPreviewMode_);
   connect(&model_, &StageModel::changed, this, &PreviewStage::refresh);
   refresh();
 }
@@ -426,12 +547,21 @@ void PreviewStage::setBackdrop(std::string_view choice) {
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
+void PreviewStage::setMailPreviewMode(const std::string& mode) {
+  mailPreviewMode_ = mode;
+  mailStarted_ = services_.clock.mediaTime();
+  for (QAbstractButton* button : mailButtons_->buttons())
+    button->setChecked(button->objectName().toStdString() == mode);
+  followLiveChange();
+}
+
 void PreviewStage::revealSection(const std::string& section) {
   setLastSection(section);
   emit sectionRevealed(QString::fromStdString(section));
 }
 
 void PreviewStage::setLastSection(std::optional<std::string> section) {
+  if (section == lastSection_) return;
   lastSection_ = std::move(section);
   refresh();
 }
@@ -446,7 +576,10 @@ void PreviewStage::setAreaHeight(double height) { card_->setFixedHeight(static_c
 
 bool PreviewStage::event(QEvent* event) {
   // The previews tick only while shown.
-  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) updateTimeline();
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    updateTimeline();
+    followDockBadge();
+  }
   // The card's height follows the area the stage is placed in.
   if (event->type() == QEvent::ParentChange && parentWidget()) {
     parentWidget()->installEventFilter(this);
@@ -511,7 +644,11 @@ void PreviewStage::refresh() {
       dressUp && card_->content == CardContent::composed && !card_->icon.isNull()) {
     card_->decoration = std::make_unique<DressUpArtwork>(*dressUp, effectApp_->bundleID, card_->icon);
   }
-  followUsage(used, countdown);
+  waterKey_ =
+      waterPreviewKey(selection.restored, app_.has_value(), style, model_.product(), reduceMotion(), used, countdown);
+  card_->placeOverlays(model_.selection());
+  followUsage(countdown);
+  followDockBadge();
   updateBadge();
   updateTimeline();
   card_->update();
@@ -524,6 +661,7 @@ void PreviewStage::refresh() {
   example_->setVisible(shown.exampleSwitch);
   example_->setChecked(sample);
   exampleRow_->setVisible(shown.exampleRow);
+  mailPicker_->setVisible(shown.mailPicker);
   const QSignalBlocker quiet(exampleSlider_);
   exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
   examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
@@ -541,14 +679,51 @@ void PreviewStage::updateBadge() {
   badge_ = badgeState({.options = model_.badgeOptions(),
                        .restored = model_.restored(),
                        .lastSection = section,
+                       .selectedBadgeCount = realBadge_.count,
+                       .observedBadgePath = realBadge_.path,
                        .badgePath = model_.appPath(),
                        .showDockBadge = defaults_.get(kShowDockBadge),
+                       .badgeIncrease = realBadge_.increase,
                        .auditionStart = auditionStart_,
                        .now = services_.clock.mediaTime()});
   const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&
                       badge_.effect != BadgeEffect::wax && !reduceMotion();
   if (moving && !badgeTimer_.isActive()) badgeTimer_.start();
   if (!moving) badgeTimer_.stop();
+}
+
+void PreviewStage::followDockBadge() {
+  const std::optional<std::string> path = model_.appPath();
+  if (!path || !isVisible()) {
+    badgeRead_.stop();
+    return;
+  }
+  // A new application is read at once; its first count is no increase.
+  if (!badgeRead_.isActive() || path != realBadge_.path) readDockBadge();
+  if (!badgeRead_.isActive()) badgeRead_.start();
+}
+
+void PreviewStage::readDockBadge() {
+  const std::optional<std::string> path = model_.appPath();
+  if (!path) return;
+  model_.readDockBadge(*path, [self = QPointer(this), path = *path](std::int64_t count) {
+    if (self && self->model_.appPath() == path) self->observeDockBadge(path, count);
+  });
+}
+
+void PreviewStage::observeDockBadge(const std::string& path, std::int64_t count) {
+  const double before = realBadge_.increase;
+  observeBadge(realBadge_, path, count, services_.clock.mediaTime());
+  if (const double rose = realBadge_.increase; rose != before && rose != kDistantPast) {
+    // The rise lights "On count increase" for two seconds, then the effect rests.
+    QTimer::singleShot(static_cast<int>(kBadgeIncreaseSeconds * 1000), this, [this, rose] {
+      if (realBadge_.increase == rose) realBadge_.increase = kDistantPast;
+      updateBadge();
+      card_->update();
+    });
+  }
+  updateBadge();
+  card_->update();
 }
 
 PlaybackState PreviewStage::playbackState() const {
@@ -564,6 +739,10 @@ PlaybackState PreviewStage::playbackState() const {
   state.safariSampleLoading = safariSamples_.loading();
   state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
+  state.content = card_->content;
+  state.mailMode = mailPreviewMode_;
+  state.mailStarted = mailStarted_;
+  state.waterKey = waterKey_;
   return state;
 }
 
@@ -573,6 +752,9 @@ QImage PreviewStage::shownFrame() const {
 
 std::optional<double> PreviewStage::tickInterval() const {
   if (!livePlayback(card_->content)) return std::nullopt;
+  if (card_->content == CardContent::mail || card_->content == CardContent::messages) {
+    return playback_.liveAppTick(playbackState());
+  }
   const PreviewCase shown = shownCase();
   if (shown == PreviewCase::chromeLive) return playback_.chromeLiveTick(playbackState());
   if (shown == PreviewCase::safariCompass) return playback_.safariTick(playbackState());
@@ -581,7 +763,8 @@ std::optional<double> PreviewStage::tickInterval() const {
   return PreviewPlayback::tickInterval(shown, reduceMotion(), turning);
 }
 
-void PreviewStage::playThinkingPreview() {
+void PreviewStage::playThinkingPreview(bool onDock) {
+  if (onDock && !model_.sample()) model_.playThinkingOnDock(services_.clock.mediaTime() + kDockThinkingSeconds);
   playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
 }
 
@@ -595,21 +778,23 @@ void PreviewStage::followLiveChange() {
   card_->update();
 }
 
-void PreviewStage::followUsage(std::optional<double> used, const std::optional<WeeklyCountdown>& countdown) {
-  const std::optional<QUuid> selection = model_.selection();
-  const bool sameSelection = selection == shownSelection_;
-  if (sameSelection && used.has_value() == shownUsage_.has_value() && (!used || *used == *shownUsage_)) return;
-  const double from = sameSelection && shownUsage_ ? *shownUsage_ : 0;
-  shownSelection_ = selection;
-  shownUsage_ = used;
+void PreviewStage::followUsage(const std::optional<WeeklyCountdown>& countdown) {
+  const UsageKey key{model_.selection(), shownUsage(false, 0, model_.reading(), QDateTime::currentDateTimeUtc())};
+  const std::optional<UsageKey> old = std::exchange(shownKey_, key);
   PreviewAnimations& animations = playback_.animations();
-  animations.playUsage(from, used, sameSelection,
+  if (model_.sample()) {
+    animations.stopUsage();
+    return;
+  }
+  const std::optional<UsagePlay> play = old ? usagePlay(*old, key, model_.style()) : std::nullopt;
+  if (!play) return;
+  animations.playUsage(play->from, play->to, play->live,
                        {.style = model_.style(),
                         .restored = model_.restored(),
                         .reduceMotion = reduceMotion(),
                         .hasBase = !card_->icon.isNull()});
   if (animations.usageMotion())
-    playback_.setUsageTransition(model_.usageTransition(from, *used, sameSelection, countdown));
+    playback_.setUsageTransition(model_.usageTransition(play->from, *play->to, play->live, countdown));
 }
 
 void PreviewStage::updateTimeline() {

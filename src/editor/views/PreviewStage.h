@@ -67,6 +67,8 @@ class PreviewStage : public QWidget {
   QWidget* card() const;
   // What the rules read of the selection now.
   StageSelection currentSelection() const;
+  // The selected configured app as last read; none for a live profile or nothing.
+  const std::optional<LocalApp>& localApp() const { return app_; }
   // The selected app's or profile's name; empty when nothing is selected.
   std::string selectionName() const;
   // The sample Dock badge every preview paints, and the seconds into its effect now.
@@ -78,10 +80,15 @@ class PreviewStage : public QWidget {
   PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
   // Whether a timeline ticks the previews now, and how often (seconds).
   std::optional<double> tickInterval() const;
-  // Plays the thinking animation of the current style in the previews.
-  void playThinkingPreview();
+  // Plays the thinking animation of the current style in the previews and, `onDock`, for
+  // 5 s on the selected profile's Dock tile unless the example percentage shows.
+  void playThinkingPreview(bool onDock = false);
   // Shows the Chrome example until `until` on the editor's clock; none ends it.
   void setChromeExample(std::optional<double> until);
+  // The scene the Mail live preview plays: "idle", "arrival", "compose" or "fetch". A new
+  // scene plays from its start.
+  const std::string& mailPreviewMode() const { return mailPreviewMode_; }
+  void setMailPreviewMode(const std::string& mode);
   // The Safari compass's samples the stage shows and the Safari pane switches.
   SafariSamples& safariSamples() { return safariSamples_; }
   // A live preview's own state changed (an example, a sample, what a browser does):
@@ -99,10 +106,14 @@ class PreviewStage : public QWidget {
  private:
   // Reads the sample badge again and runs its effect's timeline while it moves.
   void updateBadge();
+  // Reads the selection's real Dock badge every 1.4 s while the stage shows.
+  void followDockBadge();
+  void readDockBadge();
+  void observeDockBadge(const std::string& path, std::int64_t count);
   PlaybackState playbackState() const;
-  // Plays the change of the shown usage: from the last percentage for the same
-  // selection, else from 0.
-  void followUsage(std::optional<double> used, const std::optional<WeeklyCountdown>& countdown);
+  // Plays a change of the selection's reading: from its last percentage for the same
+  // selection, else from 0. The example percentage only stops a running change.
+  void followUsage(const std::optional<WeeklyCountdown>& countdown);
   // Starts, retimes or stops the previews' timeline for the case that applies now.
   void updateTimeline();
 
@@ -113,13 +124,16 @@ class PreviewStage : public QWidget {
   double auditionStart_;
   // At most 20 badge-effect frames a second; stopped while the effect stands still.
   QTimer badgeTimer_;
+  // The selection's real Dock badge as last read.
+  BadgeObservation realBadge_;
+  QTimer badgeRead_;
   PreviewPlayback playback_;
   // Ticks the previews while their case animates: 30 or 24 frames a second.
   QTimer frameTimer_;
-  // The selection and usage the previews last showed, to tell a change of usage.
-  std::optional<QUuid> shownSelection_;
-  std::optional<double> shownUsage_;
+  // The selection and reading the previews last showed, to tell a change of usage.
+  std::optional<UsageKey> shownKey_;
   std::optional<double> chromeUntil_;
+  std::optional<WaterPreviewKey> waterKey_;
   SafariSamples safariSamples_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
@@ -127,6 +141,10 @@ class PreviewStage : public QWidget {
   std::optional<LocalApp> effectApp_;
   StageCard* card_;
   QLabel* hint_;
+  std::string mailPreviewMode_ = "idle";
+  double mailStarted_ = 0;
+  QWidget* mailPicker_;
+  QButtonGroup* mailButtons_;
   QButtonGroup* backdropButtons_;
   QCheckBox* panels_;
   QCheckBox* example_;

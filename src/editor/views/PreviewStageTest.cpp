@@ -1,5 +1,7 @@
 #include "editor/views/PreviewStage.h"
 
+#include "decorations/views/DecorationHandles.h"
+#include "decorations/views/DressUpPreview.h"
 #include "editor/EditorDefaults.h"
 #include "editor/FakeStageModel.h"
 #include "editor/PreviewEditing.h"
@@ -14,10 +16,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 
 namespace kd {
 namespace {
@@ -30,6 +34,16 @@ class FakeMotion final : public platform::MotionPreferences {
   platform::Subscription onChange(std::function<void()>) override { return {}; }
   bool reduce = false;
 };
+
+// The children of `parent` that are a `T`, for widgets without a meta-object of their own.
+template <class T>
+std::vector<T*> childrenOf(QObject* parent) {
+  std::vector<T*> found;
+  for (QObject* child : parent->children()) {
+    if (auto* each = dynamic_cast<T*>(child)) found.push_back(each);
+  }
+  return found;
+}
 
 class PreviewStageTest : public ::testing::Test {
  protected:
@@ -173,26 +187,109 @@ TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
   EXPECT_EQ(stage.badge().heat, 0);
 }
 
+// The badge shows the application's real Dock count while Badges is closed, read while the
+// stage shows.
+TEST_F(PreviewStageTest, SampleBadgeShowsTheRealDockCount) {
+  model_.path = "/apps/Mail.app";
+  model_.dockBadge = 4;
+  PreviewStage stage(model_, defaults_, services());
+  stage.setLastSection("Usage");
+  EXPECT_TRUE(model_.badgeReads.empty()) << "nothing is read off screen";
+  stage.resize(288, 700);
+  stage.show();
+  EXPECT_EQ(model_.badgeReads, (std::vector<std::string>{"/apps/Mail.app"}));
+  EXPECT_EQ(stage.badge().count, 4);
+  EXPECT_FALSE(stage.badge().sample);
+}
+
+// "Replay Thinking" plays on the Dock tile for 5 s, unless the example percentage shows.
+TEST_F(PreviewStageTest, ThinkingReplaysOnTheDockOnlyWithoutTheExample) {
+  model_.profile = true;
+  clock_.set(50);
+  PreviewStage stage(model_, defaults_, services());
+  stage.playThinkingPreview(false);
+  stage.playThinkingPreview(true);
+  EXPECT_EQ(model_.dockThinking, (std::vector<double>{55}));
+  model_.setSample(true);
+  stage.playThinkingPreview(true);
+  EXPECT_EQ(model_.dockThinking.size(), 1U);
+}
+
+// The Mail picker shows for a Mail app without custom artwork; the chosen scene plays on
+// the card from its start.
+TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
+  LocalApp mail;
+  mail.mailActivity = MailOptions{};
+  QImage idle(8, 8, QImage::Format_ARGB32_Premultiplied);
+  idle.fill(Qt::white);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  idle.save(&png, "PNG");
+  mail.original = png.data();
+  model_.app = mail;
+  std::vector<std::pair<std::string, double>> played;
+  StageServices withMail = services();
+  withMail.renderers.mailEnvelope = [&](const LocalApp&, const QImage& still, const std::string& mode, double elapsed,
+                                        bool) {
+    played.emplace_back(mode, elapsed);
+    return still;
+  };
+  clock_.set(10);
+  PreviewStage stage(model_, defaults_, withMail);
+  stage.resize(288, 700);
+  stage.show();
+  QWidget* picker = nullptr;
+  for (QWidget* child : stage.findChildren<QWidget*>()) {
+    if (child->accessibleName() == "Mail preview") picker = child;
+  }
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->isVisible());
+  QToolButton* arrival = picker->findChild<QToolButton*>("arrival");
+  ASSERT_NE(arrival, nullptr);
+  EXPECT_EQ(arrival->text(), "Arrival");
+  clock_.set(12);
+  arrival->click();
+  EXPECT_EQ(stage.mailPreviewMode(), "arrival");
+  clock_.set(12.5);
+  played.clear();
+  stage.card()->grab();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back(), (std::pair<std::string, double>{"arrival", 0.5}));
+
+  model_.currentStyle.artworkSource = ArtworkSource::custom;
+  stage.refresh();
+  EXPECT_FALSE(picker->isVisible()) << "custom artwork hides the picker";
+}
+
 // The previews tick at 30 frames a second while a usage change or a thinking strip plays,
 // and stand still otherwise or under Reduce Motion.
 TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   model_.profile = true;
   model_.selected = QUuid::createUuid();
-  model_.sampleOn = true;
+  const auto read = [&](double percent) {
+    model_.currentReading = Reading{.percent = percent, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
+    emit model_.changed();
+  };
+  read(40);
   PreviewStage stage(model_, defaults_, services());
   stage.resize(288, 700);
   stage.show();
   const auto settled = [&] { return stage.shownCase() == PreviewCase::still; };
-  // Showing a selection plays its usage rising from 0.
-  EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
-  ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+  // What shows when the stage appears plays nothing.
+  EXPECT_TRUE(settled());
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
 
-  model_.setExample(80);
+  read(80);
   EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
   EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
   EXPECT_EQ(stage.shownFrame().width(), UsageTransition::cellSide);
   ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+  // The example percentage stops a running change and plays none of its own.
+  read(20);
+  model_.setSample(true);
+  EXPECT_TRUE(settled());
+  model_.setExample(90);
+  EXPECT_TRUE(settled());
 
   stage.playThinkingPreview();
   ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
@@ -413,6 +510,32 @@ TEST_F(PreviewEditingOnStageTest, AClickOnTheLightWireAddsOnePointAndOpensNothin
   EXPECT_EQ(model_.currentStyle.dressUp->insertedPoints->size(), 1U);
   EXPECT_TRUE(revealed.empty());
   EXPECT_EQ(stage_.lastSection(), "Dress Up");
+}
+
+// With Dress Up opened last, the decorations play over both previews and the wire and eye
+// handles lie over the large one, writing through the style; another section hides them.
+TEST_F(PreviewEditingOnStageTest, DecorationsAndTheirHandlesLieOverThePreviews) {
+  DressUp decorations;
+  decorations.lights = true;
+  decorations.eyes = true;
+  decorate(decorations);
+  EXPECT_EQ(childrenOf<DressUpPreview>(card()).size(), 2U);
+  auto* wires = childrenOf<WireHandles>(card()).at(0);
+  auto* eyes = childrenOf<EyeHandles>(card()).at(0);
+  ASSERT_NE(wires, nullptr);
+  ASSERT_NE(eyes, nullptr);
+  for (const QWidget* handles : {static_cast<QWidget*>(wires), static_cast<QWidget*>(eyes)}) {
+    EXPECT_EQ(QRectF(handles->geometry()), large());
+  }
+  shoot(stage_, "handles");
+  eyes->dragChanged(0, {10, 0});
+  eyes->dragEnded();
+  ASSERT_TRUE(model_.currentStyle.dressUp->eyePositions);
+  EXPECT_TRUE(model_.currentStyle.dressUp->eyePositions->contains(0));
+
+  stage_.setLastSection("Emblem");
+  EXPECT_TRUE(wires->isHidden());
+  EXPECT_TRUE(eyes->isHidden());
 }
 
 }  // namespace

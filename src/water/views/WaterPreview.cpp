@@ -1,13 +1,10 @@
 #include "water/views/WaterPreview.h"
 
-#include "water/WaterFrame.h"
-
 #include <QPainter>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kd {
 
@@ -34,20 +31,8 @@ void WaterPreview::tick() {
   slope_ = easedSlope(slope_, roll, dt);
   const WaterFillRamp::Sample level =
       ramp_ ? ramp_->sample(now, scene_->fill()) : WaterFillRamp::Sample{scene_->fill(), 0};
-  // The waves repeat every 2 s: their phase, now × π, stands in for 1.45 × time.
-  const double phase = std::fmod(now * std::numbers::pi, 2 * std::numbers::pi);
   const int side = std::max(1, static_cast<int>(std::lround(std::min(width(), height()) * devicePixelRatioF())));
-  frame_ = waterFrame({.base = scene_->artwork(),
-                       .level = level.level,
-                       .slope = slope_,
-                       .time = phase / 1.45,
-                       .kick = level.kick,
-                       .color = scene_->color(),
-                       .refraction = scene_->refraction(),
-                       .rasterSide = side})
-               .copy();
-  frame_.setDevicePixelRatio(1);
-  QPainter(&frame_).drawImage(QRectF(0, 0, side, side), scene_->badges(level.level));
+  frame_ = scene_->frame(level, slope_, now, side);
   update();
 }
 

@@ -1,0 +1,79 @@
+#include "app/StagePreviews.h"
+
+#include "editor/StageRules.h"
+#include "finish/LiveFinish.h"
+#include "live/mail/artwork/MailArtwork.h"
+#include "live/mail/views/MailPreview.h"
+#include "live/messages/views/MessagesActivity.h"
+#include "water/WaterFillRamp.h"
+#include "water/WaterPreviewScene.h"
+
+#include <QPainter>
+
+#include <memory>
+
+namespace kd {
+
+void addLiveAppPreviews(PreviewRenderers& stage, const Renderers& renderers, MessagesActivity& messages) {
+  auto mailFinish = std::make_shared<LiveFinish>(renderers);
+  stage.mailEnvelope = [mailFinish](const LocalApp& app, const QImage& idle, const std::string& mode, double elapsed,
+                                    bool reduceMotion) {
+    const QString shown = effectiveMailMode(app, QString::fromStdString(mode));
+    const MailOptions options = app.mailActivity.value_or(MailOptions{});
+    const MailPreviewFrame frame = mailPreviewFrame(shown, options, elapsed, reduceMotion);
+    MailArtwork& artwork = MailArtwork::shared();
+    const std::optional<MailFrame> envelope =
+        artwork.image(shown.toStdString(), frame.index, options.envelope(), options.writingStyle);
+    const QImage picture = artwork.highlight(envelope ? envelope->render(kPreviewRasterSide) : idle, frame.highlight);
+    return mailFinish->render(picture, app.hasLiveFinish() ? &app : nullptr, QRectF(), std::nullopt, true,
+                              kPreviewRasterSide);
+  };
+  stage.mailMoving = [](const LocalApp& app, const std::string& mode) {
+    return effectiveMailMode(app, QString::fromStdString(mode)) != QLatin1String("idle") || app.hasLiveFinish();
+  };
+  auto bubble = std::make_shared<BubblePicture>(renderers);
+  stage.messagesBubble = [bubble, &messages](const LocalApp& app) {
+    if (!app.messages) return QImage();
+    messages.refresh(*bubble, *app.messages, app.hasLiveFinish() ? std::optional<LocalApp>(app) : std::nullopt);
+    bubble->editor = true;
+    QImage frame(kPreviewRasterSide, kPreviewRasterSide, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(frame.rect());
+    bubble->draw(painter, bounds, bounds, QRectF());
+    return frame;
+  };
+  stage.messagesMoving = [&messages](const LocalApp& app) {
+    return messages.showsDots() || messages.arrivalStart().has_value() || app.hasLiveFinish();
+  };
+}
+
+void addWaterPreview(PreviewRenderers& stage, ProductIcon productIcon, std::function<double()> roll) {
+  struct Water {
+    std::optional<WaterPreviewKey> key;
+    std::shared_ptr<WaterPreviewScene> scene;
+    double slope = 0;
+    double last = 0;
+  };
+  auto water = std::make_shared<Water>();
+  stage.waterFill = [water, productIcon = std::move(productIcon), roll = std::move(roll)](
+                        const WaterPreviewKey& key, const std::optional<PreviewAnimations::WaterRamp>& ramp,
+                        double now) {
+    if (water->key != key) {
+      water->key = key;
+      water->scene = WaterPreviewScene::make(base(key.style, key.product, std::nullopt, productIcon), key.style,
+                                             key.used, key.countdown);
+    }
+    if (!water->scene) return QImage();
+    WaterPreviewScene& scene = *water->scene;
+    water->slope = easedSlope(water->slope, scene.followsTilt() && roll ? roll() : 0, now - water->last);
+    water->last = now;
+    const WaterFillRamp::Sample level =
+        ramp ? WaterFillRamp{ramp->from, ramp->to, ramp->started}.sample(now, scene.fill())
+             : WaterFillRamp::Sample{scene.fill(), 0};
+    return scene.frame(level, water->slope, now, WaterPreviewScene::side);
+  };
+}
+
+}  // namespace kd
