@@ -5,11 +5,6 @@
 
 namespace kd {
 
-namespace {
-// How long "On count increase" keeps the effect lit after the badge went up.
-constexpr double kIncreaseGlowSeconds = 2;
-}  // namespace
-
 EditorBadgeState badgeState(const BadgeSampleInputs& in) {
   const BadgeOptions& options = in.options;
   const bool open = !in.restored && in.lastSection == "Badges";
@@ -29,7 +24,7 @@ EditorBadgeState badgeState(const BadgeSampleInputs& in) {
       state.heat = options.strength(state.count);
     } else if (reached) {
       const bool glowing =
-          options.activeTrigger() == BadgeTrigger::sustained || in.now - in.badgeIncrease < kIncreaseGlowSeconds;
+          options.activeTrigger() == BadgeTrigger::sustained || in.now - in.badgeIncrease < kBadgeIncreaseSeconds;
       state.heat = glowing ? options.strength(state.count) : 0;
     }
   }

@@ -19,6 +19,8 @@
 namespace kd {
 
 inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
+// How long an observed increase of the real Dock badge keeps "On count increase" lit.
+inline constexpr double kBadgeIncreaseSeconds = 2;
 // How far ahead the example percentage's reset lies: 53 hours.
 inline constexpr double kExampleResetSeconds = 190800;
 

@@ -137,7 +137,8 @@ class LiveRowButton : public QAbstractButton {
 
 }  // namespace
 
-AddFlow::AddFlow(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+AddFlow::AddFlow(EditorModel& model, QWidget* parent, std::function<bool()> reduceMotion)
+    : QWidget(parent), model_(model), reduceMotion_(std::move(reduceMotion)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(16);
@@ -176,8 +177,8 @@ QWidget* AddFlow::makeChoice() {
 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(14);
-  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, page);
-  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, page);
+  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, page);
+  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, page);
   cards->addWidget(live);
   cards->addWidget(custom);
   column->addLayout(cards);
@@ -204,7 +205,7 @@ QWidget* AddFlow::makeLive() {
   column->addWidget(back, 0, Qt::AlignLeft);
   connect(back, &QPushButton::clicked, this, &AddFlow::goBack);
 
-  column->addWidget(new AddLiveIconTitle(true, page));
+  column->addWidget(new AddLiveIconTitle(true, reduceMotion_, page));
   auto* intro = new QLabel(
       "Each Live Icon responds to a particular app. See your AI usage, follow a download, or watch "
       "the record turn as your music plays.",

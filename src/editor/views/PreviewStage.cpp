@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -343,6 +344,18 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
     updateBadge();
     card_->update();
   });
+  badgeReads_.setMaxThreadCount(1);
+  for (QTimer* timer : {&badgePoll_, &badgeHold_}) {
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+  }
+  badgePoll_.setInterval(static_cast<int>(kBadgePollSeconds * 1000));
+  connect(&badgePoll_, &QTimer::timeout, this, &PreviewStage::readBadge);
+  connect(&badgeHold_, &QTimer::timeout, this, [this] {
+    seenBadge_.expire(services_.clock.mediaTime());
+    updateBadge();
+    card_->update();
+  });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
@@ -512,6 +525,7 @@ void PreviewStage::refresh() {
     card_->decoration = std::make_unique<DressUpArtwork>(*dressUp, effectApp_->bundleID, card_->icon);
   }
   followUsage(used, countdown);
+  followBadgePath();
   updateBadge();
   updateTimeline();
   card_->update();
@@ -535,14 +549,52 @@ double PreviewStage::badgeTime() const {
   return std::max(0.0, services_.clock.mediaTime() - badge_.start);
 }
 
+void PreviewStage::followBadgePath() {
+  std::optional<std::string> path = model_.appPath();
+  if (path) {
+    const QString resolved = QFileInfo(QString::fromStdString(*path)).canonicalFilePath();
+    if (!resolved.isEmpty()) path = resolved.toStdString();
+  }
+  if (path == badgePath_) return;
+  // Without a path the last count and path stay as they were.
+  badgePath_ = path;
+  ++badgeGeneration_;
+  badgePoll_.stop();
+  if (badgePath_ && services_.dockBadge) readBadge();
+}
+
+void PreviewStage::readBadge() {
+  if (!badgePath_) return;
+  badgeReads_.start([this, read = services_.dockBadge, path = *badgePath_, generation = badgeGeneration_] {
+    const std::int64_t count = read(path);
+    QMetaObject::invokeMethod(
+        this, [this, generation, path, count] { badgeRead(generation, path, count); }, Qt::QueuedConnection);
+  });
+}
+
+void PreviewStage::badgeRead(std::uint64_t generation, const std::string& path, std::int64_t count) {
+  if (generation != badgeGeneration_) return;
+  const double increase = seenBadge_.badgeIncrease;
+  seenBadge_.observe(path, count, services_.clock.mediaTime());
+  if (seenBadge_.badgeIncrease != increase && seenBadge_.badgeIncrease != kDistantPast) {
+    badgeHold_.start(static_cast<int>(kBadgeIncreaseSeconds * 1000));
+  }
+  updateBadge();
+  card_->update();
+  badgePoll_.start();
+}
+
 void PreviewStage::updateBadge() {
   const std::optional<std::string_view> section =
       lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
   badge_ = badgeState({.options = model_.badgeOptions(),
                        .restored = model_.restored(),
                        .lastSection = section,
-                       .badgePath = model_.appPath(),
+                       .selectedBadgeCount = seenBadge_.selectedBadgeCount,
+                       .observedBadgePath = seenBadge_.observedBadgePath,
+                       .badgePath = badgePath_,
                        .showDockBadge = defaults_.get(kShowDockBadge),
+                       .badgeIncrease = seenBadge_.badgeIncrease,
                        .auditionStart = auditionStart_,
                        .now = services_.clock.mediaTime()});
   const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&

@@ -15,9 +15,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+
+#include <mutex>
 
 namespace kd {
 namespace {
@@ -171,6 +175,30 @@ TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
   defaults_.set(kShowDockBadge, true);
   stage.setLastSection("Badges");
   EXPECT_EQ(stage.badge().heat, 0);
+}
+
+// The real badge of the selected application, read on a worker through its resolved
+// path: shown at once, but a first reading is never an increase.
+TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {
+  const QString bundle = QString::fromStdString(folder_.file("Mail.app"));
+  ASSERT_TRUE(QDir().mkpath(bundle));
+  const QString link = QString::fromStdString(folder_.file("Mail link.app"));
+  ASSERT_TRUE(QFile::link(bundle, link));
+  model_.path = link.toStdString();
+  model_.badge = {.effect = BadgeEffect::glow, .threshold = 0, .trigger = BadgeTrigger::increase};
+  std::mutex asked;
+  std::vector<std::string> paths;
+  StageServices withBadge = services();
+  withBadge.dockBadge = [&](const std::string& path) -> std::int64_t {
+    const std::scoped_lock lock(asked);
+    paths.push_back(path);
+    return 3;
+  };
+  PreviewStage stage(model_, defaults_, withBadge);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stage.badge().count == 3; }, 3000));
+  EXPECT_EQ(stage.badge().heat, 0) << "a first reading never counts as an increase";
+  const std::scoped_lock lock(asked);
+  EXPECT_EQ(paths.front(), QFileInfo(bundle).canonicalFilePath().toStdString());
 }
 
 // The previews tick at 30 frames a second while a usage change or a thinking strip plays,
