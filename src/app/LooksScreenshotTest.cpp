@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
 #include <boost/json.hpp>
 
 namespace kd {
@@ -88,7 +89,7 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
     return controls;
   };
   InspectorColumn window(inspector, import, panes);
-  window.resize(460, 640);
+  window.resize(520, 640);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(controls);
