@@ -273,7 +273,7 @@ class LookSheetsTest : public LooksFixture, public LookSheetProbe {
   LookBatch appliedBatch() {
     const LocalApp editor = app("Editor");
     configure({editor});
-    const LookBatch batch = batchOf(dusk(), {editor});
+    LookBatch batch = batchOf(dusk(), {editor});
     const auto model = makeModel();
     model->recordBatch(batch);
     model->runLookBatch(batch.id, false);

@@ -60,19 +60,8 @@ class StudioMark : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = QRectF(rect()).adjusted(2, 2, -2, -2);
-    QPainterPath shape;
-    shape.addRoundedRect(tile, 11, 11);
-    QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-    fill.setColorAt(0, QColor(120, 170, 255));
-    fill.setColorAt(1, QColor(90, 70, 220));
-    p.fillPath(shape, fill);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 225));
-    const QPointF c = tile.center();
-    p.drawPolygon(QPolygonF{QPointF(c.x(), c.y() - 12), QPointF(c.x() + 8, c.y() + 3), QPointF(c.x(), c.y() + 11),
-                            QPointF(c.x() - 8, c.y() + 3)});
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(rect()), OnboardingCard::ownIcon());
   }
 };
 

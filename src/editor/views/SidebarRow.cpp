@@ -88,7 +88,7 @@ void SidebarRow::pulse() {
   back->setDuration(300);
   back->setEasingCurve(QEasingCurve::OutCubic);
   QLayout* row = layout();
-  const auto place = [this, fade, row](double progress) {
+  const auto place = [fade, row](double progress) {
     fade->setOpacity(0.45 + 0.55 * progress);
     const int drop = static_cast<int>(std::lround(4 * (1 - progress)));
     row->setContentsMargins(8, 4 + drop, 8, 4 - drop);

@@ -205,8 +205,10 @@ int main(int argc, char** argv) {
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   if (!folder.mkpath(".")) return 1;
   std::vector<QImage> spin;
+  spin.reserve(24);
   for (int i = 0; i < 24; ++i) spin.push_back(record(i / 24.0));
   std::vector<QImage> fill;
+  fill.reserve(60);
   for (int i = 0; i < 60; ++i) fill.push_back(usage(i / 60.0));
   const bool written = save(folder.filePath("sunset-record-spin.webp"), animation(spin, 125)) &&
                        save(folder.filePath("chatgpt-continuous.webp"), animation(fill, 67)) &&
