@@ -50,7 +50,8 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
   });
 
   scenes_.declare("editor", [this] {
-    auto* editor = new EditorWindow(editorModel_, defaults_);
+    auto* editor = new EditorWindow(editorModel_, defaults_, nullptr,
+                                    {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); }});
     if (makeStage_) editor->selectionColumn().setStage(makeStage_());
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });

@@ -15,6 +15,7 @@
 #include "live/music/SourceAppURL.h"
 #include "model/Model.h"
 #include "model/SuggestedLiveIcon.h"
+#include "platform/ReadIconImage.h"
 #include "platform/System.h"
 
 namespace kd {
@@ -54,6 +55,21 @@ std::optional<QUuid> ModelEditor::selectedProfile() const { return model_.select
 
 std::string ModelEditor::productName(Product product) const {
   return displayName(product, model_.system().installedApps, model_.system().places);
+}
+
+QImage ModelEditor::productMark(Product product) const {
+  if (!marks_) {
+    marks_.emplace();
+    for (const auto& each : enumCases(Product{})) {
+      const auto path = installedPath(each.value, model_.system().installedApps, model_.system().places);
+      if (!path) continue;
+      const char* file = each.value == Product::chat ? "chatgptTemplate@2x.png" : "TrayIconTemplate@2x.png";
+      QImage mark = platform::readIconImage(*path + "/Contents/Resources/" + file, 64);
+      if (!mark.isNull()) (*marks_)[each.value] = std::move(mark);
+    }
+  }
+  const auto found = marks_->find(product);
+  return found == marks_->end() ? QImage() : found->second;
 }
 
 QImage ModelEditor::stillIcon(const LocalApp& app) const {

@@ -4,6 +4,8 @@
 #include "artwork/compositor/Renderers.h"
 #include "editor/EditorModel.h"
 
+#include <map>
+
 namespace kd {
 
 class DockRendering;
@@ -22,6 +24,7 @@ class ModelEditor : public EditorModel {
   std::optional<Reading> reading(const QUuid& profile) const override;
   std::optional<QUuid> selectedProfile() const override;
   std::string productName(Product product) const override;
+  QImage productMark(Product product) const override;
   QImage stillIcon(const LocalApp& app) const override;
   QImage profileIcon(const LiveProfile& profile) const override;
   std::optional<std::string> liveChoicePath(const LiveChoice& choice) const override;
@@ -45,6 +48,8 @@ class ModelEditor : public EditorModel {
   Model& model_;
   const Renderers& renderers_;
   const DockRendering& rendering_;
+  // Read on first use: an application installed later gets its mark at the next launch.
+  mutable std::optional<std::map<Product, QImage>> marks_;
 };
 
 }  // namespace kd

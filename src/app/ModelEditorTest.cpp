@@ -46,5 +46,23 @@ TEST_F(ModelEditorTest, TheAccessFactsComeFromTheDesktop) {
   EXPECT_TRUE(ownEditor.renderingAccessFacts().ownBundle);
 }
 
+// The AI applications' template marks come from their own bundles, read once: a product
+// without its application or without the file has none.
+TEST_F(ModelEditorTest, ProductMarksAreReadOnceFromTheInstalledApplications) {
+  QImage mark(30, 30, QImage::Format_ARGB32);
+  mark.fill(Qt::black);
+  const std::string claude = bundle("Applications/Claude.app", std::string(nativeIdentifier(Product::claude)));
+  write("Applications/Claude.app/Contents/Resources/TrayIconTemplate@2x.png", pngData(mark));
+  bundle("Applications/ChatGPT.app", std::string(nativeIdentifier(Product::chat)));
+  const auto model = makeModel();
+  ModelEditor editor(*model, noRenderers(), dockRendering);
+  for (const auto& [product, marked] :
+       {std::pair{Product::claude, true}, {Product::chat, false}, {Product::cursor, false}}) {
+    EXPECT_EQ(!editor.productMark(product).isNull(), marked) << rawValue(product);
+  }
+  std::filesystem::remove(claude + "/Contents/Resources/TrayIconTemplate@2x.png");
+  EXPECT_FALSE(editor.productMark(Product::claude).isNull()) << "kept from the first reading";
+}
+
 }  // namespace
 }  // namespace kd

@@ -8,14 +8,8 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
-#include "live/badges/read/DockBadges.h"
 #include "model/Model.h"
 #include "platform/System.h"
-
-#include <QCoreApplication>
-#include <QLocale>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace kd {
 
@@ -137,23 +131,6 @@ double ModelStage::example() const { return model_.example(); }
 void ModelStage::setExample(double percent) { model_.setExample(percent); }
 
 void ModelStage::setNote(const std::string& text) { model_.setNote(text); }
-
-void ModelStage::readDockBadge(const std::string& path, std::function<void(std::int64_t)> done) {
-  const platform::DesktopServices desktop = model_.system().desktop;
-  QThreadPool::globalInstance()->start([self = QPointer(this), desktop, path, done = std::move(done)] {
-    std::int64_t count = 0;
-    if (desktop.trust.isTrusted()) {
-      const auto counts = numericBadges(desktop.accessibility, desktop.runningApplications, {path}, QLocale());
-      if (const auto found = counts.find(path); found != counts.end()) count = found->second;
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, done, count] {
-          if (self) done(count);
-        },
-        Qt::QueuedConnection);
-  });
-}
 
 void ModelStage::playThinkingOnDock(double until) {
   if (AssistantTile* tile = model_.selectedTile()) tile->setPreviewUntil(until);

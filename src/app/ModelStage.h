@@ -47,7 +47,6 @@ class ModelStage : public StageModel {
   double example() const override;
   void setExample(double percent) override;
   void setNote(const std::string& text) override;
-  void readDockBadge(const std::string& path, std::function<void(std::int64_t)> done) override;
   void playThinkingOnDock(double until) override;
   // The inspector's import: one at a time, whether chosen there or dropped here.
   bool importing() const override;

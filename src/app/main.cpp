@@ -6,6 +6,7 @@
 #include "app/ModelEditor.h"
 #include "app/ModelFinderEditor.h"
 #include "app/ModelInspector.h"
+#include "app/ModelLooks.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
 #include "app/SingleInstance.h"
@@ -46,6 +47,7 @@
 #include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/ai/web/WebUsageDashboards.h"
+#include "live/badges/read/DockBadges.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariActivity.h"
@@ -412,9 +414,16 @@ int main(int argc, char** argv) {
     kd::addLiveAppPreviews(stageRenderers, renderers, messagesActivity);
     kd::addWaterPreview(stageRenderers, productIcon, [&waterMotion] { return waterMotion.roll(); });
     app.setStageFactory([&] {
-      stage = new kd::PreviewStage(stageModel, defaults,
-                                   {system.system().wallpaper, system.system().appearance, system.system().clock,
-                                    system.system().desktop.motion, stageRenderers});
+      stage = new kd::PreviewStage(
+          stageModel, defaults,
+          {system.system().wallpaper, system.system().appearance, system.system().clock, system.system().desktop.motion,
+           stageRenderers, [desktop = system.system().desktop](const std::string& path) -> std::int64_t {
+             if (!desktop.trust.isTrusted()) return 0;
+             const auto counts =
+                 kd::numericBadges(desktop.accessibility, desktop.runningApplications, {path}, QLocale());
+             const auto found = counts.find(path);
+             return found == counts.end() ? 0 : found->second;
+           }});
       stageFinder = new kd::FinderPreview(finderPreview, stage->card());
       stageFinder->hide();
       kd::SafariActivity* safariActivity = model.safariTiles().activity();
@@ -633,11 +642,12 @@ int main(int argc, char** argv) {
     };
     // The looks sheet over the editor, opened from the inspector's looks controls, and the
     // results of the last batch brought back once the editor is on screen.
-    kd::LookSheets lookSheets(model, defaults, system.system().filePanels);
+    kd::ModelLooks looksModel(model);
+    kd::LookSheets lookSheets(looksModel, defaults, system.system().filePanels);
     panes.looks = [&](QWidget* parent) -> QWidget* {
       return new kd::LooksMenu(
-          model, [&lookSheets, parent](const kd::LookSheetRoute& route) { lookSheets.open(route, parent->window()); },
-          parent);
+          looksModel,
+          [&lookSheets, parent](const kd::LookSheetRoute& route) { lookSheets.open(route, parent->window()); }, parent);
     };
     app.addEditorPart([&lookSheets](kd::EditorWindow& editor) {
       QTimer::singleShot(0, &editor, [&lookSheets, &editor] { lookSheets.reopen(&editor); });

@@ -56,6 +56,9 @@ class EditorModel : public QObject {
   virtual std::optional<QUuid> selectedProfile() const = 0;
   // The product's name as the installed application gives it.
   virtual std::string productName(Product product) const = 0;
+  // The installed application's template mark for its product, read once; null when
+  // the application or its mark is absent.
+  virtual QImage productMark(Product product) const = 0;
   // The app's still icon; null when there is none.
   virtual QImage stillIcon(const LocalApp& app) const = 0;
   // The live profile's icon as the sidebar shows it; null when there is none.

@@ -19,6 +19,7 @@ class FakeEditorModel : public EditorModel {
   std::map<Product, std::string> productNames{
       {Product::chat, "ChatGPT"}, {Product::claude, "Claude"}, {Product::cursor, "Cursor"}};
   std::map<QUuid, LiveSuggestionText> suggestions;
+  std::map<Product, QImage> marks;
   RenderingAccessFacts accessFacts;
   // "selectLocal <name>", "selectProfile <name>", "newProfile", "removeLocal <name>",
   // "removeLive <name>", "connectClaude <name>", "enableSuggestion <name>",
@@ -45,6 +46,10 @@ class FakeEditorModel : public EditorModel {
   }
   std::optional<QUuid> selectedProfile() const override { return selection; }
   std::string productName(Product product) const override { return productNames.at(product); }
+  QImage productMark(Product product) const override {
+    const auto found = marks.find(product);
+    return found == marks.end() ? QImage() : found->second;
+  }
   QImage stillIcon(const LocalApp&) const override { return {}; }
   QImage profileIcon(const LiveProfile&) const override { return {}; }
   std::optional<std::string> liveChoicePath(const LiveChoice&) const override { return std::nullopt; }

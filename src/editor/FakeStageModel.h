@@ -78,10 +78,6 @@ class FakeStageModel : public StageModel {
   void setNote(const std::string& text) override { notes.push_back(text); }
   void playThinkingOnDock(double until) override { dockThinking.push_back(until); }
   // Answers at once with the count set for the path.
-  void readDockBadge(const std::string& application, std::function<void(std::int64_t)> done) override {
-    badgeReads.push_back(application);
-    done(dockBadge);
-  }
   bool importing() const override { return importRunning; }
   void importBaseIcon(const QUrl& file) override { imports.push_back(file); }
 
@@ -100,8 +96,6 @@ class FakeStageModel : public StageModel {
   std::vector<std::string> notes;
   std::vector<QUrl> imports;
   std::vector<double> dockThinking;
-  std::int64_t dockBadge = 0;
-  std::vector<std::string> badgeReads;
   mutable int composes = 0;
   int styleWrites = 0;
   // Parts the composed icon records besides its artwork and emblem.

@@ -36,15 +36,6 @@ EditorBadgeState badgeState(const BadgeSampleInputs& in) {
   return state;
 }
 
-void observeBadge(BadgeObservation& seen, const std::string& path, std::int64_t count, double now) {
-  if (seen.path == path && seen.count < count) seen.increase = now;
-  if (seen.path != path) {
-    seen.increase = kDistantPast;
-    seen.path = path;
-  }
-  seen.count = count;
-}
-
 std::optional<UsagePlay> usagePlay(const UsageKey& old, const UsageKey& now, const Style& style) {
   if (old == now) return std::nullopt;
   if (old.selection != now.selection) return UsagePlay{0, now.percent, false};

@@ -20,7 +20,7 @@
 namespace kd {
 
 inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
-// How long a rise of the real Dock badge lights "On count increase".
+// How long an observed increase of the real Dock badge keeps "On count increase" lit.
 inline constexpr double kBadgeIncreaseSeconds = 2;
 // How far ahead the example percentage's reset lies: 53 hours.
 inline constexpr double kExampleResetSeconds = 190800;
@@ -63,16 +63,6 @@ std::optional<WeeklyCountdown> previewCountdown(const Style& style, bool sample,
 // A percentage that is not a finite number counts as absent.
 std::optional<double> shownUsage(bool sample, double example, const std::optional<Reading>& reading,
                                  const QDateTime& now);
-
-// The selected app's real Dock badge as the editor last read it.
-struct BadgeObservation {
-  std::int64_t count = 0;
-  std::optional<std::string> path;  // the application the count was read for
-  double increase = kDistantPast;   // when the count last went up
-};
-// Records one reading of `path`'s badge at `now`. A rise for the same application marks
-// an increase; the first reading after the application changed only records its count.
-void observeBadge(BadgeObservation& seen, const std::string& path, std::int64_t count, double now);
 
 // What the previews watch to play a change of usage: the selection and its reading's
 // valid percentage.

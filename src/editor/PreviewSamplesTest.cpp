@@ -180,26 +180,6 @@ TEST(PreviewSamplesTest, WaterKeyOnlyForProfilesWithWaterAndAUsage) {
             waterPreviewKey(false, false, water, Product::chat, false, 30, {}));
 }
 
-// The first reading of an application only records its count; a rise marks an increase,
-// a fall does not.
-TEST(PreviewSamplesTest, DockBadgeReadingsMarkRisesOfTheSameApplication) {
-  BadgeObservation seen;
-  struct Step {
-    const char* path;
-    std::int64_t count;
-    double now, increase;
-  };
-  const Step steps[] = {
-      {"/a", 3, 1, kDistantPast}, {"/a", 4, 2, 2}, {"/a", 3, 3, 2}, {"/b", 9, 4, kDistantPast}, {"/b", 10, 5, 5},
-  };
-  for (const Step& step : steps) {
-    observeBadge(seen, step.path, step.count, step.now);
-    EXPECT_EQ(seen.count, step.count);
-    EXPECT_EQ(seen.path, step.path);
-    EXPECT_EQ(seen.increase, step.increase) << step.now;
-  }
-}
-
 TEST(PreviewSamplesTest, UsageChangesPlayFromTheRightPercentage) {
   const QUuid a = QUuid::createUuid();
   const QUuid b = QUuid::createUuid();

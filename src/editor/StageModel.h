@@ -75,9 +75,6 @@ class StageModel : public QObject {
   virtual double example() const = 0;
   virtual void setExample(double percent) = 0;
   virtual void setNote(const std::string& text) = 0;
-  // Reads the Dock badge of the application at `path` away from the main thread and hands
-  // its count to `done` on the main thread: 0 for no numeric badge or without trust.
-  virtual void readDockBadge(const std::string& path, std::function<void(std::int64_t)> done) = 0;
   // The selected profile's running Dock tile plays its thinking animation until `until` on
   // the editor's clock; nothing without one.
   virtual void playThinkingOnDock(double until) = 0;

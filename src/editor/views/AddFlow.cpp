@@ -60,19 +60,8 @@ class StudioMark : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = QRectF(rect()).adjusted(2, 2, -2, -2);
-    QPainterPath shape;
-    shape.addRoundedRect(tile, 11, 11);
-    QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-    fill.setColorAt(0, QColor(120, 170, 255));
-    fill.setColorAt(1, QColor(90, 70, 220));
-    p.fillPath(shape, fill);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 225));
-    const QPointF c = tile.center();
-    p.drawPolygon(QPolygonF{QPointF(c.x(), c.y() - 12), QPointF(c.x() + 8, c.y() + 3), QPointF(c.x(), c.y() + 11),
-                            QPointF(c.x() - 8, c.y() + 3)});
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(rect()), OnboardingCard::ownIcon());
   }
 };
 
@@ -137,7 +126,8 @@ class LiveRowButton : public QAbstractButton {
 
 }  // namespace
 
-AddFlow::AddFlow(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+AddFlow::AddFlow(EditorModel& model, QWidget* parent, std::function<bool()> reduceMotion)
+    : QWidget(parent), model_(model), reduceMotion_(std::move(reduceMotion)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(16);
@@ -176,8 +166,8 @@ QWidget* AddFlow::makeChoice() {
 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(14);
-  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, page);
-  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, page);
+  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, page);
+  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, page);
   cards->addWidget(live);
   cards->addWidget(custom);
   column->addLayout(cards);
@@ -204,7 +194,7 @@ QWidget* AddFlow::makeLive() {
   column->addWidget(back, 0, Qt::AlignLeft);
   connect(back, &QPushButton::clicked, this, &AddFlow::goBack);
 
-  column->addWidget(new AddLiveIconTitle(true, page));
+  column->addWidget(new AddLiveIconTitle(true, reduceMotion_, page));
   auto* intro = new QLabel(
       "Each Live Icon responds to a particular app. See your AI usage, follow a download, or watch "
       "the record turn as your music plays.",

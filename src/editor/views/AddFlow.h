@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QStackedLayout;
 
@@ -16,7 +18,9 @@ namespace kd {
 class AddFlow : public QWidget {
   Q_OBJECT
  public:
-  explicit AddFlow(EditorModel& model, QWidget* parent = nullptr);
+  // `reduceMotion` tells whether the system asks for reduced motion: the cards and the
+  // title stand still.
+  explicit AddFlow(EditorModel& model, QWidget* parent = nullptr, std::function<bool()> reduceMotion = {});
 
   AddStep step() const { return step_; }
   void setStep(AddStep step);
@@ -42,6 +46,7 @@ class AddFlow : public QWidget {
   QWidget* makeLive();
 
   EditorModel& model_;
+  std::function<bool()> reduceMotion_;
   AddStep step_ = AddStep::choice;
   QStackedLayout* pages_;
   QWidget* choice_;

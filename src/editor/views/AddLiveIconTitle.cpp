@@ -1,5 +1,8 @@
 #include "editor/views/AddLiveIconTitle.h"
 
+#include "editor/CardMotion.h"
+
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,9 +25,28 @@ QFont titleFont(const QFont& base, bool large) {
 
 }  // namespace
 
-AddLiveIconTitle::AddLiveIconTitle(bool large, QWidget* parent) : QWidget(parent), large_(large) {
+AddLiveIconTitle::AddLiveIconTitle(bool large, std::function<bool()> reduceMotion, QWidget* parent)
+    : QWidget(parent), large_(large), reduceMotion_(std::move(reduceMotion)) {
   setAccessibleName("Add a Live Icon");
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  start_.start();
+  frames_.setInterval(1000 / 24 + 1);
+  connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+std::optional<double> AddLiveIconTitle::shine() const {
+  if (reduceMotion_ && reduceMotion_()) return std::nullopt;
+  return shinePosition(static_cast<double>(start_.elapsed()) / 1000);
+}
+
+void AddLiveIconTitle::showEvent(QShowEvent* event) {
+  frames_.start();
+  QWidget::showEvent(event);
+}
+
+void AddLiveIconTitle::hideEvent(QHideEvent* event) {
+  frames_.stop();
+  QWidget::hideEvent(event);
 }
 
 QSizeF AddLiveIconTitle::titleSize(const QFont& base, bool large) {
@@ -39,11 +61,11 @@ QSize AddLiveIconTitle::sizeHint() const { return titleSize(font(), large_).toSi
 
 void AddLiveIconTitle::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintTitle(painter, QPointF(), font(), palette().color(QPalette::WindowText), large_);
+  paintTitle(painter, QPointF(), font(), palette().color(QPalette::WindowText), large_, shine());
 }
 
 void AddLiveIconTitle::paintTitle(QPainter& painter, const QPointF& topLeft, const QFont& base, const QColor& text,
-                                  bool large) {
+                                  bool large, std::optional<double> shine) {
   const QFont font = titleFont(base, large);
   const QFontMetricsF fm(font);
   const Metrics m = metrics(large);
@@ -69,6 +91,18 @@ void AddLiveIconTitle::paintTitle(QPainter& painter, const QPointF& topLeft, con
     QPainterPath shape;
     shape.addRoundedRect(QRectF(QPointF(), pill), m.radius, m.radius);
     p.fillPath(shape, QColor::fromRgbF(1.0f, 0.2f, 0.27f));
+    if (shine) {
+      const double w = pill.width();
+      const double left = *shine * w;
+      const double half = 0.32 * w;
+      QLinearGradient band(QPointF(left - half, 0), QPointF(left + half, 0.4 * pill.height()));
+      band.setColorAt(0, Qt::transparent);
+      band.setColorAt(0.5, QColor::fromRgbF(1, 1, 1, 0.52f));
+      band.setColorAt(1, Qt::transparent);
+      p.setClipPath(shape);
+      p.fillRect(QRectF(QPointF(), pill), band);
+      p.setClipping(false);
+    }
     p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     p.setFont(font);
     p.setPen(Qt::black);

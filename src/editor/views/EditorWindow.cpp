@@ -11,11 +11,19 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
 
 namespace kd {
 
-EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* parent)
-    : QMainWindow(parent), model_(model), defaults_(defaults) {
+EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* parent, EditorTimers timers)
+    : QMainWindow(parent), model_(model), defaults_(defaults), timers_(std::move(timers)) {
+  if (!timers_.after) {
+    timers_.after = [this](double seconds, std::function<void()> run) {
+      QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), Qt::PreciseTimer, this, std::move(run));
+    };
+  }
   setWindowTitle("Kaleidrop");
   resize(1060, 700);
   content_ = new QWidget(this);
@@ -26,7 +34,7 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   sidebar_ = new Sidebar(model_, content_);
   sidebar_->setBackgroundRole(QPalette::AlternateBase);
   divider_ = new SidebarDivider(content_);
-  addFlow_ = new AddFlow(model_, content_);
+  addFlow_ = new AddFlow(model_, content_, timers_.reduceMotion);
   selection_ = new SelectionColumn(model_, defaults_, content_);
   lastSelection_ = model_.selectedProfile();
 
@@ -55,11 +63,27 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   });
   connect(&model_, &EditorModel::noteChanged, this, &EditorWindow::layoutColumns);
   layoutColumns();
+  timers_.after(kAccessPollSeconds, [this] { pollAccess(); });
+}
+
+void EditorWindow::pollAccess() {
+  selection_->refreshAccessCard();
+  timers_.after(kAccessPollSeconds, [this] { pollAccess(); });
 }
 
 void EditorWindow::selectionChanged() {
   const auto now = model_.selectedProfile();
   if (now) addFlow_->setStep(AddStep::choice);
+  // Something added or picked while nothing was selected: its row pulses.
+  if (!lastSelection_ && now) {
+    arrivalID_ = now;
+    if (!timers_.reduceMotion()) sidebar_->setArrival(now);
+    timers_.after(kArrivalSeconds, [this, id = *now] {
+      if (arrivalID_ != id) return;
+      arrivalID_.reset();
+      sidebar_->setArrival(std::nullopt);
+    });
+  }
   lastSelection_ = now;
   selection_->refresh();
   layoutColumns();

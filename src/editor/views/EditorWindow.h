@@ -9,7 +9,21 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 namespace kd {
+
+// How the window waits. `after` runs a task on the main thread once `seconds` have
+// passed on the continuous clock; unset, a precise Qt timer does. A test hands in its own.
+struct EditorTimers {
+  std::function<void(double seconds, std::function<void()> run)> after;
+  // Whether the system asks for reduced motion: the arrival pulse stays still.
+  std::function<bool()> reduceMotion = [] { return false; };
+};
+
+// How long a row that has just arrived is marked, and how often trust is read again.
+inline constexpr double kArrivalSeconds = 0.65;
+inline constexpr double kAccessPollSeconds = 1;
 
 class AddFlow;
 class SelectionColumn;
@@ -19,7 +33,7 @@ class SidebarDivider;
 class EditorWindow : public QMainWindow {
   Q_OBJECT
  public:
-  EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* parent = nullptr);
+  EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* parent = nullptr, EditorTimers timers = {});
 
   // The status line of the column on show.
   QString statusLine() const;
@@ -29,6 +43,9 @@ class EditorWindow : public QMainWindow {
   bool showsSidebar() const;
   // The sidebar width as drawn.
   double shownSidebarWidth() const;
+  // The item whose row pulses: set when the selection goes from nothing to an item,
+  // cleared after kArrivalSeconds unless another arrival replaced it.
+  const std::optional<QUuid>& arrivalID() const { return arrivalID_; }
   // The live profile waiting for the "Remove Live Icon?" answer, if any.
   std::optional<LiveProfile> pendingDeletion() const { return pendingDeletion_; }
   // Asks "Remove Live Icon?" and removes the profile when the user confirms.
@@ -47,6 +64,8 @@ class EditorWindow : public QMainWindow {
  private:
   void layoutColumns();
   void selectionChanged();
+  // Reads the trust again, every kAccessPollSeconds while the window lives.
+  void pollAccess();
 
   EditorModel& model_;
   UserDefaults& defaults_;
@@ -55,7 +74,9 @@ class EditorWindow : public QMainWindow {
   SidebarDivider* divider_;
   AddFlow* addFlow_;
   SelectionColumn* selection_;
+  EditorTimers timers_;
   std::optional<QUuid> lastSelection_;
+  std::optional<QUuid> arrivalID_;
   std::optional<LiveProfile> pendingDeletion_;
 };
 

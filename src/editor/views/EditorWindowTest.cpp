@@ -7,15 +7,23 @@
 #include "editor/EditorDefaults.h"
 #include "editor/FakeEditorModel.h"
 #include "editor/views/AddFlow.h"
+#include "editor/views/OnboardingCard.h"
+#include "editor/views/PlatformLabel.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarRow.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace kd {
 namespace {
@@ -28,11 +36,34 @@ LocalApp app(const std::string& path, const std::string& bundleID) {
   return made;
 }
 
+// The window's waits on a clock that moves only when the test moves it.
+struct ManualWaits {
+  double now = 0;
+  std::vector<std::pair<double, std::function<void()>>> due;
+
+  // Runs every wait that ends within `seconds`, in order of its end.
+  void advance(double seconds) {
+    const double until = now + seconds + 1e-9;
+    for (;;) {
+      const auto next = std::ranges::min_element(due, {}, [](const auto& wait) { return wait.first; });
+      if (next == due.end() || next->first > until) break;
+      now = next->first;
+      const std::function<void()> run = std::move(next->second);
+      due.erase(next);
+      run();
+    }
+    now = until;
+  }
+};
+
 class EditorWindowTest : public ::testing::Test {
  protected:
   EditorWindow& window() {
     if (!window_) {
-      window_ = std::make_unique<EditorWindow>(model_, defaults_);
+      window_ = std::make_unique<EditorWindow>(model_, defaults_, nullptr,
+                                               EditorTimers{.after = [this](double seconds, std::function<void()> run) {
+                                                 waits_.due.emplace_back(waits_.now + seconds, std::move(run));
+                                               }});
       window_->resize(1200, 700);
       window_->show();
     }
@@ -42,6 +73,7 @@ class EditorWindowTest : public ::testing::Test {
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   testing::FakeEditorModel model_;
+  ManualWaits waits_;
   std::unique_ptr<EditorWindow> window_;
 };
 
@@ -156,8 +188,65 @@ TEST_F(EditorWindowTest, TheAccessibilityCardFollowsTheSelectionsNeeds) {
   EXPECT_EQ(model_.calls.back(), "open " + privacyPaneAddress(PermissionKind::accessibility) + " []");
 
   model_.accessFacts.accessibilityGranted = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !column.accessDetail(); }, 3000)) << "the poll takes in the trust";
+  waits_.advance(0.9);
+  EXPECT_TRUE(column.accessDetail()) << "read once a second";
+  waits_.advance(0.1);
+  EXPECT_FALSE(column.accessDetail()) << "the poll takes in the trust";
   EXPECT_FALSE(column.findChild<PermissionCard*>());
+  model_.accessFacts.accessibilityGranted = false;
+  waits_.advance(1);
+  EXPECT_TRUE(column.accessDetail()) << "and keeps reading";
+}
+
+// An item selected while nothing was is marked for 0.65 s, and its row pulses; moving
+// the selection marks nothing, and a newer arrival outlives the older one's wait.
+TEST_F(EditorWindowTest, AnArrivalIsMarkedForItsMomentOnly) {
+  const LocalApp notes = app("/Applications/Notes.app", "com.apple.Notes");
+  const LocalApp mail = app("/System/Applications/Mail.app", "com.apple.mail");
+  model_.apps = {notes, mail};
+  window();
+  struct Step {
+    double at;
+    std::optional<QUuid> select;
+    std::optional<QUuid> arrival;
+  };
+  const Step steps[] = {
+      {0, notes.id, notes.id},          // from nothing
+      {0.3, mail.id, notes.id},         // moved: no new mark
+      {0.65, mail.id, std::nullopt},    // the mark's moment is over
+      {1, std::nullopt, std::nullopt},  // "Add App"
+      {1.2, mail.id, mail.id},         {1.5, std::nullopt, mail.id},
+      {1.6, notes.id, notes.id},       {1.85, notes.id, notes.id},  // Mail's wait ends and leaves the newer mark alone
+      {2.25, notes.id, std::nullopt},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    waits_.advance(step.at - waits_.now);
+    if (model_.selection != step.select) model_.select(step.select);
+    EXPECT_EQ(window().arrivalID(), step.arrival);
+    EXPECT_EQ(window().sidebar().arrival(), step.arrival);
+    if (step.at == 0) {
+      EXPECT_TRUE(window().sidebar().row("Notes")->graphicsEffect()) << "the arriving row pulses";
+    }
+  }
+}
+
+TEST_F(EditorWindowTest, AProfileRowShowsItsProductAfterTheApplicationsMark) {
+  QImage mark(30, 30, QImage::Format_ARGB32);
+  mark.fill(Qt::black);
+  model_.marks[Product::claude] = mark;
+  for (const Product product : {Product::claude, Product::cursor}) {
+    model_.liveProfiles.push_back(
+        {.id = QUuid::createUuid(), .product = product, .name = std::string(rawValue(product)) + " work"});
+  }
+  window();
+  for (const auto& [name, marked] : {std::pair{"Claude work", true}, std::pair{"Cursor work", false}}) {
+    SCOPED_TRACE(name);
+    const SidebarRow* row = window().sidebar().row(name);
+    ASSERT_TRUE(row && row->platform());
+    EXPECT_EQ(row->platform()->showsMark(), marked);
+    EXPECT_EQ(row->platform()->textLabel()->text(), name == std::string("Claude work") ? "Claude" : "Cursor");
+  }
 }
 
 TEST_F(EditorWindowTest, AddFlowActionsClearTheStatusLineExceptTheAIProducts) {
@@ -213,6 +302,49 @@ TEST_F(EditorWindowTest, RemovingALiveProfileAsksFirst) {
   EXPECT_EQ(window().pendingDeletion(), std::nullopt);
   EXPECT_EQ(model_.calls, std::vector<std::string>{"removeLive Pro []"});
   EXPECT_FALSE(window().showsSidebar());
+}
+
+// The choice step beside a sidebar of a Claude profile, with its mark, and two apps.
+class EditorWindowScreenshot : public EditorWindowTest {};
+
+TEST_F(EditorWindowScreenshot, TheChoiceStepBesideTheSidebar) {
+  QImage mark(30, 30, QImage::Format_ARGB32);
+  mark.fill(Qt::transparent);
+  QPainter painter(&mark);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::black);
+  for (int ray = 0; ray < 6; ++ray) {
+    painter.save();
+    painter.translate(15, 15);
+    painter.rotate(ray * 30);
+    painter.drawRoundedRect(QRectF(-2, -13, 4, 26), 2, 2);
+    painter.restore();
+  }
+  painter.end();
+  model_.marks[Product::claude] = mark;
+  model_.liveProfiles = {{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"}};
+  model_.apps = {app("/Applications/Notes.app", "com.apple.Notes"),
+                 app("/System/Applications/Mail.app", "com.apple.mail")};
+  window().resize(1200, 760);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  QTest::qWait(300);
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  EXPECT_TRUE(window().grab().save(KD_TEST_ARTIFACTS "/editor-choice.png"));
+}
+
+// The cards' samples are decoded once from the resources; under Reduce Motion the live
+// strip stands on its first frames, and the custom card's icon wears its lights.
+TEST(OnboardingCardTest, SamplesComeFromTheResourcesAndStandStillUnderReduceMotion) {
+  EXPECT_EQ(OnboardingCard::recordFrames().size(), 24U);
+  EXPECT_EQ(OnboardingCard::usageFrames().size(), 30U) << "every second frame of 60";
+  EXPECT_TRUE(OnboardingCard::decodeFrames(":/Onboarding/absent.webp", false).empty());
+  const OnboardingCard still("", true, [] { return true; });
+  const auto [record, usage] = still.liveSlots();
+  EXPECT_EQ(record, OnboardingCard::recordFrames().front());
+  EXPECT_EQ(usage, OnboardingCard::usageFrames().front());
+  EXPECT_FALSE(still.lights());
+  const OnboardingCard custom("", false, {});
+  EXPECT_TRUE(custom.lights());
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "editor/views/OnboardingCard.h"
 
+#include "decorations/views/DressUpPreview.h"
+#include "editor/CardMotion.h"
 #include "editor/views/AddLiveIconTitle.h"
+#include "platform/MediaTime.h"
 
-#include <QLabel>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 namespace kd {
 
@@ -17,83 +19,148 @@ constexpr double kSlot = 78;
 constexpr double kPadding = 16;
 constexpr double kRadius = 14;
 
-// A record seen from above: grooves, a label and the spindle hole.
-void paintRecord(QPainter& p, const QRectF& slot) {
-  const QPointF c = slot.center();
-  const double r = slot.width() / 2 - 3;
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(24, 24, 28));
-  p.drawEllipse(c, r, r);
-  p.setPen(QPen(QColor(255, 255, 255, 28), 1));
-  p.setBrush(Qt::NoBrush);
-  for (double g = r - 5; g > r * 0.42; g -= 4) p.drawEllipse(c, g, g);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(232, 120, 72));
-  p.drawEllipse(c, r * 0.34, r * 0.34);
-  p.setBrush(QColor(24, 24, 28));
-  p.drawEllipse(c, 2.5, 2.5);
-}
+constexpr double kArrow = 20;
 
-// An AI usage tile: a dark rounded square with a ring filled most of the way.
-void paintUsageTile(QPainter& p, const QRectF& slot) {
-  const QRectF tile = slot.adjusted(4, 4, -4, -4);
+// Without the program's artwork: a plain tile with a drop, in the program's colours.
+QImage paintedIcon() {
+  QImage image(156, 156, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF tile(10, 10, 136, 136);
   QPainterPath shape;
-  shape.addRoundedRect(tile, 16, 16);
-  p.fillPath(shape, QColor(30, 32, 36));
-  const QRectF ring = tile.adjusted(14, 14, -14, -14);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(255, 255, 255, 40), 6, Qt::SolidLine, Qt::RoundCap));
-  p.drawEllipse(ring);
-  p.setPen(QPen(QColor(92, 214, 160), 6, Qt::SolidLine, Qt::RoundCap));
-  p.drawArc(ring, 90 * 16, -250 * 16);
-}
-
-// The program's own tile, plain or in gold with a strand of lights over its corner.
-void paintAppTile(QPainter& p, const QRectF& slot, bool gold) {
-  const QRectF tile = slot.adjusted(5, 5, -5, -5);
-  QPainterPath shape;
-  shape.addRoundedRect(tile, 17, 17);
+  shape.addRoundedRect(tile, 32, 32);
   QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-  if (gold) {
-    fill.setColorAt(0, QColor(255, 226, 140));
-    fill.setColorAt(0.5, QColor(214, 160, 52));
-    fill.setColorAt(1, QColor(140, 96, 24));
-  } else {
-    fill.setColorAt(0, QColor(120, 170, 255));
-    fill.setColorAt(1, QColor(90, 70, 220));
-  }
+  fill.setColorAt(0, QColor(120, 170, 255));
+  fill.setColorAt(1, QColor(90, 70, 220));
   p.fillPath(shape, fill);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 220));
   const QPointF c = tile.center();
-  QPolygonF drop;
-  drop << QPointF(c.x(), c.y() - 18) << QPointF(c.x() + 12, c.y() + 4) << QPointF(c.x(), c.y() + 16)
-       << QPointF(c.x() - 12, c.y() + 4);
-  p.drawPolygon(drop);
-  if (!gold) return;
-  const QColor bulbs[] = {QColor(255, 80, 80), QColor(255, 210, 60), QColor(90, 200, 255), QColor(120, 230, 120)};
-  QPainterPath cord;
-  cord.moveTo(tile.right() - 44, tile.top() - 2);
-  cord.quadTo(tile.right() - 14, tile.top() + 16, tile.right() + 2, tile.top() + 44);
-  p.setPen(QPen(QColor(40, 60, 40), 1.5));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(cord);
-  p.setPen(Qt::NoPen);
-  for (int i = 0; i < 4; ++i) {
-    p.setBrush(bulbs[i]);
-    p.drawEllipse(cord.pointAtPercent(0.15 + 0.23 * i), 3.2, 3.2);
-  }
+  p.drawPolygon(QPolygonF{QPointF(c.x(), c.y() - 34), QPointF(c.x() + 22, c.y() + 8), QPointF(c.x(), c.y() + 30),
+                          QPointF(c.x() - 22, c.y() + 8)});
+  return image;
+}
+
+// The strand of lights over the card's icon: coloured bulbs that blink, draped over
+// the right corner.
+DressUp cardLights() {
+  DressUp lights;
+  lights.lights = true;
+  lights.eyes = false;
+  lights.palette = LightPalette::colored;
+  lights.lightPattern = LightPattern::blink;
+  lights.expression = EyeStyle::googly;
+  lights.drape = LightDrape::corner;
+  lights.hangingSide = HangingSide::right;
+  lights.bulbSize = 0.78;
+  lights.bulbSpacing = 0.72;
+  lights.slack = 0.18;
+  lights.hanging = 0;
+  lights.motion = ShaderMotion::always;
+  return lights;
+}
+
+// `image` fitted into `slot` with its aspect kept.
+void drawFitted(QPainter& p, const QRectF& slot, const QImage& image) {
+  if (image.isNull()) return;
+  const QSizeF fitted = QSizeF(image.size()).scaled(slot.size(), Qt::KeepAspectRatio);
+  p.drawImage(QRectF(slot.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
 }
 
 }  // namespace
 
-OnboardingCard::OnboardingCard(const QString& detail, bool live, QWidget* parent)
-    : QAbstractButton(parent), detail_(detail), live_(live) {
+OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion, QWidget* parent)
+    : QAbstractButton(parent), detail_(detail), live_(live), reduceMotion_(std::move(reduceMotion)) {
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(live ? "Add a Live Icon" : "Change an app icon");
   setAccessibleDescription(detail);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   setMouseTracking(true);
+  started_.start();
+  frames_.setInterval(1000 / 16);
+  connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  if (!live_) {
+    lights_ = new DressUpPreview(DressUpArtwork(cardLights(), "", ownIcon(), QImage(), true),
+                                 {.pointer = [] { return QPointF(); },
+                                  .now = [] { return platform::mediaTime(); },
+                                  .reduceMotion = [this] { return this->reduceMotion(); },
+                                  .lowPowerMode = [] { return false; },
+                                  .onBattery = [] { return false; }},
+                                 this);
+    lights_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+}
+
+std::vector<QImage> OnboardingCard::decodeFrames(const QString& path, bool everySecond) {
+  QImageReader reader(path);
+  const int count = reader.imageCount();
+  std::vector<QImage> all;
+  // Read in order: not every reader jumps to a frame.
+  for (int index = 0; index < count; ++index) {
+    QImage frame = reader.read();
+    if (frame.isNull()) break;
+    all.push_back(std::move(frame));
+  }
+  if (!everySecond) return all;
+  std::vector<QImage> kept;
+  for (const int index : evenFrames(static_cast<int>(all.size()))) kept.push_back(all[static_cast<std::size_t>(index)]);
+  return kept;
+}
+
+const std::vector<QImage>& OnboardingCard::recordFrames() {
+  static const std::vector<QImage> frames = decodeFrames(":/Onboarding/sunset-record-spin.webp", false);
+  return frames;
+}
+
+const std::vector<QImage>& OnboardingCard::usageFrames() {
+  static const std::vector<QImage> frames = decodeFrames(":/Onboarding/chatgpt-continuous.webp", true);
+  return frames;
+}
+
+QImage OnboardingCard::ownIcon() {
+  static const QImage icon = [] {
+    QImage idle(":/app-icon/Velmora.png");
+    return idle.isNull() ? paintedIcon() : idle;
+  }();
+  return icon;
+}
+
+bool OnboardingCard::reduceMotion() const { return reduceMotion_ && reduceMotion_(); }
+
+std::pair<QImage, QImage> OnboardingCard::liveSlots() const {
+  const double elapsed = reduceMotion() ? 0 : static_cast<double>(started_.elapsed()) / 1000;
+  const auto pick = [elapsed](const std::vector<QImage>& frames, double fps, const char* still) {
+    if (const auto index = stripFrame(elapsed, fps, static_cast<int>(frames.size()))) {
+      return frames[static_cast<std::size_t>(*index)];
+    }
+    return QImage(QString(":/Onboarding/") + still);
+  };
+  return {pick(recordFrames(), 8, "record.png"), pick(usageFrames(), 15, "usage.png")};
+}
+
+QRectF OnboardingCard::slot(int index) const {
+  const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const double top = bounds.top() + (kStripHeight - kSlot) / 2;
+  const double middle = bounds.center().x();
+  if (live_) return {middle - kSlot - 4 + index * (kSlot + 8), top, kSlot, kSlot};
+  const double left = middle - kSlot - 8 - kArrow / 2;
+  return {index == 0 ? left : left + kSlot + 8 + kArrow + 8, top, kSlot, kSlot};
+}
+
+void OnboardingCard::resizeEvent(QResizeEvent* event) {
+  if (lights_) lights_->setGeometry(slot(1).toRect());
+  QAbstractButton::resizeEvent(event);
+}
+
+void OnboardingCard::showEvent(QShowEvent* event) {
+  if (live_ && !reduceMotion()) frames_.start();
+  QAbstractButton::showEvent(event);
+}
+
+void OnboardingCard::hideEvent(QHideEvent* event) {
+  frames_.stop();
+  QAbstractButton::hideEvent(event);
 }
 
 QFont OnboardingCard::detailFont() const { return font(); }
@@ -130,28 +197,33 @@ void OnboardingCard::paintStrip(QPainter& p, const QRectF& strip) const {
     gradient.setColorAt(1, QColor::fromRgbF(0.26f, 0.19f, 0.22f));
   }
   p.fillRect(strip, gradient);
-  const double top = strip.top() + (strip.height() - kSlot) / 2;
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   if (live_) {
-    const double left = strip.center().x() - kSlot - 4;
-    paintRecord(p, QRectF(left, top, kSlot, kSlot));
-    paintUsageTile(p, QRectF(left + kSlot + 8, top, kSlot, kSlot));
+    const auto [record, usage] = liveSlots();
+    drawFitted(p, slot(0), record);
+    drawFitted(p, slot(1), usage);
     return;
   }
-  const double arrow = 20;
-  const double left = strip.center().x() - kSlot - 8 - arrow / 2;
-  paintAppTile(p, QRectF(left, top, kSlot, kSlot), false);
+  drawFitted(p, slot(0), ownIcon());
   p.setPen(QPen(QColor(255, 255, 255, 204), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const double ax = left + kSlot + 8;
+  const double ax = slot(0).right() + 8;
   const double ay = strip.center().y();
-  p.drawLine(QPointF(ax + 2, ay), QPointF(ax + arrow - 2, ay));
+  p.drawLine(QPointF(ax + 2, ay), QPointF(ax + kArrow - 2, ay));
   p.drawPolyline(
-      QPolygonF{QPointF(ax + arrow - 8, ay - 6), QPointF(ax + arrow - 2, ay), QPointF(ax + arrow - 8, ay + 6)});
-  paintAppTile(p, QRectF(ax + arrow + 8, top, kSlot, kSlot), true);
+      QPolygonF{QPointF(ax + kArrow - 8, ay - 6), QPointF(ax + kArrow - 2, ay), QPointF(ax + kArrow - 8, ay + 6)});
+  // Without a gold finish the icon stands plain under its lights.
+  drawFitted(p, slot(1), ownIcon());
 }
 
 void OnboardingCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  if (hovered_ && !reduceMotion()) {
+    const QPointF middle = QRectF(rect()).center();
+    p.translate(middle);
+    p.scale(1.012, 1.012);
+    p.translate(-middle);
+  }
   const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
   QPainterPath shape;
   shape.addRoundedRect(bounds, kRadius, kRadius);
@@ -168,7 +240,9 @@ void OnboardingCard::paintEvent(QPaintEvent*) {
   double titleHeight = 0;
   if (live_) {
     titleHeight = AddLiveIconTitle::titleSize(font(), false).height();
-    AddLiveIconTitle::paintTitle(p, QPointF(textLeft, y), font(), palette().color(QPalette::WindowText), false);
+    AddLiveIconTitle::paintTitle(
+        p, QPointF(textLeft, y), font(), palette().color(QPalette::WindowText), false,
+        reduceMotion() ? std::nullopt : shinePosition(static_cast<double>(started_.elapsed()) / 1000));
   } else {
     QFont font = this->font();
     font.setPointSizeF(font.pointSizeF() * 1.45);

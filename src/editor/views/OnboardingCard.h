@@ -1,34 +1,67 @@
 // One of the add flow's two large cards: a picture strip showing what the choice
 // does, its title with a chevron and a description. The whole card is one button;
-// the pointer over it draws an accent border.
+// the pointer over it draws an accent border and, unless motion is reduced, lifts it a
+// little. The live card plays a spinning record and a usage tile; the custom card shows
+// the program's icon, an arrow, and the icon again hung with blinking lights.
 #pragma once
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 namespace kd {
+
+class DressUpPreview;
 
 class OnboardingCard : public QAbstractButton {
   Q_OBJECT
  public:
-  OnboardingCard(const QString& detail, bool live, QWidget* parent = nullptr);
+  OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion, QWidget* parent = nullptr);
 
   QString detail() const { return detail_; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
 
+  // The samples, decoded once for every card: the record's frames and the usage tile's
+  // (every second frame of its source); empty when the resource is missing.
+  static const std::vector<QImage>& recordFrames();
+  static const std::vector<QImage>& usageFrames();
+  // Every frame of the animated image at `path`, or every second one from the first.
+  static std::vector<QImage> decodeFrames(const QString& path, bool everySecond);
+  // The program's own idle icon.
+  static QImage ownIcon();
+  // The pictures the live strip shows now: record, then usage; null for an empty slot.
+  std::pair<QImage, QImage> liveSlots() const;
+  DressUpPreview* lights() const { return lights_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void paintStrip(QPainter& painter, const QRectF& strip) const;
+  // The strip's slots for the pictures, in the card's coordinates.
+  QRectF slot(int index) const;
   QFont detailFont() const;
+  bool reduceMotion() const;
 
   QString detail_;
   bool live_;
+  std::function<bool()> reduceMotion_;
   bool hovered_ = false;
+  QElapsedTimer started_;
+  // 16 updates a second while the live card is shown and motion is not reduced.
+  QTimer frames_;
+  DressUpPreview* lights_ = nullptr;
 };
 
 }  // namespace kd

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -448,10 +449,20 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
     card_->update();
   });
   connect(&safariSamples_, &SafariSamples::changed, this, &PreviewStage::followLiveChange);
-  badgeRead_.setInterval(1400);
-  connect(&badgeRead_, &QTimer::timeout, this, &PreviewStage::readDockBadge);
   badgeTimer_.setInterval(50);
   connect(&badgeTimer_, &QTimer::timeout, this, [this] {
+    updateBadge();
+    card_->update();
+  });
+  badgeReads_.setMaxThreadCount(1);
+  for (QTimer* timer : {&badgePoll_, &badgeHold_}) {
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+  }
+  badgePoll_.setInterval(static_cast<int>(kBadgePollSeconds * 1000));
+  connect(&badgePoll_, &QTimer::timeout, this, &PreviewStage::readBadge);
+  connect(&badgeHold_, &QTimer::timeout, this, [this] {
+    seenBadge_.expire(services_.clock.mediaTime());
     updateBadge();
     card_->update();
   });
@@ -578,7 +589,9 @@ bool PreviewStage::event(QEvent* event) {
   // The previews tick only while shown.
   if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
     updateTimeline();
-    followDockBadge();
+    // The real badge is read only while the stage shows.
+    if (event->type() == QEvent::Hide) badgePoll_.stop();
+    if (event->type() == QEvent::Show && !badgePoll_.isActive()) readBadge();
   }
   // The card's height follows the area the stage is placed in.
   if (event->type() == QEvent::ParentChange && parentWidget()) {
@@ -648,7 +661,7 @@ void PreviewStage::refresh() {
       waterPreviewKey(selection.restored, app_.has_value(), style, model_.product(), reduceMotion(), used, countdown);
   card_->placeOverlays(model_.selection());
   followUsage(countdown);
-  followDockBadge();
+  followBadgePath();
   updateBadge();
   updateTimeline();
   card_->update();
@@ -673,57 +686,58 @@ double PreviewStage::badgeTime() const {
   return std::max(0.0, services_.clock.mediaTime() - badge_.start);
 }
 
+void PreviewStage::followBadgePath() {
+  std::optional<std::string> path = model_.appPath();
+  if (path) {
+    const QString resolved = QFileInfo(QString::fromStdString(*path)).canonicalFilePath();
+    if (!resolved.isEmpty()) path = resolved.toStdString();
+  }
+  if (path == badgePath_) return;
+  // Without a path the last count and path stay as they were.
+  badgePath_ = path;
+  ++badgeGeneration_;
+  badgePoll_.stop();
+  if (badgePath_ && services_.dockBadge) readBadge();
+}
+
+void PreviewStage::readBadge() {
+  if (!badgePath_ || !services_.dockBadge || !isVisible()) return;
+  badgeReads_.start([this, read = services_.dockBadge, path = *badgePath_, generation = badgeGeneration_] {
+    const std::int64_t count = read(path);
+    QMetaObject::invokeMethod(
+        this, [this, generation, path, count] { badgeRead(generation, path, count); }, Qt::QueuedConnection);
+  });
+}
+
+void PreviewStage::badgeRead(std::uint64_t generation, const std::string& path, std::int64_t count) {
+  if (generation != badgeGeneration_) return;
+  const double increase = seenBadge_.badgeIncrease;
+  seenBadge_.observe(path, count, services_.clock.mediaTime());
+  if (seenBadge_.badgeIncrease != increase && seenBadge_.badgeIncrease != kDistantPast) {
+    badgeHold_.start(static_cast<int>(kBadgeIncreaseSeconds * 1000));
+  }
+  updateBadge();
+  card_->update();
+  if (isVisible()) badgePoll_.start();
+}
+
 void PreviewStage::updateBadge() {
   const std::optional<std::string_view> section =
       lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
   badge_ = badgeState({.options = model_.badgeOptions(),
                        .restored = model_.restored(),
                        .lastSection = section,
-                       .selectedBadgeCount = realBadge_.count,
-                       .observedBadgePath = realBadge_.path,
-                       .badgePath = model_.appPath(),
+                       .selectedBadgeCount = seenBadge_.selectedBadgeCount,
+                       .observedBadgePath = seenBadge_.observedBadgePath,
+                       .badgePath = badgePath_,
                        .showDockBadge = defaults_.get(kShowDockBadge),
-                       .badgeIncrease = realBadge_.increase,
+                       .badgeIncrease = seenBadge_.badgeIncrease,
                        .auditionStart = auditionStart_,
                        .now = services_.clock.mediaTime()});
   const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&
                       badge_.effect != BadgeEffect::wax && !reduceMotion();
   if (moving && !badgeTimer_.isActive()) badgeTimer_.start();
   if (!moving) badgeTimer_.stop();
-}
-
-void PreviewStage::followDockBadge() {
-  const std::optional<std::string> path = model_.appPath();
-  if (!path || !isVisible()) {
-    badgeRead_.stop();
-    return;
-  }
-  // A new application is read at once; its first count is no increase.
-  if (!badgeRead_.isActive() || path != realBadge_.path) readDockBadge();
-  if (!badgeRead_.isActive()) badgeRead_.start();
-}
-
-void PreviewStage::readDockBadge() {
-  const std::optional<std::string> path = model_.appPath();
-  if (!path) return;
-  model_.readDockBadge(*path, [self = QPointer(this), path = *path](std::int64_t count) {
-    if (self && self->model_.appPath() == path) self->observeDockBadge(path, count);
-  });
-}
-
-void PreviewStage::observeDockBadge(const std::string& path, std::int64_t count) {
-  const double before = realBadge_.increase;
-  observeBadge(realBadge_, path, count, services_.clock.mediaTime());
-  if (const double rose = realBadge_.increase; rose != before && rose != kDistantPast) {
-    // The rise lights "On count increase" for two seconds, then the effect rests.
-    QTimer::singleShot(static_cast<int>(kBadgeIncreaseSeconds * 1000), this, [this, rose] {
-      if (realBadge_.increase == rose) realBadge_.increase = kDistantPast;
-      updateBadge();
-      card_->update();
-    });
-  }
-  updateBadge();
-  card_->update();
 }
 
 PlaybackState PreviewStage::playbackState() const {

@@ -4,6 +4,7 @@
 // draws only what the stage's rules decide.
 #pragma once
 
+#include "editor/BadgeObservation.h"
 #include "editor/DesktopBackdrop.h"
 #include "editor/PreviewPlayback.h"
 #include "editor/PreviewSamples.h"
@@ -16,8 +17,12 @@
 #include "platform/UserDefaults.h"
 #include "platform/WallpaperSource.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -38,6 +43,10 @@ struct StageServices {
   platform::MotionPreferences& motion;
   // The live icons' renderers; each unset one shows the still frame.
   PreviewRenderers renderers = {};
+  // The numeric Dock badge of the application at a path (links resolved), 0 without
+  // one or without Accessibility. Called on a worker, so it must share nothing with the
+  // main thread; unset, the real badge is never read.
+  std::function<std::int64_t(const std::string& path)> dockBadge = {};
 };
 
 class PreviewStage : public QWidget {
@@ -106,10 +115,11 @@ class PreviewStage : public QWidget {
  private:
   // Reads the sample badge again and runs its effect's timeline while it moves.
   void updateBadge();
-  // Reads the selection's real Dock badge every 1.4 s while the stage shows.
-  void followDockBadge();
-  void readDockBadge();
-  void observeDockBadge(const std::string& path, std::int64_t count);
+  // Starts watching the selected application's real Dock badge when its path changed.
+  void followBadgePath();
+  // Reads the badge on the worker; the count comes back to badgeRead.
+  void readBadge();
+  void badgeRead(std::uint64_t generation, const std::string& path, std::int64_t count);
   PlaybackState playbackState() const;
   // Plays a change of the selection's reading: from its last percentage for the same
   // selection, else from 0. The example percentage only stops a running change.
@@ -124,9 +134,13 @@ class PreviewStage : public QWidget {
   double auditionStart_;
   // At most 20 badge-effect frames a second; stopped while the effect stands still.
   QTimer badgeTimer_;
-  // The selection's real Dock badge as last read.
-  BadgeObservation realBadge_;
-  QTimer badgeRead_;
+  // The real Dock badge: the application watched (a new one cancels the reading under
+  // way), what was seen of it, the pause between readings and an increase's hold.
+  std::optional<std::string> badgePath_;
+  std::uint64_t badgeGeneration_ = 0;
+  BadgeObservation seenBadge_;
+  QTimer badgePoll_;
+  QTimer badgeHold_;
   PreviewPlayback playback_;
   // Ticks the previews while their case animates: 30 or 24 frames a second.
   QTimer frameTimer_;
@@ -152,6 +166,9 @@ class PreviewStage : public QWidget {
   QWidget* exampleRow_;
   QSlider* exampleSlider_;
   QLabel* examplePercent_;
+  // One badge reading at a time; last, so that it waits for a reading under way before
+  // the rest of the stage goes.
+  QThreadPool badgeReads_;
 };
 
 }  // namespace kd

@@ -18,10 +18,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+
+#include <mutex>
 
 namespace kd {
 namespace {
@@ -187,19 +191,31 @@ TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
   EXPECT_EQ(stage.badge().heat, 0);
 }
 
-// The badge shows the application's real Dock count while Badges is closed, read while the
-// stage shows.
-TEST_F(PreviewStageTest, SampleBadgeShowsTheRealDockCount) {
-  model_.path = "/apps/Mail.app";
-  model_.dockBadge = 4;
-  PreviewStage stage(model_, defaults_, services());
-  stage.setLastSection("Usage");
-  EXPECT_TRUE(model_.badgeReads.empty()) << "nothing is read off screen";
+// The real badge of the selected application, read on a worker through its resolved
+// path while the stage shows: shown at once, but a first reading is never an increase.
+TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {
+  const QString bundle = QString::fromStdString(folder_.file("Mail.app"));
+  ASSERT_TRUE(QDir().mkpath(bundle));
+  const QString link = QString::fromStdString(folder_.file("Mail link.app"));
+  ASSERT_TRUE(QFile::link(bundle, link));
+  model_.path = link.toStdString();
+  model_.badge = {.effect = BadgeEffect::glow, .threshold = 0, .trigger = BadgeTrigger::increase};
+  std::mutex asked;
+  std::vector<std::string> paths;
+  StageServices withBadge = services();
+  withBadge.dockBadge = [&](const std::string& path) -> std::int64_t {
+    const std::scoped_lock lock(asked);
+    paths.push_back(path);
+    return 3;
+  };
+  PreviewStage stage(model_, defaults_, withBadge);
+  EXPECT_TRUE(paths.empty()) << "nothing is read off screen";
   stage.resize(288, 700);
   stage.show();
-  EXPECT_EQ(model_.badgeReads, (std::vector<std::string>{"/apps/Mail.app"}));
-  EXPECT_EQ(stage.badge().count, 4);
-  EXPECT_FALSE(stage.badge().sample);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stage.badge().count == 3; }, 3000));
+  EXPECT_EQ(stage.badge().heat, 0) << "a first reading never counts as an increase";
+  const std::scoped_lock lock(asked);
+  EXPECT_EQ(paths.front(), QFileInfo(bundle).canonicalFilePath().toStdString());
 }
 
 // "Replay Thinking" plays on the Dock tile for 5 s, unless the example percentage shows.

@@ -36,11 +36,11 @@ class SelectionColumn : public QWidget {
   // Puts the inspector in the right column, in place of its placeholder, and the action
   // bar under the status line; the column takes both over.
   void setInspector(QWidget* inspector, QWidget* actionBar);
-
- private:
-  // Shows, changes or hides the Accessibility card.
+  // Shows, changes or hides the Accessibility card for the trust and the running
+  // applications now.
   void refreshAccessCard();
 
+ private:
   EditorModel& model_;
   UserDefaults& defaults_;
   QLabel* title_;

@@ -1,6 +1,7 @@
 #include "editor/views/Sidebar.h"
 
 #include "editor/SidebarList.h"
+#include "editor/views/PlatformLabel.h"
 #include "editor/views/SidebarRow.h"
 
 #include <QFrame>
@@ -179,6 +180,19 @@ SidebarRow* Sidebar::row(const QString& name) const {
   return nullptr;
 }
 
+void Sidebar::setArrival(const std::optional<QUuid>& id) {
+  if (arrival_ == id) return;
+  arrival_ = id;
+  pulsed_ = false;
+  if (!id) return;
+  for (auto* each : list_->findChildren<SidebarRow*>()) {
+    if (each->property("itemID").toUuid() == *id) {
+      each->pulse();
+      pulsed_ = true;
+    }
+  }
+}
+
 void Sidebar::rebuild() {
   while (QLayoutItem* item = listLayout_->takeAt(0)) {
     delete item->widget();
@@ -231,10 +245,10 @@ void Sidebar::addRow(const Item& item) {
     const LiveProfile& profile = *item.profile;
     const std::optional<Reading> reading = model_.reading(profile.id);
     const std::string detail = reading && reading->email ? *reading->email : profile.account();
-    row = new SidebarRow(thumbnail(profile),
-                         {QString::fromStdString(profile.name),
-                          QString::fromStdString(model_.productName(profile.product)), QString::fromStdString(detail)},
-                         list_);
+    auto* platform = new PlatformLabel(profile.product, model_.productMark(profile.product),
+                                       QString::fromStdString(model_.productName(profile.product)));
+    row = new SidebarRow(thumbnail(profile), {QString::fromStdString(profile.name), QString::fromStdString(detail)},
+                         list_, platform);
     id = profile.id;
     connect(row, &SidebarRow::clicked, this, [this, profile] {
       model_.selectProfile(profile);
@@ -248,6 +262,10 @@ void Sidebar::addRow(const Item& item) {
   }
   row->setProperty("itemID", id);
   row->setSelected(model_.selectedProfile() == id);
+  if (arrival_ == id && !pulsed_) {
+    row->pulse();
+    pulsed_ = true;
+  }
   row->setContextMenuPolicy(Qt::CustomContextMenu);
   const QString name = row->name();
   connect(row, &SidebarRow::customContextMenuRequested, this,

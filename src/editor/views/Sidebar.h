@@ -40,6 +40,9 @@ class Sidebar : public QWidget {
 
   // Rebuilds the rows from the store and the search.
   void rebuild();
+  // The item that has just arrived: its row pulses once, now or when it is first shown.
+  void setArrival(const std::optional<QUuid>& id);
+  const std::optional<QUuid>& arrival() const { return arrival_; }
 
  signals:
   void addAppRequested();
@@ -62,6 +65,8 @@ class Sidebar : public QWidget {
   QWidget* list_;
   QVBoxLayout* listLayout_;
   QLabel* noMatches_;
+  std::optional<QUuid> arrival_;
+  bool pulsed_ = false;
   std::vector<LiveProfile> profiles_;
   std::vector<LocalApp> apps_;
   // Thumbnails are costly; each is redrawn only when what it shows changes.

@@ -1,10 +1,17 @@
 #include "editor/views/SidebarRow.h"
 
+#include "editor/views/PlatformLabel.h"
+
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace kd {
 
@@ -22,7 +29,8 @@ QLabel* line(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent) : QAbstractButton(parent) {
+SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent, PlatformLabel* platform)
+    : QAbstractButton(parent), platform_(platform) {
   setAccessibleName(lines.value(0));
   setCursor(Qt::PointingHandCursor);
   auto* layout = new QHBoxLayout(this);
@@ -46,10 +54,16 @@ SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidg
   font.setWeight(lines.size() > 1 ? QFont::DemiBold : QFont::Medium);
   name_->setFont(font);
   text->addWidget(name_);
+  QFont small = this->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  if (platform_) {
+    platform_->setParent(this);
+    platform_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    platform_->setTextStyle(small, QPalette::PlaceholderText);
+    text->addWidget(platform_);
+  }
   for (qsizetype i = 1; i < lines.size(); ++i) {
     QLabel* caption = line(lines[i], this);
-    QFont small = caption->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
     caption->setFont(small);
     caption->setForegroundRole(QPalette::PlaceholderText);
     text->addWidget(caption);
@@ -64,6 +78,30 @@ void SidebarRow::setSelected(bool selected) {
 }
 
 QString SidebarRow::name() const { return name_->text(); }
+
+void SidebarRow::pulse() {
+  auto* fade = new QGraphicsOpacityEffect(this);
+  setGraphicsEffect(fade);
+  auto* back = new QVariantAnimation(this);
+  back->setStartValue(0.0);
+  back->setEndValue(1.0);
+  back->setDuration(300);
+  back->setEasingCurve(QEasingCurve::OutCubic);
+  QLayout* row = layout();
+  const auto place = [fade, row](double progress) {
+    fade->setOpacity(0.45 + 0.55 * progress);
+    const int drop = static_cast<int>(std::lround(4 * (1 - progress)));
+    row->setContentsMargins(8, 4 + drop, 8, 4 - drop);
+  };
+  place(0);
+  connect(back, &QVariantAnimation::valueChanged, this, [place](const QVariant& value) { place(value.toDouble()); });
+  connect(back, &QVariantAnimation::finished, this, [this, back] {
+    setGraphicsEffect(nullptr);
+    back->deleteLater();
+  });
+  // One frame in the dropped place, then back.
+  QTimer::singleShot(16, back, [back] { back->start(); });
+}
 
 void SidebarRow::paintEvent(QPaintEvent*) {
   if (!selected_) return;

@@ -10,15 +10,22 @@ class QLabel;
 
 namespace kd {
 
+class PlatformLabel;
+
 class SidebarRow : public QAbstractButton {
   Q_OBJECT
  public:
-  // `lines`: the name, then the caption lines under it (none for a local app).
-  SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent = nullptr);
+  // `lines`: the name, then the caption lines under it (none for a local app). A live
+  // profile's product line, `platform`, comes first among the captions; the row takes it.
+  SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent = nullptr,
+             PlatformLabel* platform = nullptr);
 
   void setSelected(bool selected);
   bool selected() const { return selected_; }
   QString name() const;
+  PlatformLabel* platform() const { return platform_; }
+  // Drops the row to 0.45 opacity and 4 points lower, then brings it back over 0.3 s.
+  void pulse();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,6 +33,7 @@ class SidebarRow : public QAbstractButton {
  private:
   bool selected_ = false;
   QLabel* name_;
+  PlatformLabel* platform_;
 };
 
 }  // namespace kd

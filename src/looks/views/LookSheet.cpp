@@ -1,12 +1,7 @@
 #include "looks/views/LookSheet.h"
 
 #include "artwork/controls/ControlFonts.h"
-#include "finish/LocalAppArtwork.h"
-#include "live/ai/ProductInstallation.h"
-#include "model/CaptureLocalApp.h"
-#include "model/Model.h"
 #include "platform/FilePanels.h"
-#include "platform/System.h"
 #include "records/StandardPath.h"
 
 #include <QCheckBox>
@@ -120,8 +115,8 @@ std::string LookSheetRoute::id() const {
 
 std::string lookResultID(const QUuid& batch) { return batch.toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
-LookSheet::LookSheet(Model& model, UserDefaults& defaults, platform::FilePanels& panels, const LookSheetRoute& route,
-                     std::function<void()> dismiss, QWidget* parent)
+LookSheet::LookSheet(LooksModel& model, UserDefaults& defaults, platform::FilePanels& panels,
+                     const LookSheetRoute& route, std::function<void()> dismiss, QWidget* parent)
     : QDialog(parent), model_(model), defaults_(defaults), panels_(panels), dismiss_(std::move(dismiss)) {
   setWindowModality(Qt::WindowModal);
   if (const auto* look = std::get_if<SavedLook>(&route.payload)) look_ = *look;
@@ -131,8 +126,8 @@ LookSheet::LookSheet(Model& model, UserDefaults& defaults, platform::FilePanels&
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  connect(&model_, &StoreCore::lookBatchChanged, this, &LookSheet::render);
-  connect(&model_, &StoreCore::editingAppearanceChanged, this, &LookSheet::render);
+  connect(&model_, &LooksModel::lookBatchChanged, this, &LookSheet::render);
+  connect(&model_, &LooksModel::editingAppearanceChanged, this, &LookSheet::render);
   render();
 }
 
@@ -149,26 +144,22 @@ void LookSheet::reject() {
 }
 
 std::optional<LookBatch> LookSheet::result() const {
-  const std::optional<LookBatch>& last = model_.lastLookBatch();
+  std::optional<LookBatch> last = model_.lastLookBatch();
   if (!batchID_ || !last || last->id != *batchID_) return std::nullopt;
   return last;
-}
-
-QImage LookSheet::stillIcon(const LocalApp& app) const {
-  return LocalAppArtwork(app, model_.services().renderers).icon();
 }
 
 QImage LookSheet::resultIcon(const LookBatchItem& item, const SavedLook& look) const {
   if (showsOwnIcon(item.outcome)) {
     if (item.previousFile) return QImage::fromData(item.previousFile->original);
-    return stillIcon(item.target);
+    return model_.stillIcon(item.target);
   }
   if (const auto found = previews_.find(item.target.url); found != previews_.end()) return found->second;
   const std::optional<LookBatch> batch = result();
   const IconAppearance appearance = batch && batch->appearance ? *batch->appearance : IconAppearance::light;
   LocalApp app = item.target.resolved(appearance);
   app.style = look.applying(app.style);
-  return stillIcon(app);
+  return model_.stillIcon(app);
 }
 
 // ---- Actions
@@ -183,7 +174,7 @@ void LookSheet::save() {
     return;
   }
   const std::optional<LocalApp> source = model_.localApp();
-  reference_ = source ? stillIcon(*source) : QImage();
+  reference_ = source ? model_.stillIcon(*source) : QImage();
   look_ = look;
   message_.clear();
   render();
@@ -196,11 +187,12 @@ void LookSheet::toggle(const QUrl& url, const SavedLook& look) {
     return;
   }
   const QString path = standardPath(url);
+  const std::vector<LocalApp> apps = model_.localApps();
   const auto configured =
-      std::ranges::find_if(model_.localApps(), [&](const LocalApp& app) { return standardPath(app.url) == path; });
+      std::ranges::find_if(apps, [&](const LocalApp& app) { return standardPath(app.url) == path; });
   LocalApp target;
   try {
-    target = configured != model_.localApps().end() ? *configured : captureLocalApp(url, model_.system().installedApps);
+    target = configured != apps.end() ? *configured : model_.captureApp(url);
   } catch (const std::exception& error) {
     message_ = QString::fromStdString(error.what());
     render();
@@ -208,7 +200,7 @@ void LookSheet::toggle(const QUrl& url, const SavedLook& look) {
   }
   LocalApp shown = target.resolved(model_.editingAppearance());
   shown.style = look.applying(shown.style);
-  const QImage icon = stillIcon(shown);
+  const QImage icon = model_.stillIcon(shown);
   if (icon.isNull()) {
     message_ = "Couldn’t preview this icon.";
     render();
@@ -222,19 +214,12 @@ void LookSheet::toggle(const QUrl& url, const SavedLook& look) {
 }
 
 void LookSheet::browse(const SavedLook& look) {
-  const platform::SystemPlaces& places = model_.system().places;
-  std::string start = places.fixedPath("/Applications");
-  if (!QFileInfo(QString::fromStdString(start)).isDir()) {
-    start = places.applicationFolders.empty() ? std::string() : places.applicationFolders.front();
-  }
-  const std::vector<std::string> chosen = panels_.chooseFiles(
-      {.allowedTypes = {platform::FileType::applicationBundle}, .directory = start, .allowsMultipleSelection = true});
+  const std::vector<std::string> chosen = panels_.chooseFiles({.allowedTypes = {platform::FileType::applicationBundle},
+                                                               .directory = model_.applicationsFolder(),
+                                                               .allowsMultipleSelection = true});
   for (const std::string& path : chosen) {
     const QUrl url = canonicalURL(path);
-    const bool live = std::ranges::any_of(model_.profiles(), [&](const LiveProfile& profile) {
-      return standardPath(profileApp(profile, model_.system().installedApps, places)) == standardPath(url);
-    });
-    if (live) {
+    if (model_.belongsToProfile(url)) {
       message_ = "Choose a custom app icon. Live profiles have their own editor.";
       continue;
     }
@@ -390,7 +375,7 @@ QWidget* LookSheet::preview() {
   int index = 0;
   for (const QUrl& url : urls_) {
     auto* box = new QCheckBox(fileName(url), cells);
-    const QImage icon = model_.system().installedApps.icon(QDir::cleanPath(url.toLocalFile()).toStdString(), 48);
+    const QImage icon = model_.appIcon(url, 48);
     if (!icon.isNull()) box->setIcon(QIcon(QPixmap::fromImage(icon)));
     box->setIconSize(QSize(24, 24));
     box->setChecked(std::ranges::find(selected_, url) != selected_.end());

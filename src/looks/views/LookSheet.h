@@ -7,6 +7,7 @@
 
 #include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
+#include "looks/views/LooksModel.h"
 #include "platform/UserDefaults.h"
 
 #include <QDialog>
@@ -23,7 +24,6 @@
 
 namespace kd {
 
-class Model;
 namespace platform {
 class FilePanels;
 }
@@ -49,7 +49,7 @@ class LookSheet : public QDialog {
  public:
   // `dismiss` closes the sheet; the sheet calls it for "Cancel", "Close" and Escape.
   // Everything handed in must outlive the sheet.
-  LookSheet(Model& model, UserDefaults& defaults, platform::FilePanels& panels, const LookSheetRoute& route,
+  LookSheet(LooksModel& model, UserDefaults& defaults, platform::FilePanels& panels, const LookSheetRoute& route,
             std::function<void()> dismiss, QWidget* parent = nullptr);
 
   // ---- The actions behind the controls; none throws, every error ends in message().
@@ -81,9 +81,8 @@ class LookSheet : public QDialog {
   QWidget* saveForm();
   QWidget* preview();
   QWidget* results(const LookBatch& batch);
-  QImage stillIcon(const LocalApp& app) const;
 
-  Model& model_;
+  LooksModel& model_;
   UserDefaults& defaults_;
   platform::FilePanels& panels_;
   std::function<void()> dismiss_;

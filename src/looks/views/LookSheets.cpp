@@ -1,10 +1,8 @@
 #include "looks/views/LookSheets.h"
 
-#include "model/Model.h"
-
 namespace kd {
 
-LookSheets::LookSheets(Model& model, UserDefaults& defaults, platform::FilePanels& panels, QObject* parent)
+LookSheets::LookSheets(LooksModel& model, UserDefaults& defaults, platform::FilePanels& panels, QObject* parent)
     : QObject(parent), model_(model), defaults_(defaults), panels_(panels) {}
 
 LookSheets::~LookSheets() { delete sheet_; }
@@ -22,7 +20,7 @@ void LookSheets::open(const LookSheetRoute& route, QWidget* window) {
 }
 
 void LookSheets::reopen(QWidget* window) {
-  const std::optional<LookBatch>& last = model_.lastLookBatch();
+  const std::optional<LookBatch> last = model_.lastLookBatch();
   if (sheet_ || !last || defaults_.get(kOpenLookResultID) != lookResultID(last->id)) return;
   open({*last}, window);
 }

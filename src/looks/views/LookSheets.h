@@ -14,7 +14,7 @@ class LookSheets : public QObject {
   Q_OBJECT
  public:
   // Everything handed in must outlive the object.
-  LookSheets(Model& model, UserDefaults& defaults, platform::FilePanels& panels, QObject* parent = nullptr);
+  LookSheets(LooksModel& model, UserDefaults& defaults, platform::FilePanels& panels, QObject* parent = nullptr);
   // Takes the sheet on show away with it.
   ~LookSheets() override;
 
@@ -28,7 +28,7 @@ class LookSheets : public QObject {
  private:
   void dismiss();
 
-  Model& model_;
+  LooksModel& model_;
   UserDefaults& defaults_;
   platform::FilePanels& panels_;
   QPointer<LookSheet> sheet_;

@@ -1,7 +1,5 @@
 #include "looks/views/LooksMenu.h"
 
-#include "model/Model.h"
-
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
@@ -10,7 +8,7 @@
 
 namespace kd {
 
-LooksMenu::LooksMenu(Model& model, std::function<void(const LookSheetRoute&)> open, QWidget* parent)
+LooksMenu::LooksMenu(LooksModel& model, std::function<void(const LookSheetRoute&)> open, QWidget* parent)
     : QWidget(parent), model_(model), open_(std::move(open)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -27,8 +25,7 @@ LooksMenu::LooksMenu(Model& model, std::function<void(const LookSheetRoute&)> op
   button_->setMenu(menu_);
   row->addWidget(button_);
   for (auto signal :
-       {&StoreCore::savedLooksChanged, &StoreCore::lookBatchChanged, &StoreCore::profilesChanged,
-        &StoreCore::localAppsChanged, &StoreCore::selectedProfileChanged, &StoreCore::editingAppearanceChanged}) {
+       {&LooksModel::looksChanged, &LooksModel::lookBatchChanged, &LooksModel::editingAppearanceChanged}) {
     connect(&model_, signal, this, &LooksMenu::refresh);
   }
   refresh();
@@ -36,7 +33,7 @@ LooksMenu::LooksMenu(Model& model, std::function<void(const LookSheetRoute&)> op
 
 void LooksMenu::refresh() {
   menu_->clear();
-  const std::optional<QUuid>& selection = model_.selectedProfile();
+  const std::optional<QUuid> selection = model_.selectedProfile();
   std::vector<LiveProfile> profiles;
   for (const LiveProfile& profile : model_.profiles()) {
     if (profile.id != selection && profile.style != Style::initial(profile.product)) profiles.push_back(profile);
@@ -46,11 +43,11 @@ void LooksMenu::refresh() {
     LocalApp resolved = app.resolved(model_.editingAppearance());
     if (app.id != selection && resolved.hasEdits()) apps.push_back(std::move(resolved));
   }
-  const std::vector<SavedLook>& looks = model_.savedLooks();
+  const std::vector<SavedLook> looks = model_.savedLooks();
   const bool offers = !looks.empty() || !profiles.empty() || !apps.empty();
   button_->setVisible(offers);
   if (!offers) return;
-  if (const std::optional<LookBatch>& last = model_.lastLookBatch()) {
+  if (const std::optional<LookBatch> last = model_.lastLookBatch()) {
     menu_->addAction(QString::fromStdString("Last Apply · " + last->look.name), this,
                      [this, batch = *last] { open_(LookSheetRoute{batch}); });
     menu_->addSeparator();

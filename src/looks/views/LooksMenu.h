@@ -15,13 +15,11 @@ class QToolButton;
 
 namespace kd {
 
-class Model;
-
 class LooksMenu : public QWidget {
   Q_OBJECT
  public:
   // `open` shows the looks sheet on a route. The model must outlive the controls.
-  LooksMenu(Model& model, std::function<void(const LookSheetRoute&)> open, QWidget* parent = nullptr);
+  LooksMenu(LooksModel& model, std::function<void(const LookSheetRoute&)> open, QWidget* parent = nullptr);
 
   QPushButton* saveButton() const { return save_; }
   // Hidden while it would be empty.
@@ -32,7 +30,7 @@ class LooksMenu : public QWidget {
   // Builds the menu for the store's state now.
   void refresh();
 
-  Model& model_;
+  LooksModel& model_;
   std::function<void(const LookSheetRoute&)> open_;
   QPushButton* save_;
   QToolButton* button_;

@@ -1,19 +1,22 @@
-// Saved looks end to end: the inspector's looks controls and the sheet over the real
-// store on a temporary data folder, driven through their widgets, with what each step
-// leaves in the three files. A picture of the preview, the applied results and the
-// undone results is kept.
+// Saved looks end to end: the inspector column with its looks controls and the sheet
+// over the real store on a temporary data folder, driven through their widgets, with
+// what each step leaves in the three files. A picture of the inspector, the preview,
+// the applied results and the undone results is kept.
+#include "app/LookSheetProbe.h"
+#include "app/ModelInspector.h"
+#include "app/ModelLooks.h"
+#include "editor/ArtworkImport.h"
+#include "editor/views/InspectorColumn.h"
+#include "looks/store/LooksFixture.h"
 #include "looks/views/LookSheets.h"
 #include "looks/views/LooksMenu.h"
-
-#include "looks/store/LooksFixture.h"
-#include "looks/views/LookSheetProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
-#include <QVBoxLayout>
+#include <QToolButton>
 #include <boost/json.hpp>
 
 namespace kd {
@@ -21,7 +24,8 @@ namespace {
 
 class LooksScreenshot : public LooksFixture, public LookSheetProbe {
  protected:
-  // A configured app with readable artwork of `color`.
+  // A configured app with readable artwork of `color`, whose bundle shows the same
+  // picture as its own icon.
   LocalApp painted(const std::string& name, QColor color) const {
     LocalApp record = app(name);
     QImage image(128, 128, QImage::Format_ARGB32);
@@ -35,6 +39,7 @@ class LooksScreenshot : public LooksFixture, public LookSheetProbe {
     painter.drawEllipse(QRectF(40, 40, 48, 48));
     painter.end();
     record.style.customIcon = pngData(image);
+    write("Applications/" + name + ".app/Contents/Resources/AppIcon.png", pngData(image));
     return record;
   }
 
@@ -44,10 +49,10 @@ class LooksScreenshot : public LooksFixture, public LookSheetProbe {
     return boost::json::parse(encodeJsonText(value));
   }
 
-  static void keep(QWidget& sheet, const QString& name) {
+  static void keep(QWidget& shown, const QString& name) {
     QApplication::processEvents();
     QDir().mkpath(KD_TEST_ARTIFACTS);
-    sheet.grab().save(QStringLiteral(KD_TEST_ARTIFACTS "/looks-") + name + ".png");
+    shown.grab().save(QStringLiteral(KD_TEST_ARTIFACTS "/looks-") + name + ".png");
   }
 
   static void tick(const QWidget& sheet, const QString& name) {
@@ -72,15 +77,24 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
   const auto model = makeModel();
   model->selectLocal(model->localApps().front());
 
-  QWidget window;
-  window.resize(700, 640);
-  auto* header = new QVBoxLayout(&window);
-  LookSheets sheets(*model, defaults, standIn.filePanels);
-  auto* looks = new LooksMenu(
-      *model, [&](const LookSheetRoute& route) { sheets.open(route, &window); }, &window);
-  header->addWidget(looks, 0, Qt::AlignTop | Qt::AlignRight);
+  ModelLooks looks(*model);
+  ModelInspector inspector(*model, renderers, launcher);
+  ArtworkImport import(inspector, standIn.filePanels);
+  LookSheets sheets(looks, defaults, standIn.filePanels);
+  InspectorPanes panes;
+  LooksMenu* controls = nullptr;
+  panes.looks = [&](QWidget* parent) -> QWidget* {
+    controls = new LooksMenu(
+        looks, [&sheets, parent](const LookSheetRoute& route) { sheets.open(route, parent->window()); }, parent);
+    return controls;
+  };
+  InspectorColumn window(inspector, import, panes);
+  window.resize(520, 640);
   window.show();
-  looks->saveButton()->click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(controls);
+  EXPECT_TRUE(controls->isVisibleTo(&window));
+  controls->saveButton()->click();
   ASSERT_TRUE(sheets.shown());
   LookSheet& sheet = *sheets.shown();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
@@ -142,6 +156,9 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
 
   click(sheet, "Close");
   EXPECT_EQ(defaults.get(kOpenLookResultID), "");
+  // Back in the inspector, the "Looks" menu now offers the saved look and the last batch.
+  EXPECT_TRUE(controls->menuButton()->isVisibleTo(&window));
+  keep(window, "inspector");
 }
 
 }  // namespace
