@@ -1,4 +1,4 @@
-// One row of the sidebar: a 40-point thumbnail, the item's name and, for a live
+// One row of the sidebar: a 40-point thumbnail (a still, or a live tile), the item's name and, for a live
 // profile, its product and account lines. The whole row takes clicks; a selected row
 // sits on a faint rounded plate.
 #pragma once
@@ -16,6 +16,12 @@ class SidebarRow : public QAbstractButton {
   // `lines`: the name, then the caption lines under it (none for a local app).
   SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent = nullptr);
 
+  // Shows `live` (any widget, made for this row) in place of the still thumbnail; null
+  // keeps the still.
+  void setThumbnail(QWidget* live);
+  // The live thumbnail; null while the still shows.
+  QWidget* liveThumbnail() const { return live_; }
+
   void setSelected(bool selected);
   bool selected() const { return selected_; }
   QString name() const;
@@ -25,6 +31,8 @@ class SidebarRow : public QAbstractButton {
 
  private:
   bool selected_ = false;
+  QLabel* icon_;
+  QWidget* live_ = nullptr;
   QLabel* name_;
 };
 
