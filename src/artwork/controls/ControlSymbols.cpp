@@ -61,6 +61,13 @@ QPainterPath bubblePath(const QRectF& box, bool tailLeft) {
   return path.united(tail);
 }
 
+// The full disc the filled round symbols start from.
+void fillDisc(QPainter& painter, const QColor& color) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawEllipse(QPointF(8, 8), 7, 7);
+}
+
 // Punches `holes` out of what was painted, so a filled symbol shows its details as gaps.
 void clearHoles(QPainter& painter, const QPainterPath& holes) {
   painter.save();
@@ -196,9 +203,7 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       path.lineTo(13, 4.5);
       break;
     case ControlSymbol::checkmarkCircleFill: {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawEllipse(QPointF(8, 8), 7, 7);
+      fillDisc(painter, color);
       QPainterPath tick;
       tick.moveTo(4.8, 8.3);
       tick.lineTo(7, 10.5);
@@ -244,9 +249,7 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       break;
     case ControlSymbol::compassFill: {
       // A disc with a needle from lower left to upper right cut out of it.
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawEllipse(QPointF(8, 8), 7, 7);
+      fillDisc(painter, color);
       painter.setCompositionMode(QPainter::CompositionMode_Clear);
       QPainterPath needle;
       needle.moveTo(12, 4);
@@ -280,9 +283,7 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       break;
     case ControlSymbol::recordFill: {
       // A disc with a groove round its label.
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawEllipse(QPointF(8, 8), 7, 7);
+      fillDisc(painter, color);
       QPainterPath groove;
       groove.addEllipse(QPointF(8, 8), 3.4, 3.4);
       clearHoles(painter, groove);
