@@ -1,5 +1,8 @@
 #include "app/AppSymbol.h"
 
+#include "platform/InstalledApps.h"
+
+#include <QFileInfo>
 #include <QPainter>
 
 namespace kd {
@@ -17,6 +20,12 @@ QImage appSymbol(int side) {
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(QRectF(84, 84, 88, 88), 20, 20);
   return image;
+}
+
+QImage installedIcon(const platform::InstalledApps& apps, const std::string& path, int side) {
+  const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+  const QImage icon = apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), side);
+  return icon.isNull() ? appSymbol(side) : icon;
 }
 
 }  // namespace kd

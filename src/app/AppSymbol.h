@@ -4,9 +4,18 @@
 
 #include <QImage>
 
+#include <string>
+
 namespace kd {
+
+namespace platform {
+class InstalledApps;
+}  // namespace platform
 
 // The symbol on a transparent square of `side` pixels.
 QImage appSymbol(int side);
+// The icon of the application at `path` (links resolved) fitted into `side` pixels, as
+// the desktop shows it; the symbol when there is none there.
+QImage installedIcon(const platform::InstalledApps& apps, const std::string& path, int side);
 
 }  // namespace kd

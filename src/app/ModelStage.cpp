@@ -114,8 +114,7 @@ std::array<QImage, 4> ModelStage::neighborIcons() const {
     std::array<QImage, 4> found;
     for (std::size_t i = 0; i < kNeighborIdentifiers.size(); ++i) {
       const auto path = apps.applicationPath(kNeighborIdentifiers[i]);
-      if (path) found[i] = apps.icon(*path, kNeighborPixels);
-      if (found[i].isNull()) found[i] = appSymbol(kNeighborPixels);
+      found[i] = path ? installedIcon(apps, *path, kNeighborPixels) : appSymbol(kNeighborPixels);
     }
     return found;
   }();

@@ -9,6 +9,7 @@
 #include "app/ModelLooks.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
+#include "app/SafariStage.h"
 #include "app/SingleInstance.h"
 #include "app/StagePreviews.h"
 #include "app/TerminationSignals.h"
@@ -32,6 +33,7 @@
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
+#include "editor/views/Sidebar.h"
 #include "finish/LocalAppArtwork.h"
 #include "library/views/ContributionView.h"
 #include "live/ai/AssistantApp.h"
@@ -71,6 +73,7 @@
 #include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
+#include "live/music/views/PlayerPreview.h"
 #include "looks/views/LookSheets.h"
 #include "looks/views/LooksMenu.h"
 #include "model/DockPresenters.h"
@@ -103,7 +106,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTimer>
@@ -180,11 +182,8 @@ int main(int argc, char** argv) {
     // The Original compass is the installed Safari icon, read when first drawn; without
     // Safari it is the generic application symbol, as the desktop shows a missing app.
     kd::safari::setInstalledIconSource([&system] {
-      const QString path = QString::fromStdString(system.system().places.fixedPath("/Applications/Safari.app"));
-      const QString resolved = QFileInfo(path).canonicalFilePath();
-      const QImage icon =
-          system.system().installedApps.icon((resolved.isEmpty() ? path : resolved).toStdString(), 1024);
-      return icon.isNull() ? kd::appSymbol(1024) : icon;
+      return kd::installedIcon(system.system().installedApps,
+                               system.system().places.fixedPath("/Applications/Safari.app"), 1024);
     });
     renderers.live.compassStill = [](const kd::SafariCompass& compass) { return kd::safari::still(compass); };
     renderers.live.chromeOrb = [](const QImage& artwork) {
@@ -395,20 +394,8 @@ int main(int argc, char** argv) {
     };
     // The Safari compass on the stage: one preview, hidden on the card, lends its frames,
     // set to the selected compass and the editor's samples before each use.
-    QPointer<kd::SafariPreview> stageSafari;
-    const auto showSafari = [&stageSafari](const kd::LocalApp& edited, bool download, bool loading) {
-      if (stageSafari == nullptr || !edited.safariCompass) return false;
-      stageSafari->setFace(*edited.safariCompass);
-      stageSafari->setApp(edited.hasLiveFinish() ? std::optional(edited) : std::nullopt);
-      stageSafari->setSamples(download, loading);
-      return true;
-    };
-    stageRenderers.safariCompass = [&stageSafari, showSafari](const kd::LocalApp& edited, bool download, bool loading) {
-      return showSafari(edited, download, loading) ? stageSafari->frame() : QImage();
-    };
-    stageRenderers.safariMoving = [&stageSafari, showSafari](const kd::LocalApp& edited, bool download, bool loading) {
-      return showSafari(edited, download, loading) && stageSafari->animating();
-    };
+    kd::SafariStage safariStage(system.system().clock, system.system().desktop.motion, renderers);
+    safariStage.fill(stageRenderers);
     // The Messages presenter as the editor's views see it: the stage's bubble and the pane's.
     kd::DockMessagesActivity messagesActivity(dynamic_cast<kd::DockMessagesTiles&>(model.messagesTiles()));
     kd::addLiveAppPreviews(stageRenderers, renderers, messagesActivity);
@@ -426,15 +413,7 @@ int main(int argc, char** argv) {
            }});
       stageFinder = new kd::FinderPreview(finderPreview, stage->card());
       stageFinder->hide();
-      kd::SafariActivity* safariActivity = model.safariTiles().activity();
-      stageSafari = new kd::SafariPreview(safariActivity, system.system().clock, system.system().desktop.motion,
-                                          renderers, stage->card());
-      stageSafari->hide();
-      if (safariActivity) {
-        QObject::connect(safariActivity, &kd::SafariActivity::pageChanged, stage, &kd::PreviewStage::followLiveChange);
-        QObject::connect(safariActivity, &kd::SafariActivity::progressChanged, stage,
-                         &kd::PreviewStage::followLiveChange);
-      }
+      safariStage.attach(*stage, model.safariTiles().activity());
       QObject::connect(&finderAudition, &kd::FinderAudition::changed, stage, &kd::PreviewStage::refresh);
       QObject::connect(&messagesActivity, &kd::MessagesActivity::changed, stage, &kd::PreviewStage::followLiveChange);
       const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
@@ -698,6 +677,15 @@ int main(int argc, char** argv) {
         const std::vector<std::string>& open = column->openSections().titles();
         shown->setLastSection(open.empty() ? std::nullopt : std::optional(open.back()));
       });
+    });
+    // A music app's sidebar thumbnail is its live tile, never the sample album: the app's
+    // icon while the player shows nothing.
+    app.addEditorPart([&model](kd::EditorWindow& editor) {
+      editor.sidebar().setLiveThumbnail(
+          [&model](const kd::LocalApp& each, const QImage& still, QWidget* parent) -> QWidget* {
+            if (!each.livePlayer() || each.showsOriginal == true) return nullptr;
+            return new kd::PlayerPreview(still, false, model.playerEditor(each), 40, parent);
+          });
     });
     app.setAppIconsPage([&] {
       return new kd::AppIconPicker(

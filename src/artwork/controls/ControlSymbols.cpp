@@ -61,6 +61,13 @@ QPainterPath bubblePath(const QRectF& box, bool tailLeft) {
   return path.united(tail);
 }
 
+// The full disc the filled round symbols start from.
+void fillDisc(QPainter& painter, const QColor& color) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawEllipse(QPointF(8, 8), 7, 7);
+}
+
 // Punches `holes` out of what was painted, so a filled symbol shows its details as gaps.
 void clearHoles(QPainter& painter, const QPainterPath& holes) {
   painter.save();
@@ -196,9 +203,7 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       path.lineTo(13, 4.5);
       break;
     case ControlSymbol::checkmarkCircleFill: {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawEllipse(QPointF(8, 8), 7, 7);
+      fillDisc(painter, color);
       QPainterPath tick;
       tick.moveTo(4.8, 8.3);
       tick.lineTo(7, 10.5);
@@ -242,6 +247,48 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       path.lineTo(5, 4.5);
       path.lineTo(7.5, 7);
       break;
+    case ControlSymbol::compassFill: {
+      // A disc with a needle from lower left to upper right cut out of it.
+      fillDisc(painter, color);
+      painter.setCompositionMode(QPainter::CompositionMode_Clear);
+      QPainterPath needle;
+      needle.moveTo(12, 4);
+      needle.lineTo(9.2, 9.2);
+      needle.lineTo(4, 12);
+      needle.lineTo(6.8, 6.8);
+      needle.closeSubpath();
+      painter.drawPath(needle);
+      return pixmap;
+    }
+    case ControlSymbol::dialMarks:
+      // A dial ring with twelve marks inside it and a dot at the spindle.
+      path.addEllipse(QPointF(8, 8), 6.8, 6.8);
+      for (int i = 0; i < 12; ++i) {
+        const double angle = i * std::numbers::pi / 6;
+        const double inner = i % 3 == 0 ? 3.6 : 4.6;
+        path.moveTo(8 + inner * std::cos(angle), 8 + inner * std::sin(angle));
+        path.lineTo(8 + 5.6 * std::cos(angle), 8 + 5.6 * std::sin(angle));
+      }
+      path.addEllipse(QPointF(8, 8), 0.6, 0.6);
+      painter.setPen(QPen(color, 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      break;
+    case ControlSymbol::arrowClockwise:
+      // Most of a circle, clockwise from the upper right round to the top, the head
+      // there pointing on.
+      path.arcMoveTo(QRectF(2.5, 2.5, 11, 11), 40);
+      path.arcTo(QRectF(2.5, 2.5, 11, 11), 40, -300);
+      path.moveTo(5.4, 0.6);
+      path.lineTo(7.4, 2.6);
+      path.lineTo(5.4, 4.6);
+      break;
+    case ControlSymbol::recordFill: {
+      // A disc with a groove round its label.
+      fillDisc(painter, color);
+      QPainterPath groove;
+      groove.addEllipse(QPointF(8, 8), 3.4, 3.4);
+      clearHoles(painter, groove);
+      return pixmap;
+    }
   }
   painter.drawPath(path);
   return pixmap;

@@ -1,8 +1,8 @@
 // Small symbols drawn by the program itself, since the desktop's icon theme may lack
 // them: two opposed arrows (swap), arrows, a cross in a circle, a five-pointed star,
 // outlined or filled (favourites), the glyphs of the inspector's choice tiles, a play
-// triangle and an arrow turning back (reset), and the settings' status marks (ticks, a
-// padlock, a grid of four).
+// triangle and an arrow turning back (reset), the settings' status marks (ticks, a
+// padlock, a grid of four), the Safari rows' compass, dial and turning arrow, and a record.
 #pragma once
 
 #include <QColor>
@@ -33,6 +33,10 @@ enum class ControlSymbol {
   squareGridFill,
   playFill,
   arrowTurnBack,
+  compassFill,
+  dialMarks,
+  arrowClockwise,
+  recordFill,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,

@@ -126,6 +126,23 @@ TEST_F(EditorWindowTest, SearchingNarrowsTheListAndSaysWhenNothingMatches) {
   EXPECT_EQ(model_.calls.back(), "newProfile []");
 }
 
+// A live thumbnail (a music app's playing tile) takes the still's place in its row only,
+// and again when the rows are rebuilt.
+TEST_F(EditorWindowTest, LiveThumbnailsTakeTheStillsPlace) {
+  model_.apps = {app("/Applications/Spotify.app", "com.spotify.client"),
+                 app("/Applications/Notes.app", "com.apple.Notes")};
+  window().sidebar().setLiveThumbnail([](const LocalApp& each, const QImage&, QWidget* parent) -> QWidget* {
+    return each.bundleID == "com.spotify.client" ? new QWidget(parent) : nullptr;
+  });
+  EXPECT_EQ(window().sidebar().row("Notes")->liveThumbnail(), nullptr);
+  emit model_.listsChanged();
+  QWidget* live = window().sidebar().row("Spotify")->liveThumbnail();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->size(), QSize(40, 40));
+  EXPECT_FALSE(live->isHidden());
+  EXPECT_TRUE(live->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the row takes the clicks";
+}
+
 TEST_F(EditorWindowTest, ClickingRowsSelectsAndTheHeaderNamesTheSelection) {
   const LocalApp notes = app("/Applications/Notes.app", "com.apple.Notes");
   model_.apps = {notes};

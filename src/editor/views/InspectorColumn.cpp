@@ -29,6 +29,31 @@ constexpr InspectorSection kAllSections[] = {
     InspectorSection::resetCountdown, InspectorSection::emblem,     InspectorSection::thinking,
 };
 
+// The symbol before a row's title; none where no drawn symbol fits yet.
+std::optional<ControlSymbol> sectionSymbol(InspectorSection section) {
+  switch (section) {
+    case InspectorSection::messages:
+      return ControlSymbol::bubbleFill;
+    case InspectorSection::safariCompass:
+      return ControlSymbol::compassFill;
+    case InspectorSection::safariCase:
+    case InspectorSection::safariNeedle:
+      return ControlSymbol::dialMarks;
+    case InspectorSection::safariActivity:
+      return ControlSymbol::arrowClockwise;
+    case InspectorSection::nowPlaying:
+      return ControlSymbol::recordFill;
+    case InspectorSection::usage:
+      return ControlSymbol::digits;
+    case InspectorSection::percentage:
+      return ControlSymbol::pieFill;
+    case InspectorSection::thinking:
+      return ControlSymbol::ellipsis;
+    default:
+      return std::nullopt;
+  }
+}
+
 bool restored(const std::optional<LocalApp>& app, const std::optional<LiveProfile>& profile) {
   if (app) return app->showsOriginal == true;
   return profile && profile->showsOriginal == true;
@@ -132,6 +157,7 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
     auto* row = new InspectorRow(
         QString::fromStdString(sectionTitle(section)),
         [this, section](QWidget* owner) { return makeBody(section, owner); }, stackWidget);
+    row->setSymbol(sectionSymbol(section));
     connect(row, &InspectorRow::headerPressed, this, [this, section] { toggleRow(section); });
     rows_[section] = row;
     stack->addWidget(row);

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,51 @@ TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   model.selected = other.id;
   model.announce();
   EXPECT_EQ(made, 2);
+}
+
+// Each Safari row carries its own symbol, drawn in the accent colour only while open.
+TEST(InspectorColumn, SafariRowsShowTheirSymbols) {
+  ColumnFixture f;
+  InspectorPanes panes;
+  panes.safari = [](const std::string& section) {
+    InspectorPane pane;
+    pane.make = [section](QWidget* parent) { return new QLabel(QString::fromStdString(section), parent); };
+    return pane;
+  };
+  InspectorColumn column(f.model, f.import, panes);
+  LocalApp safari = appNamed("/Applications/Safari.app");
+  safari.safariCompass = SafariCompass::preset(SafariCompass::Preset::juice);
+  f.select(safari);
+  const struct {
+    InspectorSection section;
+    ControlSymbol symbol;
+  } rows[] = {
+      {InspectorSection::safariCompass, ControlSymbol::compassFill},
+      {InspectorSection::safariCase, ControlSymbol::dialMarks},
+      {InspectorSection::safariNeedle, ControlSymbol::dialMarks},
+      {InspectorSection::safariActivity, ControlSymbol::arrowClockwise},
+  };
+  for (const auto& row : rows) {
+    EXPECT_FALSE(column.row(row.section)->isHidden()) << sectionTitle(row.section);
+    EXPECT_EQ(column.row(row.section)->symbol(), row.symbol) << sectionTitle(row.section);
+  }
+  QAbstractButton* header = column.row(InspectorSection::safariCompass)->header();
+  header->resize(300, 35);
+  const auto accentPixels = [header] {
+    const QImage shot = header->grab().toImage();
+    const QRgb accent = header->palette().color(QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < 60; ++x) count += shot.pixel(x, y) == accent;
+    }
+    return count;
+  };
+  EXPECT_EQ(accentPixels(), 0);
+  header->click();
+  EXPECT_GT(accentPixels(), 20);
+  column.resize(420, 400);
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  column.grab().save(KD_TEST_ARTIFACTS "/inspector-safari-rows.png");
 }
 
 // A Finder with a face gets its pane in place of the sections, which it shows inside

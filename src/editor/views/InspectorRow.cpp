@@ -1,7 +1,5 @@
 #include "editor/views/InspectorRow.h"
 
-#include "artwork/controls/ControlSymbols.h"
-
 #include <QAbstractButton>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -22,6 +20,7 @@ class RowHeader : public QAbstractButton {
   }
 
   QString summary;
+  std::optional<ControlSymbol> symbol;
   bool open = false;
 
   QSize sizeHint() const override { return {200, 35}; }
@@ -39,11 +38,19 @@ class RowHeader : public QAbstractButton {
     painter.drawPixmap(QPointF(-kChevron / 2.0, -kChevron / 2.0),
                        symbolPixmap(ControlSymbol::arrowRight, secondary, kChevron, devicePixelRatioF()));
     painter.restore();
+    constexpr int kSymbol = 18;
+    const int symbolLeft = kPad + kChevron + 9;
+    if (symbol) {
+      const QColor ink = open ? palette().color(QPalette::Highlight) : secondary;
+      constexpr int kGlyph = 14;
+      painter.drawPixmap(QPointF(symbolLeft + (kSymbol - kGlyph) / 2.0, (height() - kGlyph) / 2.0),
+                         symbolPixmap(*symbol, ink, kGlyph, devicePixelRatioF()));
+    }
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     painter.setFont(bold);
     painter.setPen(palette().color(QPalette::WindowText));
-    const int titleLeft = kPad + kChevron + 9;
+    const int titleLeft = symbolLeft + kSymbol + 9;
     const int titleWidth = QFontMetrics(bold).horizontalAdvance(text());
     painter.drawText(QRect(titleLeft, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     painter.setFont(font());
@@ -100,6 +107,13 @@ void InspectorRow::setSummary(const QString& summary) {
   static_cast<RowHeader*>(header_)->summary = summary;
   header_->update();
 }
+
+void InspectorRow::setSymbol(std::optional<ControlSymbol> symbol) {
+  static_cast<RowHeader*>(header_)->symbol = symbol;
+  header_->update();
+}
+
+std::optional<ControlSymbol> InspectorRow::symbol() const { return static_cast<RowHeader*>(header_)->symbol; }
 
 void InspectorRow::paintEvent(QPaintEvent*) {
   if (!open_) return;

@@ -1,12 +1,15 @@
-// One collapsible row of the inspector column: a header with a chevron, the title and a
-// one-line summary of the setting; while open, the section's controls below it on a
+// One collapsible row of the inspector column: a header with a chevron, the section's
+// symbol, the title and a one-line summary of the setting; while open, the section's controls below it on a
 // faint plate. The controls are made the first time the row opens and kept while the
 // column lives, so reopening a row is cheap and keeps its widgets' own state.
 #pragma once
 
+#include "artwork/controls/ControlSymbols.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QVBoxLayout;
@@ -28,6 +31,10 @@ class InspectorRow : public QWidget {
   void setOpen(bool open);
   void setSummary(const QString& summary);
   QString summary() const { return summary_; }
+  // The symbol before the title, in the accent colour while open; none leaves its place
+  // empty so that the titles stay aligned.
+  void setSymbol(std::optional<ControlSymbol> symbol);
+  std::optional<ControlSymbol> symbol() const;
   QAbstractButton* header() const { return header_; }
   // The controls; null until the row has been open once.
   QWidget* body() const { return body_; }

@@ -161,6 +161,11 @@ Sidebar::Sidebar(EditorModel& model, QWidget* parent) : QWidget(parent), model_(
   rebuild();
 }
 
+void Sidebar::setLiveThumbnail(LiveThumbnail make) {
+  liveThumbnail_ = std::move(make);
+  rebuild();
+}
+
 QString Sidebar::search() const { return searchField_->text(); }
 
 void Sidebar::setSearch(const QString& text) { searchField_->setText(text); }
@@ -256,7 +261,9 @@ void Sidebar::addRow(const Item& item) {
     });
   } else {
     const LocalApp& app = *item.app;
-    row = new SidebarRow(thumbnail(app), {QString::fromStdString(app.name())}, list_);
+    const QPixmap still = thumbnail(app);
+    row = new SidebarRow(still, {QString::fromStdString(app.name())}, list_);
+    if (liveThumbnail_) row->setThumbnail(liveThumbnail_(app, still.toImage(), row));
     id = app.id;
     connect(row, &SidebarRow::clicked, this, [this, app] { model_.selectLocal(app); });
   }

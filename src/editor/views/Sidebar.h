@@ -25,7 +25,14 @@ class SidebarRow;
 class Sidebar : public QWidget {
   Q_OBJECT
  public:
+  // A widget drawn live in place of an app's still thumbnail (a music app's playing
+  // tile), made from the app and its still; null keeps the still.
+  using LiveThumbnail = std::function<QWidget*(const LocalApp& app, const QImage& still, QWidget* parent)>;
+
   explicit Sidebar(EditorModel& model, QWidget* parent = nullptr);
+
+  // Hands in the live thumbnails and shows them at once.
+  void setLiveThumbnail(LiveThumbnail make);
 
   QString search() const;
   void setSearch(const QString& text);
@@ -67,6 +74,7 @@ class Sidebar : public QWidget {
   QLabel* noMatches_;
   std::optional<QUuid> arrival_;
   bool pulsed_ = false;
+  LiveThumbnail liveThumbnail_;
   std::vector<LiveProfile> profiles_;
   std::vector<LocalApp> apps_;
   // Thumbnails are costly; each is redrawn only when what it shows changes.

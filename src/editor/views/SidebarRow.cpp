@@ -37,16 +37,16 @@ SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidg
   layout->setContentsMargins(8, 4, 8, 4);
   // Profile rows are a point tighter than app rows, whose single line sits further in.
   layout->setSpacing(lines.size() > 1 ? 8 : 9);
-  auto* icon = new QLabel(this);
-  icon->setFixedSize(kThumbnailSide, kThumbnailSide);
-  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  icon_ = new QLabel(this);
+  icon_->setFixedSize(kThumbnailSide, kThumbnailSide);
+  icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
   if (!thumbnail.isNull()) {
     QPixmap scaled = thumbnail.scaled(QSize(kThumbnailSide, kThumbnailSide) * devicePixelRatioF(), Qt::KeepAspectRatio,
                                       Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(devicePixelRatioF());
-    icon->setPixmap(scaled);
+    icon_->setPixmap(scaled);
   }
-  layout->addWidget(icon);
+  layout->addWidget(icon_);
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
   name_ = line(lines.value(0), this);
@@ -69,6 +69,18 @@ SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidg
     text->addWidget(caption);
   }
   layout->addLayout(text, 1);
+}
+
+void SidebarRow::setThumbnail(QWidget* live) {
+  if (live == nullptr || live == live_) return;
+  live->setParent(this);
+  live->setFixedSize(kThumbnailSide, kThumbnailSide);
+  live->setAttribute(Qt::WA_TransparentForMouseEvents);
+  delete layout()->replaceWidget(live_ != nullptr ? live_ : icon_, live);
+  delete live_;
+  live_ = live;
+  icon_->hide();
+  live_->show();
 }
 
 void SidebarRow::setSelected(bool selected) {

@@ -1,4 +1,4 @@
-// One row of the sidebar: a 40-point thumbnail, the item's name and, for a live
+// One row of the sidebar: a 40-point thumbnail (a still, or a live tile), the item's name and, for a live
 // profile, its product and account lines. The whole row takes clicks; a selected row
 // sits on a faint rounded plate.
 #pragma once
@@ -20,6 +20,12 @@ class SidebarRow : public QAbstractButton {
   SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidget* parent = nullptr,
              PlatformLabel* platform = nullptr);
 
+  // Shows `live` (any widget, made for this row) in place of the still thumbnail; null
+  // keeps the still.
+  void setThumbnail(QWidget* live);
+  // The live thumbnail; null while the still shows.
+  QWidget* liveThumbnail() const { return live_; }
+
   void setSelected(bool selected);
   bool selected() const { return selected_; }
   QString name() const;
@@ -32,6 +38,8 @@ class SidebarRow : public QAbstractButton {
 
  private:
   bool selected_ = false;
+  QLabel* icon_;
+  QWidget* live_ = nullptr;
   QLabel* name_;
   PlatformLabel* platform_;
 };

@@ -91,8 +91,8 @@ void askOEmbed(const QUrl& album, QNetworkAccessManager& network, QObject* conte
     return;
   }
   QNetworkReply* reply = network.get(request(url, kOEmbedTimeoutMs, timeScale));
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-    if (received > kMaxOEmbedBytes) reply->abort();
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+    if (received > kMaxOEmbedBytes || total > kMaxOEmbedBytes) reply->abort();
   });
   QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
     reply->deleteLater();

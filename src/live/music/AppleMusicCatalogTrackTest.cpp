@@ -137,6 +137,21 @@ TEST_F(CoverLookUp, AlbumAsksOEmbedAndTrustsOnlyHttpsArtwork) {
   EXPECT_EQ(asked.header("X-Original-Host"), "music.apple.com");
 }
 
+// An oEmbed answer is read up to 16 MiB and no further: one byte more finds no cover,
+// where the same answer padded to 1 MiB finds it.
+TEST_F(CoverLookUp, OEmbedAnswersAreCappedAtSixteenMebibytes) {
+  const QByteArray reply = R"({"thumbnail_url":"https://is1-ssl.mzstatic.com/image/a.jpg"})";
+  constexpr qint64 kCap = qint64{16} << 20;
+  const struct {
+    qint64 size;
+    std::string cover;
+  } cases[] = {{qint64{1} << 20, "https://is1-ssl.mzstatic.com/image/a.jpg"}, {kCap + 1, ""}};
+  for (const auto& c : cases) {
+    server.route("/api/oembed", {.body = reply + QByteArray(c.size - reply.size(), ' ')});
+    EXPECT_EQ(lookUp("https://music.apple.com/us/album/123"), c.cover) << c.size;
+  }
+}
+
 TEST_F(CoverLookUp, SongPageLeadsToItsAlbum) {
   oembed("https://is1-ssl.mzstatic.com/image/b.jpg");
   const QByteArray link =

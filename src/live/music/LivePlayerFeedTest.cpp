@@ -216,6 +216,23 @@ TEST_F(LivePlayerFeedTest, SilentImageHostFailsTheDownload) {
   EXPECT_TRUE(feed->image(options()).isNull());
 }
 
+// A cover body is read up to 16 MiB and no further: one byte more fails the download. The
+// padding after the image does not stop it decoding, as the first cover shows.
+TEST_F(LivePlayerFeedTest, CoverBodiesAreCappedAtSixteenMebibytes) {
+  const auto padded = [](qint64 size) {
+    QByteArray body = png(Qt::red);
+    body.append(QByteArray(size - body.size(), '\0'));
+    return body;
+  };
+  server.route("/image/cover", {.body = padded(qint64{1} << 20)});
+  server.route("/image/next", {.body = padded(LivePlayerFeed::kMaxCoverBytes + 1)});
+  run(MusicPlayer::spotify, kSpotify);
+  ASSERT_TRUE(statusBecomes("Connected"));
+  player.answer(with(kSpotify, "pTrk.aUrl text https://i.scdn.co/image/next"));
+  ASSERT_TRUE(statusBecomes("Artwork unavailable"));
+  EXPECT_TRUE(feed->cover().isNull());
+}
+
 TEST_F(LivePlayerFeedTest, ReadingWithoutPositionOrLengthContinuesTheEarlierOne) {
   server.route("/image/cover", {.body = png(Qt::red)});
   run(MusicPlayer::spotify, kSpotify);

@@ -1,7 +1,7 @@
 // End to end on a virtual X display with a compositing manager: the stand-in player
 // running as Spotify, its cover served over loopback, the feed reading it, and the
 // tile's panel over the stand-in Dock showing the turning disc; the inspector says
-// "Connected".
+// "Connected" and the sidebar's thumbnail shows the same tile.
 #include "artwork/compositor/Renderers.h"
 #include "dock/CustomTile.h"
 #include "dock/DockCustomTiles.h"
@@ -14,12 +14,14 @@
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/testing/FakePlayerProcess.h"
 #include "live/music/views/PlayerInspector.h"
+#include "live/music/views/PlayerPreview.h"
 #include "platform/AppleEvents.h"
 #include "platform/StandInDockWindow.h"
 #include "testing/LoopbackNetwork.h"
 #include "testing/LoopbackServer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -117,6 +119,19 @@ pTrk.aUrl text https://i.scdn.co/image/cover
     PlayerInspector inspector(editor, MusicPlayer::spotify, [](const std::string&) {});
     inspector.refreshStatus();
     EXPECT_EQ(inspector.status()->text(), QStringLiteral("Connected"));
+
+    // The sidebar's thumbnail of the app shows the same live tile, not its idle icon.
+    QImage idle(40, 40, QImage::Format_ARGB32_Premultiplied);
+    idle.fill(Qt::green);
+    PlayerPreview thumbnail(idle, false, editor, 40);
+    thumbnail.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&thumbnail));
+    const QImage shown = thumbnail.grab().toImage();
+    QDir().mkpath(QStringLiteral(KD_TEST_ARTIFACTS));
+    shown.save(QStringLiteral(KD_TEST_ARTIFACTS "/player-sidebar-thumbnail.png"));
+    EXPECT_GT(count(shown, shown.rect(), kLeft), 40) << "the cover's red half";
+    EXPECT_GT(count(shown, shown.rect(), kRight), 40) << "the cover's blue half";
+    EXPECT_EQ(count(shown, shown.rect(), Qt::green), 0);
 
     scene.run(0.2);
     const dock::DockArtworkPanel& panel = tiles.tile(app.id)->dockPanel();

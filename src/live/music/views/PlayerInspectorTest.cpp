@@ -137,6 +137,16 @@ TEST_F(PlayerInspectorTest, PreviewTurnsDiscsOftenAndKeepsTheSidebarOffTheSample
   EXPECT_EQ(sidebar.frame().cacheKey(), icon.cacheKey());
   editor.set(&PlayerOptions::template_, CoverTemplate::turntable);
   EXPECT_EQ(stage.interval(), 50);
+
+  feed.frame = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+  sidebar.tick();
+  EXPECT_EQ(sidebar.frame().cacheKey(), feed.frame.cacheKey());
+  // An app's editor can go before its thumbnail does: the icon shows again.
+  auto gone = std::make_unique<PlayerOptionsEditor>(PlayerOptions(), feed, [](const PlayerOptions&) {});
+  PlayerPreview orphan(icon, false, *gone, 32);
+  gone.reset();
+  orphan.tick();
+  EXPECT_EQ(orphan.frame().cacheKey(), icon.cacheKey());
 }
 
 }  // namespace

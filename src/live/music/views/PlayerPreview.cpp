@@ -8,18 +8,19 @@
 namespace kd {
 
 PlayerPreview::PlayerPreview(QImage idle, bool sample, PlayerOptionsEditor& editor, int side, QWidget* parent)
-    : QWidget(parent), idle_(std::move(idle)), sample_(sample), editor_(editor), side_(side) {
+    : QWidget(parent), idle_(std::move(idle)), sample_(sample), editor_(&editor), side_(side) {
   setFixedSize(side, side);
   timeline_ = new QTimer(this);
   connect(timeline_, &QTimer::timeout, this, &PlayerPreview::tick);
-  connect(&editor_, &PlayerOptionsEditor::optionsChanged, this, &PlayerPreview::tick);
+  connect(editor_, &PlayerOptionsEditor::optionsChanged, this, &PlayerPreview::tick);
   tick();
 }
 
-int PlayerPreview::interval() const { return rotates(editor_.options().template_) ? 50 : 1000; }
+int PlayerPreview::interval() const { return editor_ && rotates(editor_->options().template_) ? 50 : 1000; }
 
 void PlayerPreview::tick() {
-  QImage image = sample_ ? editor_.previewImage() : editor_.feed().image(editor_.options());
+  QImage image;
+  if (editor_) image = sample_ ? editor_->previewImage() : editor_->feed().image(editor_->options());
   frame_ = image.isNull() ? idle_ : image;
   if (timeline_->interval() != interval() || !timeline_->isActive()) timeline_->start(interval());
   update();

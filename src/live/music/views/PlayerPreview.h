@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class QTimer;
@@ -33,7 +34,9 @@ class PlayerPreview : public QWidget {
  private:
   QImage idle_;
   bool sample_;
-  PlayerOptionsEditor& editor_;
+  // The editor goes with its app, perhaps before this thumbnail does; the idle image
+  // shows then.
+  QPointer<PlayerOptionsEditor> editor_;
   int side_;
   QImage frame_;
   QTimer* timeline_;

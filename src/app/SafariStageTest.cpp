@@ -1,0 +1,84 @@
+// The Safari compass as main puts it on the editor's stage: the Original compass's
+// picture, and the stage's frames drawn by one hidden compass preview.
+#include "app/AppSymbol.h"
+#include "app/SafariStage.h"
+#include "editor/FakeStageModel.h"
+#include "editor/views/PreviewStage.h"
+#include "live/browsers/views/SafariPreview.h"
+#include "model/ModelHarness.h"
+
+#include <QFile>
+
+namespace kd {
+namespace {
+
+class SafariStageTest : public ModelHarness {};
+
+// Without an installed Safari the Original compass is the symbol the desktop gives a
+// missing application; a link to Safari counts as Safari.
+TEST_F(SafariStageTest, TheOriginalCompassIsTheInstalledIconElseTheGenericSymbol) {
+  const std::string installed = bundle("A/Safari.app", "com.apple.Safari");
+  const std::string bare = bundle("B/Safari.app", "com.apple.Safari", false);
+  QDir().mkpath(QString::fromStdString(folder.file("C")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(installed), QString::fromStdString(folder.file("C/Safari.app"))));
+  const struct {
+    const char* name;
+    std::string path;
+    bool symbol;
+  } cases[] = {
+      {"installed", installed, false},
+      {"through a link", folder.file("C/Safari.app"), false},
+      {"without an icon", bare, true},
+      {"not installed", folder.file("D/Safari.app"), true},
+  };
+  for (const auto& c : cases) {
+    const QImage icon = installedIcon(standIn.system.installedApps, c.path, 64);
+    EXPECT_EQ(icon == appSymbol(64), c.symbol) << c.name;
+    EXPECT_EQ(icon.pixelColor(32, 32) == QColor(Qt::red), !c.symbol) << c.name;
+  }
+}
+
+TEST_F(SafariStageTest, TheStageShowsTheSelectedCompassWithTheEditorsSamples) {
+  SafariStage safari(standIn.system.clock, standIn.system.desktop.motion, renderers);
+  PreviewRenderers filled;
+  safari.fill(filled);
+  LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.apple.Safari"};
+  app.safariCompass = SafariCompass::preset(SafariCompass::Preset::juice);
+  app.safariCompass->spin = true;
+  EXPECT_TRUE(filled.safariCompass(app, false, false).isNull()) << "no stage yet";
+
+  FakeStageModel stageModel;
+  stageModel.app = app;
+  auto stage =
+      std::make_unique<PreviewStage>(stageModel, defaults,
+                                     StageServices{standIn.system.wallpaper, standIn.system.appearance,
+                                                   standIn.system.clock, standIn.system.desktop.motion, filled});
+  safari.attach(*stage, nullptr);
+  ASSERT_NE(safari.preview(), nullptr);
+  EXPECT_EQ(stage->shownCase(), PreviewCase::safariCompass);
+  const QImage juice = stage->shownFrame();
+  ASSERT_FALSE(juice.isNull());
+  EXPECT_EQ(stage->tickInterval(), std::nullopt) << "a still needle rests";
+
+  stageModel.app->safariCompass = SafariCompass::preset(SafariCompass::Preset::army);
+  emit stageModel.changed();
+  EXPECT_NE(stage->shownFrame(), juice) << "the selected compass, not the first one shown";
+
+  stage->safariSamples().setDownload(true);
+  stage->safariSamples().setLoading(true);
+  stage->shownFrame();
+  EXPECT_EQ(safari.preview()->state().progress, 0.55);
+  EXPECT_TRUE(safari.preview()->state().loading);
+  EXPECT_EQ(stage->tickInterval(), 1.0 / 24) << "a sample load turns the needle";
+
+  LocalApp plain = app;
+  plain.safariCompass.reset();
+  EXPECT_TRUE(filled.safariCompass(plain, false, false).isNull());
+  stage.reset();
+  EXPECT_EQ(safari.preview(), nullptr);
+  EXPECT_TRUE(filled.safariCompass(app, false, false).isNull());
+  EXPECT_FALSE(filled.safariMoving(app, false, true));
+}
+
+}  // namespace
+}  // namespace kd
