@@ -41,7 +41,7 @@ class CardExport;
 enum class ExportTarget { save, share, gallery };
 
 // The brand mark's raw value; unknown text reads as "None".
-inline constexpr DefaultsKey<std::string> kCreationShareBrand{"creationShareBrand", ""};
+inline const DefaultsKey<std::string> kCreationShareBrand{"creationShareBrand", ""};
 
 // The sample badge drawn into a clear square image of `side` pixels at `time` seconds.
 using BadgeOverlayRenderer = std::function<QImage(const EditorBadgeState& badge, double time, int side)>;
