@@ -5,6 +5,7 @@
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "live/ai/Product.h"
 #include "live/badges/BadgeOptions.h"
+#include "live/badges/views/EditorBadgeState.h"
 #include "records/Reading.h"
 #include "records/Style.h"
 
@@ -21,16 +22,6 @@ namespace kd {
 inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
 // How far ahead the example percentage's reset lies: 53 hours.
 inline constexpr double kExampleResetSeconds = 190800;
-
-// The badge every preview paints.
-struct EditorBadgeState {
-  std::int64_t count = 0;
-  BadgeEffect effect = BadgeEffect::off;
-  double heat = 0;
-  double start = kDistantPast;
-  bool sample = false;
-  bool operator==(const EditorBadgeState&) const = default;
-};
 
 struct BadgeSampleInputs {
   BadgeOptions options;
