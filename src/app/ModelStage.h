@@ -6,6 +6,7 @@
 #include "artwork/compositor/Renderers.h"
 #include "editor/StageModel.h"
 #include "live/ai/AssistantApp.h"
+#include "sharing/SharedIconCreation.h"
 
 #include <QUuid>
 
@@ -50,6 +51,10 @@ class ModelStage : public StageModel {
   // Reads the file away from the main thread and makes it the custom artwork, unless the
   // selection, product or edited appearance changed meanwhile. One import at a time.
   void importBaseIcon(const QUrl& file) override;
+
+  // What sharing the selection snapshots: the app or profile, its base artwork, the
+  // usage and countdown the previews show, on the stage's backdrop with its badge.
+  sharing::SnapshotSubject shareSubject(bool dark, const EditorBadgeState& badge) const;
 
  private:
   // What an import must find unchanged to apply its result.
