@@ -65,7 +65,9 @@ QWidget* segments(QButtonGroup* group, const QStringList& labels) {
   layout->setSpacing(0);
   for (int i = 0; i < labels.size(); ++i) {
     auto* button = new QToolButton;
-    button->setText(labels[i]);
+    // A lone "&" would mark a shortcut letter.
+    button->setText(QString(labels[i]).replace("&", "&&"));
+    button->setAccessibleName(labels[i]);
     button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     group->addButton(button, i);

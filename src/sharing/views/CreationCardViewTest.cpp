@@ -21,7 +21,7 @@ namespace {
 
 QAbstractButton* buttonTitled(const QWidget& root, const QString& text) {
   for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
-    if (button->text() == text) return button;
+    if (button->text() == text || button->accessibleName() == text) return button;
   }
   return nullptr;
 }

@@ -57,8 +57,16 @@ GallerySubmissionSheet::GallerySubmissionSheet(CreationCardEditor& editor, QWidg
   name_ = field("Public name (optional)");
   link_ = field("Social profile link (optional)");
   for (QLineEdit* each : {title_, name_, link_}) form->addWidget(each);
-  consent_ = new QCheckBox("You may feature this card in Vitrinelle on the website and in Kaleidrop.");
-  form->addWidget(consent_);
+  // A check box does not wrap its text: the sentence sits beside it in a wrapping label.
+  const QString consent = "You may feature this card in Vitrinelle on the website and in Kaleidrop.";
+  consent_ = new QCheckBox;
+  consent_->setAccessibleName(consent);
+  auto* consentText = wrapped(consent);
+  consentText->setBuddy(consent_);
+  auto* consentRow = new QHBoxLayout;
+  consentRow->addWidget(consent_, 0, Qt::AlignTop);
+  consentRow->addWidget(consentText, 1);
+  form->addLayout(consentRow);
   auto* statusRow = new QHBoxLayout;
   spinner_ = new QProgressBar;
   spinner_->setRange(0, 0);
