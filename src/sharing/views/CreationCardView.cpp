@@ -154,7 +154,8 @@ QWidget* CreationCardView::makeControls() {
   auto* swatchRow = new QHBoxLayout(swatches);
   swatchRow->setContentsMargins(0, 0, 0, 0);
   swatchRow->setSpacing(6);
-  for (const auto& [backdrop, label] : kCardBackdropCases) {
+  for (const auto& each : kCardBackdropCases) {
+    const CardBackdrop backdrop = each.value;
     auto* swatch = new BackdropSwatch(backdrop);
     connect(swatch, &QAbstractButton::clicked, this, [this, backdrop] { editor_.setBackdrop(backdrop); });
     swatches_.push_back(swatch);
@@ -272,8 +273,9 @@ void CreationCardView::openShareMenu() {
   shareMenu_ = new QMenu(this);
   shareMenu_->setAttribute(Qt::WA_DeleteOnClose);
   auto chosen = std::make_shared<bool>(false);
-  for (const auto& [service, label] : platform::kFileShareServiceCases) {
-    shareMenu_->addAction(QString::fromUtf8(label), this, [this, service, chosen] {
+  for (const auto& each : platform::kFileShareServiceCases) {
+    const platform::FileShareService service = each.value;
+    shareMenu_->addAction(QString::fromUtf8(each.raw), this, [this, service, chosen] {
       *chosen = true;
       editor_.shareFile(service);
     });
