@@ -110,7 +110,7 @@ void CardExport::makeFolder() {
   const std::string folder = base + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
   if (::mkdir(folder.c_str(), 0700) != 0) throw FileError(folder, errno, true);
   folder_ = folder;
-  ::chmod(folder_.c_str(), 0700);  // the umask may have taken bits away; never added any
+  ::chmod(folder_.c_str(), 0700);  // mkdir passes its mode through the umask, which may clear owner bits
   file_ = folder_ + "/" + cardFileName(editor_.creation_.name, editor_.video_);
 }
 
