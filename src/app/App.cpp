@@ -76,8 +76,12 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     QTimer::singleShot(0, this, &App::communityProgressDue);
     return gallery;
   });
-  scenes_.declare("share-card",
-                  [] { return new PlaceholderScene("Share Icon Card", "Share cards are not available yet."); });
+  scenes_.declare("share-card", [this]() -> QWidget* {
+    if (!makeShareCard_) return new PlaceholderScene("Share Icon Card", "Share cards are not available yet.");
+    QWidget* card = makeShareCard_();
+    card->setWindowTitle("Share Icon Card");
+    return card;
+  });
   scenes_.declare("settings", [this] {
     auto* settings = new VelmoraSettings(
         {.updates = updates_,

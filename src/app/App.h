@@ -52,6 +52,8 @@ class App : public QObject {
   void setStageFactory(std::function<PreviewStage*()> makeStage) { makeStage_ = std::move(makeStage); }
   // Makes the settings' App Icons page; unset, the page stays empty.
   void setAppIconsPage(std::function<QWidget*()> makePage) { makeAppIconsPage_ = std::move(makePage); }
+  // Makes the content of the "share-card" window; unset, the window keeps its placeholder.
+  void setShareCard(std::function<QWidget*()> makeCard) { makeShareCard_ = std::move(makeCard); }
 
   AppPresence& presence() { return presence_; }
 
@@ -82,6 +84,7 @@ class App : public QObject {
   MenuBarItem menuBarItem_;
   std::function<PreviewStage*()> makeStage_;
   std::function<QWidget*()> makeAppIconsPage_;
+  std::function<QWidget*()> makeShareCard_;
   std::vector<std::function<void(EditorWindow&)>> editorParts_;
 };
 

@@ -87,6 +87,23 @@ QImage ModelStage::baseImage() const {
               [&](Product product) { return productBase(product, apps, places); });
 }
 
+sharing::SnapshotSubject ModelStage::shareSubject(bool dark, const EditorBadgeState& badge) const {
+  const std::optional<Reading> reading = model_.reading();
+  std::optional<double> used;
+  if (model_.sample()) {
+    used = model_.example();
+  } else if (reading && reading->valid()) {
+    used = reading->percent;
+  }
+  return {.app = model_.localApp(),
+          .profile = model_.localApp() ? std::nullopt : model_.profile(),
+          .base = baseImage(),
+          .used = used,
+          .countdown = WeeklyCountdown::forReading(model_.style(), reading, QDateTime::currentDateTime()),
+          .dark = dark,
+          .badge = badge};
+}
+
 bool ModelStage::hasBase() const { return !baseImage().isNull(); }
 
 QImage ModelStage::previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,

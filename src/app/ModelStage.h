@@ -6,6 +6,7 @@
 #include "artwork/compositor/Renderers.h"
 #include "editor/StageModel.h"
 #include "live/ai/AssistantApp.h"
+#include "sharing/SharedIconCreation.h"
 
 #include <QUuid>
 
@@ -51,6 +52,10 @@ class ModelStage : public StageModel {
   // The inspector's import: one at a time, whether chosen there or dropped here.
   bool importing() const override;
   void importBaseIcon(const QUrl& file) override;
+
+  // What sharing the selection snapshots: the app or profile, its base artwork, the
+  // usage and countdown the previews show, on the stage's backdrop with its badge.
+  sharing::SnapshotSubject shareSubject(bool dark, const EditorBadgeState& badge) const;
 
  private:
   QImage baseImage() const;

@@ -3,6 +3,7 @@
 // sees it with an app selected.
 #include "app/App.h"
 #include "app/BundleInfo.h"
+#include "app/EditorShare.h"
 #include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
 #include "app/ModelShell.h"
@@ -14,11 +15,16 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "model/ModelHarness.h"
+#include "sharing/views/CardViewFixture.h"
+#include "sharing/views/CreationCardSheet.h"
+#include "sharing/views/CreationCardView.h"
+#include "sharing/views/GallerySubmissionSheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSlider>
 
 namespace kd {
@@ -39,6 +45,7 @@ class ModelStageTest : public ModelHarness {
           *stage_, defaults,
           {standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock, standIn.system.desktop.motion});
     });
+    for (const auto& part : parts_) app_->addEditorPart(part);
     app_->launch();
     auto* editor = qobject_cast<EditorWindow*>(app_->scenes().window("editor"));
     EXPECT_NE(editor, nullptr);
@@ -75,6 +82,8 @@ class ModelStageTest : public ModelHarness {
   std::unique_ptr<ModelEditor> editorModel_;
   std::unique_ptr<platform::AutostartEntry> login_;
   std::unique_ptr<App> app_;
+  // Parts put into the editor window as main puts its own.
+  std::vector<std::function<void(EditorWindow&)>> parts_;
 };
 
 TEST_F(ModelStageTest, TheWindowPlacesTheStageAndItComposesTheSelectedApp) {
@@ -149,6 +158,52 @@ TEST_F(ModelStageTest, ScreenshotOfTheEditorWithTheStage) {
   shot.save(KD_TEST_ARTIFACTS "/editor-stage.png");
   ASSERT_NE(stageIn(editor), nullptr);
   EXPECT_TRUE(stageIn(editor)->isVisible());
+}
+
+// The stage's share button, wired as main wires it, opens the card editor for the selected
+// app over the window; looked at under a virtual display with its submission form.
+TEST_F(ModelStageTest, ScreenshotOfTheShareSheetOpenedByTheStagesShareButton) {
+  sharing::CardViewFixture card;
+  EditorShare* share = nullptr;
+  parts_.push_back([&](EditorWindow& window) {
+    share = new EditorShare(window, {}, card.services());
+    share->follow(*stageIn(window), *stage_);
+  });
+  addEditorApp();
+  EditorWindow& editor = openEditor();
+  editor.resize(1100, 760);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  ASSERT_NE(share, nullptr);
+  QAbstractButton* button = stageIn(editor)->shareButton();
+  ASSERT_TRUE(button->isVisible());
+  button->click();
+
+  ASSERT_TRUE(share->sharedCreation());
+  EXPECT_EQ(share->sharedCreation()->name, "Editor");
+  sharing::CreationCardSheet* sheet = share->sheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+  EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(sheet->parentWidget(), &editor);
+  EXPECT_EQ(sheet->editor().backdrop(), sharing::CardBackdrop::dark);
+  EXPECT_EQ(sheet->editor().aspect(), sharing::CreationAspect::square);
+  QTest::qWait(50);
+  QDir().mkpath(KD_TEST_ARTIFACTS);
+  sheet->grab().save(KD_TEST_ARTIFACTS "/share-card-editor.png");
+
+  sheet->view().submitButton()->click();
+  sharing::GallerySubmissionSheet* form = sheet->view().submissionSheet();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  QTest::qWait(50);
+  form->grab().save(KD_TEST_ARTIFACTS "/share-card-submission.png");
+  form->cancelButton()->click();
+
+  sheet->reject();
+  EXPECT_FALSE(share->sharedCreation()) << "closing the sheet clears the shared snapshot";
+  // The sheet goes before the services it was handed.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 #include "app/App.h"
 #include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
+#include "app/EditorShare.h"
 #include "app/IconLibraryOpener.h"
 #include "app/ModelEditor.h"
 #include "app/ModelFinderEditor.h"
 #include "app/ModelInspector.h"
 #include "app/ModelLooks.h"
+#include "app/ModelShareCard.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
 #include "app/SafariStage.h"
+#include "app/ShareRenderers.h"
 #include "app/SingleInstance.h"
 #include "app/StagePreviews.h"
 #include "app/TerminationSignals.h"
@@ -82,6 +85,7 @@
 #include "platform/AppleEvents.h"
 #include "platform/AutostartEntry.h"
 #include "platform/AuxiliaryExecutable.h"
+#include "platform/DesktopFileSharing.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/LinuxSystem.h"
 #include "platform/MediaTime.h"
@@ -101,6 +105,8 @@
 #include "shaders/render/ShaderSceneCache.h"
 #include "shaders/views/LiveShaderFrames.h"
 #include "shaders/views/ShaderControls.h"
+#include "sharing/views/CreationCardSheet.h"
+#include "sharing/views/ShareCardView.h"
 #include "water/WaterFrame.h"
 #include "water/WaterMotion.h"
 
@@ -686,6 +692,39 @@ int main(int argc, char** argv) {
             if (!each.livePlayer() || each.showsOriginal == true) return nullptr;
             return new kd::PlayerPreview(still, false, model.playerEditor(each), 40, parent);
           });
+    });
+    // Share cards: snapshots drawn by the program's own renderers, shown over the editor
+    // for the selected icon and in the "share-card" window for all of them.
+    const kd::sharing::SnapshotRenderers snapshotRenderers = kd::shareRenderers({.renderers = renderers,
+                                                                                 .system = system.system(),
+                                                                                 .defaults = defaults,
+                                                                                 .originals = productOriginals,
+                                                                                 .stripWater = stripWater});
+    kd::platform::DesktopFileSharing fileSharing;
+    const auto cardServices = [&] {
+      return kd::sharing::CreationCardServices{
+          .defaults = defaults,
+          .motion = system.system().desktop.motion,
+          .clock = system.system().clock,
+          .filePanels = system.system().filePanels,
+          .fileSharing = fileSharing,
+          .network = &network,
+          .service = galleryService ? std::optional(QUrl(QString::fromStdString(*galleryService))) : std::nullopt,
+          .rewards = &rewards,
+          .badgeOverlay = kd::sharing::paintedBadgeOverlay(),
+          .appIcon = QApplication::windowIcon().pixmap(512).toImage()};
+    };
+    app.addEditorPart([&](kd::EditorWindow& editor) {
+      auto* share = new kd::EditorShare(editor, snapshotRenderers, cardServices());
+      if (stage) share->follow(*stage, stageModel);
+    });
+    app.setShareCard([&]() -> QWidget* {
+      auto* card =
+          new kd::sharing::ShareCardView(kd::modelCollection(model, renderers), snapshotRenderers, cardServices(), {});
+      for (const auto changed : {&kd::StoreCore::profilesChanged, &kd::StoreCore::localAppsChanged}) {
+        QObject::connect(&model, changed, &card->cards(), &kd::sharing::ShareCardEditor::followSource);
+      }
+      return card;
     });
     app.setAppIconsPage([&] {
       return new kd::AppIconPicker(

@@ -5,6 +5,7 @@
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "live/ai/Product.h"
 #include "live/badges/BadgeOptions.h"
+#include "live/badges/views/EditorBadgeState.h"
 #include "records/Reading.h"
 #include "records/Style.h"
 
@@ -24,16 +25,6 @@ inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
 inline constexpr double kBadgeIncreaseSeconds = 2;
 // How far ahead the example percentage's reset lies: 53 hours.
 inline constexpr double kExampleResetSeconds = 190800;
-
-// The badge every preview paints.
-struct EditorBadgeState {
-  std::int64_t count = 0;
-  BadgeEffect effect = BadgeEffect::off;
-  double heat = 0;
-  double start = kDistantPast;
-  bool sample = false;
-  bool operator==(const EditorBadgeState&) const = default;
-};
 
 struct BadgeSampleInputs {
   BadgeOptions options;

@@ -15,6 +15,7 @@ enum class FileType {
   iconDocument,  // an Icon Composer document: a package folder "X.icon"
   jpeg,
   tiff,
+  mp4,  // an MPEG-4 film
 };
 
 struct OpenPanelRequest {

@@ -25,6 +25,7 @@ const TypeForm& form(FileType type) {
       {FileType::iconDocument, "Icon Composer documents", {"*.icon"}, ".icon"},
       {FileType::jpeg, "JPEG images", {"*.jpg", "*.jpeg"}, {}},
       {FileType::tiff, "TIFF images", {"*.tif", "*.tiff"}, {}},
+      {FileType::mp4, "MPEG-4 films", {"*.mp4"}, {}},
   };
   return *std::find_if(std::begin(forms), std::end(forms), [&](const TypeForm& f) { return f.type == type; });
 }

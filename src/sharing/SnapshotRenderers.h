@@ -6,6 +6,7 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/WeeklyCountdown.h"
+#include "live/ai/LiveProfile.h"
 #include "live/ai/Product.h"
 #include "platform/MotionPreferences.h"
 #include "platform/UserDefaults.h"
@@ -119,7 +120,7 @@ struct SnapshotRenderers {
   // An AI product's own icon.
   std::function<QImage(Product product)> productIcon;
   // The app record an AI profile is finished as.
-  std::function<std::optional<LocalApp>(const struct LiveProfile& profile)> assistantApp;
+  std::function<std::optional<LocalApp>(const LiveProfile& profile)> assistantApp;
 
   // Read when a snapshot is made: Reduce Motion, and the thinking-pulse switches.
   const platform::MotionPreferences* motion = nullptr;

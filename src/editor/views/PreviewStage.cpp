@@ -1,5 +1,6 @@
 #include "editor/views/PreviewStage.h"
 
+#include "artwork/controls/ControlSymbols.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
 #include "editor/EditorDefaults.h"
@@ -478,6 +479,20 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
                          .onBattery = {}});
   card_->setFixedHeight(static_cast<int>(stageCardHeight(0)));
   column->addWidget(card_);
+  auto* share = new QToolButton(card_);
+  share->setIcon(
+      QIcon(symbolPixmap(ControlSymbol::arrowUp, palette().color(QPalette::WindowText), 15, devicePixelRatioF())));
+  share->setFixedSize(29, 29);
+  share->setToolTip("Share icon creation…");
+  share->setAccessibleName("Share icon creation");
+  share->setCursor(Qt::PointingHandCursor);
+  // A round button on a translucent plate, so it reads over any backdrop.
+  share->setStyleSheet(
+      "QToolButton { border: none; border-radius: 14px; background: rgba(128, 128, 128, 0.35); }"
+      "QToolButton:pressed { background: rgba(128, 128, 128, 0.55); }");
+  connect(share, &QToolButton::clicked, this, &PreviewStage::shareRequested);
+  share_ = share;
+  card_->installEventFilter(this);
 
   hint_ = new QLabel(this);
   hint_->setAlignment(Qt::AlignCenter);
@@ -602,6 +617,10 @@ bool PreviewStage::event(QEvent* event) {
 }
 
 bool PreviewStage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == card_ && event->type() == QEvent::Resize) {
+    // The card's top right corner, ten points in.
+    share_->move(card_->width() - share_->width() - 10, 10);
+  }
   if (watched == parentWidget() && event->type() == QEvent::Resize) setAreaHeight(parentWidget()->height());
   return QWidget::eventFilter(watched, event);
 }
@@ -665,6 +684,8 @@ void PreviewStage::refresh() {
   updateBadge();
   updateTimeline();
   card_->update();
+
+  share_->setVisible(showsShareButton(selection));
 
   const std::optional<std::string> hint = stageHint(selection, style, lastSection_);
   hint_->setText(QString::fromStdString(hint.value_or("")));

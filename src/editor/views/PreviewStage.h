@@ -103,8 +103,12 @@ class PreviewStage : public QWidget {
   // A live preview's own state changed (an example, a sample, what a browser does):
   // retimes the previews and draws them again, composing nothing.
   void followLiveChange();
+  // The card's share button; shown while the selection has base artwork of its own.
+  QAbstractButton* shareButton() const { return share_; }
 
  signals:
+  // The share button was pressed: share the icon as the stage shows it now.
+  void shareRequested();
   // The inspector should open `section` as its most recently opened one.
   void sectionRevealed(const QString& section);
 
@@ -154,6 +158,7 @@ class PreviewStage : public QWidget {
   std::optional<LocalApp> app_;
   std::optional<LocalApp> effectApp_;
   StageCard* card_;
+  QAbstractButton* share_;
   QLabel* hint_;
   std::string mailPreviewMode_ = "idle";
   double mailStarted_ = 0;

@@ -1,0 +1,94 @@
+// The collection card: every configured icon (the AI profiles first, then the apps)
+// snapshotted once, the ones the user keeps selected combined into one grid snapshot
+// for the card editor. Selection changes only recombine; the list of icons is read
+// again when profiles or apps come or go, and when the example usage changes.
+#pragma once
+
+#include "sharing/SharedIconCreation.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kd::sharing {
+
+// One configured icon as the store has it now.
+struct CollectionSubject {
+  QUuid id;
+  // An AI profile's icon; else `app` is set.
+  std::optional<LiveProfile> profile;
+  // A configured app, its style resolved for the system's appearance.
+  std::optional<LocalApp> app;
+  // The icon's base artwork; null when it has none, which leaves the icon out.
+  QImage base;
+  // An AI profile's valid reading, as a percentage.
+  std::optional<double> reading;
+  std::optional<WeeklyCountdown> countdown;
+};
+
+// What the card reads of the store.
+struct CollectionSource {
+  // The ids of the AI profiles followed by those of the configured apps.
+  std::function<std::vector<QUuid>()> ids;
+  // The same icons in the same order, with their artwork.
+  std::function<std::vector<CollectionSubject>()> subjects;
+};
+
+struct CollectionEntry {
+  QUuid id;
+  SharedIconCreation creation;
+};
+
+class ShareCardEditor : public QObject {
+  Q_OBJECT
+ public:
+  // Uniform draws in [0, 1), for the example usage.
+  using UnitDraw = std::function<double()>;
+
+  ShareCardEditor(CollectionSource source, SnapshotRenderers renderers, UnitDraw draw = {}, QObject* parent = nullptr);
+
+  // The window came up: every icon is selected, then snapshotted.
+  void appear();
+  // The store's profiles or apps changed: added icons join, removed ones leave. A change
+  // that keeps the same icons snapshots nothing.
+  void followSource();
+  // Snapshots every icon again (new example values while they are on), then composes.
+  void snapshot();
+  // Combines the selected snapshots into the card.
+  void compose();
+
+  bool examples() const { return examples_; }
+  void setExamples(bool on);
+  void toggle(const QUuid& id, bool on);
+  bool isSelected(const QUuid& id) const;
+
+  const std::vector<CollectionEntry>& icons() const { return icons_; }
+  // "Icons (n)": every selected id counts, also one whose icon has no artwork.
+  QString iconsTitle() const;
+  // Whether any AI profile exists, which offers the example usage.
+  bool offersExamples() const { return hasProfiles_; }
+  // The text shown in place of a card; empty while there is a card.
+  QString hint() const;
+  const std::optional<SharedIconCreation>& card() const { return card_; }
+
+ signals:
+  // The icons, the selection or the card changed.
+  void changed();
+
+ private:
+  CollectionSource source_;
+  SnapshotRenderers renderers_;
+  UnitDraw draw_;
+  std::vector<QUuid> ids_;
+  std::vector<QUuid> selected_;
+  std::vector<CollectionEntry> icons_;
+  bool hasProfiles_ = false;
+  bool examples_ = false;
+  std::optional<SharedIconCreation> card_;
+};
+
+}  // namespace kd::sharing

@@ -1,0 +1,153 @@
+#include "sharing/ShareCardEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace kd::sharing {
+namespace {
+
+QImage filled(QColor color) {
+  QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+  image.fill(color);
+  return image;
+}
+
+CollectionSubject profile(const std::string& name, std::optional<double> reading = std::nullopt) {
+  const QUuid id = QUuid::createUuid();
+  return {.id = id, .profile = LiveProfile{.id = id, .name = name}, .base = filled(Qt::blue), .reading = reading};
+}
+
+CollectionSubject app(const std::string& name, bool artwork = true) {
+  const QUuid id = QUuid::createUuid();
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString("/Applications/" + name + ".app"));
+  return {.id = id, .app = LocalApp{.id = id, .url = url}, .base = artwork ? filled(Qt::red) : QImage()};
+}
+
+// A store whose icons a test changes, and a still renderer that records what it drew.
+struct Collection {
+  std::vector<CollectionSubject> subjects;
+  std::vector<StillInput> stills;
+  std::deque<double> draws;
+  ShareCardEditor editor{{.ids =
+                              [this] {
+                                std::vector<QUuid> ids;
+                                for (const CollectionSubject& each : subjects) ids.push_back(each.id);
+                                return ids;
+                              },
+                          .subjects = [this] { return subjects; }},
+                         renderers(),
+                         [this] {
+                           const double next = draws.front();
+                           draws.pop_front();
+                           return next;
+                         }};
+
+  SnapshotRenderers renderers() {
+    SnapshotRenderers r;
+    r.artwork = [this](const StillInput& input) {
+      stills.push_back(input);
+      return input.base;
+    };
+    return r;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> shown;
+    for (const CollectionEntry& entry : editor.icons()) shown.push_back(entry.creation.name);
+    return shown;
+  }
+  std::vector<std::optional<double>> used() const {
+    std::vector<std::optional<double>> values;
+    for (const StillInput& still : stills) values.push_back(still.used);
+    return values;
+  }
+};
+
+TEST(ShareCardEditorTest, CountsSelectedIdsAndSaysWhyThereIsNoCard) {
+  struct Case {
+    const char* name;
+    std::vector<CollectionSubject> subjects;
+    int deselected;  // the first this many are toggled off
+    QString title;
+    QString hint;
+  };
+  const std::vector<Case> cases = {
+      {"nothing configured", {}, 0, "Icons (0)", "Add an icon to create a share card."},
+      {"an app without artwork still counts", {app("Mail"), app("Bare", false)}, 0, "Icons (2)", ""},
+      {"only an app without artwork", {app("Bare", false)}, 0, "Icons (1)", "Add an icon to create a share card."},
+      {"everything deselected", {profile("Chat"), app("Mail")}, 2, "Icons (0)", "Choose an icon to include."},
+      {"one left", {profile("Chat"), app("Mail")}, 1, "Icons (1)", ""},
+  };
+  for (const Case& c : cases) {
+    Collection collection;
+    collection.subjects = c.subjects;
+    collection.editor.appear();
+    for (int i = 0; i < c.deselected; ++i) collection.editor.toggle(c.subjects[i].id, false);
+    EXPECT_EQ(collection.editor.iconsTitle(), c.title) << c.name;
+    EXPECT_EQ(collection.editor.hint(), c.hint) << c.name;
+    EXPECT_EQ(collection.editor.card().has_value(), c.hint.isEmpty()) << c.name;
+  }
+}
+
+TEST(ShareCardEditorTest, ProfilesComeFirstAndTogglesRecombineWithoutNewSnapshots) {
+  Collection collection;
+  collection.subjects = {app("Mail"), profile("Chat"), app("Notes")};
+  collection.editor.appear();
+  EXPECT_EQ(collection.names(), (std::vector<std::string>{"Chat", "Mail", "Notes"}));
+  ASSERT_EQ(collection.stills.size(), 3U);
+
+  collection.editor.toggle(collection.subjects[0].id, false);
+  collection.editor.toggle(collection.subjects[1].id, false);
+  collection.editor.toggle(collection.subjects[1].id, true);
+  EXPECT_EQ(collection.stills.size(), 3U);
+  EXPECT_EQ(collection.editor.iconsTitle(), "Icons (2)");
+  ASSERT_TRUE(collection.editor.card());
+  EXPECT_TRUE(collection.editor.card()->isCollection);
+  EXPECT_EQ(collection.editor.card()->name, "Icon Card");
+}
+
+TEST(ShareCardEditorTest, ExampleUsageDrawsUniformlyFromOneToNinetyNineOnlyForProfiles) {
+  Collection collection;
+  collection.subjects = {profile("Chat", 40), profile("Code"), app("Mail")};
+  collection.editor.appear();
+  EXPECT_TRUE(collection.editor.offersExamples());
+  EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{40, std::nullopt, std::nullopt}));
+
+  collection.stills.clear();
+  collection.draws = {0, 0.5, 0.25, 1};
+  collection.editor.setExamples(true);
+  collection.editor.snapshot();  // "Shuffle"
+  EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{1, 50, std::nullopt, 25.5, 99, std::nullopt}));
+
+  collection.stills.clear();
+  collection.editor.setExamples(false);
+  EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{40, std::nullopt, std::nullopt}));
+
+  Collection apps;
+  apps.subjects = {app("Mail")};
+  apps.editor.appear();
+  EXPECT_FALSE(apps.editor.offersExamples());
+}
+
+TEST(ShareCardEditorTest, FollowsProfilesAndAppsThatComeAndGo) {
+  Collection collection;
+  collection.subjects = {profile("Chat"), app("Mail"), app("Notes")};
+  collection.editor.appear();
+  collection.editor.toggle(collection.subjects[2].id, false);
+
+  // A restyle keeps the icons: nothing is snapshotted again.
+  collection.subjects[1].base = filled(Qt::green);
+  collection.editor.followSource();
+  EXPECT_EQ(collection.stills.size(), 3U);
+
+  collection.subjects.erase(collection.subjects.begin() + 1);
+  collection.subjects.insert(collection.subjects.begin() + 1, profile("Code"));
+  collection.editor.followSource();
+  EXPECT_EQ(collection.names(), (std::vector<std::string>{"Chat", "Code", "Notes"}));
+  EXPECT_TRUE(collection.editor.isSelected(collection.subjects[1].id)) << "an added profile joins";
+  EXPECT_FALSE(collection.editor.isSelected(collection.subjects[2].id)) << "a deselected app stays out";
+  EXPECT_EQ(collection.editor.iconsTitle(), "Icons (2)");
+}
+
+}  // namespace
+}  // namespace kd::sharing

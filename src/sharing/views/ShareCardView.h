@@ -1,0 +1,63 @@
+// The content of the "Share Icon Card" window: a menu of the configured icons to include,
+// the example usage of the AI icons, and the card editor for the collection of the
+// chosen ones (or a line saying why there is none).
+#pragma once
+
+#include "sharing/CreationCardEditor.h"
+#include "sharing/ShareCardEditor.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace kd::sharing {
+
+class CreationCardView;
+
+class ShareCardView : public QWidget {
+  Q_OBJECT
+ public:
+  // `dismiss` closes the window.
+  ShareCardView(CollectionSource source, SnapshotRenderers renderers, CreationCardServices services,
+                std::function<void()> dismiss, ShareCardEditor::UnitDraw draw = {}, QWidget* parent = nullptr);
+  ~ShareCardView() override;
+
+  ShareCardEditor& cards() const { return *cards_; }
+  QToolButton* iconsMenu() const { return icons_; }
+  QCheckBox* examples() const { return examples_; }
+  QPushButton* shuffle() const { return shuffle_; }
+  QLabel* hint() const { return hint_; }
+  // The card editor once there has been a card; it keeps its choices across new selections.
+  CreationCardView* cardView() const { return cardView_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void render();
+
+  CreationCardServices services_;
+  std::function<void()> dismiss_;
+  ShareCardEditor* cards_;
+  std::unique_ptr<CreationCardEditor> cardEditor_;
+  QVBoxLayout* layout_;
+  QWidget* bar_;
+  QWidget* barDivider_;
+  QToolButton* icons_;
+  QCheckBox* examples_;
+  QPushButton* shuffle_;
+  QLabel* hint_;
+  CreationCardView* cardView_ = nullptr;
+  bool appeared_ = false;
+  std::vector<QUuid> menuIds_;
+};
+
+}  // namespace kd::sharing
