@@ -535,6 +535,13 @@ double PreviewStage::badgeTime() const {
   return std::max(0.0, services_.clock.mediaTime() - badge_.start);
 }
 
+void PreviewStage::setBadgeAudition(double start, bool replay) {
+  auditionStart_ = start;
+  replayRequested_ = replay;
+  updateBadge();
+  card_->update();
+}
+
 void PreviewStage::updateBadge() {
   const std::optional<std::string_view> section =
       lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
@@ -543,6 +550,7 @@ void PreviewStage::updateBadge() {
                        .lastSection = section,
                        .badgePath = model_.appPath(),
                        .showDockBadge = defaults_.get(kShowDockBadge),
+                       .replayRequested = replayRequested_,
                        .auditionStart = auditionStart_,
                        .now = services_.clock.mediaTime()});
   const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&

@@ -82,6 +82,9 @@ class PreviewStage : public QWidget {
   void playThinkingPreview();
   // Shows the Chrome example until `until` on the editor's clock; none ends it.
   void setChromeExample(std::optional<double> until);
+  // The Badges section's audition: when the sample badge's effect starts, and whether a
+  // preview asks to replay it.
+  void setBadgeAudition(double start, bool replay);
   // The Safari compass's samples the stage shows and the Safari pane switches.
   SafariSamples& safariSamples() { return safariSamples_; }
   // A live preview's own state changed (an example, a sample, what a browser does):
@@ -111,6 +114,7 @@ class PreviewStage : public QWidget {
   StageServices services_;
   EditorBadgeState badge_;
   double auditionStart_;
+  bool replayRequested_ = false;
   // At most 20 badge-effect frames a second; stopped while the effect stands still.
   QTimer badgeTimer_;
   PreviewPlayback playback_;
