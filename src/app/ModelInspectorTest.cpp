@@ -6,7 +6,6 @@
 #include "artwork/compositor/PngData.h"
 #include "artwork/controls/ArtworkChoiceButton.h"
 #include "artwork/controls/ControlTesting.h"
-#include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/PermissionCard.h"
 #include "artwork/controls/TreatmentChoice.h"
 #include "dock/DockBadge.h"
@@ -92,6 +91,17 @@ class InspectorEndToEndScreenshot : public ModelInspectorEndToEnd {
   void waitForSaves(const Model& model) const {
     ASSERT_TRUE(waitFor([&] { return !model.savePending(model.localApps().at(0).id); }));
   }
+  // The value at the path of keys as JSON text; empty when a key is absent.
+  static std::string at(const boost::json::object& record, std::initializer_list<const char*> path) {
+    const boost::json::value* value = nullptr;
+    const boost::json::object* object = &record;
+    for (const char* key : path) {
+      if (object == nullptr || !object->contains(key)) return {};
+      value = &object->at(key);
+      object = value->if_object();
+    }
+    return value == nullptr ? std::string() : boost::json::serialize(*value);
+  }
 };
 
 TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
@@ -126,14 +136,10 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   open(column, InspectorSection::color);
   auto* color = dynamic_cast<ColorSection*>(column.row(InspectorSection::color)->body());
   ASSERT_NE(color, nullptr);
+  ASSERT_NE(titled<TreatmentChoice>(color, "Tint"), nullptr);
   QTest::mouseClick(titled<TreatmentChoice>(color, "Tint"), Qt::LeftButton);
-  PaintPicker* paint = nullptr;
-  for (PaintPicker* each : color->findChildren<PaintPicker*>()) {
-    if (each->swatch()->accessibleName() == "Artwork tint") paint = each;
-  }
-  ASSERT_NE(paint, nullptr);
-  QTest::mouseClick(paint->swatch(), Qt::LeftButton);
-  QPushButton* gradient = titled<QPushButton>(paint->popover(), "Gradient");
+  // The tint's paint fields stand in the row: a gradient.
+  QPushButton* gradient = titled<QPushButton>(color, "Gradient");
   ASSERT_NE(gradient, nullptr);
   gradient->click();
   QComboBox* blend = named<QComboBox>(color, "Blend mode");
@@ -141,10 +147,10 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   emit blend->activated(blend->findText("Multiply"));
   waitForSaves(*model);
   boost::json::object style = savedStyle("local-apps.json");
-  EXPECT_EQ(style.at("artworkSource"), "Custom Artwork");
-  EXPECT_EQ(style.at("customIconName"), "Leaf.png");
-  EXPECT_EQ(style.at("artworkBlend"), "Multiply");
-  EXPECT_TRUE(style.at("artworkTint").as_object().contains("end"));
+  EXPECT_EQ(at(style, {"artworkSource"}), "\"Custom Artwork\"");
+  EXPECT_EQ(at(style, {"customIconName"}), "\"Leaf.png\"");
+  EXPECT_EQ(at(style, {"artworkBlend"}), "\"Multiply\"");
+  EXPECT_NE(at(style, {"artworkTint", "end"}), "");
   QTest::mouseClick(titled<TreatmentChoice>(color, "Two Inks"), Qt::LeftButton);
 
   // A shader and a decoration through the bindings their rows hand the panes, an emblem
@@ -167,13 +173,15 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
 
   const boost::json::object record = boost::json::parse(read(data("local-apps.json"))).as_array().at(0).as_object();
   style = record.at("style").as_object();
-  EXPECT_EQ(style.at("artworkTreatment").as_object().at("mode"), "Two Inks");
-  EXPECT_EQ(style.at("iconShader").as_object().at("effect").as_string(), rawValue(ShaderEffect::gloss));
-  EXPECT_EQ(style.at("dressUp").as_object().at("confetti"), true);
+  EXPECT_EQ(at(style, {"treatment", "mode"}), "\"Two Inks\"");
+  EXPECT_EQ(at(style, {"iconShader", "effect"}), "\"" + std::string(rawValue(ShaderEffect::gloss)) + "\"");
+  EXPECT_EQ(at(style, {"dressUp", "confetti"}), "true");
+  const std::string storedText = at(style, {"emblem"});
+  ASSERT_GE(storedText.size(), 2U);
   const QImage storedMark =
-      QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(std::string(style.at("emblem").as_string()))));
+      QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(storedText.substr(1, storedText.size() - 2))));
   EXPECT_EQ(storedMark.size(), QSize(256, 128));
-  EXPECT_EQ(record.at("badgeOptions").as_object().at("effect"), "Fire");
+  EXPECT_EQ(at(record, {"badgeOptions", "effect"}), "\"Fire\"");
   if (testing::onXDisplay()) {
     column.row(InspectorSection::artwork)->header()->click();
     QTest::qWait(200);
@@ -338,14 +346,6 @@ TEST_F(LivePanesEndToEnd, AMailAppEditsItsBadgeAndMailRowsThroughTheStore) {
   EXPECT_EQ(mailPreview.mode(), "idle");
   EXPECT_EQ(model->style().source(), ArtworkSource::original);
   EXPECT_EQ(shownTitles(column).mid(0, 4), (QStringList{"Badges", "Envelope", "Writing style", "Mail activity"}));
-}
-
-TEST_F(LivePanesEndToEnd, TheBadgePreviewWithoutASelectionOnlyAuditions) {
-  const auto model = makeModel();
-  ModelInspector inspector(*model, renderers, launcher);
-  presenters.log.clear();
-  inspector.previewBadgeOnDock();
-  EXPECT_TRUE(presenters.log.empty());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(ModelOriginalIcon, FreshStartKeepsTheAppAndItsKindOfLiveIcon) {
 
 // The editor's Messages previews end before the fresh options reach the presenter.
 TEST_F(ModelOriginalIcon, AFreshStartEndsTheMessagesPreviewsOfAMessagesAppOnly) {
-  for (const bool messages : {true, false}) {
+  for (const bool messages : {false, true}) {
     SCOPED_TRACE(messages);
     const auto model = makeModel();
     model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
