@@ -26,6 +26,7 @@
 #include "live/mail/views/MailPresetGallery.h"
 #include "live/messages/views/FakeMessagesActivity.h"
 #include "model/ModelHarness.h"
+#include "testing/JsonPath.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -91,16 +92,8 @@ class InspectorEndToEndScreenshot : public ModelInspectorEndToEnd {
   void waitForSaves(const Model& model) const {
     ASSERT_TRUE(waitFor([&] { return !model.savePending(model.localApps().at(0).id); }));
   }
-  // The value at the path of keys as JSON text; empty when a key is absent.
   static std::string at(const boost::json::object& record, std::initializer_list<const char*> path) {
-    const boost::json::value* value = nullptr;
-    const boost::json::object* object = &record;
-    for (const char* key : path) {
-      if (object == nullptr || !object->contains(key)) return {};
-      value = &object->at(key);
-      object = value->if_object();
-    }
-    return value == nullptr ? std::string() : boost::json::serialize(*value);
+    return testing::jsonAt(record, path);
   }
 };
 
