@@ -11,6 +11,7 @@
 #include "live/finder/views/FinderGallery.h"
 #include "live/finder/views/FinderInspector.h"
 #include "model/ModelHarness.h"
+#include "testing/JsonPath.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,16 +40,8 @@ class FinderPaneScreenshot : public ModelHarness {
     return list.empty() ? boost::json::object() : list.at(0).as_object();
   }
   std::size_t count(const std::string& file) const { return boost::json::parse(read(data(file))).as_array().size(); }
-  // The key's value in the record as JSON text; empty when the key is absent.
   static std::string at(const boost::json::object& record, std::initializer_list<const char*> path) {
-    const boost::json::value* value = nullptr;
-    const boost::json::object* object = &record;
-    for (const char* key : path) {
-      if (object == nullptr || !object->contains(key)) return {};
-      value = &object->at(key);
-      object = value->if_object();
-    }
-    return value == nullptr ? std::string() : boost::json::serialize(*value);
+    return testing::jsonAt(record, path);
   }
   void waitForSaves(const Model& model) const {
     ASSERT_TRUE(waitFor([&] { return !model.savePending(model.localApps().at(0).id); }));

@@ -1,8 +1,10 @@
 #include "app/ModelInspector.h"
 
+#include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/mail/MailActivityTiles.h"
 #include "live/messages/MessagesSignal.h"
 #include "model/Model.h"
 #include "platform/AppLauncher.h"
@@ -98,6 +100,17 @@ QImage ModelInspector::treatmentSource() const {
                      [&apps, &places](Product each) { return productBase(each, apps, places); });
 }
 
+QImage ModelInspector::presetSample(const Style& style) const {
+  const platform::InstalledApps& apps = model_.system().installedApps;
+  const platform::SystemPlaces& places = model_.system().places;
+  const QImage shown = base(style, model_.product(), std::nullopt,
+                            [&apps, &places](Product each) { return productBase(each, apps, places); });
+  if (shown.isNull()) return {};
+  // The samples show the fill at a fixed level, with the water just off level.
+  constexpr double kSampleUsed = 55;
+  return artwork(shown, style, kSampleUsed, {.waterTilt = 0.1, .renderers = &renderers_});
+}
+
 bool ModelInspector::isMessagesApplication(const LocalApp& app) const {
   const QUrl messages = MessagesSignal::url(model_.system().places);
   return QDir::cleanPath(app.url.toLocalFile()) == QDir::cleanPath(messages.toLocalFile());
@@ -121,6 +134,12 @@ void ModelInspector::setMail(const std::optional<MailOptions>& options, const QU
 
 void ModelInspector::setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) {
   model_.setMessages(options, app);
+}
+
+void ModelInspector::previewBadgeOnDock() {
+  const std::optional<LocalApp> app = effectApp();
+  if (!app || app->url.isEmpty()) return;
+  model_.mailActivityTiles().preview(app->url);
 }
 
 Binding<BadgeOptions> ModelInspector::badgeOptions() {

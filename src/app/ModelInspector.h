@@ -38,6 +38,7 @@ class ModelInspector : public InspectorModel {
   std::optional<WeeklyCountdown> previewCountdown() const override;
   QImage originalArtwork() const override;
   QImage treatmentSource() const override;
+  QImage presetSample(const Style& style) const override;
   bool isMessagesApplication(const LocalApp& app) const override;
   void toggleOriginalIcon() override;
   void startFreshFromOriginal() override;
@@ -58,6 +59,9 @@ class ModelInspector : public InspectorModel {
   Binding<MessagesOptions> messagesOptions();
   // The selected Safari app's compass; each write is saved at once.
   Binding<SafariCompass> safariCompass();
+  // Plays the badge effect once on the Dock tile of the selected app, or of the selected
+  // profile's application, when the Mail activity presenter keeps one for it.
+  void previewBadgeOnDock();
 
  private:
   template <class T>

@@ -1,11 +1,21 @@
 // The inspector column over the real store, through its shown widgets: what the edits
 // leave in "local-apps.json" and "live-icons.json", and the exported PNG.
+#include "app/LiveInspectorPanes.h"
+#include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
 #include "artwork/compositor/PngData.h"
 #include "artwork/controls/ArtworkChoiceButton.h"
+#include "artwork/controls/ControlTesting.h"
+#include "artwork/controls/PermissionCard.h"
+#include "artwork/controls/TreatmentChoice.h"
 #include "dock/DockBadge.h"
 #include "editor/ArtworkImport.h"
+#include "editor/BadgeAudition.h"
+#include "editor/MailPreviewMode.h"
+#include "editor/views/AccessCardPane.h"
 #include "editor/views/ActionBar.h"
+#include "editor/views/AddFlow.h"
+#include "editor/views/InspectorBindings.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
 #include "editor/views/StyleSections.h"
@@ -13,7 +23,10 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/mail/views/MailInspector.h"
+#include "live/mail/views/MailPresetGallery.h"
+#include "live/messages/views/FakeMessagesActivity.h"
 #include "model/ModelHarness.h"
+#include "testing/JsonPath.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -41,49 +54,132 @@ class ModelInspectorEndToEnd : public ModelHarness {
     }
     return nullptr;
   }
+  static AccessCardPane* pane(InspectorColumn& column, InspectorSection section) {
+    open(column, section);
+    return dynamic_cast<AccessCardPane*>(column.row(section)->body());
+  }
+  // The badge, Mail and Messages panes as the program plugs them in.
+  InspectorPanes livePanes(ModelInspector& inspector) {
+    InspectorPanes made;
+    addLivePanes(made, {.inspector = inspector,
+                        .audition = audition,
+                        .mailPreview = mailPreview,
+                        .messagesActivity = messagesActivity,
+                        .alignment = alignment,
+                        .desktop = standIn.system.desktop,
+                        .sampleCount = {}});
+    return made;
+  }
+
+  BadgeAudition audition{[this] { return standIn.clock.mediaTime(); }};
+  MailPreviewMode mailPreview;
+  testing::FakeMessagesActivity messagesActivity;
+  dock::DockBadgeAlignment alignment{defaults};
 };
 
-TEST_F(ModelInspectorEndToEnd, EditsOfALocalAppAreSavedOnceAfterThePauseAndExportMatchesAFreshStore) {
+// An app added through the add flow and styled through the column's shown widgets on a
+// real display, as a user goes: what reaches "local-apps.json", and the exported PNG
+// against the still icon a fresh store computes from the saved file. The column is kept.
+class InspectorEndToEndScreenshot : public ModelInspectorEndToEnd {
+ protected:
+  template <class W>
+  static W* titled(QWidget* root, const QString& text) {
+    for (W* widget : root->findChildren<W*>()) {
+      if (widget->text() == text) return widget;
+    }
+    return nullptr;
+  }
+  void waitForSaves(const Model& model) const {
+    ASSERT_TRUE(waitFor([&] { return !model.savePending(model.localApps().at(0).id); }));
+  }
+  static std::string at(const boost::json::object& record, std::initializer_list<const char*> path) {
+    return testing::jsonAt(record, path);
+  }
+};
+
+TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   const auto model = makeModel();
-  model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
+  ModelEditor editor(*model, renderers, dockRendering);
+  AddFlow flow(editor);
+  standIn.filePanels.answer({bundle("Applications/Editor.app", "com.example.Editor")});
+  flow.clickCard(false);
+  ASSERT_EQ(model->localApps().size(), 1U);
+  ASSERT_TRUE(model->localApp().has_value());
+
   ModelInspector inspector(*model, renderers, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import);
-  column.resize(420, 1400);
+  InspectorColumn column(inspector, import, livePanes(inspector));
+  column.resize(460, 760);
+  column.move(10, 10);
   column.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
 
-  // A tint blend, then a burst of emblem size and colour choices.
+  // Custom artwork from a file.
+  QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(QColor(40, 160, 90));
+  standIn.filePanels.answer({write("Pictures/Leaf.png", pngData(picture))});
+  open(column, InspectorSection::artwork);
+  auto* artwork = dynamic_cast<ArtworkSection*>(column.row(InspectorSection::artwork)->body());
+  ASSERT_NE(artwork, nullptr);
+  QTest::mouseClick(artwork->customTile(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !import.importing(); }));
+  ASSERT_EQ(model->style().source(), ArtworkSource::custom);
+
+  // Tint with a gradient paint and a blend, then Two Inks.
   open(column, InspectorSection::color);
   auto* color = dynamic_cast<ColorSection*>(column.row(InspectorSection::color)->body());
   ASSERT_NE(color, nullptr);
-  Style tint = model->style();
-  ArtworkTreatment treatment = tint.currentTreatment();
-  treatment.mode = ArtworkColorMode::tint;
-  tint.setCurrentTreatment(treatment);
-  model->setStyle(tint);
+  ASSERT_NE(titled<TreatmentChoice>(color, "Tint"), nullptr);
+  QTest::mouseClick(titled<TreatmentChoice>(color, "Tint"), Qt::LeftButton);
+  // The tint's paint fields stand in the row: a gradient.
+  QPushButton* gradient = titled<QPushButton>(color, "Gradient");
+  ASSERT_NE(gradient, nullptr);
+  gradient->click();
   QComboBox* blend = named<QComboBox>(color, "Blend mode");
   ASSERT_NE(blend, nullptr);
-  ASSERT_FALSE(blend->isHidden());
-  const int savesBefore = rewards.saves;
-  emit blend->activated(3);
-  Style emblem = model->style();
-  QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::yellow);
-  emblem.emblem = pngData(picture);
-  model->setStyle(emblem);
+  emit blend->activated(blend->findText("Multiply"));
+  waitForSaves(*model);
+  boost::json::object style = savedStyle("local-apps.json");
+  EXPECT_EQ(at(style, {"artworkSource"}), "\"Custom Artwork\"");
+  EXPECT_EQ(at(style, {"customIconName"}), "\"Leaf.png\"");
+  EXPECT_EQ(at(style, {"artworkBlend"}), "\"Multiply\"");
+  EXPECT_NE(at(style, {"artworkTint", "end"}), "");
+  QTest::mouseClick(titled<TreatmentChoice>(color, "Two Inks"), Qt::LeftButton);
+
+  // A shader and a decoration through the bindings their rows hand the panes, an emblem
+  // picture, a badge effect.
+  binding(inspector, &Style::iconShader).set(IconShader{.effect = ShaderEffect::gloss});
+  Style decorated = inspector.style();
+  decorated.dressUp = DressUp{.confetti = true};
+  inspector.setStyle(decorated);
+  QImage mark(1024, 512, QImage::Format_ARGB32_Premultiplied);
+  mark.fill(Qt::yellow);
+  standIn.filePanels.answer({write("Pictures/Mark.png", pngData(mark))});
   open(column, InspectorSection::emblem);
-  QComboBox* size = named<QComboBox>(column.row(InspectorSection::emblem)->body(), "Emblem size");
-  ASSERT_NE(size, nullptr);
-  emit size->activated(size->findText("Large (85)"));
-  EXPECT_EQ(rewards.saves, savesBefore);  // nothing written during the burst
-  const QUuid id = model->localApps()[0].id;
-  ASSERT_TRUE(waitFor([&] { return !model->savePending(id); }));
-  EXPECT_EQ(rewards.saves, savesBefore + 1);
-  const boost::json::object style = savedStyle("local-apps.json");
-  EXPECT_EQ(style.at("artworkBlend"), "Multiply");
-  EXPECT_TRUE(style.contains("artworkTint"));
-  EXPECT_EQ(style.at("emblemSize").to_number<double>(), 85);
-  EXPECT_TRUE(style.contains("emblem"));
+  auto* emblem = dynamic_cast<EmblemSection*>(column.row(InspectorSection::emblem)->body());
+  ASSERT_NE(emblem, nullptr);
+  QTest::mouseClick(emblem->imageTile(), Qt::LeftButton);
+  AccessCardPane* badges = pane(column, InspectorSection::badges);
+  ASSERT_NE(badges, nullptr);
+  QTest::mouseClick(dynamic_cast<BadgeInspector*>(badges->content())->cell(BadgeEffect::fire), Qt::LeftButton);
+  waitForSaves(*model);
+
+  const boost::json::object record = boost::json::parse(read(data("local-apps.json"))).as_array().at(0).as_object();
+  style = record.at("style").as_object();
+  EXPECT_EQ(at(style, {"treatment", "mode"}), "\"Two Inks\"");
+  EXPECT_EQ(at(style, {"iconShader", "effect"}), "\"" + std::string(rawValue(ShaderEffect::gloss)) + "\"");
+  EXPECT_EQ(at(style, {"dressUp", "confetti"}), "true");
+  const std::string storedText = at(style, {"emblem"});
+  ASSERT_GE(storedText.size(), 2U);
+  const QImage storedMark =
+      QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(storedText.substr(1, storedText.size() - 2))));
+  EXPECT_EQ(storedMark.size(), QSize(256, 128));
+  EXPECT_EQ(at(record, {"badgeOptions", "effect"}), "\"Fire\"");
+  if (testing::onXDisplay()) {
+    column.row(InspectorSection::artwork)->header()->click();
+    QTest::qWait(200);
+    testing::keepScreenshot(column.frameGeometry().adjusted(-4, -4, 4, 4), "inspector-end-to-end");
+  }
 
   // Export PNG… proposes the app's name and writes the still icon a fresh store computes.
   ActionBar actions(inspector, {});
@@ -155,46 +251,94 @@ TEST_F(ModelInspectorEndToEnd, AProfileEditIsSavedAtOnceThroughTheUsageRows) {
   EXPECT_EQ(style.at("countdownMode"), "Pie + label");
 }
 
-TEST_F(ModelInspectorEndToEnd, AMailAppShowsTheBadgeAndMailPanesWhoseEditsAreSaved) {
-  LocalApp mail = record("/System/Applications/Mail.app", "com.apple.mail");
-  mail.mailActivity = MailOptions{};
-  writeApps({mail});
+// The badge, Mail and Messages rows as the program plugs them in, over the real store.
+class LivePanesEndToEnd : public ModelInspectorEndToEnd {
+ protected:
+  LivePanesEndToEnd() {
+    LocalApp mail = record("/System/Applications/Mail.app", "com.apple.mail");
+    mail.mailActivity = MailOptions{};
+    writeApps({mail});
+  }
+  static QStringList shownTitles(const InspectorColumn& column) {
+    QStringList titles;
+    for (const InspectorRow* row : column.shownRows()) titles << row->title();
+    return titles;
+  }
+  void trust(bool trusted) {
+    platform::DesktopState state;
+    state.trusted = trusted;
+    standIn.desktop.setState(state);
+  }
+};
+
+TEST_F(LivePanesEndToEnd, AMailAppEditsItsBadgeAndMailRowsThroughTheStore) {
   const auto model = makeModel();
   model->selectLocal(model->localApps()[0]);
   ModelInspector inspector(*model, renderers, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  dock::DockBadgeAlignment alignment(defaults);
-  InspectorPanes panes;
-  panes.badges.make = [&](QWidget* parent) -> QWidget* {
-    return new BadgeInspector(
-        inspector.badgeOptions(), std::nullopt, [] {}, alignment, standIn.system.desktop.motion, parent);
-  };
-  panes.mail.make = [&](QWidget* parent) -> QWidget* {
-    return new MailInspector(inspector.mailOptions(), {[] { return QString(); }, [](const QString&) {}}, parent);
-  };
-  InspectorColumn column(inspector, import, panes);
+  InspectorColumn column(inspector, import, livePanes(inspector));
   column.resize(420, 1400);
   column.show();
-  ASSERT_FALSE(column.row(InspectorSection::badges)->isHidden());
-  ASSERT_FALSE(column.row(InspectorSection::mail)->isHidden());
-  EXPECT_TRUE(column.row(InspectorSection::messages)->isHidden());
+  EXPECT_EQ(shownTitles(column).mid(0, 5),
+            (QStringList{"Badges", "Envelope", "Writing style", "Mail activity", "Artwork"}));
+  EXPECT_EQ(column.row(InspectorSection::badges)->summary(), "Off");
 
-  open(column, InspectorSection::badges);
-  auto* badges = dynamic_cast<BadgeInspector*>(column.row(InspectorSection::badges)->body());
+  // A badge effect is saved, names the row and moves the audition; its preview asks the
+  // Mail presenter to play it on the app's tile and holds a replay token.
+  AccessCardPane* badges = pane(column, InspectorSection::badges);
   ASSERT_NE(badges, nullptr);
-  badges->cell(BadgeEffect::fire)->click();
+  EXPECT_TRUE(badges->card()->isHidden()) << "no effect, no card";
+  standIn.clock.advance(3);
+  auto* effects = dynamic_cast<BadgeInspector*>(badges->content());
+  ASSERT_NE(effects, nullptr);
+  effects->cell(BadgeEffect::fire)->click();
   ASSERT_TRUE(saved()[0].badgeOptions.has_value());
   EXPECT_EQ(saved()[0].badgeOptions->effect, BadgeEffect::fire);
+  EXPECT_EQ(audition.auditionStart(), standIn.clock.mediaTime());
+  EXPECT_EQ(column.row(InspectorSection::badges)->summary(), "Fire");
+  EXPECT_FALSE(badges->card()->isHidden()) << "an effect without access";
+  presenters.log.clear();
+  effects->previewButton()->click();
+  EXPECT_TRUE(audition.replay().has_value());
+  EXPECT_EQ(presenters.log,
+            (std::vector<std::string>{"mail.preview " + model->localApps()[0].url.toLocalFile().toStdString()}));
 
-  open(column, InspectorSection::mail);
-  auto* letters = dynamic_cast<MailInspector*>(column.row(InspectorSection::mail)->body());
+  // A rule switched off is saved; the card stands while a rule is on and access is missing.
+  AccessCardPane* rules = pane(column, InspectorSection::mailActivity);
+  ASSERT_NE(rules, nullptr);
+  EXPECT_FALSE(rules->card()->isHidden());
+  auto* letters = dynamic_cast<MailInspector*>(rules->content());
   ASSERT_NE(letters, nullptr);
-  ASSERT_TRUE(letters->compose()->isChecked());
   letters->compose()->click();
   ASSERT_TRUE(saved()[0].mailActivity.has_value());
   EXPECT_FALSE(saved()[0].mailActivity->compose);
-  // The badge edit survived the Mail write.
-  EXPECT_EQ(saved()[0].badgeOptions->effect, BadgeEffect::fire);
+  EXPECT_EQ(saved()[0].badgeOptions->effect, BadgeEffect::fire) << "the badge edit survived the Mail write";
+  trust(true);
+  inspector.changed();
+  EXPECT_TRUE(rules->card()->isHidden());
+  EXPECT_TRUE(badges->card()->isHidden());
+
+  // A writing style shows the envelope composing; with imported artwork only "Envelope"
+  // is left, and an envelope pick brings the envelope back as the artwork.
+  open(column, InspectorSection::mailWriting);
+  auto* writing = dynamic_cast<MailPresetGallery*>(column.row(InspectorSection::mailWriting)->body());
+  ASSERT_NE(writing, nullptr);
+  ASSERT_GE(writing->tiles().size(), 2U);
+  writing->tiles()[1]->click();
+  EXPECT_EQ(mailPreview.mode(), "compose");
+  EXPECT_TRUE(saved()[0].mailActivity->writingStyle.has_value());
+  Style imported = model->style();
+  imported.artworkSource = ArtworkSource::custom;
+  imported.customIcon = QByteArray("png");
+  model->setStyle(imported);
+  EXPECT_EQ(shownTitles(column).mid(0, 3), (QStringList{"Badges", "Envelope", "Artwork"}));
+  open(column, InspectorSection::mailEnvelope);
+  auto* envelopes = dynamic_cast<MailPresetGallery*>(column.row(InspectorSection::mailEnvelope)->body());
+  ASSERT_NE(envelopes, nullptr);
+  envelopes->tiles()[0]->click();
+  EXPECT_EQ(mailPreview.mode(), "idle");
+  EXPECT_EQ(model->style().source(), ArtworkSource::original);
+  EXPECT_EQ(shownTitles(column).mid(0, 4), (QStringList{"Badges", "Envelope", "Writing style", "Mail activity"}));
 }
 
 }  // namespace

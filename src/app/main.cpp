@@ -4,6 +4,7 @@
 #include "app/BundleInfo.h"
 #include "app/EditorShare.h"
 #include "app/IconLibraryOpener.h"
+#include "app/LiveInspectorPanes.h"
 #include "app/ModelEditor.h"
 #include "app/ModelFinderEditor.h"
 #include "app/ModelInspector.h"
@@ -16,6 +17,7 @@
 #include "app/SingleInstance.h"
 #include "app/StagePreviews.h"
 #include "app/TerminationSignals.h"
+#include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/StyleArtwork.h"
 #include "artwork/controls/PermissionCard.h"
@@ -30,6 +32,8 @@
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "editor/ArtworkImport.h"
+#include "editor/BadgeAudition.h"
+#include "editor/MailPreviewMode.h"
 #include "editor/views/ActionBar.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/InspectorBindings.h"
@@ -37,6 +41,7 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
+#include "finish/LiveFinish.h"
 #include "finish/LocalAppArtwork.h"
 #include "library/views/ContributionView.h"
 #include "live/ai/AssistantApp.h"
@@ -53,7 +58,6 @@
 #include "live/ai/views/ThinkingSection.h"
 #include "live/ai/web/WebUsageDashboards.h"
 #include "live/badges/read/DockBadges.h"
-#include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariActivity.h"
 #include "live/browsers/SafariTiles.h"
@@ -67,12 +71,11 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/views/FinderInspector.h"
 #include "live/finder/views/FinderPreview.h"
+#include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
-#include "live/mail/views/MailInspector.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "live/messages/render/MessagesArtwork.h"
 #include "live/messages/views/MessagesActivity.h"
-#include "live/messages/views/MessagesInspector.h"
 #include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
@@ -115,7 +118,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <exception>
@@ -337,6 +339,10 @@ int main(int argc, char** argv) {
     const kd::ProductIcon productIcon = [&system](kd::Product product) {
       return kd::productBase(product, system.system().installedApps, system.system().places);
     };
+    // The Badges row's audition of the sample badge and the Mail animation the stage plays:
+    // the editor's own state, shared by the inspector and the stage.
+    kd::BadgeAudition badgeAudition([&system] { return system.system().clock.mediaTime(); });
+    kd::MailPreviewMode mailPreview;
     // The Finder face the Finder pane auditions, shown by the stage in place of the stored one.
     kd::FinderAudition finderAudition;
     // The stage's Finder face: a preview laid over its card, which the stage ticks.
@@ -422,6 +428,15 @@ int main(int argc, char** argv) {
       safariStage.attach(*stage, model.safariTiles().activity());
       QObject::connect(&finderAudition, &kd::FinderAudition::changed, stage, &kd::PreviewStage::refresh);
       QObject::connect(&messagesActivity, &kd::MessagesActivity::changed, stage, &kd::PreviewStage::followLiveChange);
+      QObject::connect(&badgeAudition, &kd::BadgeAudition::changed, stage, [shown = stage, &badgeAudition] {
+        shown->setBadgeAudition(badgeAudition.auditionStart(), badgeAudition.replay().has_value());
+      });
+      stage->setBadgeAudition(badgeAudition.auditionStart(), badgeAudition.replay().has_value());
+      // The Mail scene is one state, set from the stage's picker or the Mail pane.
+      QObject::connect(stage, &kd::PreviewStage::mailPreviewPicked, &mailPreview, &kd::MailPreviewMode::setMode);
+      QObject::connect(&mailPreview, &kd::MailPreviewMode::changed, stage,
+                       [shown = stage, &mailPreview] { shown->setMailPreviewMode(mailPreview.mode().toStdString()); });
+      stage->setMailPreviewMode(mailPreview.mode().toStdString());
       const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
       QObject::connect(&chromeExample, &kd::ChromeExample::changed, stage, follow);
       // The live preview turns while a page loads: it follows the live icon's state.
@@ -463,36 +478,17 @@ int main(int argc, char** argv) {
       if (const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp()) controls->setApp(*effectApp);
       controls->refresh();
     };
-    // The badge effect plays on the stage's sample badge by itself; the pane has no count.
-    panes.badges.make = [&](QWidget* parent) -> QWidget* {
-      return new kd::BadgeInspector(
-          inspectorModel.badgeOptions(), std::nullopt, [] {}, badgeAlignment, system.system().desktop.motion, parent);
-    };
-    panes.badges.refresh = [](QWidget* pane) { static_cast<kd::BadgeInspector*>(pane)->refresh(); };
-    // A Mail switch changed in the pane plays its animation on the stage.
-    panes.mail.make = [&](QWidget* parent) -> QWidget* {
-      return new kd::MailInspector(
-          inspectorModel.mailOptions(),
-          {[&stage] { return stage ? QString::fromStdString(stage->mailPreviewMode()) : QString("idle"); },
-           [&stage](const QString& mode) {
-             if (stage) stage->setMailPreviewMode(mode.toStdString());
-           }},
-          parent);
-    };
-    panes.mail.refresh = [](QWidget* pane) { static_cast<kd::MailInspector*>(pane)->refresh(); };
-    // The bubble design over the activity, in one row.
-    panes.messages.make = [&](QWidget* parent) -> QWidget* {
-      auto* pane = new QWidget(parent);
-      auto* layout = new QVBoxLayout(pane);
-      layout->setContentsMargins(0, 0, 0, 0);
-      for (const bool activity : {false, true}) {
-        layout->addWidget(new kd::MessagesInspector(inspectorModel.messagesOptions(), messagesActivity, activity));
-      }
-      return pane;
-    };
-    panes.messages.refresh = [](QWidget* pane) {
-      for (auto* section : pane->findChildren<kd::MessagesInspector*>()) section->refresh();
-    };
+    // The badge, Mail and Messages rows; their previews play on the stage and the Dock.
+    kd::addLivePanes(panes, {.inspector = inspectorModel,
+                             .audition = badgeAudition,
+                             .mailPreview = mailPreview,
+                             .messagesActivity = messagesActivity,
+                             .alignment = badgeAlignment,
+                             .desktop = system.system().desktop,
+                             .sampleCount = [&stage]() -> std::optional<std::int64_t> {
+                               if (stage == nullptr || !stage->badge().sample) return std::nullopt;
+                               return stage->badge().count;
+                             }});
     panes.nowPlaying.make = [&](QWidget* parent) -> QWidget* {
       const std::optional<kd::LocalApp> selected = model.localApp();
       if (!selected || !selected->livePlayer()) return nullptr;
@@ -503,6 +499,8 @@ int main(int argc, char** argv) {
     const auto sampleKey = [&inspectorModel](const kd::LocalApp& each) {
       return kd::SampleKey{each, inspectorModel.previewPercent(), inspectorModel.previewCountdown()};
     };
+    // The decoration tiles are small: a 256-pixel live frame is plenty for them.
+    constexpr int kDressUpSampleSide = 256;
     panes.dressUp.make = [&](QWidget* parent) -> QWidget* {
       const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp();
       if (!effectApp) return nullptr;
@@ -512,8 +510,25 @@ int main(int argc, char** argv) {
               inspectorModel, [](const kd::Style& style) { return style.dressUp.value_or(kd::DressUp{}); },
               [](kd::Style& style, const kd::DressUp& dressUp) { style.dressUp = dressUp; }),
           {.sources = {
+               .assistantFrame =
+                   [&renderers, &productIcon](const kd::LocalApp& each, kd::Product product, std::optional<double> used,
+                                              const std::optional<kd::WeeklyCountdown>& countdown) {
+                     const QImage shown = kd::base(each.style, product, std::nullopt, productIcon);
+                     if (shown.isNull()) return QImage();
+                     return kd::artwork(shown, each.style, used, {.countdown = countdown, .renderers = &renderers});
+                   },
                .compassStill = renderers.live.compassStill,
                .messagesFrame = renderers.live.messagesAtRest,
+               .mailFrame =
+                   [](const kd::MailOptions& options) {
+                     const std::optional<kd::MailFrame> frame =
+                         kd::MailArtwork::shared().image("arrival", 0, options.envelope(), options.writingStyle);
+                     return frame ? frame->render(kDressUpSampleSide) : QImage();
+                   },
+               .liveFinish =
+                   [&renderers](const QImage& frame, const kd::LocalApp& each) {
+                     return kd::LiveFinish(renderers).render(frame, &each, {}, std::nullopt, true, kDressUpSampleSide);
+                   },
                .artworkBeforeDressUp =
                    [&renderers](const kd::LocalApp& each) {
                      return kd::LocalAppArtwork(each, renderers).artworkBeforeDressUp();

@@ -66,6 +66,12 @@ class FakeInspectorModel : public InspectorModel {
   QImage artwork;
   QImage originalArtwork() const override { return artwork; }
   QImage treatmentSource() const override { return artwork; }
+  // The styles the presets asked to see, and what they get: `artwork` as it is.
+  mutable std::vector<Style> sampled;
+  QImage presetSample(const Style& style) const override {
+    sampled.push_back(style);
+    return artwork;
+  }
   bool isMessagesApplication(const LocalApp&) const override { return messagesApplication; }
   void toggleOriginalIcon() override { calls.push_back("toggle original"); }
   void startFreshFromOriginal() override { calls.push_back("start fresh"); }

@@ -63,6 +63,9 @@ class InspectorModel : public QObject {
   virtual QImage originalArtwork() const = 0;
   // The artwork the colour treatment previews start from; null when there is none.
   virtual QImage treatmentSource() const = 0;
+  // The fill presets' sample of `style` for the selected product: one compositor frame of
+  // its base at 55 % used, the water tilted by 0.1; null when the style gives no base.
+  virtual QImage presetSample(const Style& style) const = 0;
   // Whether the app is the system's Messages application (same file path).
   virtual bool isMessagesApplication(const LocalApp& app) const = 0;
 

@@ -22,6 +22,8 @@ TEST(InspectorSections, ListsBySelection) {
   LocalApp plain;
   LocalApp mailApp;
   mailApp.mailActivity = MailOptions{};
+  Style imported;
+  imported.artworkSource = ArtworkSource::custom;
   LocalApp messagesApp;
   messagesApp.messages = MessagesOptions{};
   LocalApp spotify;
@@ -47,8 +49,18 @@ TEST(InspectorSections, ListsBySelection) {
        usageHidden,
        {badges, artwork, color, shaders, dressUp, usage, resetCountdown, emblem, thinking}},
       {"local app", plain, usageShown, {badges, artwork, color, shaders, dressUp, emblem}},
-      {"Mail", mailApp, usageShown, {badges, mail, artwork, color, shaders, dressUp, emblem}},
-      {"Messages", messagesApp, usageShown, {badges, messages, artwork, color, shaders, dressUp, emblem}},
+      {"Mail",
+       mailApp,
+       usageShown,
+       {badges, mailEnvelope, mailWriting, mailActivity, artwork, color, shaders, dressUp, emblem}},
+      {"Mail with imported artwork",
+       mailApp,
+       imported,
+       {badges, mailEnvelope, artwork, color, shaders, dressUp, emblem}},
+      {"Messages",
+       messagesApp,
+       usageShown,
+       {badges, messagesBubble, messagesActivity, artwork, color, shaders, dressUp, emblem}},
       {"music player", spotify, usageShown, {badges, artwork, color, shaders, dressUp, nowPlaying, emblem}},
       {"Safari",
        compassApp,
@@ -94,6 +106,13 @@ TEST(InspectorSections, SummariesReadTheStyle) {
   file.libraryID.reset();
   LocalApp mailApp;
   mailApp.mailActivity = MailOptions{};
+  LocalApp postcard = mailApp;
+  postcard.mailActivity->theme = MailTheme::classic;
+  postcard.mailActivity->writingStyle = MailWritingStyle::postcard;
+  LocalApp oneBubble;
+  oneBubble.messages = MessagesOptions{};
+  LocalApp twoBubbles;
+  twoBubbles.messages = MessagesOptions{.double_ = true};
   LocalApp player;
   player.bundleID = "com.spotify.client";
   LocalApp appIcon = player;
@@ -130,6 +149,13 @@ TEST(InspectorSections, SummariesReadTheStyle) {
       {"Chrome spinning", pageLoading, spinning, fresh, "On"},
       {"Chrome still", pageLoading, still, fresh, "Off"},
       {"Chrome never set", pageLoading, neverSet, fresh, "Off"},
+      {"envelope theme", mailEnvelope, postcard, fresh, std::string(title(MailTheme::classic))},
+      {"no writing style", mailWriting, mailApp, fresh, "Envelope default"},
+      {"writing style", mailWriting, postcard, fresh, std::string(title(MailWritingStyle::postcard))},
+      {"Mail rules", mailActivity, mailApp, fresh, "Rules"},
+      {"one bubble", messagesBubble, oneBubble, fresh, "One bubble"},
+      {"two bubbles", messagesBubble, twoBubbles, fresh, "Two bubbles"},
+      {"Messages activity", messagesActivity, twoBubbles, fresh, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,10 +17,16 @@ std::string sectionTitle(InspectorSection section) {
   switch (section) {
     case InspectorSection::badges:
       return "Badges";
-    case InspectorSection::mail:
-      return "Mail";
-    case InspectorSection::messages:
-      return "Messages";
+    case InspectorSection::mailEnvelope:
+      return "Envelope";
+    case InspectorSection::mailWriting:
+      return "Writing style";
+    case InspectorSection::mailActivity:
+      return "Mail activity";
+    case InspectorSection::messagesBubble:
+      return "Bubble design";
+    case InspectorSection::messagesActivity:
+      return "Messages activity";
     case InspectorSection::safariCompass:
       return "Compass";
     case InspectorSection::safariCase:
@@ -67,9 +73,11 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
   using enum InspectorSection;
   std::vector<InspectorSection> rows{badges};
   if (app && app->mailActivity) {
-    rows.push_back(mail);
+    rows.push_back(mailEnvelope);
+    // Imported artwork replaces the envelope, so nothing is written on it.
+    if (style.source() != ArtworkSource::custom) rows.insert(rows.end(), {mailWriting, mailActivity});
   } else if (app && app->messages) {
-    rows.push_back(messages);
+    rows.insert(rows.end(), {messagesBubble, messagesActivity});
   } else if (app && app->safariCompass) {
     // The installed artwork has no parts to edit.
     if (app->safariCompass->systemArtwork == true) {
@@ -142,9 +150,17 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
       return app && app->safariCompass ? std::string(app->safariCompass->presetTitle()) : std::string();
     case InspectorSection::pageLoading:
       return app && app->chromeSpin == true ? "On" : "Off";
+    case InspectorSection::mailEnvelope:
+      return app && app->mailActivity ? std::string(title(app->mailActivity->envelope())) : std::string();
+    case InspectorSection::mailWriting:
+      if (!app || !app->mailActivity || !app->mailActivity->writingStyle) return "Envelope default";
+      return std::string(title(*app->mailActivity->writingStyle));
+    case InspectorSection::mailActivity:
+      return "Rules";
+    case InspectorSection::messagesBubble:
+      return app && app->messages && app->messages->double_ ? "Two bubbles" : "One bubble";
     case InspectorSection::badges:
-    case InspectorSection::mail:
-    case InspectorSection::messages:
+    case InspectorSection::messagesActivity:
     case InspectorSection::thinking:
     case InspectorSection::safariCase:
     case InspectorSection::safariNeedle:

@@ -15,8 +15,11 @@ namespace kd {
 
 enum class InspectorSection {
   badges,
-  mail,
-  messages,
+  mailEnvelope,
+  mailWriting,
+  mailActivity,
+  messagesBubble,
+  messagesActivity,
   safariCompass,
   safariCase,
   safariNeedle,
@@ -48,7 +51,8 @@ std::string sectionTitle(InspectorSection section);
 std::optional<InspectorSection> sectionNamed(const std::string& title);
 
 // The section stack of a selection, top to bottom: the badge section, the app's Mail,
-// Messages or Safari pane, then the appearance sections. `app` is the selected app (none for a
+// Messages or Safari pane (Mail's writing and activity rows only while the envelope is
+// the artwork), then the appearance sections. `app` is the selected app (none for a
 // live profile). Panes and rows that wait for later work are not listed.
 std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& app, const Style& style);
 
@@ -71,8 +75,8 @@ std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product
 // extension, else "Icon".
 std::string contributionName(const Style& style);
 
-// The collapsed row's summary of an appearance section; empty for the panes, whose
-// hosts give their own.
+// The collapsed row's summary of a section; empty for the panes whose hosts give their
+// own.
 std::string sectionSummary(InspectorSection section, const std::optional<LocalApp>& app, const Style& style);
 
 }  // namespace kd

@@ -2,6 +2,7 @@
 // own icon and back, and a fresh start from the defaults of the app's kind.
 #include "live/ai/store/AiStore.h"
 #include "live/finder/store/FinderStore.h"
+#include "live/messages/MessagesTiles.h"
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 
@@ -57,6 +58,8 @@ void Model::startFreshFromOriginal() {
     });
     if (!saved) return;
   }
+  // A typing or arrival preview the editor started would play on over the fresh options.
+  if (const std::optional<LocalApp> app = localApp(); app && app->messages) messagesTiles().stopPreview();
   setSample(false);
   syncLocalTiles();
 }

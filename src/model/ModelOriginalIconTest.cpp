@@ -77,6 +77,26 @@ TEST_F(ModelOriginalIcon, FreshStartKeepsTheAppAndItsKindOfLiveIcon) {
   EXPECT_FALSE(model->savePending(id));
 }
 
+// The editor's Messages previews end before the fresh options reach the presenter.
+TEST_F(ModelOriginalIcon, AFreshStartEndsTheMessagesPreviewsOfAMessagesAppOnly) {
+  for (const bool messages : {false, true}) {
+    SCOPED_TRACE(messages);
+    const auto model = makeModel();
+    model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
+    if (messages) model->editableLocalApps()[0].messages = MessagesOptions{};
+    model->selectLocal(model->localApps()[0]);
+    presenters.log.clear();
+    model->startFreshFromOriginal();
+    const auto stop = std::ranges::find(presenters.log, "messages.stopPreview");
+    ASSERT_EQ(stop != presenters.log.end(), messages);
+    if (messages) {
+      EXPECT_NE(std::find_if(stop, presenters.log.end(),
+                             [](const std::string& line) { return line.starts_with("messages.configure"); }),
+                presenters.log.end());
+    }
+  }
+}
+
 TEST_F(ModelOriginalIcon, AFailedFreshStartPutsTheRecordBack) {
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);

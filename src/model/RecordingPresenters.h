@@ -87,6 +87,7 @@ class RecordingPresenters : public ModelPresenters {
     void configure(const std::optional<MessagesOptions>& options) override {
       log_.push_back("messages.configure " + describeSet(options));
     }
+    void stopPreview() override { log_.push_back("messages.stopPreview"); }
 
    private:
     Log& log_;

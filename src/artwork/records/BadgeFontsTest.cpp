@@ -50,5 +50,25 @@ TEST(BadgeFonts, TitlesKeepSystemNamesAndShowResolvedFamilies) {
   EXPECT_EQ(BadgeFonts::title("DejaVu Serif"), "DejaVu Serif");
 }
 
+// A member is stored by its PostScript name, which reads back as that very face and shows
+// its display name.
+TEST(BadgeFonts, MembersAreChosenAndReadBackByPostScriptName) {
+  const std::vector<FontMember> members = BadgeFonts::members("DejaVu Sans");
+  ASSERT_FALSE(members.empty()) << "fonts-dejavu-core is installed";
+  const auto bold = std::ranges::find(members, std::string("DejaVuSans-Bold"), &FontMember::postScriptName);
+  ASSERT_NE(bold, members.end());
+  EXPECT_EQ(bold->title, "DejaVu Sans Bold");
+  EXPECT_EQ(std::ranges::count(members, bold->postScriptName, &FontMember::postScriptName), 1);
+  EXPECT_TRUE(BadgeFonts::members("No Such Font").empty());
+
+  const QFont font = BadgeFonts::resolve("DejaVuSans-Bold", 17);
+  EXPECT_EQ(QFontInfo(font).family(), "DejaVu Sans");
+  EXPECT_TRUE(QFontInfo(font).bold());
+  EXPECT_EQ(font.pointSizeF(), 17);
+  EXPECT_EQ(BadgeFonts::title("DejaVuSans-Bold"), "DejaVu Sans Bold");
+  // A family keeps its own name; so does a name that is neither.
+  EXPECT_EQ(BadgeFonts::title("DejaVu Sans"), "DejaVu Sans");
+}
+
 }  // namespace
 }  // namespace kd

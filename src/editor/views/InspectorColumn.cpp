@@ -21,18 +21,20 @@ namespace kd {
 namespace {
 
 constexpr InspectorSection kAllSections[] = {
-    InspectorSection::badges,         InspectorSection::mail,       InspectorSection::messages,
-    InspectorSection::safariCompass,  InspectorSection::safariCase, InspectorSection::safariNeedle,
-    InspectorSection::safariActivity, InspectorSection::artwork,    InspectorSection::color,
-    InspectorSection::shaders,        InspectorSection::dressUp,    InspectorSection::nowPlaying,
-    InspectorSection::pageLoading,    InspectorSection::usage,      InspectorSection::percentage,
-    InspectorSection::resetCountdown, InspectorSection::emblem,     InspectorSection::thinking,
+    InspectorSection::badges,         InspectorSection::mailEnvelope,   InspectorSection::mailWriting,
+    InspectorSection::mailActivity,   InspectorSection::messagesBubble, InspectorSection::messagesActivity,
+    InspectorSection::safariCompass,  InspectorSection::safariCase,     InspectorSection::safariNeedle,
+    InspectorSection::safariActivity, InspectorSection::artwork,        InspectorSection::color,
+    InspectorSection::shaders,        InspectorSection::dressUp,        InspectorSection::nowPlaying,
+    InspectorSection::pageLoading,    InspectorSection::usage,          InspectorSection::percentage,
+    InspectorSection::resetCountdown, InspectorSection::emblem,         InspectorSection::thinking,
 };
 
 // The symbol before a row's title; none where no drawn symbol fits yet.
 std::optional<ControlSymbol> sectionSymbol(InspectorSection section) {
   switch (section) {
-    case InspectorSection::messages:
+    case InspectorSection::messagesBubble:
+    case InspectorSection::messagesActivity:
       return ControlSymbol::bubbleFill;
     case InspectorSection::safariCompass:
       return ControlSymbol::compassFill;
@@ -175,10 +177,16 @@ const InspectorPane* InspectorColumn::pane(InspectorSection section) const {
   switch (section) {
     case InspectorSection::badges:
       return &panes_.badges;
-    case InspectorSection::mail:
-      return &panes_.mail;
-    case InspectorSection::messages:
-      return &panes_.messages;
+    case InspectorSection::mailEnvelope:
+      return &panes_.mailEnvelope;
+    case InspectorSection::mailWriting:
+      return &panes_.mailWriting;
+    case InspectorSection::mailActivity:
+      return &panes_.mailActivity;
+    case InspectorSection::messagesBubble:
+      return &panes_.messagesBubble;
+    case InspectorSection::messagesActivity:
+      return &panes_.messagesActivity;
     case InspectorSection::shaders:
       return &panes_.shaders;
     case InspectorSection::dressUp:

@@ -8,6 +8,7 @@
 #include "editor/views/IconPositionPicker.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
+#include "editor/views/PresetSample.h"
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
 #include "platform/ScriptedFilePanels.h"
@@ -20,9 +21,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 namespace kd {
 namespace {
@@ -104,6 +107,73 @@ TEST(InspectorColumn, RefreshingNeverWrites) {
   EXPECT_TRUE(f.model.writes.empty());
 }
 
+// The fill tiles draw the current style with their own fill and no percentage, once per
+// burst of changes, and not again for an unchanged style.
+TEST(InspectorColumn, FillPresetsDrawTheirSampleOncePerChange) {
+  ColumnFixture f;
+  f.selectProfile(Product::claude);
+  f.model.current.hidesUsage = false;
+  f.model.artwork = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+  f.model.artwork.fill(Qt::red);
+  f.model.announce();
+  auto* usage = f.body<UsageSection>(InspectorSection::usage);
+  ASSERT_NE(usage, nullptr);
+  const auto drawn = [&f] {
+    QCoreApplication::processEvents();
+    std::vector<Style> asked;
+    asked.swap(f.model.sampled);
+    return asked;
+  };
+  std::vector<Style> asked = drawn();
+  ASSERT_EQ(asked.size(), 2U);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(asked[i].waterEnabled, i == 1);
+    EXPECT_EQ(asked[i].hidePercentage, true);
+    EXPECT_EQ(asked[i].hue, f.model.current.hue);
+    EXPECT_FALSE(usage->fillSample(i)->image().isNull());
+  }
+  f.model.announce();
+  EXPECT_TRUE(drawn().empty());
+  for (const double hue : {10.0, 20.0}) {
+    f.model.current.hue = hue;
+    f.model.announce();
+  }
+  asked = drawn();
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0].hue, 20);
+}
+
+// "Installed fonts" lists each family's fonts; one is stored by its PostScript name and
+// the menu then shows its display name.
+TEST(InspectorColumn, AFontOfAFamilyIsStoredByItsPostScriptName) {
+  ColumnFixture f;
+  f.selectProfile(Product::claude);
+  f.model.current.hidesUsage = false;
+  f.model.announce();
+  f.open(InspectorSection::percentage);
+  auto* button = findNamed<QToolButton>(f.column.row(InspectorSection::percentage)->body(), "Percentage font");
+  ASSERT_NE(button, nullptr);
+  const auto submenu = [](QMenu* menu, const QString& title) -> QMenu* {
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+      if (action->text() == title) return action->menu();
+    }
+    return nullptr;
+  };
+  QMenu* family = submenu(submenu(button->menu(), "Installed fonts"), "DejaVu Sans");
+  ASSERT_NE(family, nullptr);
+  emit family->aboutToShow();
+  QAction* bold = nullptr;
+  for (QAction* action : family->actions()) {
+    if (action->text() == "DejaVu Sans Bold") bold = action;
+  }
+  ASSERT_NE(bold, nullptr);
+  bold->trigger();
+  EXPECT_EQ(f.model.current.font, "DejaVuSans-Bold");
+  f.model.announce();
+  EXPECT_EQ(button->text(), "DejaVu Sans Bold");
+}
+
 TEST(InspectorColumn, ADraggedSliderKeepsItsDragAndTouchingAControlStoresItsDefault) {
   ColumnFixture f;
   f.model.current.emblem = QByteArray("png");
@@ -165,7 +235,7 @@ TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   ArtworkImport import(model, panels);
   int made = 0;
   InspectorPanes panes;
-  panes.mail.make = [&made](QWidget* parent) {
+  panes.mailEnvelope.make = [&made](QWidget* parent) {
     ++made;
     return new QLabel("mail pane", parent);
   };
@@ -174,9 +244,10 @@ TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   InspectorColumn column(model, import, panes);
   QStringList titles;
   for (const InspectorRow* row : column.shownRows()) titles << row->title();
-  EXPECT_EQ(titles, (QStringList{"Badges", "Mail", "Artwork", "Color", "Emblem"}));
+  // Rows whose panes the app did not plug in stay hidden.
+  EXPECT_EQ(titles, (QStringList{"Badges", "Envelope", "Artwork", "Color", "Emblem"}));
   EXPECT_EQ(column.row(InspectorSection::badges)->summary(), "Fire");
-  column.row(InspectorSection::mail)->header()->click();
+  column.row(InspectorSection::mailEnvelope)->header()->click();
   EXPECT_EQ(made, 1);
   model.announce();
   EXPECT_EQ(made, 1);

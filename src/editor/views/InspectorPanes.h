@@ -57,8 +57,13 @@ struct LibraryBrowse {
 
 struct InspectorPanes {
   InspectorPane badges;
-  InspectorPane mail;
-  InspectorPane messages;
+  // The Mail pane's rows: the envelope themes, the writing styles and the activity rules.
+  InspectorPane mailEnvelope;
+  InspectorPane mailWriting;
+  InspectorPane mailActivity;
+  // The Messages pane's rows: the bubble design and the activity.
+  InspectorPane messagesBubble;
+  InspectorPane messagesActivity;
   InspectorPane shaders;
   InspectorPane dressUp;
   // Shown instead of the sections while the selected app has a Finder face.

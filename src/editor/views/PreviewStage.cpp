@@ -510,8 +510,10 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
   mailButtons_ =
       segments(mailPicker_, modes,
                {{"idle", "Idle"}, {"arrival", "Arrival"}, {"compose", "Compose"}, {"fetch", "Fetch"}}, "Mail preview");
-  connect(mailButtons_, &QButtonGroup::buttonClicked, this,
-          [this](QAbstractButton* button) { setMailPreviewMode(button->objectName().toStdString()); });
+  connect(mailButtons_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
+    setMailPreviewMode(button->objectName().toStdString());
+    emit mailPreviewPicked(button->objectName());
+  });
   column->addWidget(mailPicker_);
 
   auto* choices = new QHBoxLayout;
@@ -742,6 +744,13 @@ void PreviewStage::badgeRead(std::uint64_t generation, const std::string& path, 
   if (isVisible()) badgePoll_.start();
 }
 
+void PreviewStage::setBadgeAudition(double start, bool replay) {
+  auditionStart_ = start;
+  replayRequested_ = replay;
+  updateBadge();
+  card_->update();
+}
+
 void PreviewStage::updateBadge() {
   const std::optional<std::string_view> section =
       lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
@@ -752,6 +761,7 @@ void PreviewStage::updateBadge() {
                        .observedBadgePath = seenBadge_.observedBadgePath,
                        .badgePath = badgePath_,
                        .showDockBadge = defaults_.get(kShowDockBadge),
+                       .replayRequested = replayRequested_,
                        .badgeIncrease = seenBadge_.badgeIncrease,
                        .auditionStart = auditionStart_,
                        .now = services_.clock.mediaTime()});

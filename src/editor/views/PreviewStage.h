@@ -98,6 +98,9 @@ class PreviewStage : public QWidget {
   // scene plays from its start.
   const std::string& mailPreviewMode() const { return mailPreviewMode_; }
   void setMailPreviewMode(const std::string& mode);
+  // The Badges section's audition: when the sample badge's effect starts, and whether a
+  // preview asks to replay it.
+  void setBadgeAudition(double start, bool replay);
   // The Safari compass's samples the stage shows and the Safari pane switches.
   SafariSamples& safariSamples() { return safariSamples_; }
   // A live preview's own state changed (an example, a sample, what a browser does):
@@ -111,6 +114,8 @@ class PreviewStage : public QWidget {
   void shareRequested();
   // The inspector should open `section` as its most recently opened one.
   void sectionRevealed(const QString& section);
+  // The stage's Mail picker chose the scene to play.
+  void mailPreviewPicked(const QString& mode);
 
  protected:
   bool event(QEvent* event) override;
@@ -136,6 +141,7 @@ class PreviewStage : public QWidget {
   StageServices services_;
   EditorBadgeState badge_;
   double auditionStart_;
+  bool replayRequested_ = false;
   // At most 20 badge-effect frames a second; stopped while the effect stands still.
   QTimer badgeTimer_;
   // The real Dock badge: the application watched (a new one cancels the reading under

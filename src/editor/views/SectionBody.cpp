@@ -136,11 +136,18 @@ QToolButton* SectionBody::fontMenu(const QString& accessibleName, const Binding<
   }
   menu->addSeparator();
   QMenu* installed = menu->addMenu("Installed fonts");
-  // Families are listed when the submenu first opens: reading them costs a font scan.
+  // Families are listed when the submenu first opens, and a family's fonts each time its
+  // own submenu opens: reading them costs a font scan.
   connect(installed, &QMenu::aboutToShow, this, [this, installed, choose] {
     if (!installed->isEmpty()) return;
     for (const std::string& family : BadgeFonts::families()) {
-      installed->addAction(QString::fromStdString(family), this, choose(family));
+      QMenu* members = installed->addMenu(QString::fromStdString(family));
+      connect(members, &QMenu::aboutToShow, this, [this, members, family, choose] {
+        members->clear();
+        for (const FontMember& member : BadgeFonts::members(family)) {
+          members->addAction(QString::fromStdString(member.title), this, choose(member.postScriptName));
+        }
+      });
     }
   });
   button->setMenu(menu);

@@ -8,6 +8,7 @@
 #include "editor/StyleChoices.h"
 #include "editor/views/IconPositionPicker.h"
 #include "editor/views/InspectorBindings.h"
+#include "editor/views/PresetSample.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,7 @@ UsageSection::UsageSection(InspectorModel& model, QWidget* parent) : SectionBody
           style.waterEnabled = water;
           model_.setStyle(style);
         },
-        nullptr);
+        samples_[i] = new PresetSample(water, [this](const Style& style) { return model_.presetSample(style); }));
   }
   QWidget* fills = tileRow({fills_[0], fills_[1]}, 6);
   addWide(fills);
@@ -139,6 +140,7 @@ void UsageSection::refresh() {
   const bool water = model_.style().waterEnabled == true;
   fills_[0]->setActive(!water);
   fills_[1]->setActive(water);
+  for (PresetSample* sample : samples_) sample->setStyle(model_.style());
   SectionBody::refresh();
 }
 

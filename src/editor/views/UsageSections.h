@@ -7,6 +7,7 @@
 namespace kd {
 
 class ArtworkChoiceButton;
+class PresetSample;
 
 class UsageSection : public SectionBody {
  public:
@@ -14,11 +15,14 @@ class UsageSection : public SectionBody {
   void refresh() override;
   // "None", "Used", "Remaining".
   ArtworkChoiceButton* directionTile(int index) const { return directions_[index]; }
+  // "Color fill", "Water".
+  PresetSample* fillSample(int index) const { return samples_[index]; }
 
  private:
   InspectorModel& model_;
   ArtworkChoiceButton* directions_[3]{};
   ArtworkChoiceButton* fills_[2]{};
+  PresetSample* samples_[2]{};
 };
 
 class PercentageSection : public SectionBody {

@@ -57,7 +57,7 @@ class DockMessagesTiles final : public QObject, public MessagesTiles {
   // The editor's previews: a hop, dots for five seconds; stopPreview() ends both.
   void previewArrival();
   void previewTyping();
-  void stopPreview();
+  void stopPreview() override;
 
   // The panels over the Dock tile and the switcher button; empty while stopped.
   std::vector<const dock::DockArtworkPanel*> panels() const;

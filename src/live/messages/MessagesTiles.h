@@ -20,6 +20,8 @@ class MessagesTiles {
   virtual void setFinishApp(const std::optional<LocalApp>& app) = 0;
   // With options: shows and tracks the Messages live icon; none stops and hides it.
   virtual void configure(const std::optional<MessagesOptions>& options) = 0;
+  // Ends the editor's typing and arrival previews.
+  virtual void stopPreview() = 0;
 };
 
 // Hands the presenter the first applied app with Messages options and a live finish

@@ -1,0 +1,113 @@
+#include "app/LiveInspectorPanes.h"
+
+#include "app/ModelInspector.h"
+#include "editor/BadgeAudition.h"
+#include "editor/MailPreviewMode.h"
+#include "editor/views/AccessCardPane.h"
+#include "json/EnumCases.h"
+#include "live/badges/views/BadgeInspector.h"
+#include "live/mail/views/MailInspector.h"
+#include "live/mail/views/MailPresetGallery.h"
+#include "live/messages/views/MessagesInspector.h"
+#include "platform/DesktopServices.h"
+
+namespace kd {
+
+namespace {
+
+constexpr const char* kBadgeCardDetail =
+    "Allow Accessibility to read this app’s Dock badge and trigger the selected effect. You can preview the effect "
+    "without access.";
+constexpr const char* kMailCardDetail =
+    "Allow Accessibility to follow Mail’s compose windows, unread badge and checking-for-mail status. You can "
+    "preview the envelope animations without access.";
+
+template <class Pane>
+std::function<void(QWidget*)> refreshing() {
+  return [](QWidget* pane) { static_cast<Pane*>(pane)->refresh(); };
+}
+
+std::function<void(const std::string&)> systemURLs(platform::DesktopServices& desktop) {
+  return [&desktop](const std::string& url) { desktop.workspace.openURL(url); };
+}
+
+void addBadgePane(InspectorPanes& panes, const LivePaneServices& s) {
+  panes.badges.make = [s](QWidget* parent) -> QWidget* {
+    Binding<BadgeOptions> stored = s.inspector.badgeOptions();
+    Binding<BadgeOptions> options{stored.get, [stored, &audition = s.audition](const BadgeOptions& value) {
+                                    stored.set(value);
+                                    audition.touch();
+                                  }};
+    auto* inspector = new BadgeInspector(
+        options, s.sampleCount ? s.sampleCount() : std::nullopt,
+        [&audition = s.audition, &inspector = s.inspector] {
+          audition.preview();
+          inspector.previewBadgeOnDock();
+        },
+        s.alignment, s.desktop.motion);
+    // Access is asked first: the options are read only while it is missing.
+    const auto due = [&trust = s.desktop.trust, stored] {
+      return !trust.isTrusted() && stored.get().effect != BadgeEffect::off;
+    };
+    return new AccessCardPane(
+        {kBadgeCardDetail, due, systemURLs(s.desktop)}, inspector, [inspector] { inspector->refresh(); }, parent);
+  };
+  panes.badges.refresh = refreshing<AccessCardPane>();
+  panes.badges.summary = [&inspector = s.inspector] {
+    return std::string(rawValue(inspector.badgeOptions().get().effect));
+  };
+}
+
+void addMailPanes(InspectorPanes& panes, const LivePaneServices& s) {
+  panes.mailEnvelope.make = [s](QWidget* parent) -> QWidget* {
+    return new MailPresetGallery(
+        s.inspector.mailOptions(), false,
+        [&mode = s.mailPreview, &inspector = s.inspector] {
+          mode.setMode("idle");
+          Style style = inspector.style();
+          style.artworkSource = ArtworkSource::original;
+          inspector.setStyle(style);
+        },
+        kMailResourceRoot, parent);
+  };
+  panes.mailEnvelope.refresh = refreshing<MailPresetGallery>();
+  panes.mailWriting.make = [s](QWidget* parent) -> QWidget* {
+    return new MailPresetGallery(
+        s.inspector.mailOptions(), true, [&mode = s.mailPreview] { mode.setMode("compose"); }, kMailResourceRoot,
+        parent);
+  };
+  panes.mailWriting.refresh = refreshing<MailPresetGallery>();
+  panes.mailActivity.make = [s](QWidget* parent) -> QWidget* {
+    const Binding<MailOptions> options = s.inspector.mailOptions();
+    auto* rules = new MailInspector(options, {[&mode = s.mailPreview] { return mode.mode(); },
+                                              [&mode = s.mailPreview](const QString& shown) { mode.setMode(shown); }});
+    const auto due = [&trust = s.desktop.trust, options] {
+      if (trust.isTrusted()) return false;
+      const MailOptions rulesOn = options.get();
+      return rulesOn.compose || rulesOn.arrival || rulesOn.fetching;
+    };
+    return new AccessCardPane(
+        {kMailCardDetail, due, systemURLs(s.desktop)}, rules, [rules] { rules->refresh(); }, parent);
+  };
+  panes.mailActivity.refresh = refreshing<AccessCardPane>();
+}
+
+void addMessagesPanes(InspectorPanes& panes, const LivePaneServices& s) {
+  for (const bool activity : {false, true}) {
+    InspectorPane& pane = activity ? panes.messagesActivity : panes.messagesBubble;
+    pane.make = [s, activity](QWidget* parent) -> QWidget* {
+      return new MessagesInspector(s.inspector.messagesOptions(), s.messagesActivity, activity, parent);
+    };
+    pane.refresh = refreshing<MessagesInspector>();
+  }
+}
+
+}  // namespace
+
+void addLivePanes(InspectorPanes& panes, const LivePaneServices& services) {
+  addBadgePane(panes, services);
+  addMailPanes(panes, services);
+  addMessagesPanes(panes, services);
+}
+
+}  // namespace kd
