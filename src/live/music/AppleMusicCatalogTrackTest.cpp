@@ -178,7 +178,8 @@ TEST_F(CoverLookUp, SongPageLeadsToItsAlbum) {
 
 // A silent catalogue costs the look-up its time-out and no more; a slow answer within
 // it still counts. The time-outs are scaled down to a fifth (1 s and 1.2 s), which still
-// leaves a loaded machine's TLS handshakes well inside them.
+// leaves a loaded machine's TLS handshakes well inside them. Qt's coarse timers may fire
+// up to 5 % early, so a silent host is held to nine tenths of its time-out.
 TEST_F(CoverLookUp, SilentCatalogueTimesOut) {
   constexpr double kScale = 0.2;
   const QByteArray head =
@@ -191,8 +192,8 @@ TEST_F(CoverLookUp, SilentCatalogueTimesOut) {
     std::string cover;
     qint64 atLeastMs;
   } cases[] = {
-      {"silent page", {.silent = true}, {.body = reply}, "", 1000},
-      {"silent oEmbed", {.body = head}, {.silent = true}, "", 1200},
+      {"silent page", {.silent = true}, {.body = reply}, "", 900},
+      {"silent oEmbed", {.body = head}, {.silent = true}, "", 1080},
       {"slow page and oEmbed within their time-outs",
        {.body = head, .delay = std::chrono::milliseconds(100)},
        {.body = reply, .delay = std::chrono::milliseconds(100)},
