@@ -1,8 +1,8 @@
 #include "app/AppSymbol.h"
 
 #include "platform/InstalledApps.h"
+#include "platform/ResolvedPath.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 namespace kd {
@@ -23,8 +23,7 @@ QImage appSymbol(int side) {
 }
 
 QImage installedIcon(const platform::InstalledApps& apps, const std::string& path, int side) {
-  const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-  const QImage icon = apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), side);
+  const QImage icon = apps.icon(platform::resolvedPath(path), side);
   return icon.isNull() ? appSymbol(side) : icon;
 }
 

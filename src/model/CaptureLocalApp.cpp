@@ -2,8 +2,7 @@
 
 #include "artwork/compositor/PngData.h"
 #include "model/core/LocalAppError.h"
-
-#include <QFileInfo>
+#include "platform/ResolvedPath.h"
 
 #include <filesystem>
 #include <system_error>
@@ -18,8 +17,7 @@ LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps) {
     throw LocalAppError(refusal.empty() ? "Choose a macOS application." : refusal);
   }
 
-  const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-  const QByteArray png = pngData(apps.icon(resolved.isEmpty() ? path : resolved.toStdString(), 1024));
+  const QByteArray png = pngData(apps.icon(platform::resolvedPath(path), 1024));
   if (png.isEmpty()) throw LocalAppError("Couldn’t read the app icon.");
 
   std::error_code error;

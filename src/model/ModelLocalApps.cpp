@@ -13,12 +13,12 @@
 #include "model/CaptureLocalApp.h"
 #include "model/Model.h"
 #include "model/core/LocalAppError.h"
+#include "platform/ResolvedPath.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -90,9 +90,8 @@ void Model::pickLocalApp() {
                                                .directory = services_.system.places.fixedPath("/Applications"),
                                                .prompt = "Add App"});
   if (chosen.empty()) return;
-  const QString resolved = QFileInfo(QString::fromStdString(chosen.front())).canonicalFilePath();
   try {
-    addLocalApp(QUrl::fromLocalFile(resolved.isEmpty() ? QString::fromStdString(chosen.front()) : resolved), false);
+    addLocalApp(QUrl::fromLocalFile(platform::resolvedPath(QString::fromStdString(chosen.front()))), false);
   } catch (const std::exception& error) {
     report(error);
   }

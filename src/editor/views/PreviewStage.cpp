@@ -9,13 +9,13 @@
 #include "editor/views/CanvasEditing.h"
 #include "live/ai/ThinkingStrip.h"
 #include "live/badges/render/SampleBadge.h"
+#include "platform/ResolvedPath.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -711,10 +711,7 @@ double PreviewStage::badgeTime() const {
 
 void PreviewStage::followBadgePath() {
   std::optional<std::string> path = model_.appPath();
-  if (path) {
-    const QString resolved = QFileInfo(QString::fromStdString(*path)).canonicalFilePath();
-    if (!resolved.isEmpty()) path = resolved.toStdString();
-  }
+  if (path) path = platform::resolvedPath(*path);
   if (path == badgePath_) return;
   // Without a path the last count and path stay as they were.
   badgePath_ = path;

@@ -12,9 +12,9 @@
 #include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
+#include "platform/ResolvedPath.h"
 #include "platform/System.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 
@@ -30,11 +30,7 @@ constexpr int kSide = 256;
 int milliseconds(double seconds) { return static_cast<int>(std::lround(seconds * 1000)); }
 
 // A target's key: its bundle path with symbolic links resolved.
-std::string keyOf(const QUrl& url) {
-  const QString path = url.toLocalFile();
-  const QString resolved = QFileInfo(path).canonicalFilePath();
-  return (resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved).toStdString();
-}
+std::string keyOf(const QUrl& url) { return platform::resolvedPath(url.toLocalFile()).toStdString(); }
 
 bool overlayOnly(const MailActivityTiles::Target& target) {
   return !target.finishApp && (!target.mail || target.mail->envelope() == MailTheme::classic);

@@ -1,6 +1,6 @@
 #include "looks/store/LookTargets.h"
+#include "platform/ResolvedPath.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <set>
@@ -18,11 +18,7 @@ const platform::PlistDictionary* dictionaryIn(const platform::PlistDictionary& d
 
 // The path with its links resolved and cleaned; a path that does not exist is only
 // cleaned.
-QString canonicalPath(const QUrl& url) {
-  const QString path = url.toLocalFile();
-  const QString resolved = QFileInfo(path).canonicalFilePath();
-  return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
-}
+QString canonicalPath(const QUrl& url) { return platform::resolvedPath(url.toLocalFile()); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/ControlFonts.h"
 #include "platform/FilePanels.h"
+#include "platform/ResolvedPath.h"
 #include "records/StandardPath.h"
 
 #include <QCheckBox>
@@ -96,8 +97,7 @@ QString appsTitle(const char* verb, std::size_t count) {
 QString fileName(const QUrl& url) { return QFileInfo(QDir::cleanPath(url.toLocalFile())).completeBaseName(); }
 
 QUrl canonicalURL(const std::string& path) {
-  const QString resolved = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-  return QUrl::fromLocalFile(resolved.isEmpty() ? QDir::cleanPath(QString::fromStdString(path)) : resolved);
+  return QUrl::fromLocalFile(platform::resolvedPath(QString::fromStdString(path)));
 }
 
 bool showsOwnIcon(LookOutcome outcome) {

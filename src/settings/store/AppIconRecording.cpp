@@ -2,10 +2,8 @@
 
 #include "looks/SavedLook.h"
 #include "model/core/StoreCore.h"
+#include "platform/ResolvedPath.h"
 #include "settings/AppIconRewards.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace kd {
 namespace {
@@ -40,9 +38,7 @@ void recordAppIconProgress(const StoreCore& core, const std::vector<SavedLook>& 
   }
   for (const LocalApp& app : localApps) {
     if (!app.isLiveIcon()) {
-      const QString path = app.url.toLocalFile();
-      const QString resolved = QFileInfo(path).canonicalFilePath();
-      facts.customApps.push_back((resolved.isEmpty() ? QDir::cleanPath(path) : resolved).toStdString());
+      facts.customApps.push_back(platform::resolvedPath(app.url.toLocalFile()).toStdString());
     }
     facts.badge = facts.badge || showsBadge(app.badgeOptions);
     facts.music = facts.music || app.livePlayer().has_value();

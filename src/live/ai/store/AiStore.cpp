@@ -7,11 +7,10 @@
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
+#include "platform/ResolvedPath.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <set>
@@ -91,11 +90,7 @@ std::optional<LiveProfile> AiStore::profile() const {
 }
 
 void AiStore::reconcileLiveTargets() {
-  const auto resolved = [](const QUrl& url) {
-    const QString path = url.toLocalFile();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-  };
+  const auto resolved = [](const QUrl& url) { return platform::resolvedPath(url.toLocalFile()); };
   std::set<QString> covered;
   for (const LiveProfile& each : core_.profiles()) {
     covered.insert(resolved(profileApp(each, core_.system().installedApps, core_.system().places)));

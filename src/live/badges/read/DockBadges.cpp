@@ -1,10 +1,9 @@
 #include "live/badges/read/DockBadges.h"
 
 #include "platform/Accessibility.h"
+#include "platform/ResolvedPath.h"
 #include "platform/RunningApplications.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
 
 #include <charconv>
@@ -25,13 +24,6 @@ std::vector<AXElement> children(platform::Accessibility& accessibility, const AX
   const AXRead read = accessibility.copyAttribute(element, "AXChildren");
   const auto* list = read.as<std::vector<AXElement>>();
   return list ? *list : std::vector<AXElement>{};
-}
-
-// The path of a file URL with its symbolic links resolved; as written when it does not exist.
-std::string resolvedPath(const QUrl& url) {
-  const QString path = url.toLocalFile();
-  const QString canonical = QFileInfo(path).canonicalFilePath();
-  return (canonical.isEmpty() ? QDir::cleanPath(path) : canonical).toStdString();
 }
 
 }  // namespace
@@ -74,7 +66,7 @@ std::map<std::string, std::int64_t> numericBadges(platform::Accessibility& acces
       const AXRead url = accessibility.copyAttribute(item, "AXURL");
       const auto* itemURL = url.as<QUrl>();
       if (!itemURL) continue;
-      const std::string path = resolvedPath(*itemURL);
+      const std::string path = platform::resolvedPath(itemURL->toLocalFile()).toStdString();
       if (!paths.contains(path)) continue;
       const AXRead status = accessibility.copyAttribute(item, "AXStatusLabel");
       if (status.error == AXError::attributeUnsupported || status.error == AXError::noValue) {
