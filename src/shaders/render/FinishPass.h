@@ -131,6 +131,22 @@ inline std::uint32_t pack(const Rgba& c) {
   return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 
+// `pack` of four colours, by the same operations lane by lane.
+inline Words pack(const RgbaLanes& c) {
+  const Floats a = clamp01(c.a);
+  // Rounded half up; v is never negative here, so truncation rounds as floor would.
+  const auto byte = [](Floats v) { return Words(__builtin_convertvector(v * 255 + 0.5f, Ints)); };
+  const auto channel = [&](Floats v) {
+    v = v < 0.0f ? Floats{} : v;
+    return byte(a < v ? a : v);
+  };
+  return (byte(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
+// `mix` of four colours.
+inline RgbaLanes mix(const RgbaLanes& a, const RgbaLanes& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 // The row loop of the finish `shade`, made once per finish so that the finish is inlined.
 template <FinishFunction shade, Reach reach, MovingFunction moving = nullptr, int movingCount = 0>
 KD_FINISH_LANES void shadeRow(const Pass& pass, int y, std::uint32_t* row, float strength) {

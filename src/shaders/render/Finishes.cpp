@@ -4,6 +4,7 @@
 #include "shaders/render/FinishPass.h"
 
 #include <array>
+#include <cstring>
 
 namespace kd::finish {
 
@@ -465,6 +466,43 @@ void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
 
 Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
+// `grassBase` over row y, four pixels at a time: the ground under the blades is the same
+// every frame, yet it was a fifth of one. Gives what the one-pixel row loop gives.
+KD_FINISH_LANES void grassRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
+  const FinishFields& fields = pass.fields;
+  const int width = fields.width;
+  const FinishFields::Span span = fields.inputSpans[static_cast<std::size_t>(y)];
+  const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  const Rgba* colour = &fields.colour[start];
+  const float* fixed = &fields.values[start * 3];
+  std::fill(row, row + span.begin, 0u);
+  std::fill(row + span.end, row + width, 0u);
+  int x = span.begin;
+  for (; x + kLanes <= span.end; x += kLanes) {
+    RgbaLanes c, ground;
+    for (int i = 0; i < kLanes; ++i) {
+      const Rgba& ci = colour[x + i];
+      c.r[i] = ci.r, c.g[i] = ci.g, c.b[i] = ci.b, c.a[i] = ci.a;
+      const float* f = &fixed[(x + i) * 3];
+      ground.r[i] = f[0], ground.g[i] = f[1], ground.b[i] = f[2];
+    }
+    ground = {ground.r * c.a, ground.g * c.a, ground.b * c.a, c.a};
+    if (strength < 1) ground = mix(c, strength > 0 ? ground : c, strength);
+    const Words out = c.a <= 0.0f ? Words{} : pack(ground);
+    std::memcpy(row + x, &out, sizeof out);
+  }
+  // The last few pixels of the span, one at a time.
+  const float scale = std::max(fields.canvasScale, 0.01f);
+  for (; x < span.end; ++x) {
+    Pixel p = pixelAt(x, y, width, fields.height, scale);
+    p.c = colour[x];
+    p.fixed = &fixed[x * 3];
+    const Rgba ground =
+        strength >= 1 ? grassBase(pass, p) : mix(p.c, strength > 0 ? grassBase(pass, p) : p.c, strength);
+    row[x] = p.c.a <= 0 ? 0 : pack(ground);
+  }
+}
+
 // The haze over a row of clouds.
 KD_FINISH_LANES void cloudsRow(const Pass& pass, int y, float* moving) {
   const float drift = pass.frame.time * 0.05f;
@@ -502,7 +540,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
   setFinish(ShaderEffect::wood, finishWithRows<&wood, Reach::input, &woodRow, 1>(&prepareWood, 3, &woodFrame));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5, &neonFrame));
-  setFinish(ShaderEffect::grass, finishOf<&grassBase, Reach::input>(&prepareGrass, 3));
+  setFinish(ShaderEffect::grass, {&grassBase, &grassRow, &prepareGrass, 3, nullptr, Reach::input});
   setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
   setFinish(ShaderEffect::printPaper, printPaper);
   setFinish(ShaderEffect::brass, brass);
