@@ -452,6 +452,7 @@ Rgba neon(const Pass& pass, const Pixel& p) {
 }
 
 // Fixed: all of it; the blades move.
+constexpr int kGrassValues = 3;
 void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
   float r = 0.3f, g = 0.55f, b = 0.18f;
   if (pass.hasMaterial()) {
@@ -466,15 +467,15 @@ void prepareGrass(const Pass& pass, const Pixel& p, float* fixed) {
 
 Rgba grassBase(const Pass&, const Pixel& p) { return withAlpha(p.fixed[0], p.fixed[1], p.fixed[2], p.c.a); }
 
-// `grassBase` over row y, four pixels at a time: the ground under the blades is the same
-// every frame, yet it was a fifth of one. Gives what the one-pixel row loop gives.
+// `grassBase` over row y as the one-pixel row loop gives it, four pixels at a time: the
+// ground is laid afresh under the moving blades every frame.
 KD_FINISH_LANES void grassRow(const Pass& pass, int y, std::uint32_t* row, float strength) {
   const FinishFields& fields = pass.fields;
   const int width = fields.width;
   const FinishFields::Span span = fields.inputSpans[static_cast<std::size_t>(y)];
   const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
   const Rgba* colour = &fields.colour[start];
-  const float* fixed = &fields.values[start * 3];
+  const float* fixed = &fields.values[start * kGrassValues];
   std::fill(row, row + span.begin, 0u);
   std::fill(row + span.end, row + width, 0u);
   int x = span.begin;
@@ -483,7 +484,7 @@ KD_FINISH_LANES void grassRow(const Pass& pass, int y, std::uint32_t* row, float
     for (int i = 0; i < kLanes; ++i) {
       const Rgba& ci = colour[x + i];
       c.r[i] = ci.r, c.g[i] = ci.g, c.b[i] = ci.b, c.a[i] = ci.a;
-      const float* f = &fixed[(x + i) * 3];
+      const float* f = fixed + static_cast<std::ptrdiff_t>(x + i) * kGrassValues;
       ground.r[i] = f[0], ground.g[i] = f[1], ground.b[i] = f[2];
     }
     ground = {ground.r * c.a, ground.g * c.a, ground.b * c.a, c.a};
@@ -496,7 +497,7 @@ KD_FINISH_LANES void grassRow(const Pass& pass, int y, std::uint32_t* row, float
   for (; x < span.end; ++x) {
     Pixel p = pixelAt(x, y, width, fields.height, scale);
     p.c = colour[x];
-    p.fixed = &fixed[x * 3];
+    p.fixed = fixed + static_cast<std::ptrdiff_t>(x) * kGrassValues;
     const Rgba ground =
         strength >= 1 ? grassBase(pass, p) : mix(p.c, strength > 0 ? grassBase(pass, p) : p.c, strength);
     row[x] = p.c.a <= 0 ? 0 : pack(ground);
@@ -540,7 +541,7 @@ std::array<Finish, kIndices> table() {
   setFinish(ShaderEffect::snow, finishWithRows<&snow, Reach::canvas, &snowRow, 1>(&prepareSnow, 1));
   setFinish(ShaderEffect::wood, finishWithRows<&wood, Reach::input, &woodRow, 1>(&prepareWood, 3, &woodFrame));
   setFinish(ShaderEffect::neon, finishOf<&neon>(&prepareNeon, 5, &neonFrame));
-  setFinish(ShaderEffect::grass, {&grassBase, &grassRow, &prepareGrass, 3, nullptr, Reach::input});
+  setFinish(ShaderEffect::grass, {&grassBase, &grassRow, &prepareGrass, kGrassValues, nullptr, Reach::input});
   setFinish(ShaderEffect::clouds, finishWithRows<&cloudsBase, Reach::input, &cloudsRow, 1>());
   setFinish(ShaderEffect::printPaper, printPaper);
   setFinish(ShaderEffect::brass, brass);

@@ -179,6 +179,24 @@ TEST(FinishLanes, EachLaneIsExactlyTheOnePixelForm) {
   }
 }
 
+// Four colours packed at once are the bytes `pack` gives each: halves rounded up, channels
+// held to their alpha, alpha held to 0…1, mixed lanes in one call.
+TEST(FinishLanes, PackedLanesAreTheOnePixelPack) {
+  const Rgba colours[][kLanes] = {
+      {{0, 0, 0, 0}, {1, 1, 1, 1}, {0.5f / 255, 1.5f / 255, 2.5f / 255, 1}, {0.2f, 0.4f, 0.6f, 0.5f}},
+      {{-0.1f, 0.3f, 2, 1}, {0.3f, 0.2f, 0.1f, 1.4f}, {0.1f, 0.1f, 0.1f, -0.2f}, {0.25f, 0.0f, 0.7f, 0.7f}},
+  };
+  for (const auto& four : colours) {
+    RgbaLanes lanes;
+    for (int i = 0; i < kLanes; ++i)
+      lanes.r[i] = four[i].r, lanes.g[i] = four[i].g, lanes.b[i] = four[i].b, lanes.a[i] = four[i].a;
+    const Words packed = pack(lanes);
+    for (int i = 0; i < kLanes; ++i) {
+      SCOPED_TRACE(::testing::Message() << "lane " << i << " alpha " << four[i].a);
+      EXPECT_EQ(packed[i], pack(four[i]));
+    }
+  }
+}
 }  // namespace kd::finish
 
 namespace kd::finish {

@@ -136,8 +136,8 @@ Blade bladeOf(const FinishFrame& f, const TuftRoot& root, const Placement& place
     b.inverseLength2[k] = 1 / std::max(b.ex[k] * b.ex[k] + b.ey[k] * b.ey[k], 1e-6f);
     const float widest = std::min(reach, b.width * (1 - float(k) / 3 * 0.85f) + 0.5f) + 0.05f;
     const float low = std::min(p[k].y, p[k + 1].y), high = std::max(p[k].y, p[k + 1].y);
-    b.firstRow[k] = std::max(top, firstRowBeyond(low - widest));
-    b.endRow[k] = std::min(bottom, firstRowReaching(high + widest));
+    b.firstRow[k] = std::max(top, firstRowBeyond(std::max(low - reach, low - widest)));
+    b.endRow[k] = std::min(bottom, firstRowReaching(std::min(high + reach, high + widest)));
     // Column x's centre is x + 0.5.
     b.firstColumn[k] = std::max(left, int(std::floor(std::min(p[k].x, p[k + 1].x) - widest - 0.5f)) + 1);
     b.endColumn[k] = std::min(right, int(std::ceil(std::max(p[k].x, p[k + 1].x) + widest - 0.5f)));
