@@ -1,19 +1,13 @@
 // The live panes' Accessibility cards in the program's window over the real store: a
 // change of trust alone, taken in by the window's poll, shows or hides them.
-#include "app/LiveInspectorPanes.h"
+#include "app/LivePanesHarness.h"
 #include "app/ModelEditor.h"
-#include "app/ModelInspector.h"
 #include "artwork/controls/PermissionCard.h"
-#include "dock/DockBadge.h"
 #include "editor/ArtworkImport.h"
-#include "editor/BadgeAudition.h"
-#include "editor/MailPreviewMode.h"
 #include "editor/views/AccessCardPane.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
-#include "live/messages/views/FakeMessagesActivity.h"
-#include "model/ModelHarness.h"
 #include "testing/ManualWaits.h"
 
 #include <QAbstractButton>
@@ -21,18 +15,8 @@
 namespace kd {
 namespace {
 
-class LiveInspectorPanesTest : public ModelHarness {
+class LiveInspectorPanesTest : public LivePanesHarness {
  protected:
-  void trust(bool trusted) {
-    platform::DesktopState state;
-    state.trusted = trusted;
-    standIn.desktop.setState(state);
-  }
-
-  BadgeAudition audition{[this] { return standIn.clock.mediaTime(); }};
-  MailPreviewMode mailPreview;
-  testing::FakeMessagesActivity messagesActivity;
-  dock::DockBadgeAlignment alignment{defaults};
   testing::ManualWaits waits;
 };
 
@@ -49,15 +33,7 @@ TEST_F(LiveInspectorPanesTest, TheCardsFollowTheTrustWithoutAStoreChange) {
   EditorWindow window(editorModel, defaults, nullptr, {.after = waits.wait()});
   ModelInspector inspector(*model, renderers, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorPanes panes;
-  addLivePanes(panes, {.inspector = inspector,
-                       .audition = audition,
-                       .mailPreview = mailPreview,
-                       .messagesActivity = messagesActivity,
-                       .alignment = alignment,
-                       .desktop = standIn.system.desktop,
-                       .sampleCount = {}});
-  auto* column = new InspectorColumn(inspector, import, panes);
+  auto* column = new InspectorColumn(inspector, import, livePanes(inspector));
   window.setInspector(column, new QWidget);
   std::vector<AccessCardPane*> cards;
   for (const InspectorSection section : {InspectorSection::badges, InspectorSection::mailActivity}) {

@@ -1,9 +1,9 @@
 #include "editor/views/SampleTile.h"
 
+#include "artwork/controls/ArtworkChoiceButton.h"
 #include "artwork/controls/ControlFonts.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kd {
@@ -41,17 +41,6 @@ SampleTile::SampleTile(const QString& title, bool selected, std::function<void()
   if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
-void SampleTile::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const bool selected = isSelected();
-  QColor fill = palette().color(selected ? QPalette::Highlight : QPalette::WindowText);
-  fill.setAlphaF(selected ? 0.15F : 0.05F);
-  // The border lies inside the plate.
-  const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.setPen(selected ? QPen(palette().color(QPalette::Highlight), 1) : QPen(Qt::NoPen));
-  painter.setBrush(fill);
-  painter.drawRoundedRect(plate, kCorner, kCorner);
-}
+void SampleTile::paintEvent(QPaintEvent*) { paintChoicePlate(*this, isSelected(), kCorner, 0.15F); }
 
 }  // namespace kd
