@@ -688,7 +688,7 @@ int main(int argc, char** argv) {
         chromeExample.stop();
       });
       QObject::connect(actions, &kd::ActionBar::removeLiveRequested, &editor, &kd::EditorWindow::confirmRemoval);
-      editor.selectionColumn().setInspector(column, actions);
+      editor.setInspector(column, actions);
       // A part of the icon clicked on the stage opens its section in the inspector; the
       // section opened last decides the stage's hint, sample badge and handles.
       QObject::connect(stage, &kd::PreviewStage::sectionRevealed, column, [column](const QString& title) {

@@ -51,16 +51,17 @@ QSize ArtworkChoiceButton::sizeHint() const {
   return {std::max(kGlyphSide, label.width()) + 12, kMargin * 2 + kGlyphSide + kSpacing + label.height()};
 }
 
-void ArtworkChoiceButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void paintChoicePlate(QWidget& tile, bool selected, double corner, float selectedOpacity) {
+  QPainter painter(&tile);
   painter.setRenderHint(QPainter::Antialiasing);
-  const bool active = isActive();
-  QColor fill = palette().color(active ? QPalette::Highlight : QPalette::WindowText);
-  fill.setAlphaF(active ? 0.2F : 0.05F);
-  const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.setPen(active ? QPen(palette().color(QPalette::Highlight), 1) : QPen(Qt::NoPen));
+  QColor fill = tile.palette().color(selected ? QPalette::Highlight : QPalette::WindowText);
+  fill.setAlphaF(selected ? selectedOpacity : 0.05F);
+  const QRectF plate = QRectF(tile.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(selected ? QPen(tile.palette().color(QPalette::Highlight), 1) : QPen(Qt::NoPen));
   painter.setBrush(fill);
-  painter.drawRoundedRect(plate, kCorner, kCorner);
+  painter.drawRoundedRect(plate, corner, corner);
 }
+
+void ArtworkChoiceButton::paintEvent(QPaintEvent*) { paintChoicePlate(*this, isActive(), kCorner, 0.2F); }
 
 }  // namespace kd

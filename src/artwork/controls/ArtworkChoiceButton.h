@@ -12,6 +12,11 @@ class QLabel;
 
 namespace kd {
 
+// Paints a choice tile's rounded plate over the whole of `tile`, from its paintEvent:
+// tinted with the accent colour at `selectedOpacity` and bordered by it inside while
+// selected, else faintly tinted with the text colour.
+void paintChoicePlate(QWidget& tile, bool selected, double corner, float selectedOpacity);
+
 class ArtworkChoiceButton : public QAbstractButton {
   Q_OBJECT
  public:

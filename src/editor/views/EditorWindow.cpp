@@ -4,6 +4,7 @@
 #include "editor/EditorGeometry.h"
 #include "editor/SidebarList.h"
 #include "editor/views/AddFlow.h"
+#include "editor/views/InspectorColumn.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarDivider.h"
@@ -63,12 +64,26 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   });
   connect(&model_, &EditorModel::noteChanged, this, &EditorWindow::layoutColumns);
   layoutColumns();
+  accessibilityGranted_ = model_.renderingAccessFacts().accessibilityGranted;
   timers_.after(kAccessPollSeconds, [this] { pollAccess(); });
 }
 
 void EditorWindow::pollAccess() {
-  selection_->refreshAccessCard();
+  const RenderingAccessFacts facts = model_.renderingAccessFacts();
+  selection_->refreshAccessCard(facts);
+  // The inspector's cards read the trust when they refresh, which a store change alone
+  // would not bring about.
+  if (facts.accessibilityGranted != accessibilityGranted_) {
+    accessibilityGranted_ = facts.accessibilityGranted;
+    if (inspector_ != nullptr) inspector_->refresh();
+  }
   timers_.after(kAccessPollSeconds, [this] { pollAccess(); });
+}
+
+void EditorWindow::setInspector(InspectorColumn* inspector, QWidget* actionBar) {
+  inspector_ = inspector;
+  inspector->setMotion(timers_.after, timers_.reduceMotion);
+  selection_->setInspector(inspector, actionBar);
 }
 
 void EditorWindow::selectionChanged() {

@@ -26,6 +26,7 @@ inline constexpr double kArrivalSeconds = 0.65;
 inline constexpr double kAccessPollSeconds = 1;
 
 class AddFlow;
+class InspectorColumn;
 class SelectionColumn;
 class Sidebar;
 class SidebarDivider;
@@ -52,6 +53,9 @@ class EditorWindow : public QMainWindow {
   void confirmRemoval(const LiveProfile& profile);
   // Answers the open "Remove Live Icon?" alert.
   void answerRemoval(bool remove);
+  // Puts the inspector and its action bar in the selection column: its rows unfold on the
+  // window's clock, and a change of trust shows its cards again.
+  void setInspector(InspectorColumn* inspector, QWidget* actionBar);
 
  signals:
   void galleryRequested();
@@ -78,6 +82,9 @@ class EditorWindow : public QMainWindow {
   std::optional<QUuid> lastSelection_;
   std::optional<QUuid> arrivalID_;
   std::optional<LiveProfile> pendingDeletion_;
+  InspectorColumn* inspector_ = nullptr;
+  // The trust as the last poll read it.
+  bool accessibilityGranted_ = false;
 };
 
 }  // namespace kd

@@ -1,17 +1,23 @@
 // The editor window over a fake store: the sidebar comes and goes with the lists,
 // searches, selects and removes; the add flow's steps and which actions clear the
-// status line; the "Remove Live Icon?" alert.
+// status line; the "Remove Live Icon?" alert; the inspector's rows on the window's clock.
 #include "editor/views/EditorWindow.h"
 
 #include "artwork/controls/PermissionCard.h"
+#include "editor/ArtworkImport.h"
 #include "editor/EditorDefaults.h"
 #include "editor/FakeEditorModel.h"
+#include "editor/FakeInspectorModel.h"
 #include "editor/views/AddFlow.h"
+#include "editor/views/InspectorColumn.h"
+#include "editor/views/InspectorRow.h"
 #include "editor/views/OnboardingCard.h"
 #include "editor/views/PlatformLabel.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarRow.h"
+#include "platform/ScriptedFilePanels.h"
+#include "testing/ManualWaits.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,34 +42,13 @@ LocalApp app(const std::string& path, const std::string& bundleID) {
   return made;
 }
 
-// The window's waits on a clock that moves only when the test moves it.
-struct ManualWaits {
-  double now = 0;
-  std::vector<std::pair<double, std::function<void()>>> due;
-
-  // Runs every wait that ends within `seconds`, in order of its end.
-  void advance(double seconds) {
-    const double until = now + seconds + 1e-9;
-    for (;;) {
-      const auto next = std::ranges::min_element(due, {}, [](const auto& wait) { return wait.first; });
-      if (next == due.end() || next->first > until) break;
-      now = next->first;
-      const std::function<void()> run = std::move(next->second);
-      due.erase(next);
-      run();
-    }
-    now = until;
-  }
-};
-
 class EditorWindowTest : public ::testing::Test {
  protected:
   EditorWindow& window() {
     if (!window_) {
-      window_ = std::make_unique<EditorWindow>(model_, defaults_, nullptr,
-                                               EditorTimers{.after = [this](double seconds, std::function<void()> run) {
-                                                 waits_.due.emplace_back(waits_.now + seconds, std::move(run));
-                                               }});
+      window_ = std::make_unique<EditorWindow>(
+          model_, defaults_, nullptr,
+          EditorTimers{.after = waits_.wait(), .reduceMotion = [this] { return reduceMotion_; }});
       window_->resize(1200, 700);
       window_->show();
     }
@@ -73,7 +58,8 @@ class EditorWindowTest : public ::testing::Test {
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   testing::FakeEditorModel model_;
-  ManualWaits waits_;
+  testing::ManualWaits waits_;
+  bool reduceMotion_ = false;
   std::unique_ptr<EditorWindow> window_;
 };
 
@@ -319,6 +305,59 @@ TEST_F(EditorWindowTest, RemovingALiveProfileAsksFirst) {
   EXPECT_EQ(window().pendingDeletion(), std::nullopt);
   EXPECT_EQ(model_.calls, std::vector<std::string>{"removeLive Pro []"});
   EXPECT_FALSE(window().showsSidebar());
+}
+
+// A tapped inspector row unfolds on the window's clock, critically damped: about half
+// open after 50 ms, nearly open after 200 ms, never past open, and it folds the same
+// way. Under Reduce Motion, or opened from the stage, a row opens at once.
+TEST_F(EditorWindowTest, ATappedInspectorRowUnfoldsOnTheWindowsClock) {
+  model_.apps = {app("/Applications/Notes.app", "com.apple.Notes")};
+  model_.selection = model_.apps[0].id;
+  FakeInspectorModel inspector;
+  inspector.app = model_.apps[0];
+  inspector.selected = model_.apps[0].id;
+  platform::ScriptedFilePanels panels;
+  ArtworkImport import(inspector, panels);
+  auto* column = new InspectorColumn(inspector, import);
+  window().setInspector(column, new QWidget);
+  InspectorRow* row = column->row(InspectorSection::color);
+  // The height of the row's controls as laid out now.
+  const auto unfolded = [row] {
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::processEvents();
+    return row->height() - row->header()->height();
+  };
+  ASSERT_EQ(unfolded(), 0);
+
+  reduceMotion_ = true;
+  row->header()->click();
+  const int full = unfolded();
+  ASSERT_GT(full, 40) << "opened at once";
+  row->header()->click();
+  EXPECT_EQ(unfolded(), 0) << "closed at once";
+
+  reduceMotion_ = false;
+  const struct {
+    double at;  // seconds since the first tap
+    bool tap;
+    double least, most;  // of the full height
+  } steps[] = {
+      {0, true, 0, 0},   {0.05, false, 0.35, 0.6}, {0.1, false, 0.7, 0.92}, {0.2, false, 0.95, 1}, {0.4, false, 1, 1},
+      {0.4, true, 1, 1}, {0.45, false, 0.4, 0.65}, {0.6, false, 0, 0.05},   {0.8, false, 0, 0},
+  };
+  const double start = waits_.now;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.at);
+    waits_.advance(start + step.at - waits_.now);
+    if (step.tap) row->header()->click();
+    const double shown = static_cast<double>(unfolded()) / full;
+    EXPECT_GE(shown, step.least - 0.01);
+    EXPECT_LE(shown, step.most + 0.01);
+  }
+  EXPECT_FALSE(row->isOpen());
+  EXPECT_EQ(row->shownFraction(), 0);
+
+  column->revealSection(InspectorSection::color);
+  EXPECT_EQ(unfolded(), full) << "from the stage";
 }
 
 // The choice step beside a sidebar of a Claude profile, with its mark, and two apps.

@@ -240,8 +240,15 @@ QWidget* InspectorColumn::makeBody(InspectorSection section, QWidget* parent) {
   return body;
 }
 
+void InspectorColumn::setMotion(InspectorRow::Wait after, std::function<bool()> reduceMotion) {
+  after_ = std::move(after);
+  reduceMotion_ = std::move(reduceMotion);
+}
+
 void InspectorColumn::toggleRow(InspectorSection section) {
-  open_.toggle(sectionTitle(section));
+  const std::string title = sectionTitle(section);
+  open_.toggle(title);
+  if (after_ && !(reduceMotion_ && reduceMotion_())) rows_.at(section)->animateOpen(open_.isOpen(title), after_);
   refresh();
   emit sectionsChanged();
 }

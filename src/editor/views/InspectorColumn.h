@@ -8,6 +8,7 @@
 #include "editor/InspectorSections.h"
 #include "editor/OpenSections.h"
 #include "editor/views/InspectorPanes.h"
+#include "editor/views/InspectorRow.h"
 
 #include <QWidget>
 
@@ -22,7 +23,6 @@ class QScrollArea;
 namespace kd {
 
 class ArtworkImport;
-class InspectorRow;
 
 class InspectorColumn : public QWidget {
   Q_OBJECT
@@ -32,6 +32,10 @@ class InspectorColumn : public QWidget {
 
   // Shows the store's state again.
   void refresh();
+  // The editor's clock and the system's wish for less motion: a tapped row unfolds on a
+  // spring that waits on `after` between frames, and at once while `reduceMotion` holds.
+  // Unset, every row opens at once.
+  void setMotion(InspectorRow::Wait after, std::function<bool()> reduceMotion);
   // Opens a row as the most recent one and scrolls it to the top.
   void revealSection(InspectorSection section);
   // Forgets the open rows (a fresh start of the selection).
@@ -89,6 +93,8 @@ class InspectorColumn : public QWidget {
   QWidget* sections_;
   QWidget* hostingPane_ = nullptr;
   std::optional<QUuid> hostedApp_;
+  InspectorRow::Wait after_;
+  std::function<bool()> reduceMotion_;
 };
 
 }  // namespace kd

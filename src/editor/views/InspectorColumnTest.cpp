@@ -9,6 +9,7 @@
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
 #include "editor/views/PresetSample.h"
+#include "editor/views/SampleTile.h"
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
 #include "platform/ScriptedFilePanels.h"
@@ -19,9 +20,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -380,6 +383,11 @@ TEST(InspectorColumn, UsageTilesAndPickersStoreTheirKeys) {
   EXPECT_FALSE(f.model.current.hidesUsage);
   EXPECT_EQ(f.model.current.showsRemaining, true);
   EXPECT_FALSE(f.column.row(InspectorSection::percentage)->isHidden());
+  EXPECT_TRUE(usage->fillTile(0)->isSelected());
+  usage->fillTile(1)->click();
+  EXPECT_EQ(f.model.current.waterEnabled, true);
+  EXPECT_TRUE(usage->fillTile(1)->isSelected());
+  EXPECT_FALSE(usage->fillTile(0)->isSelected());
 
   auto* reset = f.body<ResetCountdownSection>(InspectorSection::resetCountdown);
   QComboBox* show = findNamed<QComboBox>(reset, "Show reset countdown");
@@ -569,6 +577,30 @@ TEST(ActionBar, ActsOnTheSelection) {
   EXPECT_EQ(model.calls.back(), "compass off");
 }
 
+// Tiles side by side line up whatever their titles need: the picture is 46 points high
+// inside the 5-point margin, and a title keeps two lines, never more.
+TEST(InspectorControls, SampleTilesInARowLineUp) {
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  std::vector<SampleTile*> tiles;
+  for (const char* title : {"Water", "A title that wraps onto a second line",
+                            "A title so long that it would need three lines or even more to show"}) {
+    tiles.push_back(new SampleTile(title, false, {}, new QWidget, &row));
+    layout->addWidget(tiles.back());
+  }
+  row.resize(330, 200);
+  row.show();
+  layout->activate();
+  const int lineSpacing = QFontMetrics(tiles[0]->titleLabel()->font()).lineSpacing();
+  for (const SampleTile* tile : tiles) {
+    SCOPED_TRACE(tile->text().toStdString());
+    EXPECT_EQ(tile->height(), tiles[0]->height());
+    EXPECT_EQ(tile->sample()->geometry(), QRect(5, 5, tile->width() - 10, 46));
+    EXPECT_EQ(tile->titleLabel()->height(), 2 * lineSpacing);
+    EXPECT_EQ(tile->height(), 5 + 46 + 3 + 2 * lineSpacing + 5);
+  }
+}
+
 TEST(InspectorControls, PositionPickerAndEmojiPicker) {
   std::string chosen = "Top right";
   IconPositionPicker corners(
@@ -605,6 +637,16 @@ TEST(InspectorColumnScreenshot, ProfileAndApp) {
   f.model.current.countdownMode = CountdownMode::combined;
   f.model.current.resetVisibility = UsageVisibility::always;
   f.model.current.emblem = QByteArray("png");
+  // The fill tiles' samples: a plain icon shape.
+  f.model.artwork = QImage(128, 128, QImage::Format_ARGB32_Premultiplied);
+  f.model.artwork.fill(Qt::transparent);
+  {
+    QPainter painter(&f.model.artwork);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 140, 40));
+    painter.drawRoundedRect(QRectF(10, 10, 108, 108), 26, 26);
+  }
   f.model.announce();
   for (InspectorSection section : {InspectorSection::artwork, InspectorSection::usage, InspectorSection::resetCountdown,
                                    InspectorSection::emblem}) {

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,13 +123,6 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   });
   introduction_->setVisible(!defaults_.get(kEditorIntroductionDismissed));
 
-  // Trust and the running applications change outside the program: a poll each second
-  // takes them in.
-  auto* poll = new QTimer(this);
-  poll->setInterval(1000);
-  connect(poll, &QTimer::timeout, this, &SelectionColumn::refreshAccessCard);
-  poll->start();
-
   auto* working = new QHBoxLayout;
   working_ = working;
   working->setSpacing(24);
@@ -184,8 +176,11 @@ void SelectionColumn::refresh() {
 }
 
 void SelectionColumn::refreshAccessCard() {
-  const std::optional<QString> detail =
-      model_.selectedProfile() ? renderingAccessDetail(model_.renderingAccessFacts()) : std::nullopt;
+  refreshAccessCard(model_.selectedProfile() ? model_.renderingAccessFacts() : RenderingAccessFacts{});
+}
+
+void SelectionColumn::refreshAccessCard(const RenderingAccessFacts& facts) {
+  const std::optional<QString> detail = model_.selectedProfile() ? renderingAccessDetail(facts) : std::nullopt;
   if (accessDetail() == detail) return;
   delete accessCard_;
   accessCard_ = nullptr;

@@ -37,8 +37,9 @@ class SelectionColumn : public QWidget {
   // bar under the status line; the column takes both over.
   void setInspector(QWidget* inspector, QWidget* actionBar);
   // Shows, changes or hides the Accessibility card for the trust and the running
-  // applications now.
+  // applications now, or as `facts` found them.
   void refreshAccessCard();
+  void refreshAccessCard(const RenderingAccessFacts& facts);
 
  private:
   EditorModel& model_;

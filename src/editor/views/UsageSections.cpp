@@ -9,6 +9,7 @@
 #include "editor/views/IconPositionPicker.h"
 #include "editor/views/InspectorBindings.h"
 #include "editor/views/PresetSample.h"
+#include "editor/views/SampleTile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +75,7 @@ UsageSection::UsageSection(InspectorModel& model, QWidget* parent) : SectionBody
 
   for (int i = 0; i < 2; ++i) {
     const bool water = i == 1;
-    fills_[i] = new ArtworkChoiceButton(
+    fills_[i] = new SampleTile(
         water ? "Water" : "Color fill", false,
         [this, water] {
           Style style = model_.style();
@@ -138,8 +139,8 @@ void UsageSection::refresh() {
   const UsageDirection direction = usageDirection(model_.style());
   for (int i = 0; i < 3; ++i) directions_[i]->setActive(static_cast<int>(direction) == i);
   const bool water = model_.style().waterEnabled == true;
-  fills_[0]->setActive(!water);
-  fills_[1]->setActive(water);
+  fills_[0]->setSelected(!water);
+  fills_[1]->setSelected(water);
   for (PresetSample* sample : samples_) sample->setStyle(model_.style());
   SectionBody::refresh();
 }

@@ -8,6 +8,7 @@ namespace kd {
 
 class ArtworkChoiceButton;
 class PresetSample;
+class SampleTile;
 
 class UsageSection : public SectionBody {
  public:
@@ -16,12 +17,13 @@ class UsageSection : public SectionBody {
   // "None", "Used", "Remaining".
   ArtworkChoiceButton* directionTile(int index) const { return directions_[index]; }
   // "Color fill", "Water".
+  SampleTile* fillTile(int index) const { return fills_[index]; }
   PresetSample* fillSample(int index) const { return samples_[index]; }
 
  private:
   InspectorModel& model_;
   ArtworkChoiceButton* directions_[3]{};
-  ArtworkChoiceButton* fills_[2]{};
+  SampleTile* fills_[2]{};
   PresetSample* samples_[2]{};
 };
 

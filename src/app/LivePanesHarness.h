@@ -1,0 +1,41 @@
+// The store's test fixture with what the live inspector panes need besides the store:
+// the sample badge's audition, the Mail preview's mode, a Messages activity stand-in
+// and the badge alignment; livePanes() plugs the panes in as the program does.
+#pragma once
+
+#include "app/LiveInspectorPanes.h"
+#include "app/ModelInspector.h"
+#include "dock/DockBadge.h"
+#include "editor/BadgeAudition.h"
+#include "editor/MailPreviewMode.h"
+#include "live/messages/views/FakeMessagesActivity.h"
+#include "model/ModelHarness.h"
+
+namespace kd {
+
+class LivePanesHarness : public ModelHarness {
+ protected:
+  InspectorPanes livePanes(ModelInspector& inspector) {
+    InspectorPanes made;
+    addLivePanes(made, {.inspector = inspector,
+                        .audition = audition,
+                        .mailPreview = mailPreview,
+                        .messagesActivity = messagesActivity,
+                        .alignment = alignment,
+                        .desktop = standIn.system.desktop,
+                        .sampleCount = {}});
+    return made;
+  }
+  void trust(bool trusted) {
+    platform::DesktopState state;
+    state.trusted = trusted;
+    standIn.desktop.setState(state);
+  }
+
+  BadgeAudition audition{[this] { return standIn.clock.mediaTime(); }};
+  MailPreviewMode mailPreview;
+  testing::FakeMessagesActivity messagesActivity;
+  dock::DockBadgeAlignment alignment{defaults};
+};
+
+}  // namespace kd
