@@ -4,14 +4,17 @@
 #include "editor/views/EditorWindow.h"
 
 #include "artwork/controls/PermissionCard.h"
+#include "decorations/views/DressUpPreview.h"
 #include "editor/EditorDefaults.h"
 #include "editor/FakeEditorModel.h"
 #include "editor/views/AddFlow.h"
 #include "editor/views/OnboardingCard.h"
-#include "editor/views/PlatformLabel.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarRow.h"
+#include "live/ai/views/PlatformLabel.h"
+#include "platform/StandInDesktop.h"
+#include "shaders/views/IconShaderPreview.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +365,36 @@ TEST(OnboardingCardTest, SamplesComeFromTheResourcesAndStandStillUnderReduceMoti
   EXPECT_FALSE(still.lights());
   const OnboardingCard custom("", false, {});
   EXPECT_TRUE(custom.lights());
+  EXPECT_FALSE(custom.gold()) << "without a clock to run on, the icon stays plain";
+}
+
+// The custom card's icon plays in gold under its lights on the clock handed in, and
+// stands on the finish's still picture while motion is reduced.
+TEST(OnboardingCardTest, TheCustomCardsIconPlaysInGoldUnlessMotionIsReduced) {
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop(clock, [] { return std::nullopt; });
+  const OnboardingSamples samples{.bundleIdentifier = "co.pellwick.Metrigon",
+                                  .shaders = ShaderViewServices{.clock = clock, .motion = desktop}};
+  for (const bool reduced : {true, false}) {
+    platform::DesktopState state;
+    state.reduceMotion = reduced;
+    desktop.setState(state);
+    OnboardingCard card(
+        "", false, [reduced] { return reduced; }, samples);
+    card.resize(card.sizeHint());
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(card.gold());
+    IconShaderView& gold = card.gold()->view();
+    EXPECT_EQ(gold.scene().settings(),
+              (IconShader{.effect = ShaderEffect::gold, .strength = 1, .motion = ShaderMotion::always}));
+    EXPECT_EQ(card.gold()->geometry(), card.lights()->geometry()) << "the lights hang over the gold icon";
+    clock.set(clock.mediaTime() + 0.5);
+    gold.refresh(false, true);
+    gold.finishPendingFrame();
+    EXPECT_EQ(gold.framesDrawn(), reduced ? 0 : 1) << reduced;
+    EXPECT_EQ(gold.image() == gold.scene().still(), reduced) << reduced;
+  }
 }
 
 }  // namespace
