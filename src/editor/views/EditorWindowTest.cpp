@@ -63,10 +63,11 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   EditorWindow& window() {
     if (!window_) {
+      const auto after = [this](double seconds, std::function<void()> run) {
+        waits_.due.emplace_back(waits_.now + seconds, std::move(run));
+      };
       window_ = std::make_unique<EditorWindow>(model_, defaults_, nullptr,
-                                               EditorTimers{.after = [this](double seconds, std::function<void()> run) {
-                                                 waits_.due.emplace_back(waits_.now + seconds, std::move(run));
-                                               }});
+                                               EditorTimers{.after = after, .onboarding = onboarding_});
       window_->resize(1200, 700);
       window_->show();
     }
@@ -77,6 +78,10 @@ class EditorWindowTest : public ::testing::Test {
   UserDefaults defaults_{folder_.file("defaults.json")};
   testing::FakeEditorModel model_;
   ManualWaits waits_;
+  // Empty: the onboarding card's icon stays plain.
+  OnboardingSamples onboarding_;
+  platform::ManualClock clock_;
+  platform::StandInDesktop desktop_{clock_, [] { return std::nullopt; }};
   std::unique_ptr<EditorWindow> window_;
 };
 
@@ -328,6 +333,8 @@ TEST_F(EditorWindowTest, RemovingALiveProfileAsksFirst) {
 class EditorWindowScreenshot : public EditorWindowTest {};
 
 TEST_F(EditorWindowScreenshot, TheChoiceStepBesideTheSidebar) {
+  onboarding_.bundleIdentifier = "co.pellwick.Metrigon";
+  onboarding_.shaders.emplace(ShaderViewServices{.clock = clock_, .motion = desktop_});
   QImage mark(30, 30, QImage::Format_ARGB32);
   mark.fill(Qt::transparent);
   QPainter painter(&mark);
