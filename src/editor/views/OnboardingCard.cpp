@@ -137,9 +137,11 @@ QImage OnboardingCard::ownIcon() {
 }
 
 std::shared_ptr<IconShaderScene> OnboardingCard::goldScene(const OnboardingSamples& samples) {
+  if (!samples.shaders) return nullptr;
+  // Reached first, the engine outlives the scene kept on it.
+  ShaderEngine& engine = ShaderEngine::shared();
   static std::shared_ptr<IconShaderScene> scene;
   static bool tried = false;
-  if (!samples.shaders) return nullptr;
   if (tried) return scene;
   tried = true;
   LocalApp own;
@@ -147,8 +149,7 @@ std::shared_ptr<IconShaderScene> OnboardingCard::goldScene(const OnboardingSampl
   own.url = QUrl::fromLocalFile(QCoreApplication::applicationDirPath());
   own.bundleID = samples.bundleIdentifier;
   const IconShader gold{.effect = ShaderEffect::gold, .strength = 1, .motion = ShaderMotion::always};
-  scene = IconShaderScene::make(ShaderEngine::shared(), {own, ownIcon(), gold, {}}, samples.shaders->clock.mediaTime(),
-                                192, 1024);
+  scene = IconShaderScene::make(engine, {own, ownIcon(), gold, {}}, samples.shaders->clock.mediaTime(), 192, 1024);
   return scene;
 }
 
