@@ -54,9 +54,6 @@ class OnboardingCard : public QAbstractButton {
   // The pictures the live strip shows now: record, then usage; null for an empty slot.
   std::pair<QImage, QImage> liveSlots() const;
   DressUpPreview* lights() const { return lights_; }
-  // The program's icon in gold, made once, from the first samples that can run it; none
-  // without the samples' services or when the finish cannot be drawn.
-  static std::shared_ptr<IconShaderScene> goldScene(const OnboardingSamples& samples);
   // The gold finish playing under the lights; none on the live card or without the scene.
   IconShaderPreview* gold() const { return gold_; }
 
@@ -69,6 +66,9 @@ class OnboardingCard : public QAbstractButton {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The program's icon in gold, made once, from the first samples that can run it; none
+  // without the samples' services or when the finish cannot be drawn.
+  static std::shared_ptr<IconShaderScene> goldScene(const OnboardingSamples& samples);
   void paintStrip(QPainter& painter, const QRectF& strip) const;
   // The strip's slots for the pictures, in the card's coordinates.
   QRectF slot(int index) const;
