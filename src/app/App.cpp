@@ -50,10 +50,12 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
   });
 
   scenes_.declare("editor", [this] {
+    const std::string identifier = platform::plistString(info_, kBundleIdentifierKey).value_or("");
     auto* editor = new EditorWindow(editorModel_, defaults_, nullptr,
-                                    {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); }});
+                                    {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); },
+                                     .onboarding = {.bundleIdentifier = identifier, .shaders = shaderViews_}});
     if (makeStage_) editor->selectionColumn().setStage(makeStage_());
-    auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
+    auto* commands = new AppCommands(identifier, updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);
     connect(commands, &AppCommands::previewUnlockRequested, this, [this] {

@@ -11,10 +11,12 @@
 #include "platform/DesktopServices.h"
 #include "platform/PlistValue.h"
 #include "settings/views/AppUpdates.h"
+#include "shaders/views/IconShaderView.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kd {
@@ -50,6 +52,9 @@ class App : public QObject {
   // Makes the editor's preview stage for each editor window; unset, the window keeps its
   // placeholder. The stage asks for inspector sections with PreviewStage::sectionRevealed.
   void setStageFactory(std::function<PreviewStage*()> makeStage) { makeStage_ = std::move(makeStage); }
+  // The clock, motion settings and pointer the editor's shader previews run on; unset,
+  // the add flow's gold sample stays plain.
+  void setShaderViews(const ShaderViewServices& services) { shaderViews_.emplace(services); }
   // Makes the settings' App Icons page; unset, the page stays empty.
   void setAppIconsPage(std::function<QWidget*()> makePage) { makeAppIconsPage_ = std::move(makePage); }
   // Makes the content of the "share-card" window; unset, the window keeps its placeholder.
@@ -82,6 +87,7 @@ class App : public QObject {
   WindowScenes scenes_;
   AppPresence presence_;
   MenuBarItem menuBarItem_;
+  std::optional<ShaderViewServices> shaderViews_;
   std::function<PreviewStage*()> makeStage_;
   std::function<QWidget*()> makeAppIconsPage_;
   std::function<QWidget*()> makeShareCard_;

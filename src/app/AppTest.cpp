@@ -3,8 +3,10 @@
 #include "app/BundleInfo.h"
 #include "app/FakeShellModel.h"
 #include "app/PlaceholderScene.h"
+#include "decorations/views/DressUpPreview.h"
 #include "editor/FakeEditorModel.h"
 #include "editor/views/EditorWindow.h"
+#include "editor/views/OnboardingCard.h"
 #include "platform/StandInDesktop.h"
 #include "settings/views/VelmoraSettings.h"
 #include "testing/TestFolder.h"
@@ -15,6 +17,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kd {
 namespace {
@@ -50,6 +54,22 @@ TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
   editorModel_.setNote("");
   EXPECT_EQ(editor->statusLine(), "");
   EXPECT_NE(editor->menuBar(), nullptr);
+}
+
+// The add flow's custom card hangs its lights as on the program's own icon, which are
+// laid out for the identifier of the program's bundle.
+TEST_F(AppTest, TheCustomCardsLightsHangForTheProgramsIdentifier) {
+  app_.launch();
+  const auto cards = app_.scenes().window("editor")->findChildren<OnboardingCard*>();
+  const auto custom = std::ranges::find_if(cards, [](const OnboardingCard* card) { return card->lights(); });
+  ASSERT_NE(custom, cards.end());
+  const DressUpArtwork& lights = (*custom)->lights()->view()->artwork();
+  ASSERT_TRUE(lights.cord());
+  const auto phaseFor = [&lights](std::string_view identifier) {
+    return LightCord(lights.settings(), identifier, OnboardingCard::ownIcon(), true).phase();
+  };
+  EXPECT_EQ(lights.cord()->phase(), phaseFor("co.pellwick.Metrigon"));
+  EXPECT_NE(lights.cord()->phase(), phaseFor(""));
 }
 
 TEST_F(AppTest, ScreenReadersNameTheMenuBarItem) {

@@ -329,6 +329,7 @@ int main(int argc, char** argv) {
     const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
                                              QCoreApplication::applicationFilePath().toStdString());
     kd::App app(shell, editorModel, defaults, info, login, system.system().desktop, rendering.usesNativeTiles());
+    app.setShaderViews(shaderViews);
     QObject::connect(&app, &kd::App::communityProgressDue, &rewards, &kd::AppIconRewards::refreshCommunityProgress);
     QObject::connect(&app, &kd::App::iconUnlockPreviewRequested, &rewards, &kd::AppIconRewards::previewCelebration);
     kd::ModelInspector inspectorModel(model, renderers, launcher);
@@ -661,6 +662,8 @@ int main(int argc, char** argv) {
                [&system](kd::Product product) {
                  return kd::displayName(product, system.system().installedApps, system.system().places);
                },
+           // The sidebar's marks, read once from the installed applications.
+           .mark = [&editorModel](kd::Product product) { return editorModel.productMark(product); },
            .reading = [&model](const QUuid& id) -> std::optional<kd::Reading> {
              const auto found = model.nativeRows().find(id);
              return found == model.nativeRows().end() ? std::nullopt : std::optional(found->second);

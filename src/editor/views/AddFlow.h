@@ -5,6 +5,7 @@
 
 #include "editor/EditorGeometry.h"
 #include "editor/EditorModel.h"
+#include "editor/views/OnboardingCard.h"
 
 #include <QWidget>
 
@@ -19,8 +20,9 @@ class AddFlow : public QWidget {
   Q_OBJECT
  public:
   // `reduceMotion` tells whether the system asks for reduced motion: the cards and the
-  // title stand still.
-  explicit AddFlow(EditorModel& model, QWidget* parent = nullptr, std::function<bool()> reduceMotion = {});
+  // title stand still. `samples`: what the custom card's samples are made for.
+  explicit AddFlow(EditorModel& model, QWidget* parent = nullptr, std::function<bool()> reduceMotion = {},
+                   OnboardingSamples samples = {});
 
   AddStep step() const { return step_; }
   void setStep(AddStep step);
@@ -47,6 +49,7 @@ class AddFlow : public QWidget {
 
   EditorModel& model_;
   std::function<bool()> reduceMotion_;
+  OnboardingSamples samples_;
   AddStep step_ = AddStep::choice;
   QStackedLayout* pages_;
   QWidget* choice_;

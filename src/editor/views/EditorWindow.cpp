@@ -35,7 +35,7 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   sidebar_ = new Sidebar(model_, content_);
   sidebar_->setBackgroundRole(QPalette::AlternateBase);
   divider_ = new SidebarDivider(content_);
-  addFlow_ = new AddFlow(model_, content_, timers_.reduceMotion);
+  addFlow_ = new AddFlow(model_, content_, timers_.reduceMotion, timers_.onboarding);
   selection_ = new SelectionColumn(model_, defaults_, content_);
   lastSelection_ = model_.selectedProfile();
 

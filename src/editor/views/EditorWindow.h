@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/EditorModel.h"
+#include "editor/views/OnboardingCard.h"
 #include "platform/UserDefaults.h"
 
 #include <QMainWindow>
@@ -19,6 +20,8 @@ struct EditorTimers {
   std::function<void(double seconds, std::function<void()> run)> after;
   // Whether the system asks for reduced motion: the arrival pulse stays still.
   std::function<bool()> reduceMotion = [] { return false; };
+  // The program's identifier and the clock and motion settings the add flow's samples run on.
+  OnboardingSamples onboarding;
 };
 
 // How long a row that has just arrived is marked, and how often trust is read again.

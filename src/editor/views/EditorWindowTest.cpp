@@ -4,6 +4,7 @@
 #include "editor/views/EditorWindow.h"
 
 #include "artwork/controls/PermissionCard.h"
+#include "decorations/views/DressUpPreview.h"
 #include "editor/ArtworkImport.h"
 #include "editor/EditorDefaults.h"
 #include "editor/FakeEditorModel.h"
@@ -12,11 +13,13 @@
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
 #include "editor/views/OnboardingCard.h"
-#include "editor/views/PlatformLabel.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarRow.h"
+#include "live/ai/views/PlatformLabel.h"
 #include "platform/ScriptedFilePanels.h"
+#include "platform/StandInDesktop.h"
+#include "shaders/views/IconShaderPreview.h"
 #include "testing/ManualWaits.h"
 #include "testing/TestFolder.h"
 
@@ -48,7 +51,8 @@ class EditorWindowTest : public ::testing::Test {
     if (!window_) {
       window_ = std::make_unique<EditorWindow>(
           model_, defaults_, nullptr,
-          EditorTimers{.after = waits_.wait(), .reduceMotion = [this] { return reduceMotion_; }});
+          EditorTimers{
+              .after = waits_.wait(), .reduceMotion = [this] { return reduceMotion_; }, .onboarding = onboarding_});
       window_->resize(1200, 700);
       window_->show();
     }
@@ -60,6 +64,10 @@ class EditorWindowTest : public ::testing::Test {
   testing::FakeEditorModel model_;
   testing::ManualWaits waits_;
   bool reduceMotion_ = false;
+  // Empty: the onboarding card's icon stays plain.
+  OnboardingSamples onboarding_;
+  platform::ManualClock clock_;
+  platform::StandInDesktop desktop_{clock_, [] { return std::nullopt; }};
   std::unique_ptr<EditorWindow> window_;
 };
 
@@ -364,6 +372,8 @@ TEST_F(EditorWindowTest, ATappedInspectorRowUnfoldsOnTheWindowsClock) {
 class EditorWindowScreenshot : public EditorWindowTest {};
 
 TEST_F(EditorWindowScreenshot, TheChoiceStepBesideTheSidebar) {
+  onboarding_.bundleIdentifier = "co.pellwick.Metrigon";
+  onboarding_.shaders.emplace(ShaderViewServices{.clock = clock_, .motion = desktop_});
   QImage mark(30, 30, QImage::Format_ARGB32);
   mark.fill(Qt::transparent);
   QPainter painter(&mark);
@@ -401,6 +411,36 @@ TEST(OnboardingCardTest, SamplesComeFromTheResourcesAndStandStillUnderReduceMoti
   EXPECT_FALSE(still.lights());
   const OnboardingCard custom("", false, {});
   EXPECT_TRUE(custom.lights());
+  EXPECT_FALSE(custom.gold()) << "without a clock to run on, the icon stays plain";
+}
+
+// The custom card's icon plays in gold under its lights on the clock handed in, and
+// stands on the finish's still picture while motion is reduced.
+TEST(OnboardingCardTest, TheCustomCardsIconPlaysInGoldUnlessMotionIsReduced) {
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop(clock, [] { return std::nullopt; });
+  const OnboardingSamples samples{.bundleIdentifier = "co.pellwick.Metrigon",
+                                  .shaders = ShaderViewServices{.clock = clock, .motion = desktop}};
+  for (const bool reduced : {true, false}) {
+    platform::DesktopState state;
+    state.reduceMotion = reduced;
+    desktop.setState(state);
+    OnboardingCard card(
+        "", false, [reduced] { return reduced; }, samples);
+    card.resize(card.sizeHint());
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(card.gold());
+    IconShaderView& gold = card.gold()->view();
+    EXPECT_EQ(gold.scene().settings(),
+              (IconShader{.effect = ShaderEffect::gold, .strength = 1, .motion = ShaderMotion::always}));
+    EXPECT_EQ(card.gold()->geometry(), card.lights()->geometry()) << "the lights hang over the gold icon";
+    clock.set(clock.mediaTime() + 0.5);
+    gold.refresh(false, true);
+    gold.finishPendingFrame();
+    EXPECT_EQ(gold.framesDrawn(), reduced ? 0 : 1) << reduced;
+    EXPECT_EQ(gold.image() == gold.scene().still(), reduced) << reduced;
+  }
 }
 
 }  // namespace

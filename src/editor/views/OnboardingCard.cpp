@@ -4,7 +4,10 @@
 #include "editor/CardMotion.h"
 #include "editor/views/AddLiveIconTitle.h"
 #include "platform/MediaTime.h"
+#include "shaders/render/ShaderEngine.h"
+#include "shaders/views/IconShaderPreview.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -70,7 +73,8 @@ void drawFitted(QPainter& p, const QRectF& slot, const QImage& image) {
 
 }  // namespace
 
-OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion, QWidget* parent)
+OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion,
+                               const OnboardingSamples& samples, QWidget* parent)
     : QAbstractButton(parent), detail_(detail), live_(live), reduceMotion_(std::move(reduceMotion)) {
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(live ? "Add a Live Icon" : "Change an app icon");
@@ -81,9 +85,15 @@ OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<b
   frames_.setInterval(1000 / 16);
   connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
   if (!live_) {
-    lights_ = new DressUpPreview(DressUpArtwork(cardLights(), "", ownIcon(), QImage(), true),
+    if (const std::shared_ptr<IconShaderScene> scene = goldScene(samples)) {
+      // The view shows the scene's still while motion is reduced.
+      gold_ = new IconShaderPreview(scene, *samples.shaders, this);
+      gold_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const platform::Clock* clock = samples.shaders ? &samples.shaders->clock : nullptr;
+    lights_ = new DressUpPreview(DressUpArtwork(cardLights(), samples.bundleIdentifier, ownIcon(), QImage(), true),
                                  {.pointer = [] { return QPointF(); },
-                                  .now = [] { return platform::mediaTime(); },
+                                  .now = [clock] { return clock ? clock->mediaTime() : platform::mediaTime(); },
                                   .reduceMotion = [this] { return this->reduceMotion(); },
                                   .lowPowerMode = [] { return false; },
                                   .onBattery = [] { return false; }},
@@ -126,6 +136,23 @@ QImage OnboardingCard::ownIcon() {
   return icon;
 }
 
+std::shared_ptr<IconShaderScene> OnboardingCard::goldScene(const OnboardingSamples& samples) {
+  if (!samples.shaders) return nullptr;
+  // Reached first, the engine outlives the scene kept on it.
+  ShaderEngine& engine = ShaderEngine::shared();
+  static std::shared_ptr<IconShaderScene> scene;
+  static bool tried = false;
+  if (tried) return scene;
+  tried = true;
+  LocalApp own;
+  own.id = QUuid::createUuid();
+  own.url = QUrl::fromLocalFile(QCoreApplication::applicationDirPath());
+  own.bundleID = samples.bundleIdentifier;
+  const IconShader gold{.effect = ShaderEffect::gold, .strength = 1, .motion = ShaderMotion::always};
+  scene = IconShaderScene::make(engine, {own, ownIcon(), gold, {}}, samples.shaders->clock.mediaTime(), 192, 1024);
+  return scene;
+}
+
 bool OnboardingCard::reduceMotion() const { return reduceMotion_ && reduceMotion_(); }
 
 std::pair<QImage, QImage> OnboardingCard::liveSlots() const {
@@ -149,6 +176,7 @@ QRectF OnboardingCard::slot(int index) const {
 }
 
 void OnboardingCard::resizeEvent(QResizeEvent* event) {
+  if (gold_) gold_->setGeometry(slot(1).toRect());
   if (lights_) lights_->setGeometry(slot(1).toRect());
   QAbstractButton::resizeEvent(event);
 }
@@ -211,8 +239,8 @@ void OnboardingCard::paintStrip(QPainter& p, const QRectF& strip) const {
   p.drawLine(QPointF(ax + 2, ay), QPointF(ax + kArrow - 2, ay));
   p.drawPolyline(
       QPolygonF{QPointF(ax + kArrow - 8, ay - 6), QPointF(ax + kArrow - 2, ay), QPointF(ax + kArrow - 8, ay + 6)});
-  // Without a gold finish the icon stands plain under its lights.
-  drawFitted(p, slot(1), ownIcon());
+  // Without the gold finish the icon stands plain under its lights.
+  if (!gold_) drawFitted(p, slot(1), ownIcon());
 }
 
 void OnboardingCard::paintEvent(QPaintEvent*) {

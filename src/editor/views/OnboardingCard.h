@@ -2,8 +2,10 @@
 // does, its title with a chevron and a description. The whole card is one button;
 // the pointer over it draws an accent border and, unless motion is reduced, lifts it a
 // little. The live card plays a spinning record and a usage tile; the custom card shows
-// the program's icon, an arrow, and the icon again hung with blinking lights.
+// the program's icon, an arrow, and the icon again in gold, hung with blinking lights.
 #pragma once
+
+#include "shaders/views/IconShaderView.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -11,16 +13,30 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kd {
 
 class DressUpPreview;
+class IconShaderPreview;
+
+// What the custom card's samples are made for: the program itself.
+struct OnboardingSamples {
+  // The program's own bundle identifier, which hangs the lights as on its own icon.
+  std::string bundleIdentifier;
+  // The window's clock, motion settings and pointer that the gold finish and the lights
+  // run on; none leaves the plain icon under the lights.
+  std::optional<ShaderViewServices> shaders;
+};
 
 class OnboardingCard : public QAbstractButton {
   Q_OBJECT
  public:
-  OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion, QWidget* parent = nullptr);
+  OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion,
+                 const OnboardingSamples& samples = {}, QWidget* parent = nullptr);
 
   QString detail() const { return detail_; }
   bool hasHeightForWidth() const override { return true; }
@@ -38,6 +54,8 @@ class OnboardingCard : public QAbstractButton {
   // The pictures the live strip shows now: record, then usage; null for an empty slot.
   std::pair<QImage, QImage> liveSlots() const;
   DressUpPreview* lights() const { return lights_; }
+  // The gold finish playing under the lights; none on the live card or without the scene.
+  IconShaderPreview* gold() const { return gold_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,6 +66,9 @@ class OnboardingCard : public QAbstractButton {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The program's icon in gold, made once, from the first samples that can run it; none
+  // without the samples' services or when the finish cannot be drawn.
+  static std::shared_ptr<IconShaderScene> goldScene(const OnboardingSamples& samples);
   void paintStrip(QPainter& painter, const QRectF& strip) const;
   // The strip's slots for the pictures, in the card's coordinates.
   QRectF slot(int index) const;
@@ -61,6 +82,7 @@ class OnboardingCard : public QAbstractButton {
   QElapsedTimer started_;
   // 16 updates a second while the live card is shown and motion is not reduced.
   QTimer frames_;
+  IconShaderPreview* gold_ = nullptr;
   DressUpPreview* lights_ = nullptr;
 };
 

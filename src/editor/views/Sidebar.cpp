@@ -1,8 +1,8 @@
 #include "editor/views/Sidebar.h"
 
 #include "editor/SidebarList.h"
-#include "editor/views/PlatformLabel.h"
 #include "editor/views/SidebarRow.h"
+#include "live/ai/views/PlatformLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

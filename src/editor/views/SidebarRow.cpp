@@ -1,6 +1,6 @@
 #include "editor/views/SidebarRow.h"
 
-#include "editor/views/PlatformLabel.h"
+#include "live/ai/views/PlatformLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

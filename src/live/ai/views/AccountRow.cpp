@@ -1,6 +1,7 @@
 #include "live/ai/views/AccountRow.h"
 
 #include "artwork/controls/ControlFonts.h"
+#include "live/ai/views/PlatformLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -68,8 +69,10 @@ void AccountRow::refresh() {
   if (!profile) return;
 
   auto* header = new QHBoxLayout;
-  auto* title = new QLabel(QString::fromStdString(services_.displayName(services_.product())) + " account", block_);
-  title->setFont(headlineFont(title->font()));
+  const Product product = services_.product();
+  auto* title = new PlatformLabel(product, services_.mark ? services_.mark(product) : QImage(),
+                                  QString::fromStdString(services_.displayName(product)) + " account", block_);
+  title->setTextStyle(headlineFont(font()), QPalette::WindowText);
   header->addWidget(title);
   header->addStretch(1);
   auto* refresh = new QToolButton(block_);

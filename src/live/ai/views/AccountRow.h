@@ -8,6 +8,7 @@
 #include "records/Reading.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +32,9 @@ struct AccountRowServices {
   // The product whose account the header names.
   std::function<Product()> product;
   std::function<std::string(Product)> displayName;
+  // The installed application's template mark for the product, drawn before the header's
+  // text; null, or unset, for none.
+  std::function<QImage(Product)> mark;
   std::function<std::optional<Reading>(const QUuid& profile)> reading;
   std::function<std::optional<std::string>(const QUuid& profile)> status;
   // Whether the profile's usage page is connected.

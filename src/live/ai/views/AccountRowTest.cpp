@@ -1,9 +1,11 @@
 #include "live/ai/views/AccountRow.h"
 
 #include "artwork/controls/ControlTesting.h"
+#include "live/ai/views/PlatformLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +60,7 @@ class AccountRowTest : public ::testing::Test {
         .profile = [this] { return profile_; },
         .product = [this] { return profile_ ? profile_->product : Product::claude; },
         .displayName = [](Product product) { return std::string(rawValue(product)); },
+        .mark = [this](Product product) { return product == markedProduct_ ? mark() : QImage(); },
         .reading = [this](const QUuid&) { return reading_; },
         .status = [this](const QUuid&) { return status_; },
         .connected = [this](const LiveProfile&) { return connected_; },
@@ -88,7 +91,19 @@ class AccountRowTest : public ::testing::Test {
     }
   }
 
+  // A template mark as the applications ship them: black on clear.
+  static QImage mark() {
+    QImage image(30, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(4, 4, 22, 22));
+    return image;
+  }
+
   std::optional<LiveProfile> profile_ = LiveProfile{.product = Product::cursor, .name = "Cursor Work"};
+  Product markedProduct_ = Product::claude;
   std::optional<Reading> reading_;
   std::optional<std::string> status_;
   bool connected_ = false;
@@ -120,6 +135,19 @@ TEST_F(AccountRowTest, OffersConnectingAlwaysAndDisconnectingWhileConnected) {
   EXPECT_EQ(calls_,
             (std::vector<std::string>{"connect Cursor Work", "disconnect Cursor Work", "open Cursor Work", "refresh"}));
   EXPECT_EQ(shown->findChild<QToolButton*>()->toolTip(), "Refresh native usage");
+}
+
+// The header names the product after its application's mark, tinted like its text; a
+// product whose application ships no mark shows the text alone.
+TEST_F(AccountRowTest, TheHeaderCarriesTheProductsMark) {
+  for (const auto& [product, marked] : {std::pair{Product::claude, true}, {Product::cursor, false}}) {
+    profile_->product = product;
+    const auto shown = row();
+    const auto* header = shown->findChild<PlatformLabel*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->textLabel()->text(), QString::fromUtf8(rawValue(product)) + " account");
+    EXPECT_EQ(header->showsMark(), marked) << rawValue(product);
+  }
 }
 
 TEST_F(AccountRowTest, ShowsTheLimitsAndCountsTheirResetsDown) {

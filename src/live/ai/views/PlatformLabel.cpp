@@ -1,4 +1,4 @@
-#include "editor/views/PlatformLabel.h"
+#include "live/ai/views/PlatformLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
