@@ -7,7 +7,6 @@
 #include "app/PlaceholderScene.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
-#include "editor/views/SelectionColumn.h"
 #include "platform/FileManagerReveal.h"
 #include "settings/views/VelmoraSettings.h"
 
@@ -52,7 +51,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(editorModel_, defaults_, nullptr,
                                     {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); }});
-    if (makeStage_) editor->selectionColumn().setStage(makeStage_());
+    if (makeStage_) editor->setStage(makeStage_());
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);

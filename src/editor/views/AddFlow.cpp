@@ -126,8 +126,8 @@ class LiveRowButton : public QAbstractButton {
 
 }  // namespace
 
-AddFlow::AddFlow(EditorModel& model, QWidget* parent, std::function<bool()> reduceMotion)
-    : QWidget(parent), model_(model), reduceMotion_(std::move(reduceMotion)) {
+AddFlow::AddFlow(EditorModel& model, QWidget* parent, std::function<bool()> reduceMotion, std::function<double()> now)
+    : QWidget(parent), model_(model), reduceMotion_(std::move(reduceMotion)), now_(std::move(now)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(16);
@@ -166,8 +166,8 @@ QWidget* AddFlow::makeChoice() {
 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(14);
-  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, page);
-  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, page);
+  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, page, now_);
+  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, page, now_);
   cards->addWidget(live);
   cards->addWidget(custom);
   column->addLayout(cards);

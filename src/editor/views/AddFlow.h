@@ -19,8 +19,10 @@ class AddFlow : public QWidget {
   Q_OBJECT
  public:
   // `reduceMotion` tells whether the system asks for reduced motion: the cards and the
-  // title stand still.
-  explicit AddFlow(EditorModel& model, QWidget* parent = nullptr, std::function<bool()> reduceMotion = {});
+  // title stand still. `now` is the window's clock in seconds, which the cards' lift
+  // under the pointer follows.
+  explicit AddFlow(EditorModel& model, QWidget* parent = nullptr, std::function<bool()> reduceMotion = {},
+                   std::function<double()> now = {});
 
   AddStep step() const { return step_; }
   void setStep(AddStep step);
@@ -47,6 +49,7 @@ class AddFlow : public QWidget {
 
   EditorModel& model_;
   std::function<bool()> reduceMotion_;
+  std::function<double()> now_;
   AddStep step_ = AddStep::choice;
   QStackedLayout* pages_;
   QWidget* choice_;

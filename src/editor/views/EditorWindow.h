@@ -13,12 +13,20 @@
 
 namespace kd {
 
-// How the window waits. `after` runs a task on the main thread once `seconds` have
-// passed on the continuous clock; unset, a precise Qt timer does. A test hands in its own.
+// How the window waits and what it hears of the system; a test hands in its own.
 struct EditorTimers {
+  // Runs a task on the main thread once `seconds` have passed on the continuous clock;
+  // unset, a precise Qt timer does.
   std::function<void(double seconds, std::function<void()> run)> after;
-  // Whether the system asks for reduced motion: the arrival pulse stays still.
+  // Seconds on the continuous clock, which the window's animations follow; unset, the
+  // machine's.
+  std::function<double()> now;
+  // Whether the system asks for reduced motion: the arrival pulse and the cards' lift
+  // stay still.
   std::function<bool()> reduceMotion = [] { return false; };
+  // Calls `run` on the main thread each time the program becomes the active one, while
+  // `context` lives; unset, Qt's application state tells.
+  std::function<void(QObject* context, std::function<void()> run)> whenActive;
 };
 
 // How long a row that has just arrived is marked, and how often trust is read again.
@@ -26,6 +34,7 @@ inline constexpr double kArrivalSeconds = 0.65;
 inline constexpr double kAccessPollSeconds = 1;
 
 class AddFlow;
+class PreviewStage;
 class SelectionColumn;
 class Sidebar;
 class SidebarDivider;
@@ -52,10 +61,19 @@ class EditorWindow : public QMainWindow {
   void confirmRemoval(const LiveProfile& profile);
   // Answers the open "Remove Live Icon?" alert.
   void answerRemoval(bool remove);
+  // Raised by one at every click on a live profile's row, even the selected one's: the
+  // stage replays the usage preview from 0 when it changes.
+  int selectionReplay() const { return selectionReplay_; }
+  // Puts the preview stage in the main column; it follows the replays from now on.
+  void setStage(PreviewStage* stage);
 
  signals:
   void galleryRequested();
   void settingsRequested();
+  void selectionReplayChanged(int replay);
+  // The selection moved to another item, or to nothing: what was open for the last one
+  // (inspector sections, a Mail scene, an example, a badge replay) starts over.
+  void selectedItemChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +84,8 @@ class EditorWindow : public QMainWindow {
   void selectionChanged();
   // Reads the trust again, every kAccessPollSeconds while the window lives.
   void pollAccess();
+  // The program became the active one.
+  void becameActive();
 
   EditorModel& model_;
   UserDefaults& defaults_;
@@ -78,6 +98,7 @@ class EditorWindow : public QMainWindow {
   std::optional<QUuid> lastSelection_;
   std::optional<QUuid> arrivalID_;
   std::optional<LiveProfile> pendingDeletion_;
+  int selectionReplay_ = 0;
 };
 
 }  // namespace kd

@@ -5,6 +5,8 @@
 // the program's icon, an arrow, and the icon again hung with blinking lights.
 #pragma once
 
+#include "editor/CardMotion.h"
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QImage>
@@ -20,7 +22,9 @@ class DressUpPreview;
 class OnboardingCard : public QAbstractButton {
   Q_OBJECT
  public:
-  OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion, QWidget* parent = nullptr);
+  // `now`: the window's clock in seconds, which the lift follows; unset, the monotonic one.
+  OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion, QWidget* parent = nullptr,
+                 std::function<double()> now = {});
 
   QString detail() const { return detail_; }
   bool hasHeightForWidth() const override { return true; }
@@ -38,6 +42,8 @@ class OnboardingCard : public QAbstractButton {
   // The pictures the live strip shows now: record, then usage; null for an empty slot.
   std::pair<QImage, QImage> liveSlots() const;
   DressUpPreview* lights() const { return lights_; }
+  // How much the card is scaled about its centre now: up to 1.012 under the pointer.
+  double liftScale() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,6 +54,7 @@ class OnboardingCard : public QAbstractButton {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void setHovered(bool hovered);
   void paintStrip(QPainter& painter, const QRectF& strip) const;
   // The strip's slots for the pictures, in the card's coordinates.
   QRectF slot(int index) const;
@@ -58,6 +65,10 @@ class OnboardingCard : public QAbstractButton {
   bool live_;
   std::function<bool()> reduceMotion_;
   bool hovered_ = false;
+  std::function<double()> now_;
+  HoverLift lift_;
+  // Redraws the card while its lift moves, about 60 times a second.
+  QTimer lifting_;
   QElapsedTimer started_;
   // 16 updates a second while the live card is shown and motion is not reduced.
   QTimer frames_;
