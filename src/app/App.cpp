@@ -7,7 +7,6 @@
 #include "app/PlaceholderScene.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
-#include "editor/views/SelectionColumn.h"
 #include "platform/FileManagerReveal.h"
 #include "settings/views/VelmoraSettings.h"
 
@@ -54,7 +53,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     auto* editor = new EditorWindow(editorModel_, defaults_, nullptr,
                                     {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); },
                                      .onboarding = {.bundleIdentifier = identifier, .shaders = shaderViews_}});
-    if (makeStage_) editor->selectionColumn().setStage(makeStage_());
+    if (makeStage_) editor->setStage(makeStage_());
     auto* commands = new AppCommands(identifier, updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);

@@ -123,6 +123,8 @@ std::optional<LiveSuggestionText> ModelEditor::suggestion(const LocalApp& app) c
                             .actionTitle = std::string(found->actionTitle())};
 }
 
+std::set<QUuid> ModelEditor::needsNativeSignIn() const { return model_.needsNativeSignIn(); }
+
 void ModelEditor::selectLocal(const LocalApp& app) { model_.selectLocal(app); }
 
 void ModelEditor::selectProfile(const LiveProfile& profile) { model_.selectProfile(profile); }
@@ -170,6 +172,8 @@ void ModelEditor::requestAccessibility() {
 void ModelEditor::openSystemURL(const std::string& url) { model_.system().desktop.workspace.openURL(url); }
 
 void ModelEditor::pickLocalApp() { model_.pickLocalApp(); }
+
+void ModelEditor::refresh() { model_.refresh(); }
 
 void ModelEditor::addLiveChoice(const LiveChoice& choice) {
   switch (choice.kind) {

@@ -29,6 +29,7 @@ class ModelEditor : public EditorModel {
   QImage profileIcon(const LiveProfile& profile) const override;
   std::optional<std::string> liveChoicePath(const LiveChoice& choice) const override;
   std::optional<LiveSuggestionText> suggestion(const LocalApp& app) const override;
+  std::set<QUuid> needsNativeSignIn() const override;
 
   void selectLocal(const LocalApp& app) override;
   void selectProfile(const LiveProfile& profile) override;
@@ -42,6 +43,7 @@ class ModelEditor : public EditorModel {
   void requestAccessibility() override;
   void openSystemURL(const std::string& url) override;
   void pickLocalApp() override;
+  void refresh() override;
   void addLiveChoice(const LiveChoice& choice) override;
 
  private:

@@ -438,6 +438,10 @@ int main(int argc, char** argv) {
       QObject::connect(&mailPreview, &kd::MailPreviewMode::changed, stage,
                        [shown = stage, &mailPreview] { shown->setMailPreviewMode(mailPreview.mode().toStdString()); });
       stage->setMailPreviewMode(mailPreview.mode().toStdString());
+      // The other appearance shows on its own backdrop, its previews from the start.
+      QObject::connect(&model, &kd::Model::editingAppearanceChanged, stage, [shown = stage, &model] {
+        shown->followAppearance(model.editingAppearance() == kd::IconAppearance::dark);
+      });
       const auto follow = [shown = stage, &chromeExample] { shown->setChromeExample(chromeExample.until()); };
       QObject::connect(&chromeExample, &kd::ChromeExample::changed, stage, follow);
       // The live preview turns while a page loads: it follows the live icon's state.
@@ -697,10 +701,22 @@ int main(int argc, char** argv) {
       QObject::connect(stage, &kd::PreviewStage::sectionRevealed, column, [column](const QString& title) {
         if (const auto section = kd::sectionNamed(title.toStdString())) column->revealSection(*section);
       });
-      QObject::connect(column, &kd::InspectorColumn::sectionsChanged, stage, [column, shown = stage] {
+      QObject::connect(column, &kd::InspectorColumn::sectionsChanged, stage, [column, shown = stage, &badgeAudition] {
         const std::vector<std::string>& open = column->openSections().titles();
-        shown->setLastSection(open.empty() ? std::nullopt : std::optional(open.back()));
+        const std::optional<std::string> last = open.empty() ? std::nullopt : std::optional(open.back());
+        // Opening "Badges" auditions its effect afresh.
+        if (last == "Badges" && shown->lastSection() != last) badgeAudition.touch();
+        shown->setLastSection(last);
       });
+      // Another item starts with its sections closed, the idle Mail scene, no Chrome example
+      // and no badge replay.
+      QObject::connect(&editor, &kd::EditorWindow::selectedItemChanged, column,
+                       [column, &mailPreview, &chromeExample, &badgeAudition] {
+                         column->closeAllSections();
+                         mailPreview.setMode("idle");
+                         chromeExample.stop();
+                         badgeAudition.endReplay();
+                       });
     });
     // A music app's sidebar thumbnail is its live tile, never the sample album: the app's
     // icon while the player shows nothing.

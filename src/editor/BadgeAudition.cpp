@@ -35,4 +35,10 @@ void BadgeAudition::preview() {
   });
 }
 
+void BadgeAudition::endReplay() {
+  if (!replay_) return;
+  replay_.reset();
+  emit changed();
+}
+
 }  // namespace kd

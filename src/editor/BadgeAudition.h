@@ -32,6 +32,8 @@ class BadgeAudition : public QObject {
   void touch();
   // The preview action: a new audition and a replay token for two seconds.
   void preview();
+  // Drops the replay token at once (another item was selected).
+  void endReplay();
 
  signals:
   void changed();

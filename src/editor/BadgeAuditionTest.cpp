@@ -39,6 +39,10 @@ TEST(BadgeAudition, APreviewHoldsItsTokenForTwoSecondsAndANewerOneKeepsItsOwn) {
   EXPECT_EQ(audition.replay(), second);  // the first preview's end leaves the newer token
   time.advanceTo(103);
   EXPECT_FALSE(audition.replay());
+  // Another selection ends a replay at once.
+  audition.preview();
+  audition.endReplay();
+  EXPECT_FALSE(audition.replay());
 }
 
 TEST(BadgeAudition, EditsMoveTheAuditionStart) {

@@ -42,5 +42,39 @@ TEST(CardMotionTest, TheShineSweepsTheFirst1Point3SecondsOfEvery4Point6) {
   }
 }
 
+// The lift eases out over 0.14 s (the standard ease-out curve: 68 % of the way at half
+// time), turns back from wherever it stood, and stays at 1 under Reduce Motion.
+TEST(CardMotionTest, TheLiftEasesOutTowardsThePointer) {
+  struct Step {
+    double at;
+    std::optional<bool> hovered;  // the pointer enters or leaves at this instant
+    double scale;
+  };
+  const Step steps[] = {
+      {0, std::nullopt, 1},
+      {1, true, 1},
+      {1.035, std::nullopt, 1.004538},
+      {1.07, std::nullopt, 1.008216},
+      {1.14, std::nullopt, 1.012},
+      {5, std::nullopt, 1.012},
+      {6, false, 1.012},
+      {6.07, std::nullopt, 1.003784},
+      {6.07, true, 1.003784},
+      {6.21, std::nullopt, 1.012},
+  };
+  HoverLift lift;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    if (step.hovered) lift.setHovered(*step.hovered, step.at, false);
+    EXPECT_NEAR(lift.scale(step.at, false), step.scale, 1e-5);
+    EXPECT_EQ(lift.scale(step.at, true), 1);
+  }
+  EXPECT_TRUE(lift.moving(6.2));
+  EXPECT_FALSE(lift.moving(6.3));
+  HoverLift still;
+  still.setHovered(true, 0, true);
+  EXPECT_EQ(still.scale(0.07, true), 1);
+}
+
 }  // namespace
 }  // namespace kd

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ class EditorModel : public QObject {
   // The installed application a live-step row stands for; none when it is absent.
   virtual std::optional<std::string> liveChoicePath(const LiveChoice& choice) const = 0;
   virtual std::optional<LiveSuggestionText> suggestion(const LocalApp& app) const = 0;
+  // The live profiles whose usage connection waits for a sign-in.
+  virtual std::set<QUuid> needsNativeSignIn() const = 0;
 
   virtual void selectLocal(const LocalApp& app) = 0;
   virtual void selectProfile(const LiveProfile& profile) = 0;
@@ -86,6 +89,8 @@ class EditorModel : public QObject {
   virtual void openSystemURL(const std::string& url) = 0;
   // Lets the user choose an application and adds it.
   virtual void pickLocalApp() = 0;
+  // Every running AI tile starts a usage fetch; returns at once.
+  virtual void refresh() = 0;
   // Adds the live icon (or selects the one there), reporting a failure in note().
   virtual void addLiveChoice(const LiveChoice& choice) = 0;
 

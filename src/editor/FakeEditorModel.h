@@ -21,10 +21,11 @@ class FakeEditorModel : public EditorModel {
   std::map<QUuid, LiveSuggestionText> suggestions;
   std::map<Product, QImage> marks;
   RenderingAccessFacts accessFacts;
+  std::set<QUuid> signIns;
   // "selectLocal <name>", "selectProfile <name>", "newProfile", "removeLocal <name>",
   // "removeLive <name>", "connectClaude <name>", "enableSuggestion <name>",
   // "pickLocalApp", "add <kind>", "dismissSuggestion <name>", "requestAccessibility",
-  // "open <url>", each with the note as it was: " [note]".
+  // "open <url>", "refresh", each with the note as it was: " [note]".
   std::vector<std::string> calls;
 
   void setNote(std::string note) {
@@ -57,6 +58,7 @@ class FakeEditorModel : public EditorModel {
     const auto found = suggestions.find(app.id);
     return found == suggestions.end() ? std::nullopt : std::optional(found->second);
   }
+  std::set<QUuid> needsNativeSignIn() const override { return signIns; }
 
   void selectLocal(const LocalApp& app) override {
     record("selectLocal " + app.name());
@@ -93,6 +95,7 @@ class FakeEditorModel : public EditorModel {
   void requestAccessibility() override { record("requestAccessibility"); }
   void openSystemURL(const std::string& url) override { record("open " + url); }
   void pickLocalApp() override { record("pickLocalApp"); }
+  void refresh() override { record("refresh"); }
   void addLiveChoice(const LiveChoice& choice) override { record("add " + std::to_string(int(choice.kind))); }
 
  private:

@@ -57,6 +57,14 @@ class PreviewAnimations {
   void playUsage(double from, std::optional<double> to, bool live, const UsageContext& context);
   // Ends a usage change at once.
   void stopUsage() { usageMotion_.reset(); }
+  // Ends a water level ramp at once.
+  void stopWaterRamp() { waterRamp_.reset(); }
+  // The previews start over: the strip goes and, unless `keepThinking`, a thinking
+  // preview in flight drops its result.
+  void restart(bool keepThinking) {
+    strip_.reset();
+    if (!keepThinking) ++generation_;
+  }
   // `currentStyle` is asked again when the strip arrives: a changed style drops it.
   void playThinking(const Style& style, std::function<Style()> currentStyle);
 

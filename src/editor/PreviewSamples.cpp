@@ -36,9 +36,9 @@ EditorBadgeState badgeState(const BadgeSampleInputs& in) {
   return state;
 }
 
-std::optional<UsagePlay> usagePlay(const UsageKey& old, const UsageKey& now, const Style& style) {
+std::optional<UsagePlay> usagePlay(const PreviewKey& old, const PreviewKey& now, const Style& style) {
   if (old == now) return std::nullopt;
-  if (old.selection != now.selection) return UsagePlay{0, now.percent, false};
+  if (old.id != now.id || old.replay != now.replay) return UsagePlay{0, now.percent, false};
   if (!old.percent) return now.percent ? std::optional(UsagePlay{0, now.percent, false}) : std::nullopt;
   const auto shown = [&style](double percent) { return std::round(style.displayedPercent(percent)); };
   if (now.percent && shown(*old.percent) == shown(*now.percent)) return std::nullopt;

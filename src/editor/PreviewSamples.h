@@ -55,23 +55,25 @@ std::optional<WeeklyCountdown> previewCountdown(const Style& style, bool sample,
 std::optional<double> shownUsage(bool sample, double example, const std::optional<Reading>& reading,
                                  const QDateTime& now);
 
-// What the previews watch to play a change of usage: the selection and its reading's
-// valid percentage.
-struct UsageKey {
-  std::optional<QUuid> selection;
+// What the previews watch to play a change of usage: the selection, the count of clicks
+// on a live profile's row (a click replays) and the selection's valid percentage.
+struct PreviewKey {
+  std::optional<QUuid> id;
+  int replay = 0;
   std::optional<double> percent;
-  bool operator==(const UsageKey&) const = default;
+  bool operator==(const PreviewKey&) const = default;
 };
 // The usage change played when the watched key goes from `old` to `now`; none when nothing
-// plays. A new selection plays from 0; the same one plays from its old percentage only
-// when the shown whole percentage changed. No target only stops a running change.
+// plays. A new selection or a replay plays from 0; otherwise the same selection plays from
+// its old percentage only when the shown whole percentage changed. No target only stops a
+// running change.
 struct UsagePlay {
   double from = 0;
   std::optional<double> to;
   bool live = false;
   bool operator==(const UsagePlay&) const = default;
 };
-std::optional<UsagePlay> usagePlay(const UsageKey& old, const UsageKey& now, const Style& style);
+std::optional<UsagePlay> usagePlay(const PreviewKey& old, const PreviewKey& now, const Style& style);
 
 struct WaterPreviewKey {
   Style style;

@@ -186,25 +186,30 @@ TEST(PreviewSamplesTest, UsageChangesPlayFromTheRightPercentage) {
   Style used;
   struct Case {
     const char* name;
-    UsageKey old, now;
+    PreviewKey old, now;
     std::optional<UsagePlay> play;
   };
   const Case cases[] = {
-      {"unchanged", {a, 41.6}, {a, 41.6}, std::nullopt},
-      {"same shown whole percentage", {a, 41.6}, {a, 42.4}, std::nullopt},
-      {"a new whole percentage", {a, 41.6}, {a, 43}, UsagePlay{41.6, 43, true}},
-      {"a first reading", {a, std::nullopt}, {a, 43}, UsagePlay{0, 43, false}},
-      {"the reading went away", {a, 41.6}, {a, std::nullopt}, UsagePlay{41.6, std::nullopt, true}},
-      {"another selection", {a, 41.6}, {b, 41.6}, UsagePlay{0, 41.6, false}},
-      {"another selection without a reading", {a, 41.6}, {b, std::nullopt}, UsagePlay{0, std::nullopt, false}},
+      {"unchanged", {a, 0, 41.6}, {a, 0, 41.6}, std::nullopt},
+      {"same shown whole percentage", {a, 0, 41.6}, {a, 0, 42.4}, std::nullopt},
+      {"a new whole percentage", {a, 0, 41.6}, {a, 0, 43}, UsagePlay{41.6, 43, true}},
+      {"a first reading", {a, 0, std::nullopt}, {a, 0, 43}, UsagePlay{0, 43, false}},
+      {"the reading went away", {a, 0, 41.6}, {a, 0, std::nullopt}, UsagePlay{41.6, std::nullopt, true}},
+      {"another selection", {a, 0, 41.6}, {b, 0, 41.6}, UsagePlay{0, 41.6, false}},
+      {"another selection without a reading", {a, 0, 41.6}, {b, 0, std::nullopt}, UsagePlay{0, std::nullopt, false}},
+      {"a replay of the selection", {a, 0, 42.4}, {a, 1, 42.4}, UsagePlay{0, 42.4, false}},
+      {"a replay without a reading only stops",
+       {a, 1, std::nullopt},
+       {a, 2, std::nullopt},
+       UsagePlay{0, std::nullopt, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(usagePlay(c.old, c.now, used), c.play) << c.name;
   // The shown share decides what counts as the same: 42.5 and 42.6 used both show 43, but
   // 58 and 57 remaining.
   Style remaining;
   remaining.showsRemaining = true;
-  EXPECT_EQ(usagePlay({a, 42.5}, {a, 42.6}, used), std::nullopt);
-  EXPECT_EQ(usagePlay({a, 42.5}, {a, 42.6}, remaining), (UsagePlay{42.5, 42.6, true}));
+  EXPECT_EQ(usagePlay({a, 0, 42.5}, {a, 0, 42.6}, used), std::nullopt);
+  EXPECT_EQ(usagePlay({a, 0, 42.5}, {a, 0, 42.6}, remaining), (UsagePlay{42.5, 42.6, true}));
 }
 
 }  // namespace

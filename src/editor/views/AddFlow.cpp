@@ -126,8 +126,13 @@ class LiveRowButton : public QAbstractButton {
 
 }  // namespace
 
-AddFlow::AddFlow(EditorModel& model, QWidget* parent, std::function<bool()> reduceMotion, OnboardingSamples samples)
-    : QWidget(parent), model_(model), reduceMotion_(std::move(reduceMotion)), samples_(std::move(samples)) {
+AddFlow::AddFlow(EditorModel& model, QWidget* parent, std::function<bool()> reduceMotion, std::function<double()> now,
+                 OnboardingSamples samples)
+    : QWidget(parent),
+      model_(model),
+      reduceMotion_(std::move(reduceMotion)),
+      now_(std::move(now)),
+      samples_(std::move(samples)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(16);
@@ -166,8 +171,8 @@ QWidget* AddFlow::makeChoice() {
 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(14);
-  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, samples_, page);
-  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, samples_, page);
+  auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, samples_, page, now_);
+  auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, samples_, page, now_);
   cards->addWidget(live);
   cards->addWidget(custom);
   column->addLayout(cards);

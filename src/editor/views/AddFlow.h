@@ -20,9 +20,10 @@ class AddFlow : public QWidget {
   Q_OBJECT
  public:
   // `reduceMotion` tells whether the system asks for reduced motion: the cards and the
-  // title stand still. `samples`: what the custom card's samples are made for.
+  // title stand still. `now` is the window's clock in seconds, which the cards' lift
+  // under the pointer follows. `samples`: what the custom card's samples are made for.
   explicit AddFlow(EditorModel& model, QWidget* parent = nullptr, std::function<bool()> reduceMotion = {},
-                   OnboardingSamples samples = {});
+                   std::function<double()> now = {}, OnboardingSamples samples = {});
 
   AddStep step() const { return step_; }
   void setStep(AddStep step);
@@ -49,6 +50,7 @@ class AddFlow : public QWidget {
 
   EditorModel& model_;
   std::function<bool()> reduceMotion_;
+  std::function<double()> now_;
   OnboardingSamples samples_;
   AddStep step_ = AddStep::choice;
   QStackedLayout* pages_;

@@ -5,11 +5,14 @@
 #include "editor/SidebarList.h"
 #include "editor/views/AddFlow.h"
 #include "editor/views/InspectorColumn.h"
+#include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarDivider.h"
+#include "platform/MediaTime.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +28,20 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
       QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), Qt::PreciseTimer, this, std::move(run));
     };
   }
+  if (!timers_.now) {
+    timers_.now = [] {
+      static const platform::SystemClock clock;
+      return clock.continuous();
+    };
+  }
+  if (!timers_.whenActive) {
+    timers_.whenActive = [](QObject* context, std::function<void()> run) {
+      QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, context,
+                       [run = std::move(run)](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) run();
+                       });
+    };
+  }
   setWindowTitle("Kaleidrop");
   resize(1060, 700);
   content_ = new QWidget(this);
@@ -35,7 +52,7 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   sidebar_ = new Sidebar(model_, content_);
   sidebar_->setBackgroundRole(QPalette::AlternateBase);
   divider_ = new SidebarDivider(content_);
-  addFlow_ = new AddFlow(model_, content_, timers_.reduceMotion, timers_.onboarding);
+  addFlow_ = new AddFlow(model_, content_, timers_.reduceMotion, timers_.now, timers_.onboarding);
   selection_ = new SelectionColumn(model_, defaults_, content_);
   lastSelection_ = model_.selectedProfile();
 
@@ -46,6 +63,7 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   });
   connect(sidebar_, &Sidebar::settingsRequested, this, &EditorWindow::settingsRequested);
   connect(sidebar_, &Sidebar::removeLiveRequested, this, &EditorWindow::confirmRemoval);
+  connect(sidebar_, &Sidebar::profileClicked, this, [this] { emit selectionReplayChanged(++selectionReplay_); });
   connect(addFlow_, &AddFlow::galleryRequested, this, &EditorWindow::galleryRequested);
   connect(addFlow_, &AddFlow::stepChanged, this, &EditorWindow::layoutColumns);
   connect(divider_, &SidebarDivider::dragged, this, [this](double startWidth, double startX, double x) {
@@ -66,6 +84,18 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   layoutColumns();
   accessibilityGranted_ = model_.renderingAccessFacts().accessibilityGranted;
   timers_.after(kAccessPollSeconds, [this] { pollAccess(); });
+  timers_.whenActive(this, [this] { becameActive(); });
+}
+
+void EditorWindow::setStage(PreviewStage* stage) {
+  selection_->setStage(stage);
+  stage->setSelectionReplay(selectionReplay_);
+  connect(this, &EditorWindow::selectionReplayChanged, stage, &PreviewStage::setSelectionReplay);
+}
+
+void EditorWindow::becameActive() {
+  // A sign-in finished in the browser meanwhile is picked up by reading the usage again.
+  if (!model_.needsNativeSignIn().empty()) model_.refresh();
 }
 
 void EditorWindow::pollAccess() {
@@ -99,9 +129,10 @@ void EditorWindow::selectionChanged() {
       sidebar_->setArrival(std::nullopt);
     });
   }
-  lastSelection_ = now;
+  const bool moved = std::exchange(lastSelection_, now) != now;
   selection_->refresh();
   layoutColumns();
+  if (moved) emit selectedItemChanged();
 }
 
 bool EditorWindow::showsSidebar() const { return !sidebar_->isHidden(); }

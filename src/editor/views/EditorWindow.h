@@ -14,14 +14,22 @@
 
 namespace kd {
 
-// How the window waits. `after` runs a task on the main thread once `seconds` have
-// passed on the continuous clock; unset, a precise Qt timer does. A test hands in its own.
+// How the window waits and what it hears of the system; a test hands in its own.
 struct EditorTimers {
+  // Runs a task on the main thread once `seconds` have passed on the continuous clock;
+  // unset, a precise Qt timer does.
   std::function<void(double seconds, std::function<void()> run)> after;
-  // Whether the system asks for reduced motion: the arrival pulse stays still.
+  // Seconds on the continuous clock, which the window's animations follow; unset, the
+  // machine's.
+  std::function<double()> now;
+  // Whether the system asks for reduced motion: the arrival pulse and the cards' lift
+  // stay still.
   std::function<bool()> reduceMotion = [] { return false; };
   // The program's identifier and the clock and motion settings the add flow's samples run on.
   OnboardingSamples onboarding;
+  // Calls `run` on the main thread each time the program becomes the active one, while
+  // `context` lives; unset, Qt's application state tells.
+  std::function<void(QObject* context, std::function<void()> run)> whenActive;
 };
 
 // How long a row that has just arrived is marked, and how often trust is read again.
@@ -30,6 +38,7 @@ inline constexpr double kAccessPollSeconds = 1;
 
 class AddFlow;
 class InspectorColumn;
+class PreviewStage;
 class SelectionColumn;
 class Sidebar;
 class SidebarDivider;
@@ -59,10 +68,19 @@ class EditorWindow : public QMainWindow {
   // Puts the inspector and its action bar in the selection column: its rows unfold on the
   // window's clock, and a change of trust shows its cards again.
   void setInspector(InspectorColumn* inspector, QWidget* actionBar);
+  // Raised by one at every click on a live profile's row, even the selected one's: the
+  // stage replays the usage preview from 0 when it changes.
+  int selectionReplay() const { return selectionReplay_; }
+  // Puts the preview stage in the main column; it follows the replays from now on.
+  void setStage(PreviewStage* stage);
 
  signals:
   void galleryRequested();
   void settingsRequested();
+  void selectionReplayChanged(int replay);
+  // The selection moved to another item, or to nothing: what was open for the last one
+  // (inspector sections, a Mail scene, an example, a badge replay) starts over.
+  void selectedItemChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +91,8 @@ class EditorWindow : public QMainWindow {
   void selectionChanged();
   // Reads the trust again, every kAccessPollSeconds while the window lives.
   void pollAccess();
+  // The program became the active one.
+  void becameActive();
 
   EditorModel& model_;
   UserDefaults& defaults_;
@@ -88,6 +108,7 @@ class EditorWindow : public QMainWindow {
   InspectorColumn* inspector_ = nullptr;
   // The trust as the last poll read it.
   bool accessibilityGranted_ = false;
+  int selectionReplay_ = 0;
 };
 
 }  // namespace kd

@@ -25,9 +25,12 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,8 +54,11 @@ class EditorWindowTest : public ::testing::Test {
     if (!window_) {
       window_ = std::make_unique<EditorWindow>(
           model_, defaults_, nullptr,
-          EditorTimers{
-              .after = waits_.wait(), .reduceMotion = [this] { return reduceMotion_; }, .onboarding = onboarding_});
+          EditorTimers{.after = waits_.wait(),
+                       .now = [this] { return waits_.now; },
+                       .reduceMotion = [this] { return reduceMotion_; },
+                       .onboarding = onboarding_,
+                       .whenActive = [this](QObject*, std::function<void()> run) { activate_ = std::move(run); }});
       window_->resize(1200, 700);
       window_->show();
     }
@@ -68,6 +74,8 @@ class EditorWindowTest : public ::testing::Test {
   OnboardingSamples onboarding_;
   platform::ManualClock clock_;
   platform::StandInDesktop desktop_{clock_, [] { return std::nullopt; }};
+  // Tells the window that the program became the active one.
+  std::function<void()> activate_;
   std::unique_ptr<EditorWindow> window_;
 };
 
@@ -240,6 +248,61 @@ TEST_F(EditorWindowTest, AnArrivalIsMarkedForItsMomentOnly) {
       EXPECT_TRUE(window().sidebar().row("Notes")->graphicsEffect()) << "the arriving row pulses";
     }
   }
+}
+
+// Becoming the active program reads the usage again, but only while a profile waits for a
+// sign-in; by default Qt's application state tells.
+TEST_F(EditorWindowTest, BecomingActiveRefreshesWhileASignInIsAwaited) {
+  window();
+  ASSERT_TRUE(activate_);
+  activate_();
+  EXPECT_TRUE(model_.calls.empty());
+  model_.signIns = {QUuid::createUuid()};
+  activate_();
+  EXPECT_EQ(model_.calls, std::vector<std::string>{"refresh []"});
+
+  model_.calls.clear();
+  EditorWindow plain(model_, defaults_);
+  emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_TRUE(model_.calls.empty());
+  emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(model_.calls, std::vector<std::string>{"refresh []"});
+}
+
+// Every click on a live profile's row counts, the selected one's too, so that the stage
+// replays its usage; a click on an app's row does not. Only a new item is a move.
+TEST_F(EditorWindowTest, ClicksOnProfileRowsReplayTheUsagePreview) {
+  model_.liveProfiles = {{.id = QUuid::createUuid(), .product = Product::claude, .name = "Pro"}};
+  model_.apps = {app("/Applications/Notes.app", "com.apple.Notes")};
+  QSignalSpy replays(&window(), &EditorWindow::selectionReplayChanged);
+  QSignalSpy moves(&window(), &EditorWindow::selectedItemChanged);
+  for (const char* row : {"Pro", "Pro", "Notes"}) QTest::mouseClick(window().sidebar().row(row), Qt::LeftButton);
+  EXPECT_EQ(moves.count(), 2) << "a click on the selected row moves nothing";
+  EXPECT_EQ(model_.calls,
+            (std::vector<std::string>{"selectProfile Pro []", "selectProfile Pro []", "selectLocal Notes []"}));
+  EXPECT_EQ(window().selectionReplay(), 2);
+  ASSERT_EQ(replays.count(), 2);
+  EXPECT_EQ(replays.at(1).at(0).toInt(), 2);
+}
+
+// The add flow's cards lift under the pointer on the window's clock, and stand still
+// under Reduce Motion.
+TEST_F(EditorWindowTest, TheCardsLiftOnTheWindowsClock) {
+  const auto cards = window().addFlow().findChildren<OnboardingCard*>();
+  ASSERT_EQ(cards.size(), 2);
+  OnboardingCard& card = *cards.front();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(&card, &enter);
+  const struct {
+    double after;
+    double scale;
+  } steps[] = {{0, 1}, {0.07, 1.008216}, {0.07, 1.012}, {1, 1.012}};
+  for (const auto& step : steps) {
+    waits_.advance(step.after);
+    EXPECT_NEAR(card.liftScale(), step.scale, 1e-5) << waits_.now;
+  }
+  reduceMotion_ = true;
+  EXPECT_EQ(card.liftScale(), 1);
 }
 
 TEST_F(EditorWindowTest, AProfileRowShowsItsProductAfterTheApplicationsMark) {

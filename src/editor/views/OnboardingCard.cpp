@@ -74,8 +74,12 @@ void drawFitted(QPainter& p, const QRectF& slot, const QImage& image) {
 }  // namespace
 
 OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion,
-                               const OnboardingSamples& samples, QWidget* parent)
-    : QAbstractButton(parent), detail_(detail), live_(live), reduceMotion_(std::move(reduceMotion)) {
+                               const OnboardingSamples& samples, QWidget* parent, std::function<double()> now)
+    : QAbstractButton(parent),
+      detail_(detail),
+      live_(live),
+      reduceMotion_(std::move(reduceMotion)),
+      now_(now ? std::move(now) : [] { return platform::mediaTime(); }) {
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(live ? "Add a Live Icon" : "Change an app icon");
   setAccessibleDescription(detail);
@@ -84,6 +88,11 @@ OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<b
   started_.start();
   frames_.setInterval(1000 / 16);
   connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  lifting_.setInterval(1000 / 60);
+  connect(&lifting_, &QTimer::timeout, this, [this] {
+    if (!lift_.moving(now_())) lifting_.stop();
+    update();
+  });
   if (!live_) {
     if (const std::shared_ptr<IconShaderScene> scene = goldScene(samples)) {
       // The view shows the scene's still while motion is reduced.
@@ -155,6 +164,8 @@ std::shared_ptr<IconShaderScene> OnboardingCard::goldScene(const OnboardingSampl
 
 bool OnboardingCard::reduceMotion() const { return reduceMotion_ && reduceMotion_(); }
 
+double OnboardingCard::liftScale() const { return lift_.scale(now_(), reduceMotion()); }
+
 std::pair<QImage, QImage> OnboardingCard::liveSlots() const {
   const double elapsed = reduceMotion() ? 0 : static_cast<double>(started_.elapsed()) / 1000;
   const auto pick = [elapsed](const std::vector<QImage>& frames, double fps, const char* still) {
@@ -188,6 +199,7 @@ void OnboardingCard::showEvent(QShowEvent* event) {
 
 void OnboardingCard::hideEvent(QHideEvent* event) {
   frames_.stop();
+  lifting_.stop();
   QAbstractButton::hideEvent(event);
 }
 
@@ -204,15 +216,20 @@ int OnboardingCard::heightForWidth(int width) const {
 QSize OnboardingCard::sizeHint() const { return {280, heightForWidth(280)}; }
 
 void OnboardingCard::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
+  setHovered(true);
   QAbstractButton::enterEvent(event);
 }
 
 void OnboardingCard::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
+  setHovered(false);
   QAbstractButton::leaveEvent(event);
+}
+
+void OnboardingCard::setHovered(bool hovered) {
+  hovered_ = hovered;
+  lift_.setHovered(hovered, now_(), reduceMotion());
+  if (!reduceMotion()) lifting_.start();
+  update();
 }
 
 void OnboardingCard::paintStrip(QPainter& p, const QRectF& strip) const {
@@ -246,10 +263,10 @@ void OnboardingCard::paintStrip(QPainter& p, const QRectF& strip) const {
 void OnboardingCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (hovered_ && !reduceMotion()) {
+  if (const double scale = liftScale(); scale != 1) {
     const QPointF middle = QRectF(rect()).center();
     p.translate(middle);
-    p.scale(1.012, 1.012);
+    p.scale(scale, scale);
     p.translate(-middle);
   }
   const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);

@@ -5,6 +5,7 @@
 // the program's icon, an arrow, and the icon again in gold, hung with blinking lights.
 #pragma once
 
+#include "editor/CardMotion.h"
 #include "shaders/views/IconShaderView.h"
 
 #include <QAbstractButton>
@@ -35,8 +36,9 @@ struct OnboardingSamples {
 class OnboardingCard : public QAbstractButton {
   Q_OBJECT
  public:
+  // `now`: the window's clock in seconds, which the lift follows; unset, the monotonic one.
   OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion,
-                 const OnboardingSamples& samples = {}, QWidget* parent = nullptr);
+                 const OnboardingSamples& samples = {}, QWidget* parent = nullptr, std::function<double()> now = {});
 
   QString detail() const { return detail_; }
   bool hasHeightForWidth() const override { return true; }
@@ -56,6 +58,8 @@ class OnboardingCard : public QAbstractButton {
   DressUpPreview* lights() const { return lights_; }
   // The gold finish playing under the lights; none on the live card or without the scene.
   IconShaderPreview* gold() const { return gold_; }
+  // How much the card is scaled about its centre now: up to 1.012 under the pointer.
+  double liftScale() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -69,6 +73,7 @@ class OnboardingCard : public QAbstractButton {
   // The program's icon in gold, made once, from the first samples that can run it; none
   // without the samples' services or when the finish cannot be drawn.
   static std::shared_ptr<IconShaderScene> goldScene(const OnboardingSamples& samples);
+  void setHovered(bool hovered);
   void paintStrip(QPainter& painter, const QRectF& strip) const;
   // The strip's slots for the pictures, in the card's coordinates.
   QRectF slot(int index) const;
@@ -79,6 +84,10 @@ class OnboardingCard : public QAbstractButton {
   bool live_;
   std::function<bool()> reduceMotion_;
   bool hovered_ = false;
+  std::function<double()> now_;
+  HoverLift lift_;
+  // Redraws the card while its lift moves, about 60 times a second.
+  QTimer lifting_;
   QElapsedTimer started_;
   // 16 updates a second while the live card is shown and motion is not reduced.
   QTimer frames_;

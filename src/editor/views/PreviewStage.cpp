@@ -591,6 +591,8 @@ void PreviewStage::revealSection(const std::string& section) {
 void PreviewStage::setLastSection(std::optional<std::string> section) {
   if (section == lastSection_) return;
   lastSection_ = std::move(section);
+  // Opening "Thinking" leaves its preview playing; any other section starts them over.
+  if (lastSection_ != "Thinking") playback_.animations().restart(false);
   refresh();
 }
 
@@ -643,7 +645,37 @@ std::string PreviewStage::selectionName() const {
   return model_.profileSelected() ? model_.profileName() : std::string();
 }
 
+void PreviewStage::followRestarts() {
+  const Style style = model_.style();
+  const Watched now{model_.selection(), style.showsUsage(), model_.restored(), style.source()};
+  const std::optional<Watched> old = std::exchange(watched_, now);
+  if (!old) return;  // nothing starts over when the stage appears
+  PreviewAnimations& animations = playback_.animations();
+  // A thinking preview asked for from the "Thinking" section plays on.
+  const bool keepThinking = lastSection_ == "Thinking";
+  if (old->selection != now.selection) animations.restart(keepThinking);
+  if (old->showsUsage != now.showsUsage) {
+    animations.stopUsage();
+    animations.stopWaterRamp();
+    animations.restart(keepThinking);
+  }
+  if (old->restored != now.restored) {
+    animations.stopUsage();
+    animations.restart(keepThinking);
+    if (model_.sample()) model_.setSample(false);
+  }
+  if (old->source != now.source) emit mailPreviewPicked("idle");
+}
+
+void PreviewStage::followAppearance(bool dark) {
+  playback_.animations().restart(lastSection_ == "Thinking");
+  setBackdrop(dark ? "Dark" : "Light");
+  followLiveChange();
+}
+
 void PreviewStage::refresh() {
+  // First, so that what follows reads the store after the example is turned off.
+  followRestarts();
   app_ = model_.localApp();
   effectApp_ = model_.effectApp();
   const StageSelection selection = currentSelection();
@@ -815,14 +847,23 @@ void PreviewStage::setChromeExample(std::optional<double> until) {
   followLiveChange();
 }
 
+void PreviewStage::setSelectionReplay(int replay) {
+  if (replay == selectionReplay_) return;
+  selectionReplay_ = replay;
+  followUsage(previewCountdown(model_.style(), model_.sample(), model_.profileSelected(), model_.reading(),
+                               QDateTime::currentDateTimeUtc()));
+  followLiveChange();
+}
+
 void PreviewStage::followLiveChange() {
   updateTimeline();
   card_->update();
 }
 
 void PreviewStage::followUsage(const std::optional<WeeklyCountdown>& countdown) {
-  const UsageKey key{model_.selection(), shownUsage(false, 0, model_.reading(), QDateTime::currentDateTimeUtc())};
-  const std::optional<UsageKey> old = std::exchange(shownKey_, key);
+  const PreviewKey key{model_.selection(), selectionReplay_,
+                       shownUsage(false, 0, model_.reading(), QDateTime::currentDateTimeUtc())};
+  const std::optional<PreviewKey> old = std::exchange(shownKey_, key);
   PreviewAnimations& animations = playback_.animations();
   if (model_.sample()) {
     animations.stopUsage();

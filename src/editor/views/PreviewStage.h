@@ -16,6 +16,7 @@
 #include "platform/SystemAppearance.h"
 #include "platform/UserDefaults.h"
 #include "platform/WallpaperSource.h"
+#include "records/ArtworkSource.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -103,6 +104,11 @@ class PreviewStage : public QWidget {
   void setBadgeAudition(double start, bool replay);
   // The Safari compass's samples the stage shows and the Safari pane switches.
   SafariSamples& safariSamples() { return safariSamples_; }
+  // The edited appearance changed: the previews start over on its backdrop.
+  void followAppearance(bool dark);
+  // The window's count of clicks on live profile rows: a new count replays the usage
+  // preview of the selection from 0.
+  void setSelectionReplay(int replay);
   // A live preview's own state changed (an example, a sample, what a browser does):
   // retimes the previews and draws them again, composing nothing.
   void followLiveChange();
@@ -130,6 +136,10 @@ class PreviewStage : public QWidget {
   void readBadge();
   void badgeRead(std::uint64_t generation, const std::string& path, std::int64_t count);
   PlaybackState playbackState() const;
+  // Starts the previews over when the selection, the usage's visibility or the original
+  // icon changed since the last look; the original icon also turns the example off.
+  // Another artwork source asks for the idle Mail scene.
+  void followRestarts();
   // Plays a change of the selection's reading: from its last percentage for the same
   // selection, else from 0. The example percentage only stops a running change.
   void followUsage(const std::optional<WeeklyCountdown>& countdown);
@@ -155,7 +165,16 @@ class PreviewStage : public QWidget {
   // Ticks the previews while their case animates: 30 or 24 frames a second.
   QTimer frameTimer_;
   // The selection and reading the previews last showed, to tell a change of usage.
-  std::optional<UsageKey> shownKey_;
+  std::optional<PreviewKey> shownKey_;
+  // What the previews start over on, as last seen.
+  struct Watched {
+    std::optional<QUuid> selection;
+    bool showsUsage = false;
+    bool restored = false;
+    ArtworkSource source = ArtworkSource::original;
+  };
+  std::optional<Watched> watched_;
+  int selectionReplay_ = 0;
   std::optional<double> chromeUntil_;
   std::optional<WaterPreviewKey> waterKey_;
   SafariSamples safariSamples_;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -314,6 +315,78 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   EXPECT_EQ(stage.shownFrame(), stage.composedIcon());
   motion_.reduce = true;
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
+}
+
+// A new count of clicks on the profile's row plays its usage again from 0; the same count
+// plays nothing, and neither does any count while the example percentage shows.
+TEST_F(PreviewStageTest, AReplayPlaysTheUsageAgain) {
+  model_.profile = true;
+  model_.selected = QUuid::createUuid();
+  model_.currentReading = Reading{.percent = 40, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
+  PreviewStage stage(model_, defaults_, services());
+  stage.resize(288, 700);
+  stage.show();
+  EXPECT_EQ(stage.shownCase(), PreviewCase::still);
+  stage.setSelectionReplay(0);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::still);
+  stage.setSelectionReplay(1);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::usageChange);
+  model_.setSample(true);
+  stage.setSelectionReplay(2);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::still);
+}
+
+// A new selection, a change of the usage's visibility, of the original icon or of the
+// edited appearance, and any newest section but "Thinking" start the previews over: the
+// thinking strip goes. The original icon also turns the example percentage off.
+TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
+  const struct {
+    const char* name;
+    std::function<void(PreviewStage&)> change;
+    bool stripStays;
+  } cases[] = {
+      {"another selection", [this](PreviewStage&) { model_.selected = QUuid::createUuid(); }, false},
+      {"usage hidden", [this](PreviewStage&) { model_.currentStyle.hidesUsage = true; }, false},
+      {"the original icon", [this](PreviewStage&) { model_.restoredOn = true; }, false},
+      {"the Thinking section", [](PreviewStage& stage) { stage.setLastSection("Thinking"); }, true},
+      {"the Badges section", [](PreviewStage& stage) { stage.setLastSection("Badges"); }, false},
+      {"the other appearance", [](PreviewStage& stage) { stage.followAppearance(false); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_.profile = true;
+    model_.selected = QUuid::createUuid();
+    model_.currentStyle.hidesUsage = false;
+    model_.restoredOn = false;
+    model_.sampleOn = true;
+    PreviewStage stage(model_, defaults_, services());
+    stage.resize(288, 700);
+    stage.show();
+    stage.playThinkingPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
+    c.change(stage);
+    emit model_.changed();
+    EXPECT_EQ(stage.shownCase() == PreviewCase::thinkingStrip, c.stripStays);
+    EXPECT_EQ(model_.sample(), !model_.restoredOn);
+  }
+}
+
+// The edited appearance shows on its own backdrop, the wallpaper's too; another artwork
+// source asks for the idle Mail scene.
+TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
+  PreviewStage stage(model_, defaults_, services());
+  stage.setBackdrop("Wallpaper");
+  stage.followAppearance(false);
+  EXPECT_EQ(stage.backdrop(), "Light");
+  stage.followAppearance(true);
+  EXPECT_EQ(stage.backdrop(), "Dark");
+  QSignalSpy picked(&stage, &PreviewStage::mailPreviewPicked);
+  emit model_.changed();
+  EXPECT_EQ(picked.count(), 0);
+  model_.currentStyle.artworkSource = ArtworkSource::custom;
+  emit model_.changed();
+  ASSERT_EQ(picked.count(), 1);
+  EXPECT_EQ(picked.at(0).at(0).toString(), "idle");
 }
 
 // The Chrome example turns the orb from its start: the renderer is handed the seconds since
