@@ -210,7 +210,9 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   EXPECT_EQ(storedMark.size(), QSize(256, 128));
   EXPECT_EQ(at(record, {"badgeOptions", "effect"}), "\"Fire\"");
   if (testing::onXDisplay()) {
-    column.row(InspectorSection::artwork)->header()->click();
+    // The pickers just used, at the top.
+    column.revealSection(InspectorSection::shaders);
+    ASSERT_TRUE(waitFor([&] { return shaders->thumbnail(ShaderEffect::chrome) != nullptr; }));
     QTest::qWait(200);
     testing::keepScreenshot(column.frameGeometry().adjusted(-4, -4, 4, 4), "inspector-end-to-end");
   }
