@@ -1,5 +1,7 @@
 // The inspector column over the real store, through its shown widgets: what the edits
 // leave in "local-apps.json" and "live-icons.json", and the exported PNG.
+#include "app/EditorWindowHarness.h"
+#include "app/FinishPanes.h"
 #include "app/LiveInspectorPanes.h"
 #include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
@@ -8,6 +10,8 @@
 #include "artwork/controls/ControlTesting.h"
 #include "artwork/controls/PermissionCard.h"
 #include "artwork/controls/TreatmentChoice.h"
+#include "decorations/views/AccessoryTile.h"
+#include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
 #include "editor/ArtworkImport.h"
 #include "editor/BadgeAudition.h"
@@ -18,6 +22,9 @@
 #include "editor/views/InspectorBindings.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
+#include "editor/views/SelectionColumn.h"
+#include "editor/views/Sidebar.h"
+#include "editor/views/SidebarRow.h"
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
 #include "finish/LocalAppArtwork.h"
@@ -25,12 +32,14 @@
 #include "live/mail/views/MailInspector.h"
 #include "live/mail/views/MailPresetGallery.h"
 #include "live/messages/views/FakeMessagesActivity.h"
-#include "model/ModelHarness.h"
+#include "shaders/render/ShaderEngine.h"
+#include "shaders/views/ShaderControls.h"
 #include "testing/JsonPath.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 #include <boost/json.hpp>
@@ -38,8 +47,11 @@
 namespace kd {
 namespace {
 
-class ModelInspectorEndToEnd : public ModelHarness {
+class ModelInspectorEndToEnd : public EditorWindowHarness {
  protected:
+  // The window's column refers to the members below.
+  ~ModelInspectorEndToEnd() override { app_.reset(); }
+
   boost::json::object savedStyle(const std::string& file, const char* key = "style") const {
     const boost::json::value list = boost::json::parse(read(data(file)));
     return list.as_array().at(0).as_object().at(key).as_object();
@@ -58,9 +70,19 @@ class ModelInspectorEndToEnd : public ModelHarness {
     open(column, section);
     return dynamic_cast<AccessCardPane*>(column.row(section)->body());
   }
-  // The badge, Mail and Messages panes as the program plugs them in.
+  // The badge, Mail, Messages, shader and decoration panes as the program plugs them in.
   InspectorPanes livePanes(ModelInspector& inspector) {
     InspectorPanes made;
+    addFinishPanes(made, {.inspector = inspector,
+                          .renderers = renderers,
+                          .productIcon = {},
+                          .defaults = defaults,
+                          .view = {.clock = standIn.clock,
+                                   .motion = standIn.system.desktop.motion,
+                                   .onBattery = [] { return false; },
+                                   .pointer = [] { return QPointF(-1000, -1000); }},
+                          .engine = shaderEngine,
+                          .gallery = shaderGallery});
     addLivePanes(made, {.inspector = inspector,
                         .audition = audition,
                         .mailPreview = mailPreview,
@@ -75,11 +97,13 @@ class ModelInspectorEndToEnd : public ModelHarness {
   MailPreviewMode mailPreview;
   testing::FakeMessagesActivity messagesActivity;
   dock::DockBadgeAlignment alignment{defaults};
+  // Before the gallery, whose jobs render on it.
+  ShaderEngine shaderEngine{2};
+  ShaderGalleryRenderer shaderGallery;
 };
 
-// An app added through the add flow and styled through the column's shown widgets on a
-// real display, as a user goes: what reaches "local-apps.json", and the exported PNG
-// against the still icon a fresh store computes from the saved file. The column is kept.
+// The column's shown widgets on a real display, driven as a user goes; what they look like
+// is kept.
 class InspectorEndToEndScreenshot : public ModelInspectorEndToEnd {
  protected:
   template <class W>
@@ -97,6 +121,8 @@ class InspectorEndToEndScreenshot : public ModelInspectorEndToEnd {
   }
 };
 
+// An app added through the add flow and styled: what reaches "local-apps.json", and the
+// exported PNG against the still icon a fresh store computes from the saved file.
 TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   const auto model = makeModel();
   ModelEditor editor(*model, renderers, dockRendering);
@@ -146,12 +172,20 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   EXPECT_NE(at(style, {"artworkTint", "end"}), "");
   QTest::mouseClick(titled<TreatmentChoice>(color, "Two Inks"), Qt::LeftButton);
 
-  // A shader and a decoration through the bindings their rows hand the panes, an emblem
-  // picture, a badge effect.
-  binding(inspector, &Style::iconShader).set(IconShader{.effect = ShaderEffect::gloss});
-  Style decorated = inspector.style();
-  decorated.dressUp = DressUp{.confetti = true};
-  inspector.setStyle(decorated);
+  // A finish and a decoration picked on their pickers' tiles, an emblem picture, a badge
+  // effect.
+  open(column, InspectorSection::shaders);
+  auto* shaders = dynamic_cast<ShaderControls*>(column.row(InspectorSection::shaders)->body());
+  ASSERT_NE(shaders, nullptr);
+  const QString gloss = QString::fromUtf8(rawValue(ShaderEffect::gloss));
+  ASSERT_NE(shaders->tile(gloss), nullptr);
+  QTest::mouseClick(shaders->tile(gloss), Qt::LeftButton);
+  EXPECT_EQ(column.row(InspectorSection::shaders)->summary(), gloss);
+  open(column, InspectorSection::dressUp);
+  auto* dressUp = dynamic_cast<DressUpControls*>(column.row(InspectorSection::dressUp)->body());
+  ASSERT_NE(dressUp, nullptr);
+  QTest::mouseClick(dressUp->tile(Accessory::confetti), Qt::LeftButton);
+  EXPECT_EQ(column.row(InspectorSection::dressUp)->summary(), "Confetti");
   QImage mark(1024, 512, QImage::Format_ARGB32_Premultiplied);
   mark.fill(Qt::yellow);
   standIn.filePanels.answer({write("Pictures/Mark.png", pngData(mark))});
@@ -176,7 +210,9 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   EXPECT_EQ(storedMark.size(), QSize(256, 128));
   EXPECT_EQ(at(record, {"badgeOptions", "effect"}), "\"Fire\"");
   if (testing::onXDisplay()) {
-    column.row(InspectorSection::artwork)->header()->click();
+    // The pickers just used, at the top.
+    column.revealSection(InspectorSection::shaders);
+    ASSERT_TRUE(waitFor([&] { return shaders->thumbnail(ShaderEffect::chrome) != nullptr; }));
     QTest::qWait(200);
     testing::keepScreenshot(column.frameGeometry().adjusted(-4, -4, 4, 4), "inspector-end-to-end");
   }
@@ -217,38 +253,95 @@ TEST_F(ModelInspectorEndToEnd, ADarkEditChangesOnlyTheDarkStyle) {
   EXPECT_EQ(record.at("darkStyle").as_object().at("emblemSize").to_number<double>(), 40);
 }
 
-TEST_F(ModelInspectorEndToEnd, AProfileEditIsSavedAtOnceThroughTheUsageRows) {
+// An AI profile selected in the program's window on a real display and edited through its
+// Usage, Percentage and Reset countdown rows as a user goes: each choice is in
+// "live-icons.json" at once. The window is kept.
+TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce) {
   const LiveProfile claude{.id = QUuid::createUuid(),
                            .product = Product::claude,
                            .name = "Claude",
                            .style = Style::initial(Product::claude)};
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
-  const auto model = makeModel();
-  model->selectProfile(claude);
-  ModelInspector inspector(*model, renderers, launcher);
-  ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import);
-  open(column, InspectorSection::usage);
-  auto* usage = dynamic_cast<UsageSection*>(column.row(InspectorSection::usage)->body());
-  ASSERT_NE(usage, nullptr);
-  usage->directionTile(1)->click();
-  boost::json::object style = savedStyle("live-icons.json");
-  EXPECT_FALSE(style.contains("hidesUsage"));
-  EXPECT_EQ(style.at("showsRemaining"), false);
+  start();
+  model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
+  InspectorColumn* column = nullptr;
+  parts_.push_back([&](EditorWindow& window) {
+    column = new InspectorColumn(*inspector_, *import_, livePanes(*inspector_));
+    window.selectionColumn().setInspector(column, new ActionBar(*inspector_, [column] { column->closeAllSections(); }));
+  });
+  EditorWindow& window = openEditor();
+  window.resize(1260, 780);
+  window.move(10, 10);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_NE(column, nullptr);
+  ASSERT_NE(window.sidebar().row("Claude"), nullptr);
+  QTest::mouseClick(window.sidebar().row("Claude"), Qt::LeftButton);
+  ASSERT_TRUE(model_->profile().has_value());
+  const auto expand = [column](InspectorSection section) {
+    if (!column->row(section)->isOpen()) QTest::mouseClick(column->row(section)->header(), Qt::LeftButton);
+    return column->row(section)->body();
+  };
+  // The Usage row's tiles: "None", "Used", "Remaining".
+  const auto direction = [&](int tile) {
+    return [&, tile] {
+      QTest::mouseClick(dynamic_cast<UsageSection*>(expand(InspectorSection::usage))->directionTile(tile),
+                        Qt::LeftButton);
+    };
+  };
+  // A row's "Show" pop-up moved to its first ("Always") or last ("Never") entry from the
+  // keyboard.
+  const auto show = [&](InspectorSection section, const char* popUp, Qt::Key key) {
+    return [&, section, popUp, key] {
+      QComboBox* shown = named<QComboBox>(expand(section), popUp);
+      ASSERT_NE(shown, nullptr) << popUp;
+      shown->setFocus();
+      QTest::keyClick(shown, key);
+    };
+  };
 
-  open(column, InspectorSection::percentage);
-  QComboBox* percentage = named<QComboBox>(column.row(InspectorSection::percentage)->body(), "Show percentage");
-  ASSERT_NE(percentage, nullptr);
-  emit percentage->activated(3);
-  open(column, InspectorSection::resetCountdown);
-  QComboBox* reset = named<QComboBox>(column.row(InspectorSection::resetCountdown)->body(), "Show reset countdown");
-  ASSERT_NE(reset, nullptr);
-  emit reset->activated(0);
-  style = savedStyle("live-icons.json");
-  EXPECT_EQ(style.at("percentageVisibility"), "never");
-  EXPECT_EQ(style.at("hidePercentage"), true);
-  EXPECT_EQ(style.at("resetVisibility"), "always");
-  EXPECT_EQ(style.at("countdownMode"), "Pie + label");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::pair<const char*, const char*>> keys;  // key, saved JSON; "" when absent
+  };
+  const InspectorSection percentage = InspectorSection::percentage;
+  const InspectorSection reset = InspectorSection::resetCountdown;
+  const std::vector<Step> steps = {
+      {"Used", direction(1), {{"hidesUsage", ""}, {"showsRemaining", "false"}}},
+      {"None", direction(0), {{"hidesUsage", "true"}, {"showsRemaining", "false"}}},
+      {"Used again", direction(1), {{"hidesUsage", ""}, {"showsRemaining", "false"}}},
+      {"Percentage Never",
+       show(percentage, "Show percentage", Qt::Key_End),
+       {{"percentageVisibility", "\"never\""}, {"hidePercentage", "true"}}},
+      {"Percentage Always",
+       show(percentage, "Show percentage", Qt::Key_Home),
+       {{"percentageVisibility", "\"always\""}, {"hidePercentage", "false"}}},
+      {"Reset Always",
+       show(reset, "Show reset countdown", Qt::Key_Home),
+       {{"resetVisibility", "\"always\""}, {"countdownMode", "\"Pie + label\""}}},
+      {"Reset Never",
+       show(reset, "Show reset countdown", Qt::Key_End),
+       {{"resetVisibility", "\"never\""}, {"countdownMode", "\"Off\""}}},
+      {"Reset Always after Off",
+       show(reset, "Show reset countdown", Qt::Key_Home),
+       {{"resetVisibility", "\"always\""}, {"countdownMode", "\"Pie + label\""}}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const boost::json::object style = savedStyle("live-icons.json");
+    for (const auto& [key, json] : step.keys) {
+      EXPECT_EQ(at(style, {key}), json) << step.what << ": " << key;
+    }
+  }
+  if (testing::onXDisplay()) {
+    // Laid out, then scrolled to the percentage and countdown rows.
+    InspectorRow* last = column->row(reset);
+    ASSERT_TRUE(waitFor([&] { return last->height() >= last->sizeHint().height(); }));
+    column->revealSection(percentage);
+    QDir().mkpath(KD_TEST_ARTIFACTS);
+    window.grab().save(KD_TEST_ARTIFACTS "/inspector-ai-profile.png");
+  }
 }
 
 // The badge, Mail and Messages rows as the program plugs them in, over the real store.

@@ -1,20 +1,11 @@
 // The preview stage placed in the editor window over the real store: what it composes,
 // the example percentage it writes, the artwork a drop imports, and the window as a user
 // sees it with an app selected.
-#include "app/App.h"
-#include "app/BundleInfo.h"
 #include "app/EditorShare.h"
-#include "app/ModelEditor.h"
-#include "app/ModelInspector.h"
-#include "app/ModelShell.h"
-#include "app/ModelStage.h"
+#include "app/EditorWindowHarness.h"
 #include "artwork/compositor/PngData.h"
-#include "editor/ArtworkImport.h"
 #include "editor/views/DropOnStage.h"
-#include "editor/views/EditorWindow.h"
-#include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
-#include "model/ModelHarness.h"
 #include "sharing/views/CardViewFixture.h"
 #include "sharing/views/CreationCardSheet.h"
 #include "sharing/views/CreationCardView.h"
@@ -30,30 +21,8 @@
 namespace kd {
 namespace {
 
-class ModelStageTest : public ModelHarness {
+class ModelStageTest : public EditorWindowHarness {
  protected:
-  // The program's window with the stage placed, as main builds it.
-  EditorWindow& openEditor() {
-    shell_ = std::make_unique<ModelShell>(*model_);
-    editorModel_ = std::make_unique<ModelEditor>(*model_, renderers, dockRendering);
-    login_ = std::make_unique<platform::AutostartEntry>(folder.file("autostart/kaleidrop.desktop"),
-                                                        folder.file("kaleidrop"));
-    app_ = std::make_unique<App>(*shell_, *editorModel_, defaults, readBundleInfo(), *login_, standIn.system.desktop,
-                                 false);
-    app_->setStageFactory([this] {
-      return new PreviewStage(
-          *stage_, defaults,
-          {standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock, standIn.system.desktop.motion});
-    });
-    for (const auto& part : parts_) app_->addEditorPart(part);
-    app_->launch();
-    auto* editor = qobject_cast<EditorWindow*>(app_->scenes().window("editor"));
-    EXPECT_NE(editor, nullptr);
-    return *editor;
-  }
-
-  PreviewStage* stageIn(EditorWindow& editor) { return editor.findChild<PreviewStage*>(); }
-
   // An artwork file of one colour.
   std::string artworkFile(const std::string& name, QColor color) const {
     QImage image(64, 64, QImage::Format_ARGB32);
@@ -65,25 +34,6 @@ class ModelStageTest : public ModelHarness {
     if (!model_) start();
     model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   }
-
-  // Reads the data folder as it is now.
-  void start() {
-    model_ = makeModel();
-    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, launcher);
-    import_ = std::make_unique<ArtworkImport>(*inspector_, standIn.system.filePanels);
-    stage_ = std::make_unique<ModelStage>(*model_, renderers, *import_);
-  }
-
-  std::unique_ptr<Model> model_;
-  std::unique_ptr<ModelInspector> inspector_;
-  std::unique_ptr<ArtworkImport> import_;
-  std::unique_ptr<ModelStage> stage_;
-  std::unique_ptr<ModelShell> shell_;
-  std::unique_ptr<ModelEditor> editorModel_;
-  std::unique_ptr<platform::AutostartEntry> login_;
-  std::unique_ptr<App> app_;
-  // Parts put into the editor window as main puts its own.
-  std::vector<std::function<void(EditorWindow&)>> parts_;
 };
 
 TEST_F(ModelStageTest, TheWindowPlacesTheStageAndItComposesTheSelectedApp) {

@@ -3,6 +3,7 @@
 #include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
 #include "app/EditorShare.h"
+#include "app/FinishPanes.h"
 #include "app/IconLibraryOpener.h"
 #include "app/LiveInspectorPanes.h"
 #include "app/ModelEditor.h"
@@ -22,7 +23,6 @@
 #include "artwork/compositor/StyleArtwork.h"
 #include "artwork/controls/PermissionCard.h"
 #include "decorations/render/DressUpRenderers.h"
-#include "decorations/views/DressUpControls.h"
 #include "dock/DockBadge.h"
 #include "dock/DockOverlayClock.h"
 #include "dock/DockRendering.h"
@@ -41,7 +41,6 @@
 #include "editor/views/PreviewStage.h"
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
-#include "finish/LiveFinish.h"
 #include "finish/LocalAppArtwork.h"
 #include "library/views/ContributionView.h"
 #include "live/ai/AssistantApp.h"
@@ -71,7 +70,6 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/views/FinderInspector.h"
 #include "live/finder/views/FinderPreview.h"
-#include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "live/messages/render/MessagesArtwork.h"
@@ -107,7 +105,7 @@
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/render/ShaderSceneCache.h"
 #include "shaders/views/LiveShaderFrames.h"
-#include "shaders/views/ShaderControls.h"
+#include "shaders/views/ShaderGalleryRenderer.h"
 #include "sharing/views/CreationCardSheet.h"
 #include "sharing/views/ShareCardView.h"
 #include "water/WaterFrame.h"
@@ -458,31 +456,16 @@ int main(int argc, char** argv) {
     // `panes`; one left unset hides its row.
     kd::ShaderGalleryRenderer shaderGallery;
     kd::InspectorPanes panes;
-    panes.shaders.make = [&](QWidget* parent) -> QWidget* {
-      const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp();
-      if (!effectApp) return nullptr;
-      return new kd::ShaderControls(
-          *effectApp, kd::binding(inspectorModel, &kd::Style::iconShader),
-          {.defaults = defaults,
-           .view = {.clock = system.system().clock,
-                    .motion = system.system().desktop.motion,
-                    .onBattery = [&power] { return power.onBattery(); },
-                    .pointer = [] { return QPointF(QCursor::pos()); }},
-           .engine = kd::ShaderEngine::shared(),
-           .gallery = shaderGallery,
-           .composedIcon =
-               [&renderers](const kd::LocalApp& each) { return kd::LocalAppArtwork(each, renderers).composedIcon(); },
-           .startingArtwork =
-               [&renderers](const kd::LocalApp& each) {
-                 return kd::LocalAppArtwork(each, renderers).appearanceOriginal();
-               }},
-          parent);
-    };
-    panes.shaders.refresh = [&inspectorModel](QWidget* pane) {
-      auto* controls = static_cast<kd::ShaderControls*>(pane);
-      if (const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp()) controls->setApp(*effectApp);
-      controls->refresh();
-    };
+    kd::addFinishPanes(panes, {.inspector = inspectorModel,
+                               .renderers = renderers,
+                               .productIcon = productIcon,
+                               .defaults = defaults,
+                               .view = {.clock = system.system().clock,
+                                        .motion = system.system().desktop.motion,
+                                        .onBattery = [&power] { return power.onBattery(); },
+                                        .pointer = [] { return QPointF(QCursor::pos()); }},
+                               .engine = kd::ShaderEngine::shared(),
+                               .gallery = shaderGallery});
     // The badge, Mail and Messages rows; their previews play on the stage and the Dock.
     kd::addLivePanes(panes, {.inspector = inspectorModel,
                              .audition = badgeAudition,
@@ -500,55 +483,6 @@ int main(int argc, char** argv) {
       return new kd::PlayerInspector(
           model.playerEditor(*selected), *selected->livePlayer(),
           [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }, parent);
-    };
-    const auto sampleKey = [&inspectorModel](const kd::LocalApp& each) {
-      return kd::SampleKey{each, inspectorModel.previewPercent(), inspectorModel.previewCountdown()};
-    };
-    // The decoration tiles are small: a 256-pixel live frame is plenty for them.
-    constexpr int kDressUpSampleSide = 256;
-    panes.dressUp.make = [&](QWidget* parent) -> QWidget* {
-      const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp();
-      if (!effectApp) return nullptr;
-      return new kd::DressUpControls(
-          sampleKey(*effectApp), inspectorModel.profile() ? std::optional(inspectorModel.product()) : std::nullopt,
-          kd::derivedBinding<kd::DressUp>(
-              inspectorModel, [](const kd::Style& style) { return style.dressUp.value_or(kd::DressUp{}); },
-              [](kd::Style& style, const kd::DressUp& dressUp) { style.dressUp = dressUp; }),
-          {.sources = {
-               .assistantFrame =
-                   [&renderers, &productIcon](const kd::LocalApp& each, kd::Product product, std::optional<double> used,
-                                              const std::optional<kd::WeeklyCountdown>& countdown) {
-                     const QImage shown = kd::base(each.style, product, std::nullopt, productIcon);
-                     if (shown.isNull()) return QImage();
-                     return kd::artwork(shown, each.style, used, {.countdown = countdown, .renderers = &renderers});
-                   },
-               .compassStill = renderers.live.compassStill,
-               .messagesFrame = renderers.live.messagesAtRest,
-               .mailFrame =
-                   [](const kd::MailOptions& options) {
-                     const std::optional<kd::MailFrame> frame =
-                         kd::MailArtwork::shared().image("arrival", 0, options.envelope(), options.writingStyle);
-                     return frame ? frame->render(kDressUpSampleSide) : QImage();
-                   },
-               .liveFinish =
-                   [&renderers](const QImage& frame, const kd::LocalApp& each) {
-                     return kd::LiveFinish(renderers).render(frame, &each, {}, std::nullopt, true, kDressUpSampleSide);
-                   },
-               .artworkBeforeDressUp =
-                   [&renderers](const kd::LocalApp& each) {
-                     return kd::LocalAppArtwork(each, renderers).artworkBeforeDressUp();
-                   },
-               .base = [&renderers](const kd::LocalApp& each) { return kd::LocalAppArtwork(each, renderers).base(); }},
-           .motion = system.system().desktop.motion,
-           .clock = system.system().clock},
-          parent);
-    };
-    panes.dressUp.refresh = [&inspectorModel, sampleKey](QWidget* pane) {
-      auto* controls = static_cast<kd::DressUpControls*>(pane);
-      if (const std::optional<kd::LocalApp> effectApp = inspectorModel.effectApp()) {
-        controls->setSampleKey(sampleKey(*effectApp));
-      }
-      controls->refresh();
     };
     kd::ModelFinderEditor finderEditor(model);
     const kd::FinderStill finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose,

@@ -78,6 +78,19 @@ void clearHoles(QPainter& painter, const QPainterPath& holes) {
   painter.restore();
 }
 
+// A four-pointed sparkle of `radius` round `centre`, its sides drawn in.
+QPainterPath sparklePath(QPointF centre, double radius) {
+  QPainterPath path;
+  const double waist = radius * 0.28;
+  path.moveTo(centre.x(), centre.y() - radius);
+  path.quadTo(centre.x() + waist, centre.y() - waist, centre.x() + radius, centre.y());
+  path.quadTo(centre.x() + waist, centre.y() + waist, centre.x(), centre.y() + radius);
+  path.quadTo(centre.x() - waist, centre.y() + waist, centre.x() - radius, centre.y());
+  path.quadTo(centre.x() - waist, centre.y() - waist, centre.x(), centre.y() - radius);
+  path.closeSubpath();
+  return path;
+}
+
 }  // namespace
 
 QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal devicePixelRatio) {
@@ -289,6 +302,74 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       clearHoles(painter, groove);
       return pixmap;
     }
+    case ControlSymbol::appBadge:
+      // An app's square with a badge on its upper right corner.
+      path.addRoundedRect(QRectF(1.5, 3.5, 11, 11), 3, 3);
+      painter.drawPath(path);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path = QPainterPath();
+      path.addEllipse(QPointF(12.5, 3.5), 3, 3);
+      break;
+    case ControlSymbol::appFill:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path.addRoundedRect(QRectF(2, 2, 12, 12), 3.2, 3.2);
+      break;
+    case ControlSymbol::paintbrushFill: {
+      // A handle from the upper right down to a filled tip at the lower left.
+      painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      path.moveTo(14, 2);
+      path.lineTo(8.2, 7.8);
+      painter.drawPath(path);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path = QPainterPath();
+      path.moveTo(9.6, 9.2);
+      path.cubicTo(8.6, 12.6, 6.2, 14.4, 2, 14);
+      path.cubicTo(2.6, 10.6, 4.2, 8.2, 6.8, 6.4);
+      path.closeSubpath();
+      break;
+    }
+    case ControlSymbol::sparkles:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path = sparklePath(QPointF(6.5, 9.5), 5.5);
+      path.addPath(sparklePath(QPointF(12.5, 3.5), 3));
+      break;
+    case ControlSymbol::eyeglasses:
+      // Two round lenses on a bridge, the temples reaching back from their outer sides.
+      path.addEllipse(QPointF(4.5, 9.5), 3, 3);
+      path.addEllipse(QPointF(11.5, 9.5), 3, 3);
+      path.moveTo(7.3, 8.6);
+      path.quadTo(8, 7.6, 8.7, 8.6);
+      path.moveTo(1.5, 9.2);
+      path.lineTo(1, 5.5);
+      path.moveTo(14.5, 9.2);
+      path.lineTo(15, 5.5);
+      painter.setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      break;
+    case ControlSymbol::clockFill: {
+      // A disc with its hands cut out of it.
+      fillDisc(painter, color);
+      QPainterPath hands;
+      hands.moveTo(8, 4);
+      hands.lineTo(8, 8);
+      hands.lineTo(10.8, 9.8);
+      clearHoles(painter, hands);
+      return pixmap;
+    }
+    case ControlSymbol::sealFill:
+      // A disc with a scalloped rim of twelve lobes.
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path.addEllipse(QPointF(8, 8), 5.6, 5.6);
+      for (int i = 0; i < 12; ++i) {
+        const double angle = i * std::numbers::pi / 6;
+        path.addEllipse(QPointF(8 + 5.4 * std::cos(angle), 8 + 5.4 * std::sin(angle)), 1.6, 1.6);
+      }
+      path.setFillRule(Qt::WindingFill);
+      break;
   }
   painter.drawPath(path);
   return pixmap;

@@ -37,6 +37,13 @@ enum class ControlSymbol {
   dialMarks,
   arrowClockwise,
   recordFill,
+  appBadge,
+  appFill,
+  paintbrushFill,
+  sparkles,
+  eyeglasses,
+  clockFill,
+  sealFill,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,

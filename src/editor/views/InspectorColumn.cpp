@@ -51,6 +51,22 @@ std::optional<ControlSymbol> sectionSymbol(InspectorSection section) {
       return ControlSymbol::pieFill;
     case InspectorSection::thinking:
       return ControlSymbol::ellipsis;
+    case InspectorSection::badges:
+      return ControlSymbol::appBadge;
+    case InspectorSection::artwork:
+      return ControlSymbol::appFill;
+    case InspectorSection::color:
+      return ControlSymbol::paintbrushFill;
+    case InspectorSection::shaders:
+      return ControlSymbol::sparkles;
+    case InspectorSection::dressUp:
+      return ControlSymbol::eyeglasses;
+    case InspectorSection::pageLoading:
+      return ControlSymbol::arrowClockwise;
+    case InspectorSection::resetCountdown:
+      return ControlSymbol::clockFill;
+    case InspectorSection::emblem:
+      return ControlSymbol::sealFill;
     default:
       return std::nullopt;
   }

@@ -212,6 +212,7 @@ void SelectionColumn::setInspector(QWidget* inspector, QWidget* actionBar) {
   // The inspector scrolls within the height the window gives the column.
   inspector->setMinimumHeight(360);
   working_->setAlignment(inspector, Qt::Alignment());
+  column->setStretchFactor(working_, 1);
   column->insertWidget(column->indexOf(status_) + 1, actionBar);
 }
 
