@@ -52,7 +52,13 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
   scenes_.declare("editor", [this] {
     auto* editor = new EditorWindow(editorModel_, defaults_, nullptr,
                                     {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); }});
-    if (makeStage_) editor->selectionColumn().setStage(makeStage_());
+    if (makeStage_) {
+      PreviewStage* stage = makeStage_();
+      editor->selectionColumn().setStage(stage);
+      // While an item has just arrived in the list, the stage's card pulses too.
+      connect(editor, &EditorWindow::arrivalChanged, stage,
+              [editor, stage] { stage->setArrival(editor->arrivalID().has_value()); });
+    }
     auto* commands = new AppCommands(platform::plistString(info_, kBundleIdentifierKey).value_or(""), updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);

@@ -56,6 +56,8 @@ class EditorWindow : public QMainWindow {
  signals:
   void galleryRequested();
   void settingsRequested();
+  // arrivalID() was set or cleared.
+  void arrivalChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
