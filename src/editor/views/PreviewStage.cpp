@@ -1,5 +1,6 @@
 #include "editor/views/PreviewStage.h"
 
+#include "artwork/compositor/ImageMemos.h"
 #include "artwork/controls/ControlSymbols.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
@@ -669,7 +670,8 @@ StageSelection PreviewStage::currentSelection() const {
   selection.profileSelected = model_.profileSelected();
   selection.restored = model_.restored();
   selection.appURLKnown = model_.appPath().has_value();
-  selection.originalDecodes = app_ && !QImage::fromData(app_->original).isNull();
+  // Remembered: the stage asks again on every change of the style, a drag's included.
+  selection.originalDecodes = app_ && !decodedImage(app_->original).isNull();
   selection.hasBase = model_.hasBase();
   return selection;
 }
@@ -697,7 +699,7 @@ void PreviewStage::refresh() {
       break;
     case CardContent::mail:
       // The Mail preview plays over the app's own idle icon.
-      card_->icon = QImage::fromData(app_->original);
+      card_->icon = decodedImage(app_->original);
       break;
     case CardContent::messages:
     case CardContent::safari:
