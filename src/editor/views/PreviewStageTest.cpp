@@ -1,5 +1,6 @@
 #include "editor/views/PreviewStage.h"
 
+#include "artwork/compositor/PngData.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
 #include "decorations/views/HandleDot.h"
@@ -600,10 +601,7 @@ TEST_F(PreviewEditingOnStageTest, DecorationsAndTheirHandlesLieOverThePreviews) 
 TEST_F(PreviewEditingOnStageTest, LiveAppsTakeEyeHandlesOverTheirLargePreview) {
   QImage idle(64, 64, QImage::Format_ARGB32_Premultiplied);
   idle.fill(Qt::darkGreen);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  idle.save(&buffer, "PNG");
+  const QByteArray png = pngData(idle);
   DressUp decorations;
   decorations.eyes = true;
   const auto shownEyes = [&] {
