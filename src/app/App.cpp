@@ -53,7 +53,13 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     auto* editor = new EditorWindow(editorModel_, defaults_, nullptr,
                                     {.reduceMotion = [this] { return desktop_.motion.reduceMotion(); },
                                      .onboarding = {.bundleIdentifier = identifier, .shaders = shaderViews_}});
-    if (makeStage_) editor->setStage(makeStage_());
+    if (makeStage_) {
+      PreviewStage* stage = makeStage_();
+      editor->setStage(stage);
+      // While an item has just arrived in the list, the stage's card pulses too.
+      connect(editor, &EditorWindow::arrivalChanged, stage,
+              [editor, stage] { stage->setArrival(editor->arrivalID().has_value()); });
+    }
     auto* commands = new AppCommands(identifier, updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);

@@ -76,11 +76,13 @@ QImage ModelStage::appIcon(int side) const {
 
 BadgeOptions ModelStage::badgeOptions() const { return model_.selectedBadgeOptions(); }
 
+QImage ModelStage::appBase() const {
+  const auto app = model_.localApp();
+  return app ? LocalAppArtwork(*app, renderers_).base() : QImage();
+}
+
 QImage ModelStage::baseImage() const {
-  if (const auto app = model_.localApp()) {
-    QImage image = LocalAppArtwork(*app, renderers_).base();
-    if (!image.isNull()) return image;
-  }
+  if (QImage image = appBase(); !image.isNull()) return image;
   const platform::InstalledApps& apps = model_.system().installedApps;
   const platform::SystemPlaces& places = model_.system().places;
   return base(model_.style(), model_.product(), std::nullopt,

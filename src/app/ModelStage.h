@@ -35,6 +35,7 @@ class ModelStage : public StageModel {
   std::optional<std::string> appPath() const override;
   QImage appIcon(int side) const override;
   BadgeOptions badgeOptions() const override;
+  QImage appBase() const override;
   bool hasBase() const override;
   QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>& countdown,
                      PreviewTargets* targets) const override;

@@ -16,6 +16,7 @@
 #include "app/SafariStage.h"
 #include "app/ShareRenderers.h"
 #include "app/SingleInstance.h"
+#include "app/StageDockBadge.h"
 #include "app/StagePreviews.h"
 #include "app/TerminationSignals.h"
 #include "artwork/compositor/Compositor.h"
@@ -56,7 +57,6 @@
 #include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/ai/views/ThinkingSection.h"
 #include "live/ai/web/WebUsageDashboards.h"
-#include "live/badges/read/DockBadges.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariActivity.h"
 #include "live/browsers/SafariTiles.h"
@@ -415,13 +415,8 @@ int main(int argc, char** argv) {
       stage = new kd::PreviewStage(
           stageModel, defaults,
           {system.system().wallpaper, system.system().appearance, system.system().clock, system.system().desktop.motion,
-           stageRenderers, [desktop = system.system().desktop](const std::string& path) -> std::int64_t {
-             if (!desktop.trust.isTrusted()) return 0;
-             const auto counts =
-                 kd::numericBadges(desktop.accessibility, desktop.runningApplications, {path}, QLocale());
-             const auto found = counts.find(path);
-             return found == counts.end() ? 0 : found->second;
-           }});
+           stageRenderers,
+           [desktop = system.system().desktop](const std::string& path) { return kd::dockBadgeCount(desktop, path); }});
       stageFinder = new kd::FinderPreview(finderPreview, stage->card());
       stageFinder->hide();
       safariStage.attach(*stage, model.safariTiles().activity());

@@ -30,6 +30,7 @@ class FakeStageModel : public StageModel {
     return image;
   }
   BadgeOptions badgeOptions() const override { return badge; }
+  QImage appBase() const override { return appBaseImage; }
   bool hasBase() const override { return base; }
   QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&,
                      PreviewTargets* targets) const override {
@@ -90,6 +91,7 @@ class FakeStageModel : public StageModel {
   std::optional<std::string> path;
   BadgeOptions badge;
   bool base = true;
+  QImage appBaseImage;
   bool sampleOn = false;
   double examplePercent = 47;
   bool importRunning = false;

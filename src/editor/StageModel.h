@@ -55,6 +55,8 @@ class StageModel : public QObject {
   virtual QImage appIcon(int side) const = 0;
   // The badge-effect options of the selection.
   virtual BadgeOptions badgeOptions() const = 0;
+  // The selected configured app's edited base artwork; null without an app or a base.
+  virtual QImage appBase() const = 0;
   // Whether there is base artwork to preview.
   virtual bool hasBase() const = 0;
   // The selection's icon composed at `side` pixels with the usage and countdown given,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace kd {
@@ -21,6 +22,25 @@ constexpr double kPoints = 128;
 const QRectF kCanvas(0, 0, kPoints, kPoints);
 
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
+
+// What one frame is drawn from, its pictures by their cache keys (new with every change of
+// their pixels).
+struct FrameKey {
+  std::array<qint64, 4> pictures;
+  std::array<double, 5> numbers;
+  QColor color;
+  bool circular;
+  int side;
+
+  bool operator==(const FrameKey&) const = default;
+};
+
+// The thread's last frame: a drag on the editor's preview asks for the same one many times
+// a second.
+struct LastFrame {
+  std::optional<FrameKey> key;
+  QImage frame;
+};
 
 // Premultiplied pixel arithmetic on 0xAARRGGBB words, two channels at a time.
 inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {  // x × a / 255
@@ -105,6 +125,14 @@ QImage waterFrame(const WaterFrameInput& input) {
   const double level = finiteOrZero(input.level), slope = finiteOrZero(input.slope);
   const double time = finiteOrZero(input.time), kick = finiteOrZero(input.kick);
   const double l = std::clamp(level, 0.0, 1.0);
+  const FrameKey key{{input.base.cacheKey(), input.submerged.cacheKey(), input.submergedLight.cacheKey(),
+                      input.tracerLight.cacheKey()},
+                     {level, slope, time, kick, input.refraction},
+                     input.color,
+                     input.circular,
+                     side};
+  thread_local LastFrame last;
+  if (last.key == key) return last.frame;
   WaterLens& lens = WaterLens::shared();
 
   // The canvas starts as the base; the layer lands on it source-atop.
@@ -231,6 +259,7 @@ QImage waterFrame(const WaterFrameInput& input) {
     }
   }
   canvas.setDevicePixelRatio(scale);
+  last = {key, canvas};
   return canvas;
 }
 

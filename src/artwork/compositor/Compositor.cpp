@@ -99,15 +99,29 @@ QImage badgeMaskFor(const QImage& base, const QImage& given, int side) {
       .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// The water renderer's frame over the whole canvas, only where the artwork is opaque.
-void drawWater(IconCanvas& canvas, const WaterFrame& water, const WaterFrameInput& input) {
-  const QImage frame = water(input);
-  if (frame.isNull()) return;
-  QPainter& painter = canvas.painter();
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-  drawUpright(painter, frame, QRectF(0, 0, IconCanvas::units, IconCanvas::units));
-  painter.restore();
+// The scaled base with the water renderer's frame over it, only where the base is opaque,
+// painted as the canvas paints. The last pair is remembered on each thread: a drag on the
+// editor's preview composes the same base under the same frame many times a second.
+QImage wateredBase(const QImage& scaledBase, const QImage& frame) {
+  struct Last {
+    qint64 base = 0;
+    qint64 frame = 0;
+    QImage image;
+  };
+  thread_local Last last;
+  if (!last.image.isNull() && last.base == scaledBase.cacheKey() && last.frame == frame.cacheKey()) return last.image;
+  QImage watered = scaledBase.copy();
+  watered.setDevicePixelRatio(1);
+  {
+    const double side = watered.width();
+    QPainter painter(&watered);
+    painter.setWorldTransform(yUpTransform({IconCanvas::units, IconCanvas::units}, {side, side}));
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    drawUpright(painter, frame, QRectF(0, 0, IconCanvas::units, IconCanvas::units));
+  }
+  last = {scaledBase.cacheKey(), frame.cacheKey(), watered};
+  return watered;
 }
 
 }  // namespace
@@ -203,27 +217,28 @@ QImage artwork(const QImage& base, const Style& style, std::optional<double> use
 
   if (options.layer != ArtworkLayer::foreground) {
     if (targets) targets->addArtwork(base);
-    // Drawn over a transparent canvas, the base is its scaled copy.
-    const QImage scaledBase = scaledToSquare(base, side);
-    if (!scaledBase.isNull()) {
+    // Drawn over a transparent canvas, the base is its scaled copy, with the water over it.
+    QImage under = scaledToSquare(base, side);
+    const double h = percent ? 205 * *percent / 100 : 0;
+    const bool water = style.waterEnabled == true && percent;
+    if (water && !under.isNull() && options.renderers && options.renderers->waterFrame) {
+      const QImage frame = options.renderers->waterFrame({.base = base,
+                                                          .level = *percent / 100,
+                                                          .slope = options.waterTilt,
+                                                          .time = options.waterTime,
+                                                          .kick = options.waterKick,
+                                                          .color = style.liquidColor(),
+                                                          .refraction = style.waterRefraction.value_or(1)});
+      if (!frame.isNull()) under = wateredBase(under, frame);
+    }
+    if (!under.isNull()) {
       QImage& pixels = canvas.image();
       for (int y = 0; y < side; ++y)
-        std::memcpy(pixels.scanLine(y), scaledBase.constScanLine(y), static_cast<std::size_t>(side) * 4);
+        std::memcpy(pixels.scanLine(y), under.constScanLine(y), static_cast<std::size_t>(side) * 4);
     }
-    const double h = percent ? 205 * *percent / 100 : 0;
     bool filled = false;
     double fillTop = 0;
-    if (style.waterEnabled == true && percent) {
-      if (options.renderers && options.renderers->waterFrame) {
-        drawWater(canvas, options.renderers->waterFrame,
-                  {.base = base,
-                   .level = *percent / 100,
-                   .slope = options.waterTilt,
-                   .time = options.waterTime,
-                   .kick = options.waterKick,
-                   .color = style.liquidColor(),
-                   .refraction = style.waterRefraction.value_or(1)});
-      }
+    if (water) {
       if (targets) targets->add("Usage", QRectF(26, 26, 205, std::max(h, 2.0)));
     } else if (h > 0) {
       fillTop = *percent >= 100 ? 256 : h + 26;

@@ -1,5 +1,8 @@
 #include "artwork/compositor/PreviewTargets.h"
 
+#include <QCache>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <algorithm>
@@ -66,12 +69,14 @@ double signedArea(const QPolygonF& loop) {
   return sum / 2;
 }
 
-}  // namespace
+// The outlines traced from a picture's alpha: every outline, and the outer ones that no
+// hole holds.
+struct Outlines {
+  QPainterPath silhouette;
+  QPainterPath perimeter;
+};
 
-void PreviewTargets::add(std::string name, const QRectF& rect) { regions_.push_back({std::move(name), rect}); }
-
-void PreviewTargets::addArtwork(const QImage& image) {
-  if (image.isNull()) return;
+Outlines traced(const QImage& image) {
   QImage bitmap(kGrid, kGrid, QImage::Format_ARGB32_Premultiplied);
   bitmap.fill(Qt::transparent);
   {
@@ -166,8 +171,34 @@ void PreviewTargets::addArtwork(const QImage& image) {
     perimeter.addPolygon(outer);
     perimeter.closeSubpath();
   }
-  silhouette_ = silhouette;
-  artworkPerimeter_ = perimeter;
+  return {silhouette, perimeter};
+}
+
+// The outlines of the last few pictures: a drag on the editor's preview composes the same
+// base many times a second. A picture's cache key changes with every change of its pixels.
+Outlines rememberedOutlines(const QImage& image) {
+  static QMutex mutex;
+  static QCache<qint64, Outlines> memo(8);
+  const qint64 key = image.cacheKey();
+  {
+    const QMutexLocker lock(&mutex);
+    if (const Outlines* hit = memo.object(key)) return *hit;
+  }
+  Outlines outlines = traced(image);
+  const QMutexLocker lock(&mutex);
+  memo.insert(key, new Outlines(outlines));
+  return outlines;
+}
+
+}  // namespace
+
+void PreviewTargets::add(std::string name, const QRectF& rect) { regions_.push_back({std::move(name), rect}); }
+
+void PreviewTargets::addArtwork(const QImage& image) {
+  if (image.isNull()) return;
+  const Outlines outlines = rememberedOutlines(image);
+  silhouette_ = outlines.silhouette;
+  artworkPerimeter_ = outlines.perimeter;
   add("Artwork", QRectF(0, 0, 256, 256));
 }
 

@@ -123,10 +123,12 @@ void EditorWindow::selectionChanged() {
   if (!lastSelection_ && now) {
     arrivalID_ = now;
     if (!timers_.reduceMotion()) sidebar_->setArrival(now);
+    emit arrivalChanged();
     timers_.after(kArrivalSeconds, [this, id = *now] {
       if (arrivalID_ != id) return;
       arrivalID_.reset();
       sidebar_->setArrival(std::nullopt);
+      emit arrivalChanged();
     });
   }
   const bool moved = std::exchange(lastSelection_, now) != now;

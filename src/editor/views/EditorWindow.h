@@ -81,6 +81,8 @@ class EditorWindow : public QMainWindow {
   // The selection moved to another item, or to nothing: what was open for the last one
   // (inspector sections, a Mail scene, an example, a badge replay) starts over.
   void selectedItemChanged();
+  // arrivalID() was set or cleared.
+  void arrivalChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -223,7 +223,9 @@ TEST_F(EditorWindowTest, AnArrivalIsMarkedForItsMomentOnly) {
   const LocalApp notes = app("/Applications/Notes.app", "com.apple.Notes");
   const LocalApp mail = app("/System/Applications/Mail.app", "com.apple.mail");
   model_.apps = {notes, mail};
-  window();
+  // The stage's pulse is active while any item is marked.
+  bool stagePulse = false;
+  QObject::connect(&window(), &EditorWindow::arrivalChanged, [&] { stagePulse = window().arrivalID().has_value(); });
   struct Step {
     double at;
     std::optional<QUuid> select;
@@ -244,6 +246,7 @@ TEST_F(EditorWindowTest, AnArrivalIsMarkedForItsMomentOnly) {
     if (model_.selection != step.select) model_.select(step.select);
     EXPECT_EQ(window().arrivalID(), step.arrival);
     EXPECT_EQ(window().sidebar().arrival(), step.arrival);
+    EXPECT_EQ(stagePulse, step.arrival.has_value());
     if (step.at == 0) {
       EXPECT_TRUE(window().sidebar().row("Notes")->graphicsEffect()) << "the arriving row pulses";
     }

@@ -1,5 +1,6 @@
 #include "editor/views/PreviewStage.h"
 
+#include "artwork/compositor/ImageMemos.h"
 #include "artwork/controls/ControlSymbols.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
@@ -50,6 +51,12 @@ QFont nameFont(const QFont& base) {
 // app's own over its still; the original icon and the install text stand still.
 bool livePlayback(CardContent content) {
   return content != CardContent::restoredIcon && content != CardContent::installText;
+}
+
+// The Mail, Messages and Safari previews: the app's own live frames, edited only through
+// their eye handles.
+bool liveAppPreview(CardContent content) {
+  return content == CardContent::mail || content == CardContent::messages || content == CardContent::safari;
 }
 
 // A row of segments, one checkable button per choice, in a group of their own.
@@ -122,38 +129,37 @@ class StageCard final : public QWidget {
     if (backdrop_.refresh(name, wallpaper_.current(appearance), appearance)) update();
   }
 
-  // The edited icon's previews on the card: the large and Dock-size ones, or the
-  // switcher and Dock tiles; none unless the composed icon shows.
-  std::vector<QRectF> editedTiles() const {
-    if (content != CardContent::composed || icon.isNull()) return {};
-    const QRectF area(rect());
+  // The selection's previews on the card, largest first: the large and Dock-size ones, or
+  // the switcher and Dock tiles; none while no icon shows.
+  std::vector<QRectF> previewTiles() const {
+    if (content == CardContent::installText || icon.isNull()) return {};
     std::vector<QRectF> tiles;
-    if (!defaults_.get(kPreviewPanels)) {
-      for (const StageTile& tile : previewColumn(area)) tiles.push_back(tile.frame);
-      return tiles;
-    }
-    const PanelLayout layout = panelLayout(area, QFontMetricsF(nameFont(font())).height());
-    for (const auto* row : {&layout.switcherRow, &layout.dockRow}) {
-      for (const StageTile& tile : *row) {
-        if (!tile.neighbor) tiles.push_back(tile.frame);
-      }
+    for (const StageTile& tile :
+         kd::editedTiles(QRectF(rect()), defaults_.get(kPreviewPanels), QFontMetricsF(nameFont(font())).height())) {
+      tiles.push_back(tile.frame);
     }
     return tiles;
+  }
+
+  // The edited icon's previews; none unless the composed icon shows.
+  std::vector<QRectF> editedTiles() const {
+    return content == CardContent::composed ? previewTiles() : std::vector<QRectF>{};
   }
 
   CanvasEditing& editing() const { return *editing_; }
 
   // The animated decorations over every edited preview, and the wire and eye handles over
-  // the largest one of at least 100 points while Dress Up was opened last; the wire's drags
-  // start afresh for a new selection.
+  // the largest one of at least 100 points while Dress Up was opened last (a live app's
+  // preview takes only the eye handles); the wire's drags start afresh for a new selection.
   void placeOverlays(const std::optional<QUuid>& selection) {
     placeDecorations();
+    const DressUpArtwork* laidOut = decoration ? decoration.get() : liveEyes.get();
     std::optional<QRectF> tile;
-    for (const QRectF& each : editedTiles()) {
+    for (const QRectF& each : laidOut ? previewTiles() : std::vector<QRectF>{}) {
       if (each.width() >= kEditingMinimumSide && (!tile || each.width() > tile->width())) tile = each;
     }
-    const DressUpArtwork* shown = tile && stage_.lastSection() == "Dress Up" ? decoration.get() : nullptr;
-    const bool wires = shown && shown->cord();
+    const DressUpArtwork* shown = tile && stage_.lastSection() == "Dress Up" ? laidOut : nullptr;
+    const bool wires = shown && shown == decoration.get() && shown->cord();
     const bool eyes = shown && shown->settings().eyes;
     // A handle may be the one whose drag asked for this: it goes once its event is done.
     const auto drop = [](QWidget* handles) {
@@ -207,6 +213,8 @@ class StageCard final : public QWidget {
   PreviewTargets targets;
   // The previewed app's decorations laid out over the composed icon, for their handles.
   std::unique_ptr<DressUpArtwork> decoration;
+  // A live app's eyes laid out over its base artwork, while their handles may show.
+  std::unique_ptr<DressUpArtwork> liveEyes;
   CardContent content = CardContent::installText;
   std::string installText;
   std::array<QImage, 4> neighbors;
@@ -218,6 +226,9 @@ class StageCard final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const ArrivalDip dip = stage_.arrivalDip();
+    painter.setOpacity(dip.opacity);
+    painter.translate(0, dip.drop);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kStageCardRadius, kStageCardRadius);
     paintBackdrop(painter, shape);
@@ -450,6 +461,14 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
     card_->update();
   });
   connect(&safariSamples_, &SafariSamples::changed, this, &PreviewStage::followLiveChange);
+  arrivalTimer_.setInterval(16);
+  connect(&arrivalTimer_, &QTimer::timeout, this, [this] {
+    if (arrivalStart_ && arrivalSettled(services_.clock.mediaTime() - *arrivalStart_)) {
+      arrivalStart_.reset();
+      arrivalTimer_.stop();
+    }
+    card_->update();
+  });
   badgeTimer_.setInterval(50);
   connect(&badgeTimer_, &QTimer::timeout, this, [this] {
     updateBadge();
@@ -583,6 +602,24 @@ void PreviewStage::setMailPreviewMode(const std::string& mode) {
   followLiveChange();
 }
 
+void PreviewStage::setArrival(bool active) {
+  if (active == arriving_) return;
+  arriving_ = active;
+  arrivalStart_.reset();
+  if (active && !reduceMotion()) arrivalStart_ = services_.clock.mediaTime();
+  if (arrivalStart_) {
+    arrivalTimer_.start();
+  } else {
+    arrivalTimer_.stop();
+  }
+  card_->update();
+}
+
+ArrivalDip PreviewStage::arrivalDip() const {
+  if (!arrivalStart_) return {};
+  return kd::arrivalDip(services_.clock.mediaTime() - *arrivalStart_);
+}
+
 void PreviewStage::revealSection(const std::string& section) {
   setLastSection(section);
   emit sectionRevealed(QString::fromStdString(section));
@@ -635,7 +672,8 @@ StageSelection PreviewStage::currentSelection() const {
   selection.profileSelected = model_.profileSelected();
   selection.restored = model_.restored();
   selection.appURLKnown = model_.appPath().has_value();
-  selection.originalDecodes = app_ && !QImage::fromData(app_->original).isNull();
+  // Remembered: the stage asks again on every change of the style, a drag's included.
+  selection.originalDecodes = app_ && !decodedImage(app_->original).isNull();
   selection.hasBase = model_.hasBase();
   return selection;
 }
@@ -693,7 +731,7 @@ void PreviewStage::refresh() {
       break;
     case CardContent::mail:
       // The Mail preview plays over the app's own idle icon.
-      card_->icon = QImage::fromData(app_->original);
+      card_->icon = decodedImage(app_->original);
       break;
     case CardContent::messages:
     case CardContent::safari:
@@ -709,6 +747,15 @@ void PreviewStage::refresh() {
   if (const auto dressUp = effectApp_ ? effectApp_->activeDressUp() : std::nullopt;
       dressUp && card_->content == CardContent::composed && !card_->icon.isNull()) {
     card_->decoration = std::make_unique<DressUpArtwork>(*dressUp, effectApp_->bundleID, card_->icon);
+  }
+  card_->liveEyes.reset();
+  // A live app's base is read only while its eye handles may show; the card places them
+  // on previews large enough.
+  if (liveAppPreview(card_->content) && lastSection_ == "Dress Up") {
+    const QImage base = model_.appBase();
+    if (showsLiveEyeHandles(lastSection_, kEditingMinimumSide, &*app_, !base.isNull())) {
+      card_->liveEyes = std::make_unique<DressUpArtwork>(*app_->activeDressUp(), app_->bundleID, base);
+    }
   }
   waterKey_ =
       waterPreviewKey(selection.restored, app_.has_value(), style, model_.product(), reduceMotion(), used, countdown);
@@ -742,7 +789,10 @@ double PreviewStage::badgeTime() const {
 }
 
 void PreviewStage::followBadgePath() {
+  // Resolving links reads the file system: only a new path is resolved.
   std::optional<std::string> path = model_.appPath();
+  if (path == badgeSource_) return;
+  badgeSource_ = path;
   if (path) path = platform::resolvedPath(*path);
   if (path == badgePath_) return;
   // Without a path the last count and path stay as they were.

@@ -4,6 +4,7 @@
 // draws only what the stage's rules decide.
 #pragma once
 
+#include "editor/ArrivalPulse.h"
 #include "editor/BadgeObservation.h"
 #include "editor/DesktopBackdrop.h"
 #include "editor/PreviewPlayback.h"
@@ -112,6 +113,11 @@ class PreviewStage : public QWidget {
   // A live preview's own state changed (an example, a sample, what a browser does):
   // retimes the previews and draws them again, composing nothing.
   void followLiveChange();
+  // While something has just arrived in the editor's list the card dips once and eases
+  // back, unless Reduce Motion is on; ending the arrival ends a dip at once.
+  void setArrival(bool active);
+  // How the card is drawn now on the editor's clock.
+  ArrivalDip arrivalDip() const;
   // The card's share button; shown while the selection has base artwork of its own.
   QAbstractButton* shareButton() const { return share_; }
 
@@ -157,6 +163,8 @@ class PreviewStage : public QWidget {
   // The real Dock badge: the application watched (a new one cancels the reading under
   // way), what was seen of it, the pause between readings and an increase's hold.
   std::optional<std::string> badgePath_;
+  // The application's path as the store gives it, before its links are resolved.
+  std::optional<std::string> badgeSource_;
   std::uint64_t badgeGeneration_ = 0;
   BadgeObservation seenBadge_;
   QTimer badgePoll_;
@@ -176,6 +184,11 @@ class PreviewStage : public QWidget {
   std::optional<Watched> watched_;
   int selectionReplay_ = 0;
   std::optional<double> chromeUntil_;
+  bool arriving_ = false;
+  // When the card's dip began; none while it is in place.
+  std::optional<double> arrivalStart_;
+  // Redraws the card while it eases back.
+  QTimer arrivalTimer_;
   std::optional<WaterPreviewKey> waterKey_;
   SafariSamples safariSamples_;
   StageBackdrop backdrop_;

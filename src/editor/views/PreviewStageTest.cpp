@@ -1,7 +1,9 @@
 #include "editor/views/PreviewStage.h"
 
+#include "artwork/compositor/PngData.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
+#include "decorations/views/HandleDot.h"
 #include "editor/EditorDefaults.h"
 #include "editor/FakeStageModel.h"
 #include "editor/PreviewEditing.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <mutex>
 
 namespace kd {
@@ -89,6 +92,44 @@ TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
   // Painting draws what was composed; it composes nothing.
   shoot(stage, "dark");
   EXPECT_EQ(model_.composes, before + 1);
+}
+
+// An arrival dips the card once on the editor's clock: faded and 4 points lower, then
+// eased back; ending it ends a dip at once, and under Reduce Motion it never dips.
+TEST_F(PreviewStageTest, AnArrivalDipsTheCardOnce) {
+  PreviewStage stage(model_, defaults_, services());
+  stage.resize(288, 600);
+  stage.show();
+  const QImage still = shoot(stage, "arrival-still");
+  struct Step {
+    double advance;
+    std::optional<bool> active;
+    bool reduce;
+    ArrivalDip dip;
+  };
+  const Step steps[] = {
+      {0, true, false, {0.45, 4}},
+      {0.166, std::nullopt, false, {0.93125, 0.5}},
+      {0.2, std::nullopt, false, {1, 0}},
+      {0, false, false, {1, 0}},
+      {0, true, false, {0.45, 4}},
+      {0.1, false, false, {1, 0}},
+      {0, true, true, {1, 0}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::Message() << step.advance << " " << step.active.value_or(false));
+    clock_.advance(step.advance);
+    motion_.reduce = step.reduce;
+    if (step.active) stage.setArrival(*step.active);
+    EXPECT_NEAR(stage.arrivalDip().opacity, step.dip.opacity, 1e-9);
+    EXPECT_NEAR(stage.arrivalDip().drop, step.dip.drop, 1e-9);
+    if (step.dip.drop == 4) {
+      // The whole card is drawn lower and fainter: its top rows show what lies behind it.
+      const QImage dipped = shoot(stage, "arrival-dipped");
+      const QPoint top(144, 1);
+      EXPECT_NE(dipped.pixelColor(top * dipped.devicePixelRatio()), still.pixelColor(top * still.devicePixelRatio()));
+    }
+  }
 }
 
 TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
@@ -625,6 +666,72 @@ TEST_F(PreviewEditingOnStageTest, DecorationsAndTheirHandlesLieOverThePreviews) 
   stage_.setLastSection("Emblem");
   EXPECT_TRUE(wires->isHidden());
   EXPECT_TRUE(eyes->isHidden());
+}
+
+// The Mail, Messages and Safari previews take eye handles laid out on the app's own base:
+// over the 216-point preview, or the 100-point switcher tile among the panels, never the
+// smaller ones; dragging a dot writes the eye through the style.
+TEST_F(PreviewEditingOnStageTest, LiveAppsTakeEyeHandlesOverTheirLargePreview) {
+  QImage idle(64, 64, QImage::Format_ARGB32_Premultiplied);
+  idle.fill(Qt::darkGreen);
+  const QByteArray png = pngData(idle);
+  DressUp decorations;
+  decorations.eyes = true;
+  const auto shownEyes = [&] {
+    std::vector<EyeHandles*> shown;
+    for (EyeHandles* each : childrenOf<EyeHandles>(card())) {
+      if (each->isVisible()) shown.push_back(each);
+    }
+    return shown;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(LocalApp&)> make;
+  };
+  const Case cases[] = {
+      {"mail",
+       [&](LocalApp& app) {
+         app.mailActivity = MailOptions{};
+         app.original = png;
+       }},
+      {"messages", [](LocalApp& app) { app.messages = MessagesOptions{}; }},
+      {"safari", [](LocalApp& app) { app.safariCompass = SafariCompass{}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults_.set(kPreviewPanels, false);
+    LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.example.live"};
+    app.style.dressUp = decorations;
+    c.make(app);
+    model_.app = app;
+    model_.currentStyle = app.style;
+    model_.appBaseImage = idle;
+    stage_.setLastSection("Dress Up");
+    ASSERT_EQ(shownEyes().size(), 1U);
+    EyeHandles* eyes = shownEyes()[0];
+    EXPECT_EQ(QRectF(eyes->geometry()), large());
+    shoot(stage_, (std::string("eyes-") + c.name).c_str());
+
+    HandleDot* dot = eyes->dot(0);
+    const QPoint grip = dot->rect().center();
+    QTest::mousePress(dot, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(dot, grip + QPoint(20, 0));
+    QTest::mouseRelease(dot, Qt::LeftButton, {}, grip + QPoint(20, 0));
+    const QPointF start = DressUpArtwork(decorations, app.bundleID, idle).eyeCenter(0);
+    ASSERT_TRUE(model_.currentStyle.dressUp && model_.currentStyle.dressUp->eyePositions);
+    EXPECT_NEAR(model_.currentStyle.dressUp->eyePositions->at(0).x(), start.x() + 20 * 100 / 216.0, 1e-6);
+
+    defaults_.set(kPreviewPanels, true);
+    ASSERT_EQ(shownEyes().size(), 1U);
+    EXPECT_EQ(shownEyes()[0]->width(), 100) << "the switcher tile, not the Dock's";
+    model_.appBaseImage = QImage();
+    emit model_.changed();
+    EXPECT_TRUE(shownEyes().empty()) << "no base, no eyes";
+    model_.appBaseImage = idle;
+    stage_.setLastSection("Emblem");
+    EXPECT_TRUE(shownEyes().empty());
+  }
+  defaults_.set(kPreviewPanels, false);
 }
 
 }  // namespace
