@@ -1,6 +1,6 @@
-// The store's test fixture with what the live inspector panes need besides the store:
-// the sample badge's audition, the Mail preview's mode, a Messages activity stand-in
-// and the badge alignment; livePanes() plugs the panes in as the program does.
+// What the live inspector panes need besides the store: the sample badge's audition, the
+// Mail preview's mode, a Messages activity stand-in and the badge alignment, added to any
+// of the store's fixtures; livePanes() plugs the panes in as the program does.
 #pragma once
 
 #include "app/LiveInspectorPanes.h"
@@ -13,7 +13,8 @@
 
 namespace kd {
 
-class LivePanesHarness : public ModelHarness {
+template <class Harness>
+class WithLivePanes : public Harness {
  protected:
   InspectorPanes livePanes(ModelInspector& inspector) {
     InspectorPanes made;
@@ -22,20 +23,22 @@ class LivePanesHarness : public ModelHarness {
                         .mailPreview = mailPreview,
                         .messagesActivity = messagesActivity,
                         .alignment = alignment,
-                        .desktop = standIn.system.desktop,
+                        .desktop = this->standIn.system.desktop,
                         .sampleCount = {}});
     return made;
   }
   void trust(bool trusted) {
     platform::DesktopState state;
     state.trusted = trusted;
-    standIn.desktop.setState(state);
+    this->standIn.desktop.setState(state);
   }
 
-  BadgeAudition audition{[this] { return standIn.clock.mediaTime(); }};
+  BadgeAudition audition{[this] { return this->standIn.clock.mediaTime(); }};
   MailPreviewMode mailPreview;
   testing::FakeMessagesActivity messagesActivity;
-  dock::DockBadgeAlignment alignment{defaults};
+  dock::DockBadgeAlignment alignment{this->defaults};
 };
+
+using LivePanesHarness = WithLivePanes<ModelHarness>;
 
 }  // namespace kd

@@ -2,7 +2,7 @@
 // leave in "local-apps.json" and "live-icons.json", and the exported PNG.
 #include "app/EditorWindowHarness.h"
 #include "app/FinishPanes.h"
-#include "app/LiveInspectorPanes.h"
+#include "app/LivePanesHarness.h"
 #include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
 #include "artwork/compositor/PngData.h"
@@ -12,10 +12,7 @@
 #include "artwork/controls/TreatmentChoice.h"
 #include "decorations/views/AccessoryTile.h"
 #include "decorations/views/DressUpControls.h"
-#include "dock/DockBadge.h"
 #include "editor/ArtworkImport.h"
-#include "editor/BadgeAudition.h"
-#include "editor/MailPreviewMode.h"
 #include "editor/views/AccessCardPane.h"
 #include "editor/views/ActionBar.h"
 #include "editor/views/AddFlow.h"
@@ -31,7 +28,6 @@
 #include "live/badges/views/BadgeInspector.h"
 #include "live/mail/views/MailInspector.h"
 #include "live/mail/views/MailPresetGallery.h"
-#include "live/messages/views/FakeMessagesActivity.h"
 #include "shaders/render/ShaderEngine.h"
 #include "shaders/views/ShaderControls.h"
 #include "testing/JsonPath.h"
@@ -47,7 +43,7 @@
 namespace kd {
 namespace {
 
-class ModelInspectorEndToEnd : public EditorWindowHarness {
+class ModelInspectorEndToEnd : public WithLivePanes<EditorWindowHarness> {
  protected:
   // The window's column refers to the members below.
   ~ModelInspectorEndToEnd() override { app_.reset(); }
@@ -71,8 +67,8 @@ class ModelInspectorEndToEnd : public EditorWindowHarness {
     return dynamic_cast<AccessCardPane*>(column.row(section)->body());
   }
   // The badge, Mail, Messages, shader and decoration panes as the program plugs them in.
-  InspectorPanes livePanes(ModelInspector& inspector) {
-    InspectorPanes made;
+  InspectorPanes allPanes(ModelInspector& inspector) {
+    InspectorPanes made = livePanes(inspector);
     addFinishPanes(made, {.inspector = inspector,
                           .renderers = renderers,
                           .productIcon = {},
@@ -83,20 +79,9 @@ class ModelInspectorEndToEnd : public EditorWindowHarness {
                                    .pointer = [] { return QPointF(-1000, -1000); }},
                           .engine = shaderEngine,
                           .gallery = shaderGallery});
-    addLivePanes(made, {.inspector = inspector,
-                        .audition = audition,
-                        .mailPreview = mailPreview,
-                        .messagesActivity = messagesActivity,
-                        .alignment = alignment,
-                        .desktop = standIn.system.desktop,
-                        .sampleCount = {}});
     return made;
   }
 
-  BadgeAudition audition{[this] { return standIn.clock.mediaTime(); }};
-  MailPreviewMode mailPreview;
-  testing::FakeMessagesActivity messagesActivity;
-  dock::DockBadgeAlignment alignment{defaults};
   // Before the gallery, whose jobs render on it.
   ShaderEngine shaderEngine{2};
   ShaderGalleryRenderer shaderGallery;
@@ -134,7 +119,7 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
 
   ModelInspector inspector(*model, renderers, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import, livePanes(inspector));
+  InspectorColumn column(inspector, import, allPanes(inspector));
   column.resize(460, 760);
   column.move(10, 10);
   column.show();
@@ -266,7 +251,7 @@ TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce)
   model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   InspectorColumn* column = nullptr;
   parts_.push_back([&](EditorWindow& window) {
-    column = new InspectorColumn(*inspector_, *import_, livePanes(*inspector_));
+    column = new InspectorColumn(*inspector_, *import_, allPanes(*inspector_));
     window.selectionColumn().setInspector(column, new ActionBar(*inspector_, [column] { column->closeAllSections(); }));
   });
   EditorWindow& window = openEditor();
@@ -357,11 +342,6 @@ class LivePanesEndToEnd : public ModelInspectorEndToEnd {
     for (const InspectorRow* row : column.shownRows()) titles << row->title();
     return titles;
   }
-  void trust(bool trusted) {
-    platform::DesktopState state;
-    state.trusted = trusted;
-    standIn.desktop.setState(state);
-  }
 };
 
 TEST_F(LivePanesEndToEnd, AMailAppEditsItsBadgeAndMailRowsThroughTheStore) {
@@ -369,7 +349,7 @@ TEST_F(LivePanesEndToEnd, AMailAppEditsItsBadgeAndMailRowsThroughTheStore) {
   model->selectLocal(model->localApps()[0]);
   ModelInspector inspector(*model, renderers, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import, livePanes(inspector));
+  InspectorColumn column(inspector, import, allPanes(inspector));
   column.resize(420, 1400);
   column.show();
   EXPECT_EQ(shownTitles(column).mid(0, 5),
