@@ -323,6 +323,11 @@ TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce)
     // Laid out, then scrolled to the percentage and countdown rows.
     InspectorRow* last = column->row(reset);
     ASSERT_TRUE(waitFor([&] { return last->height() >= last->sizeHint().height(); }));
+    // The sidebar lays out its rows again after each save.
+    ASSERT_TRUE(waitFor([&] {
+      const QWidget* row = window.sidebar().row("Claude");
+      return row != nullptr && row->isVisible() && row->height() > 0;
+    }));
     column->revealSection(percentage);
     QDir().mkpath(KD_TEST_ARTIFACTS);
     window.grab().save(KD_TEST_ARTIFACTS "/inspector-ai-profile.png");

@@ -110,6 +110,13 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
     case ControlSymbol::arrowRight:
       addArrow(path, 2, 14, 8);
       break;
+    case ControlSymbol::chevronRight:
+      // Bold, as a caption's chevron is.
+      painter.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      path.moveTo(5.5, 2.5);
+      path.lineTo(11, 8);
+      path.lineTo(5.5, 13.5);
+      break;
     case ControlSymbol::crossInCircle:
       path.addEllipse(QPointF(8, 8), 6.75, 6.75);
       path.moveTo(5.5, 5.5);

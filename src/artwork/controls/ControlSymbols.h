@@ -2,7 +2,8 @@
 // them: two opposed arrows (swap), arrows, a cross in a circle, a five-pointed star,
 // outlined or filled (favourites), the glyphs of the inspector's choice tiles, a play
 // triangle and an arrow turning back (reset), the settings' status marks (ticks, a
-// padlock, a grid of four), the Safari rows' compass, dial and turning arrow, and a record.
+// padlock, a grid of four), the Safari rows' compass, dial and turning arrow, a record,
+// the inspector rows' symbols and their bold chevron.
 #pragma once
 
 #include <QColor>
@@ -44,6 +45,7 @@ enum class ControlSymbol {
   eyeglasses,
   clockFill,
   sealFill,
+  chevronRight,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,

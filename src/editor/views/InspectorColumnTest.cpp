@@ -660,5 +660,35 @@ TEST(InspectorColumnScreenshot, ProfileAndApp) {
   testing::keepScreenshot(f.column.frameGeometry().adjusted(-4, -4, 4, 4), "inspector-column");
 }
 
+// Controls that appear or wrap anew inside an open row are shown whole: the row grows with
+// them, whether they were made before or after the row opened.
+TEST(InspectorRowTest, AnOpenRowGrowsWithItsControls) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QLabel* extra = nullptr;
+  auto* row = new InspectorRow("Usage", [&extra](QWidget* parent) {
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    column->addWidget(new QLabel("Always there", body));
+    extra = new QLabel("Shown for one choice only, a sentence long enough to wrap in a narrow column", body);
+    extra->setWordWrap(true);
+    extra->hide();
+    column->addWidget(extra);
+    return body;
+  });
+  layout->addWidget(row);
+  layout->addStretch();
+  window.resize(220, 600);
+  window.show();
+  row->setOpen(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return row->height() >= row->sizeHint().height(); }));
+  const int before = row->height();
+
+  extra->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return row->height() > before; }));
+  EXPECT_GE(row->mapFromGlobal(extra->mapToGlobal(QPoint(0, extra->height()))).y(), 0);
+  EXPECT_LE(row->mapFromGlobal(extra->mapToGlobal(QPoint(0, extra->height()))).y(), row->height());
+}
+
 }  // namespace
 }  // namespace kd

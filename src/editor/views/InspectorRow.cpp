@@ -104,7 +104,7 @@ class RowHeader : public QAbstractButton {
     painter.translate(kPad + kChevron / 2.0, height() / 2.0);
     painter.rotate(90 * turn);
     painter.drawPixmap(QPointF(-kChevron / 2.0, -kChevron / 2.0),
-                       symbolPixmap(ControlSymbol::arrowRight, secondary, kChevron, devicePixelRatioF()));
+                       symbolPixmap(ControlSymbol::chevronRight, secondary, kChevron, devicePixelRatioF()));
     painter.restore();
     constexpr int kSymbol = 18;
     const int symbolLeft = kPad + kChevron + 9;

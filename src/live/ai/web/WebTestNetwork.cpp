@@ -13,10 +13,9 @@ namespace kd::testing {
 LoopbackServer* webServer() {
   static const auto server = [] {
     // The engine's sandbox refuses to run as root, and the engine keeps its own trust
-    // store, which the test certificate is not in; both only for this program. Pages are
-    // drawn in software: a virtual display's GL driver has hung the engine on a busy machine.
+    // store, which the test certificate is not in; both only for this program.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors --disable-gpu");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
     auto made = std::make_unique<LoopbackServer>();
     if (!made->listening()) return std::unique_ptr<LoopbackServer>();
     const QUrl origin(made->origin());
