@@ -40,6 +40,9 @@
 #include <QSlider>
 #include <boost/json.hpp>
 
+#include <algorithm>
+#include <array>
+
 namespace kd {
 namespace {
 
@@ -320,15 +323,20 @@ TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce)
     }
   }
   if (testing::onXDisplay()) {
-    // Laid out, then scrolled to the percentage and countdown rows.
-    InspectorRow* last = column->row(reset);
-    ASSERT_TRUE(waitFor([&] { return last->height() >= last->sizeHint().height(); }));
-    // The sidebar lays out its rows again after each save.
+    // Scrolled to the percentage and countdown rows once the open rows, and the sidebar's
+    // rows laid out again after each save, have caught up.
+    const auto laidOut = [&] {
+      return std::ranges::all_of(std::array{InspectorSection::usage, percentage, reset}, [&](InspectorSection each) {
+        return column->row(each)->height() >= column->row(each)->sizeHint().height();
+      });
+    };
+    ASSERT_TRUE(waitFor(laidOut));
+    column->revealSection(percentage);
+    ASSERT_TRUE(waitFor(laidOut));
     ASSERT_TRUE(waitFor([&] {
       const QWidget* row = window.sidebar().row("Claude");
       return row != nullptr && row->isVisible() && row->height() > 0;
     }));
-    column->revealSection(percentage);
     QDir().mkpath(KD_TEST_ARTIFACTS);
     window.grab().save(KD_TEST_ARTIFACTS "/inspector-ai-profile.png");
   }
