@@ -1,5 +1,6 @@
 #include "editor/views/SidebarRow.h"
 
+#include "editor/ArrivalPulse.h"
 #include "live/ai/views/PlatformLabel.h"
 
 #include <QGraphicsOpacityEffect>
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -94,25 +94,25 @@ QString SidebarRow::name() const { return name_->text(); }
 void SidebarRow::pulse() {
   auto* fade = new QGraphicsOpacityEffect(this);
   setGraphicsEffect(fade);
-  auto* back = new QVariantAnimation(this);
-  back->setStartValue(0.0);
-  back->setEndValue(1.0);
-  back->setDuration(300);
-  back->setEasingCurve(QEasingCurve::OutCubic);
   QLayout* row = layout();
-  const auto place = [fade, row](double progress) {
-    fade->setOpacity(0.45 + 0.55 * progress);
-    const int drop = static_cast<int>(std::lround(4 * (1 - progress)));
+  const auto place = [fade, row](double elapsed) {
+    const ArrivalDip dip = arrivalDip(elapsed);
+    fade->setOpacity(dip.opacity);
+    const int drop = static_cast<int>(std::lround(dip.drop));
     row->setContentsMargins(8, 4 + drop, 8, 4 - drop);
   };
+  constexpr double kSeconds = kArrivalHold + kArrivalEase;
+  auto* back = new QVariantAnimation(this);
+  back->setStartValue(0.0);
+  back->setEndValue(kSeconds);
+  back->setDuration(static_cast<int>(std::lround(kSeconds * 1000)));
   place(0);
   connect(back, &QVariantAnimation::valueChanged, this, [place](const QVariant& value) { place(value.toDouble()); });
   connect(back, &QVariantAnimation::finished, this, [this, back] {
     setGraphicsEffect(nullptr);
     back->deleteLater();
   });
-  // One frame in the dropped place, then back.
-  QTimer::singleShot(16, back, [back] { back->start(); });
+  back->start();
 }
 
 void SidebarRow::paintEvent(QPaintEvent*) {

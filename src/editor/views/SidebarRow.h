@@ -30,7 +30,7 @@ class SidebarRow : public QAbstractButton {
   bool selected() const { return selected_; }
   QString name() const;
   PlatformLabel* platform() const { return platform_; }
-  // Drops the row to 0.45 opacity and 4 points lower, then brings it back over 0.3 s.
+  // Drops the row as something that has just arrived, then eases it back into place.
   void pulse();
 
  protected:
