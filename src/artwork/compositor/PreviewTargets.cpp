@@ -1,8 +1,7 @@
 #include "artwork/compositor/PreviewTargets.h"
 
-#include <QCache>
-#include <QMutex>
-#include <QMutexLocker>
+#include "artwork/compositor/Memo.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -177,17 +176,8 @@ Outlines traced(const QImage& image) {
 // The outlines of the last few pictures: a drag on the editor's preview composes the same
 // base many times a second. A picture's cache key changes with every change of its pixels.
 Outlines rememberedOutlines(const QImage& image) {
-  static QMutex mutex;
-  static QCache<qint64, Outlines> memo(8);
-  const qint64 key = image.cacheKey();
-  {
-    const QMutexLocker lock(&mutex);
-    if (const Outlines* hit = memo.object(key)) return *hit;
-  }
-  Outlines outlines = traced(image);
-  const QMutexLocker lock(&mutex);
-  memo.insert(key, new Outlines(outlines));
-  return outlines;
+  static Memo<qint64, Outlines> memo(8);
+  return memo(image.cacheKey(), [&] { return traced(image); });
 }
 
 }  // namespace
