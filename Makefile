@@ -1,5 +1,8 @@
 # The README's commands. Plain `make` builds the release configuration into build/.
 JOBS ?= $(shell nproc)
+# Most tests spend their time waiting (timers, child processes, the web engine), so twice as many
+# run at once as there are cores; the tests hold under that load.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SOURCES = $(shell find src tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
 
 .PHONY: all deps release run test format check-format lint bench fuzz clean
@@ -23,9 +26,10 @@ build-test/build.ninja:
 
 # The tests build with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps check-format build-test/build.ninja
+	scripts/unity-clashes build-test
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 format:
 	clang-format -i $(SOURCES)
@@ -35,19 +39,20 @@ check-format:
 
 lint: build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
-	clang-tidy -p build-test --quiet --extra-arg=-Wno-unknown-warning-option $(filter %.cpp,$(SOURCES))
+	clang-tidy -p $$(dirname $$(.ci/lint-database)) --quiet --extra-arg=-Wno-unknown-warning-option $(filter %.cpp,$(SOURCES))
 
-# Runs every benchmark program, then repeats the figure lines ("name: value ...") of all
-# of them together so they are found below the tables.
+# Runs the machine's reference first, then every benchmark program, then repeats the figure
+# lines ("name: value ...") of all of them together below the tables, each rate with its ratio
+# to the reference.
 BENCH_OUTPUT = build/bench-output.txt
 bench: SHELL := /bin/bash
 bench: release
-	@set -o pipefail; : > $(BENCH_OUTPUT); \
+	@set -o pipefail; build/bench/bench_machine | tee $(BENCH_OUTPUT) || exit 1; \
 	for b in build/bench/*; do \
-	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  [ -f "$$b" ] && [ -x "$$b" ] && [ "$$b" != build/bench/bench_machine ] || continue; \
 	  "$$b" | tee -a $(BENCH_OUTPUT) || exit 1; \
 	done; \
-	echo; echo "Figures:"; sed -e 's/\x1b\[[0-9;]*m//g' $(BENCH_OUTPUT) | grep -E '^[a-z][a-z0-9 ._-]*: '
+	echo; echo "Figures:"; bench/figures $(BENCH_OUTPUT)
 
 FUZZ_SECONDS ?= 600
 build-fuzz/build.ninja:

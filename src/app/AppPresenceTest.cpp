@@ -15,43 +15,52 @@ using Policies = std::vector<ActivationPolicy>;
 constexpr auto regular = ActivationPolicy::regular;
 constexpr auto accessory = ActivationPolicy::accessory;
 
-enum class Step { none, launch, hideDock, showDock, showItem, removeItem };
+enum class PresenceStep { none, launch, hideDock, showDock, showItem, removeItem };
 
-struct Case {
+struct PresenceCase {
   const char* name;
   std::optional<bool> storedDock, storedMenu;  // none: key absent
-  Step step;
+  PresenceStep step;
   bool accepts;
   Policies calls;
   bool dockHidden, menuBarVisible;
   std::optional<bool> dockAfter, menuAfter;  // read back from the file
 };
 
-const Case kCases[] = {
-    {"first launch", {}, {}, Step::launch, true, {regular}, false, true, {}, {}},
-    {"hidden dock forces the item on", true, false, Step::none, true, {}, true, true, true, true},
-    {"launch hidden", true, true, Step::launch, true, {accessory}, true, true, true, true},
-    {"launch hidden refused clears the choice", true, true, Step::launch, false, {accessory}, false, true, false, true},
-    {"launch shown refused changes nothing", {}, {}, Step::launch, false, {regular}, false, true, {}, {}},
-    {"hide with item off turns it on", {}, false, Step::hideDock, true, {accessory}, true, true, true, true},
-    {"refused hide keeps the item on", {}, false, Step::hideDock, false, {accessory}, false, true, {}, true},
-    {"show the dock", true, true, Step::showDock, true, {regular}, false, true, false, true},
-    {"refused show keeps it hidden", true, true, Step::showDock, false, {regular}, true, true, true, true},
+const PresenceCase kCases[] = {
+    {"first launch", {}, {}, PresenceStep::launch, true, {regular}, false, true, {}, {}},
+    {"hidden dock forces the item on", true, false, PresenceStep::none, true, {}, true, true, true, true},
+    {"launch hidden", true, true, PresenceStep::launch, true, {accessory}, true, true, true, true},
+    {"launch hidden refused clears the choice",
+     true,
+     true,
+     PresenceStep::launch,
+     false,
+     {accessory},
+     false,
+     true,
+     false,
+     true},
+    {"launch shown refused changes nothing", {}, {}, PresenceStep::launch, false, {regular}, false, true, {}, {}},
+    {"hide with item off turns it on", {}, false, PresenceStep::hideDock, true, {accessory}, true, true, true, true},
+    {"refused hide keeps the item on", {}, false, PresenceStep::hideDock, false, {accessory}, false, true, {}, true},
+    {"show the dock", true, true, PresenceStep::showDock, true, {regular}, false, true, false, true},
+    {"refused show keeps it hidden", true, true, PresenceStep::showDock, false, {regular}, true, true, true, true},
     {"remove item while hidden shows the dock",
      true,
      true,
-     Step::removeItem,
+     PresenceStep::removeItem,
      true,
      {regular},
      false,
      false,
      false,
      false},
-    {"refused show keeps the item", true, true, Step::removeItem, false, {regular}, true, true, true, true},
-    {"remove item while shown", {}, {}, Step::removeItem, true, {}, false, false, {}, false},
-    {"insert item never touches the dock", {}, false, Step::showItem, false, {}, false, true, {}, true},
-    {"show dock when shown writes nothing", {}, {}, Step::showDock, true, {}, false, true, {}, {}},
-    {"insert item when inserted writes nothing", {}, {}, Step::showItem, true, {}, false, true, {}, {}},
+    {"refused show keeps the item", true, true, PresenceStep::removeItem, false, {regular}, true, true, true, true},
+    {"remove item while shown", {}, {}, PresenceStep::removeItem, true, {}, false, false, {}, false},
+    {"insert item never touches the dock", {}, false, PresenceStep::showItem, false, {}, false, true, {}, true},
+    {"show dock when shown writes nothing", {}, {}, PresenceStep::showDock, true, {}, false, true, {}, {}},
+    {"insert item when inserted writes nothing", {}, {}, PresenceStep::showItem, true, {}, false, true, {}, {}},
 };
 
 std::optional<bool> stored(const std::string& path, const DefaultsKey<bool>& key) {
@@ -61,7 +70,7 @@ std::optional<bool> stored(const std::string& path, const DefaultsKey<bool>& key
 }
 
 TEST(AppPresence, FollowsTheRulesOfTheTwoPresences) {
-  for (const Case& c : kCases) {
+  for (const PresenceCase& c : kCases) {
     SCOPED_TRACE(c.name);
     testing::TestFolder folder;
     const std::string path = folder.file("defaults.json");
@@ -77,21 +86,21 @@ TEST(AppPresence, FollowsTheRulesOfTheTwoPresences) {
       return c.accepts;
     });
     switch (c.step) {
-      case Step::none:
+      case PresenceStep::none:
         break;
-      case Step::launch:
+      case PresenceStep::launch:
         presence.applyLaunchPolicy();
         break;
-      case Step::hideDock:
+      case PresenceStep::hideDock:
         presence.setDockHidden(true);
         break;
-      case Step::showDock:
+      case PresenceStep::showDock:
         presence.setDockHidden(false);
         break;
-      case Step::showItem:
+      case PresenceStep::showItem:
         presence.setMenuBarVisible(true);
         break;
-      case Step::removeItem:
+      case PresenceStep::removeItem:
         presence.setMenuBarVisible(false);
         break;
     }

@@ -10,7 +10,7 @@ namespace kd {
 namespace {
 
 // The titles of a menu's items: "—" for a divider, "— Title" for a section heading.
-QStringList titles(const QMenu& menu) {
+QStringList menuTitles(const QMenu& menu) {
   QStringList result;
   for (const QAction* action : menu.actions()) {
     if (action->isSeparator()) {
@@ -54,8 +54,8 @@ class MenuBarMenuTest : public ::testing::Test {
 
 TEST_F(MenuBarMenuTest, AnEmptyStoreOffersOnlyTheFixedItems) {
   MenuBarMenu menu(model_, presence_);
-  EXPECT_EQ(titles(menu), (QStringList{"Kaleidrop", "Open Kaleidrop", "—", "Hide Kaleidrop from the Dock", "Settings…",
-                                       "—", "Quit Kaleidrop"}));
+  EXPECT_EQ(menuTitles(menu), (QStringList{"Kaleidrop", "Open Kaleidrop", "—", "Hide Kaleidrop from the Dock",
+                                           "Settings…", "—", "Quit Kaleidrop"}));
   EXPECT_FALSE(item(menu, "Kaleidrop")->isEnabled());
   EXPECT_EQ(item(menu, "Settings…")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
 }
@@ -66,10 +66,10 @@ TEST_F(MenuBarMenuTest, ListsTheAppliedAppsAndEachAccountsUsage) {
   model_.readings[model_.liveProfiles[0].id] =
       Reading{.percent = 42, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
   MenuBarMenu menu(model_, presence_);
-  EXPECT_EQ(titles(menu), (QStringList{"Kaleidrop", "Open Kaleidrop", "Edit Configured Icon (2)", "— Account Usage",
-                                       "Claude   42% used", "Cursor   Usage unavailable", "Refresh Usage", "—",
-                                       "Hide Kaleidrop from the Dock", "Settings…", "—", "Quit Kaleidrop"}));
-  EXPECT_EQ(titles(*item(menu, "Edit Configured Icon (2)")->menu()), (QStringList{"Safari", "Notes"}));
+  EXPECT_EQ(menuTitles(menu), (QStringList{"Kaleidrop", "Open Kaleidrop", "Edit Configured Icon (2)", "— Account Usage",
+                                           "Claude   42% used", "Cursor   Usage unavailable", "Refresh Usage", "—",
+                                           "Hide Kaleidrop from the Dock", "Settings…", "—", "Quit Kaleidrop"}));
+  EXPECT_EQ(menuTitles(*item(menu, "Edit Configured Icon (2)")->menu()), (QStringList{"Safari", "Notes"}));
 }
 
 TEST_F(MenuBarMenuTest, ItemsSelectThenOpenTheEditor) {

@@ -18,12 +18,12 @@
 namespace kd {
 namespace {
 
-QByteArray filled(QColor colour, int side) {
+QByteArray filledPng(QColor colour, int side) {
   QImage image(side, side, QImage::Format_ARGB32);
   image.fill(colour);
   return pngData(image);
 }
-QImage solid(QColor colour, int side = 64) {
+QImage solidImage(QColor colour, int side = 64) {
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(colour);
   return image;
@@ -34,13 +34,13 @@ LocalApp safari() {
   return {.id = QUuid::createUuid(),
           .url = QUrl::fromLocalFile("/Applications/Safari.app"),
           .bundleID = "com.apple.Safari",
-          .original = filled(Qt::blue, 128)};
+          .original = filledPng(Qt::blue, 128)};
 }
-LocalApp withEmblem(LocalApp app) {
-  app.style.emblem = filled(Qt::yellow, 32);
+LocalApp withYellowEmblem(LocalApp app) {
+  app.style.emblem = filledPng(Qt::yellow, 32);
   return app;
 }
-LocalApp withShader(LocalApp app, IconShader shader) {
+LocalApp withIconShader(LocalApp app, IconShader shader) {
   app.style.iconShader = shader;
   return app;
 }
@@ -108,20 +108,20 @@ class Harness {
                     if (!shaderScenes) return {};
                     return [this](const ShaderFrameInput& input) {
                       shaderFrames.push_back(input);
-                      return solid(Qt::red);
+                      return solidImage(Qt::red);
                     };
                   },
-                  .shaderStill = [](const LocalApp&) { return solid(Qt::cyan); },
+                  .shaderStill = [](const LocalApp&) { return solidImage(Qt::cyan); },
                   .decorationOverlay = [this](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
                     return [this](const DecorationFrameInput&) {
                       ++decorationFrames;
-                      return solid(Qt::green, 256);
+                      return solidImage(Qt::green, 256);
                     };
                   },
                   .decorationStill =
                       [this](const LocalApp&, const DressUp&, const QImage&, const QImage&, double) {
                         ++decorationStills;
-                        return solid(Qt::green, 256);
+                        return solidImage(Qt::green, 256);
                       }},
         services{scene.system.system, context, rendering, scene.defaults, renderers, scene.clock},
         tiles(services, feeds) {}
@@ -170,8 +170,8 @@ TEST(DockCustomTiles, NothingShowsAndNoTimerRunsBeforeTheFirstConfigure) {
 
 TEST(DockCustomTiles, ConfiguringEqualRecordsAgainRebuildsNothing) {
   Harness h(false);
-  const LocalApp app = withEmblem(safari());
-  const LocalApp other = withEmblem(spotify());
+  const LocalApp app = withYellowEmblem(safari());
+  const LocalApp other = withYellowEmblem(spotify());
   h.tiles.configure({app, other});
   const CustomTile* tile = h.tiles.tile(app.id);
   const dock::DockArtworkPanel* panel = &tile->dockPanel();
@@ -186,7 +186,7 @@ TEST(DockCustomTiles, AChangedRecordRebuildsItsTileAlone) {
   Harness h(false);
   LocalApp music = spotify();
   music.playback = PlayerOptions{};
-  const LocalApp app = withEmblem(safari());
+  const LocalApp app = withYellowEmblem(safari());
   h.tiles.configure({app, music});
   const CustomTile* kept = h.tiles.tile(app.id);
   const CustomTile* player = h.tiles.tile(music.id);
@@ -210,7 +210,7 @@ TEST(DockCustomTiles, AChangedRecordRebuildsItsTileAlone) {
 // own icon back in between.
 TEST(DockCustomTiles, AReplacedTileHandsItsNativeTileOver) {
   Harness h(true);
-  LocalApp app = withEmblem(safari());
+  LocalApp app = withYellowEmblem(safari());
   h.tiles.configure({app});
   ASSERT_EQ(h.count("open 200"), 1u);
   const NativeTileRoute* route = h.tiles.tile(app.id)->route();
@@ -226,7 +226,7 @@ TEST(DockCustomTiles, AReplacedTileHandsItsNativeTileOver) {
 
 TEST(DockCustomTiles, ADroppedRecordLosesItsPanelsTimerAndNativeTile) {
   Harness h(true);
-  const LocalApp native = withEmblem(safari());
+  const LocalApp native = withYellowEmblem(safari());
   h.opens = true;
   h.tiles.configure({native});
   ASSERT_TRUE(h.tiles.tile(native.id)->processTimer().isActive());
@@ -247,7 +247,7 @@ TEST(DockCustomTiles, OnlyTheFirstRecordOfAPlayerConfiguresItsFeed) {
   Harness h(false);
   LocalApp first = spotify(), second = spotify();
   second.url = QUrl::fromLocalFile("/Users/me/Spotify.app");
-  h.tiles.configure({withEmblem(safari()), first, second});
+  h.tiles.configure({withYellowEmblem(safari()), first, second});
   ASSERT_EQ(h.tiles.tileCount(), 3u);
   EXPECT_EQ(h.feeds.spotify.configured, std::vector<std::optional<QUrl>>{first.url});
   EXPECT_EQ(h.feeds.music.configured, std::vector<std::optional<QUrl>>{std::nullopt});
@@ -263,7 +263,7 @@ TEST(DockCustomTiles, OnlyTheFirstRecordOfAPlayerConfiguresItsFeed) {
 
 TEST(DockCustomTiles, RefreshPlacementOnlyMovesTheDecorations) {
   Harness h(false);
-  const LocalApp app = withDecoration(withEmblem(safari()), kSteadyLights);
+  const LocalApp app = withDecoration(withYellowEmblem(safari()), kSteadyLights);
   h.tiles.configure({app});
   const CustomTile* tile = h.tiles.tile(app.id);
   const int stills = h.decorationStills;
@@ -294,18 +294,18 @@ TEST(DockCustomTiles, RefreshPlacementOnlyMovesTheDecorations) {
 }
 
 TEST(DockCustomTiles, NativeFrameRatesFollowWhatMoves) {
-  LocalApp playing = withEmblem(spotify());
+  LocalApp playing = withYellowEmblem(spotify());
   const struct {
     const char* name;
     LocalApp app;
     double rate;
   } rows[] = {
-      {"a moving shader", withShader(withEmblem(safari()), kMovingShader), 30},
-      {"a shader that cannot move", withShader(withEmblem(safari()), IconShader{}), 1},
+      {"a moving shader", withIconShader(withYellowEmblem(safari()), kMovingShader), 30},
+      {"a shader that cannot move", withIconShader(withYellowEmblem(safari()), IconShader{}), 1},
       {"moving decorations", withDecoration(safari(), kTwinklingLights), 24},
       {"still decorations", withDecoration(safari(), kSteadyLights), 1},
       {"a player", playing, 20},
-      {"still artwork", withEmblem(safari()), 1},
+      {"still artwork", withYellowEmblem(safari()), 1},
   };
   for (const auto& row : rows) {
     Harness h(true);
@@ -320,7 +320,7 @@ TEST(DockCustomTiles, NativeFrameRatesFollowWhatMoves) {
 
 TEST(DockCustomTiles, TheNativeCompositeIsRebuiltOnlyWhenSomethingChanged) {
   Harness h(true);
-  const LocalApp still = withDecoration(withEmblem(safari()), kSteadyLights);
+  const LocalApp still = withDecoration(withYellowEmblem(safari()), kSteadyLights);
   h.tiles.configure({still});
   CustomTile& tile = h.tile(still);
   const std::optional<QImage> first = tile.nativeFrame();
@@ -330,7 +330,7 @@ TEST(DockCustomTiles, TheNativeCompositeIsRebuiltOnlyWhenSomethingChanged) {
   EXPECT_EQ(tile.nativeFrame()->cacheKey(), first->cacheKey());
 
   // Moving decorations draw anew each frame, so the composite follows them.
-  const LocalApp moving = withDecoration(withEmblem(safari()), kTwinklingLights);
+  const LocalApp moving = withDecoration(withYellowEmblem(safari()), kTwinklingLights);
   h.tiles.configure({moving});
   CustomTile& twinkling = h.tile(moving);
   const qint64 before = twinkling.nativeFrame()->cacheKey();
@@ -357,7 +357,7 @@ TEST(DockCustomTiles, ReduceMotionTakesThePointerOutOfNativeShaderFrames) {
       s.reduceMotion = reduceMotion;
       s.pointer = {42, 1040};  // over Safari's tile
     });
-    const LocalApp app = withShader(withEmblem(safari()), kInteractiveShader);
+    const LocalApp app = withIconShader(withYellowEmblem(safari()), kInteractiveShader);
     h.tiles.configure({app});
     h.shaderFrames.clear();
     ASSERT_TRUE(h.tile(app).nativeFrame());
@@ -371,7 +371,7 @@ TEST(DockCustomTiles, ReduceMotionTakesThePointerOutOfNativeShaderFrames) {
 TEST(DockCustomTiles, AShaderWithoutNativeOutputKeepsThePanels) {
   Harness h(true);
   h.shaderScenes = false;
-  const LocalApp app = withShader(withEmblem(safari()), kMovingShader);
+  const LocalApp app = withIconShader(withYellowEmblem(safari()), kMovingShader);
   h.tiles.configure({app});
   EXPECT_TRUE(panelsTracking(h.tile(app)));
   EXPECT_DOUBLE_EQ(h.tile(app).dockPanel().refreshRate(), 30);
@@ -382,7 +382,7 @@ TEST(DockCustomTiles, AShaderWithoutNativeOutputKeepsThePanels) {
 TEST(DockCustomTiles, ARefusedRouteLeavesThePanelsTrackingAndTheTimerAsksAgain) {
   Harness h(true);
   h.opens = false;
-  const LocalApp app = withEmblem(safari());
+  const LocalApp app = withYellowEmblem(safari());
   h.tiles.configure({app});
   EXPECT_TRUE(panelsTracking(h.tile(app)));
   EXPECT_DOUBLE_EQ(h.tile(app).dockPanel().refreshRate(), 30);
@@ -408,7 +408,7 @@ TEST(DockCustomTiles, APlayerWithNothingToShareLeavesTheDockItsOwnIcon) {
   EXPECT_EQ(h.count("open 300"), 0u);
 
   h.feeds.spotify.playback = PlayerSnapshot{.title = "Song"};
-  h.feeds.spotify.frame = solid(Qt::magenta);
+  h.feeds.spotify.frame = solidImage(Qt::magenta);
   h.tile(app).connectNativeTile();
   EXPECT_EQ(h.count("open 300"), 1u);
   EXPECT_EQ(h.tile(app).nativeFrame()->cacheKey(), h.feeds.spotify.frame.cacheKey());
@@ -418,7 +418,7 @@ TEST(DockCustomTiles, APlayerWithNothingToShareLeavesTheDockItsOwnIcon) {
 TEST(DockCustomTiles, ShaderPanelsRefreshOnlyWhileTheirSurfaceIsVisible) {
   Harness h(false);
   h.change([](platform::DesktopState& s) { s.pointer = {42, 1040}; });
-  const LocalApp app = withShader(withEmblem(safari()), kInteractiveShader);
+  const LocalApp app = withIconShader(withYellowEmblem(safari()), kInteractiveShader);
   h.tiles.configure({app});
   h.scene.run(0.5);
   ASSERT_FALSE(h.shaderFrames.empty());
@@ -438,7 +438,7 @@ TEST(DockCustomTiles, ShaderPanelsRefreshOnlyWhileTheirSurfaceIsVisible) {
 
 TEST(DockCustomTiles, PlayerPanelsShowTheFeedsFrameAndSetItOnce) {
   Harness h(false);
-  h.feeds.spotify.frame = solid(Qt::magenta);
+  h.feeds.spotify.frame = solidImage(Qt::magenta);
   LocalApp app = spotify();
   app.url = safari().url;  // a tile the stand-in Dock shows
   h.tiles.configure({app});

@@ -27,11 +27,11 @@ namespace {
 using testing::ChildProcess;
 using testing::StandInDock;
 
-constexpr std::uint32_t kDrawId = 96539;
-constexpr std::uint32_t kRestoreId = 96540;
+constexpr std::uint32_t kDrawMessageId = 96539;
+constexpr std::uint32_t kRestoreMessageId = 96540;
 
 // The stand-in system goes into the environment before any thread of the program runs.
-const bool kRuntimeFolder = (testing::processRuntimeFolder(), true);
+const bool kCrashRuntimeFolder = (testing::processRuntimeFolder(), true);
 
 // A writer process holding a tile for process `target`, drawn `frames` times, with its
 // standard input kept open. Returns the writer and its tool's process id.
@@ -89,8 +89,8 @@ TEST(NativeTileCrash, AKilledWriterLeavesTheToolToRestoreExactlyOnce) {
     dock.drain();
     const StandInDock::State state = dock.state();
     for (const auto& target : targets) {
-      EXPECT_EQ(countFor(state, kDrawId, 56, target->pid()), round);
-      EXPECT_EQ(countFor(state, kRestoreId, 36, target->pid()), round);
+      EXPECT_EQ(countFor(state, kDrawMessageId, 56, target->pid()), round);
+      EXPECT_EQ(countFor(state, kRestoreMessageId, 36, target->pid()), round);
     }
   }
 }

@@ -20,7 +20,7 @@ namespace kd {
 namespace {
 
 // The stand-in system goes into the environment before any thread of the program runs.
-const bool kRuntimeFolder = (testing::processRuntimeFolder(), true);
+const bool kRouteRuntimeFolder = (testing::processRuntimeFolder(), true);
 
 QImage anImage() {
   QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);

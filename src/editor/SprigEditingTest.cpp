@@ -8,7 +8,7 @@ namespace kd {
 namespace {
 
 using std::numbers::pi;
-constexpr double kSide = 216;
+constexpr double kSprigSide = 216;
 
 TEST(SprigEditing, MovesStopTenUnitsFromTheEdge) {
   const SprigPlacement pose{.center = {50, 50}};
@@ -23,7 +23,8 @@ TEST(SprigEditing, MovesStopTenUnitsFromTheEdge) {
       {{-1000, -1000}, {10, 90}},
   };
   for (const Case& c : cases) {
-    const SprigPlacement moved = sprigDragResult(pose, {.grip = SprigGrip::move}, {108, 108}, c.translation, kSide);
+    const SprigPlacement moved =
+        sprigDragResult(pose, {.grip = SprigGrip::move}, {108, 108}, c.translation, kSprigSide);
     EXPECT_NEAR(moved.center.x(), c.centre.x(), 1e-9);
     EXPECT_NEAR(moved.center.y(), c.centre.y(), 1e-9);
     EXPECT_EQ(moved.scale, std::nullopt) << "a move leaves the scale as it was";
@@ -32,7 +33,7 @@ TEST(SprigEditing, MovesStopTenUnitsFromTheEdge) {
 
 TEST(SprigEditing, RotationsWrapIntoHalfOpenHalfTurn) {
   // Start right of the centre; the pointer swings round it.
-  const QPointF centre = sprigCentre({.center = {50, 50}}, kSide);
+  const QPointF centre = sprigCentre({.center = {50, 50}}, kSprigSide);
   const QPointF start = centre + QPointF(50, 0);
   struct Case {
     double startAngle;
@@ -46,8 +47,9 @@ TEST(SprigEditing, RotationsWrapIntoHalfOpenHalfTurn) {
       {0, {-50, -0.0001}, pi - 0.0001 / 50},
   };
   for (const Case& c : cases) {
-    const SprigPlacement rotated = sprigDragResult({.center = {50, 50}, .angle = c.startAngle},
-                                                   {.grip = SprigGrip::rotate}, start, centre + c.to - start, kSide);
+    const SprigPlacement rotated =
+        sprigDragResult({.center = {50, 50}, .angle = c.startAngle}, {.grip = SprigGrip::rotate}, start,
+                        centre + c.to - start, kSprigSide);
     EXPECT_NEAR(rotated.angle, c.angle, 1e-6) << c.startAngle;
     EXPECT_GT(rotated.angle, -pi);
     EXPECT_LE(rotated.angle, pi);
@@ -69,19 +71,19 @@ TEST(SprigEditing, ResizingFollowsTheHandlesDirectionWithinLimits) {
       {"far out stops at 2", {500, -500}, 2},
   };
   for (const Case& c : cases) {
-    const SprigPlacement resized = sprigDragResult(pose, corner, {151.2, 64.8}, c.translation, kSide);
+    const SprigPlacement resized = sprigDragResult(pose, corner, {151.2, 64.8}, c.translation, kSprigSide);
     EXPECT_NEAR(resized.scale.value_or(-1), c.scale, 1e-9) << c.name;
   }
-  EXPECT_EQ(sprigDragResult({.center = {50, 50}}, corner, {}, {}, kSide).scale, 1) << "a resize always sets it";
+  EXPECT_EQ(sprigDragResult({.center = {50, 50}}, corner, {}, {}, kSprigSide).scale, 1) << "a resize always sets it";
 }
 
 TEST(SprigEditing, HandlesStayInsideThePreview) {
-  EXPECT_EQ(sprigRotationHandle({.center = {50, 50}}, kSide), QPointF(108, 108 - 0.22 * kSide));
-  EXPECT_EQ(sprigRotationHandle({.center = {50, 98}}, kSide).y(), 7) << "clamped 7 points in";
-  const auto handles = sprigResizeHandles({{40, 40}, {99, 40}}, {108, 108}, kSide);
+  EXPECT_EQ(sprigRotationHandle({.center = {50, 50}}, kSprigSide), QPointF(108, 108 - 0.22 * kSprigSide));
+  EXPECT_EQ(sprigRotationHandle({.center = {50, 98}}, kSprigSide).y(), 7) << "clamped 7 points in";
+  const auto handles = sprigResizeHandles({{40, 40}, {99, 40}}, {108, 108}, kSprigSide);
   ASSERT_EQ(handles.size(), 2U);
   EXPECT_NEAR(handles[0].x(), 86.4, 1e-9);
-  EXPECT_NEAR(handles[1].x(), kSide - 4, 1e-9) << "pulled in along its ray";
+  EXPECT_NEAR(handles[1].x(), kSprigSide - 4, 1e-9) << "pulled in along its ray";
 }
 
 }  // namespace

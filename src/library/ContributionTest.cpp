@@ -14,7 +14,7 @@ namespace {
 
 using testing::LoopbackServer;
 
-QByteArray pngOf(QSize size) { return pngData(testing::filledImage(size.width(), size.height(), 0xff0000ff)); }
+QByteArray pngOfSize(QSize size) { return pngData(testing::filledImage(size.width(), size.height(), 0xff0000ff)); }
 
 const QString kToken = "1B4E28BA-2FA1-11D2-883F-0016D3CCA427";
 
@@ -37,7 +37,7 @@ class ContributionTest : public testing::LibraryServiceTest {
 
 TEST_F(ContributionTest, ThePostCarriesExactlyTheSevenKeysAndOnlyOurContentType) {
   server_.route("/submissions", {.body = answer("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", kToken, "pending")});
-  const auto outcome = submit({" Sun ", "Ann", "", "Safari, ,Browser"}, pngOf({1024, 1024}));
+  const auto outcome = submit({" Sun ", "Ann", "", "Safari, ,Browser"}, pngOfSize({1024, 1024}));
   ASSERT_TRUE(std::holds_alternative<SubmissionReceipt>(outcome)) << std::get<QString>(outcome).toStdString();
   const LoopbackServer::Request& request = server_.requests().back();
   EXPECT_EQ(request.method, "POST");
@@ -71,7 +71,7 @@ TEST_F(ContributionTest, TagsAndThumbnailAreSentAsTheServiceExpects) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tags.toStdString());
-    submit({"Sun", "Ann", "", c.tags.toStdString()}, pngOf(c.artwork));
+    submit({"Sun", "Ann", "", c.tags.toStdString()}, pngOfSize(c.artwork));
     const QJsonObject body = sentBody();
     EXPECT_EQ(body["tags"].toArray(), c.sent);
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(body["png"].toString().toLatin1()), "PNG").size(), c.thumbnail);
@@ -95,7 +95,7 @@ TEST_F(ContributionTest, OnlyAnAnswerEchoingTheTokenWithAUuidAndAKnownStatusConf
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_.route("/submissions", c.answer);
-    const auto outcome = submit({"Sun", "Ann", "", ""}, pngOf({64, 64}));
+    const auto outcome = submit({"Sun", "Ann", "", ""}, pngOfSize({64, 64}));
     if (c.message) {
       EXPECT_EQ(std::get<QString>(outcome), *c.message);
     } else {

@@ -35,7 +35,7 @@ class OpenedUrls : public QObject {
   QString scheme_;
 };
 
-QByteArray pngOf(QRgb colour) { return testing::encoded(testing::filledImage(12, 12, colour), "png"); }
+QByteArray pngOfColour(QRgb colour) { return testing::encoded(testing::filledImage(12, 12, colour), "png"); }
 
 const char* const kCommunity = R"([
   {"id":"0F5A44C2-7C1B-4F4B-9E43-55A0A0D1B001","name":"Sail","designer":"Ivo","credit":"http://ivo.example",
@@ -60,7 +60,7 @@ class IconLibraryBrowserTest : public testing::LibraryServiceTest {
       {"id":"juice-notes","name":"Notes Pro","designer":"Mara","credit":"","tags":["notes"],"collection":"Juice"},
       {"id":"juice-broken","name":"Broken","designer":"Kaleidrop","credit":"","tags":["mail"],"collection":"Juice"}])");
     library_.write("juice-tide.png", tidePng_);
-    library_.write("juice-notes.png", pngOf(0xff00ff00));
+    library_.write("juice-notes.png", pngOfColour(0xff00ff00));
     library_.write("juice-broken.png", "<html>not an image</html>");
     server_.route("/catalog", {.body = kCommunity});
     server_.route("/macosicons/search?app=Mail&page=1&cached=1",
@@ -101,7 +101,7 @@ class IconLibraryBrowserTest : public testing::LibraryServiceTest {
   testing::TestFolder folder_;
   testing::TestFolder library_;
   UserDefaults defaults_{folder_.file("defaults.json")};
-  QByteArray tidePng_ = pngOf(0xff0000ff);
+  QByteArray tidePng_ = pngOfColour(0xff0000ff);
   std::vector<std::pair<LibraryIcon, QByteArray>> picks_;
   int dismissals_ = 0;
 };
@@ -186,7 +186,7 @@ TEST_F(IconLibraryBrowserTest, APickHandsOnItsExactBytesOrShowsWhyNot) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->loading(); }, 20000));
   EXPECT_EQ(sheet->message(), unreadable);
 
-  const QByteArray art = pngOf(0xffffff00);
+  const QByteArray art = pngOfColour(0xffffff00);
   server_.route(QByteArray("/icons/") + kSail, {.body = art});
   sheet->choose(sail);
   ASSERT_TRUE(QTest::qWaitFor([&] { return picks_.size() == 2; }, 20000));
@@ -219,7 +219,7 @@ TEST_F(IconLibraryBrowserTest, ReceiptsAreRefreshedOneByOneAndOnlyShown) {
 }
 
 TEST_F(IconLibraryBrowserTest, SavingAResultToMyIconsLabelsAndLocksTheButtons) {
-  server_.route("/art/1.png", {.body = pngOf(0xff336699), .delay = std::chrono::milliseconds(100)});
+  server_.route("/art/1.png", {.body = pngOfColour(0xff336699), .delay = std::chrono::milliseconds(100)});
   auto sheet = opened();
   const MacIconResult wave = sheet->online().results()[0];
   const MacIconResult stamp = sheet->online().results()[1];

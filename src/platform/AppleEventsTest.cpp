@@ -129,8 +129,8 @@ class AppleEventTransport : public ::testing::Test {
     return reply;
   }
 
-  testing::TestFolder runtime;
-  testing::ScopedEnvironment environment{"XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path())};
+  kd::testing::TestFolder runtime;
+  kd::testing::ScopedEnvironment environment{"XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path())};
   ManualClock clock;
   StandInDesktop desktop{clock};
   AppleEventEndpoint endpoint{kTargetPid};

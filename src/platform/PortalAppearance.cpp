@@ -1,4 +1,5 @@
 #include "platform/PortalAppearance.h"
+#include "platform/PortalSettings.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -7,23 +8,13 @@
 namespace kd::platform {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-
-// Read wraps the value in two variants, ReadOne and SettingChanged in one; a few more
-// levels are undone in case a portal nests deeper, but never without bound.
-constexpr int kMaxWrappings = 4;
 
 }  // namespace
 
 Appearance appearanceFromPortalValue(const QVariant& value) {
-  QVariant inner = value;
-  for (int i = 0; i < kMaxWrappings && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++i) {
-    inner = inner.value<QDBusVariant>().variant();
-  }
+  const QVariant inner = portal::unwrapped(value);
   return inner.metaType() == QMetaType::fromType<uint>() && inner.toUInt() == 1 ? Appearance::dark : Appearance::light;
 }
 
@@ -32,18 +23,18 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent) : Syste
   // Qt D-Bus matches the slot's argument types by name, which needs the variant type
   // registered first; without it the connection silently fails.
   qRegisterMetaType<QDBusVariant>();
-  bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+  bus_.connect(portal::service, portal::path, portal::settingsInterface, QStringLiteral("SettingChanged"), this,
                SLOT(settingChanged(QString, QString, QDBusVariant)));
   read(QStringLiteral("ReadOne"));
 }
 
 void PortalAppearance::settingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
-  if (space == kNamespace && key == kKey) update(appearanceFromPortalValue(value.variant()));
+  if (space == kAppearanceNamespace && key == kKey) update(appearanceFromPortalValue(value.variant()));
 }
 
 QDBusMessage PortalAppearance::readCall(const QString& method) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-  call << kNamespace << kKey;
+  QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::settingsInterface, method);
+  call << kAppearanceNamespace << kKey;
   return call;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/PortalWallpaper.h"
+#include "platform/PortalSettings.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,22 +13,12 @@
 namespace kd::platform {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString kNamespace = QStringLiteral("org.gnome.desktop.background");
+const QString kBackgroundNamespace = QStringLiteral("org.gnome.desktop.background");
 const std::array<QString, 4> kKeys = {QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark"),
                                       QStringLiteral("picture-options"), QStringLiteral("primary-color")};
 
-// Read wraps a value in two variants, ReadOne and SettingChanged in one; never more than
-// a few are undone.
-constexpr int kMaxWrappings = 4;
-
 QString text(const QMap<QString, QVariant>& settings, const QString& key) {
-  QVariant inner = settings.value(key);
-  for (int i = 0; i < kMaxWrappings && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++i) {
-    inner = inner.value<QDBusVariant>().variant();
-  }
+  const QVariant inner = portal::unwrapped(settings.value(key));
   return inner.metaType() == QMetaType::fromType<QString>() ? inner.toString() : QString();
 }
 
@@ -59,18 +50,20 @@ PortalWallpaper::PortalWallpaper(QDBusConnection bus, QObject* parent) : Wallpap
   // Qt D-Bus matches the slot by its argument types' names, which needs the variant
   // type registered first.
   qRegisterMetaType<QDBusVariant>();
-  bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+  bus_.connect(portal::service, portal::path, portal::settingsInterface, QStringLiteral("SettingChanged"), this,
                SLOT(settingChanged(QString, QString, QDBusVariant)));
   for (const QString& key : kKeys) read(key);
 }
 
 void PortalWallpaper::settingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
-  if (space == kNamespace && std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end()) update(key, value.variant());
+  if (space == kBackgroundNamespace && std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end())
+    update(key, value.variant());
 }
 
 void PortalWallpaper::read(const QString& key) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-  call << kNamespace << key;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(portal::service, portal::path, portal::settingsInterface, QStringLiteral("Read"));
+  call << kBackgroundNamespace << key;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* finished) {
     finished->deleteLater();

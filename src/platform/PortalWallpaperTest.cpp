@@ -6,7 +6,7 @@
 namespace kd::platform {
 namespace {
 
-QVariant wrapped(const QString& value, int times) {
+QVariant wrappedText(const QString& value, int times) {
   QVariant result = value;
   for (int i = 0; i < times; ++i) result = QVariant::fromValue(QDBusVariant(result));
   return result;
@@ -25,8 +25,8 @@ TEST(PortalWallpaper, ResolvesPictureOrColourForEachAppearance) {
     Wallpaper expected;
   };
   const Case cases[] = {
-      {"light picture", {{"picture-uri", wrapped(light, 2)}, {"picture-uri-dark", dark}}, Appearance::light, day},
-      {"dark picture", {{"picture-uri", light}, {"picture-uri-dark", wrapped(dark, 1)}}, Appearance::dark, night},
+      {"light picture", {{"picture-uri", wrappedText(light, 2)}, {"picture-uri-dark", dark}}, Appearance::light, day},
+      {"dark picture", {{"picture-uri", light}, {"picture-uri-dark", wrappedText(dark, 1)}}, Appearance::dark, night},
       {"dark falls back to light", {{"picture-uri", light}, {"picture-uri-dark", ""}}, Appearance::dark, day},
       {"options none shows the colour",
        {{"picture-uri", light}, {"picture-options", "none"}, {"primary-color", "#023c88"}},

@@ -7,7 +7,7 @@
 namespace kd::sharing {
 namespace {
 
-QImage filled(QColor color) {
+QImage filledImage(QColor color) {
   QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
   image.fill(color);
   return image;
@@ -15,13 +15,13 @@ QImage filled(QColor color) {
 
 CollectionSubject profile(const std::string& name, std::optional<double> reading = std::nullopt) {
   const QUuid id = QUuid::createUuid();
-  return {.id = id, .profile = LiveProfile{.id = id, .name = name}, .base = filled(Qt::blue), .reading = reading};
+  return {.id = id, .profile = LiveProfile{.id = id, .name = name}, .base = filledImage(Qt::blue), .reading = reading};
 }
 
-CollectionSubject app(const std::string& name, bool artwork = true) {
+CollectionSubject collectionApp(const std::string& name, bool artwork = true) {
   const QUuid id = QUuid::createUuid();
   const QUrl url = QUrl::fromLocalFile(QString::fromStdString("/Applications/" + name + ".app"));
-  return {.id = id, .app = LocalApp{.id = id, .url = url}, .base = artwork ? filled(Qt::red) : QImage()};
+  return {.id = id, .app = LocalApp{.id = id, .url = url}, .base = artwork ? filledImage(Qt::red) : QImage()};
 }
 
 // A store whose icons a test changes, and a still renderer that records what it drew.
@@ -73,10 +73,18 @@ TEST(ShareCardEditorTest, CountsSelectedIdsAndSaysWhyThereIsNoCard) {
   };
   const std::vector<Case> cases = {
       {"nothing configured", {}, 0, "Icons (0)", "Add an icon to create a share card."},
-      {"an app without artwork still counts", {app("Mail"), app("Bare", false)}, 0, "Icons (2)", ""},
-      {"only an app without artwork", {app("Bare", false)}, 0, "Icons (1)", "Add an icon to create a share card."},
-      {"everything deselected", {profile("Chat"), app("Mail")}, 2, "Icons (0)", "Choose an icon to include."},
-      {"one left", {profile("Chat"), app("Mail")}, 1, "Icons (1)", ""},
+      {"an app without artwork still counts",
+       {collectionApp("Mail"), collectionApp("Bare", false)},
+       0,
+       "Icons (2)",
+       ""},
+      {"only an app without artwork",
+       {collectionApp("Bare", false)},
+       0,
+       "Icons (1)",
+       "Add an icon to create a share card."},
+      {"everything deselected", {profile("Chat"), collectionApp("Mail")}, 2, "Icons (0)", "Choose an icon to include."},
+      {"one left", {profile("Chat"), collectionApp("Mail")}, 1, "Icons (1)", ""},
   };
   for (const Case& c : cases) {
     Collection collection;
@@ -91,7 +99,7 @@ TEST(ShareCardEditorTest, CountsSelectedIdsAndSaysWhyThereIsNoCard) {
 
 TEST(ShareCardEditorTest, ProfilesComeFirstAndTogglesRecombineWithoutNewSnapshots) {
   Collection collection;
-  collection.subjects = {app("Mail"), profile("Chat"), app("Notes")};
+  collection.subjects = {collectionApp("Mail"), profile("Chat"), collectionApp("Notes")};
   collection.editor.appear();
   EXPECT_EQ(collection.names(), (std::vector<std::string>{"Chat", "Mail", "Notes"}));
   ASSERT_EQ(collection.stills.size(), 3U);
@@ -108,7 +116,7 @@ TEST(ShareCardEditorTest, ProfilesComeFirstAndTogglesRecombineWithoutNewSnapshot
 
 TEST(ShareCardEditorTest, ExampleUsageDrawsUniformlyFromOneToNinetyNineOnlyForProfiles) {
   Collection collection;
-  collection.subjects = {profile("Chat", 40), profile("Code"), app("Mail")};
+  collection.subjects = {profile("Chat", 40), profile("Code"), collectionApp("Mail")};
   collection.editor.appear();
   EXPECT_TRUE(collection.editor.offersExamples());
   EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{40, std::nullopt, std::nullopt}));
@@ -124,19 +132,19 @@ TEST(ShareCardEditorTest, ExampleUsageDrawsUniformlyFromOneToNinetyNineOnlyForPr
   EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{40, std::nullopt, std::nullopt}));
 
   Collection apps;
-  apps.subjects = {app("Mail")};
+  apps.subjects = {collectionApp("Mail")};
   apps.editor.appear();
   EXPECT_FALSE(apps.editor.offersExamples());
 }
 
 TEST(ShareCardEditorTest, FollowsProfilesAndAppsThatComeAndGo) {
   Collection collection;
-  collection.subjects = {profile("Chat"), app("Mail"), app("Notes")};
+  collection.subjects = {profile("Chat"), collectionApp("Mail"), collectionApp("Notes")};
   collection.editor.appear();
   collection.editor.toggle(collection.subjects[2].id, false);
 
   // A restyle keeps the icons: nothing is snapshotted again.
-  collection.subjects[1].base = filled(Qt::green);
+  collection.subjects[1].base = filledImage(Qt::green);
   collection.editor.followSource();
   EXPECT_EQ(collection.stills.size(), 3U);
 

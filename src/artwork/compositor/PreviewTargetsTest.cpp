@@ -32,7 +32,7 @@ int subpaths(const QPainterPath& path) {
 }
 
 // A preview as wide as the canvas: points in canvas units, y flipped.
-std::optional<std::string> at(const PreviewTargets& targets, double x, double y) {
+std::optional<std::string> targetAt(const PreviewTargets& targets, double x, double y) {
   return targets.section(QPointF(x, 256 - y), 256);
 }
 
@@ -42,16 +42,16 @@ TEST(PreviewTargets, TransparentArtworkHasNoOutlineButStillAddsItsRegion) {
   EXPECT_TRUE(targets.silhouette().isEmpty());
   EXPECT_TRUE(targets.path("Artwork").isEmpty());
   EXPECT_EQ(targets.rect("Artwork"), QRectF(0, 0, 256, 256));
-  EXPECT_EQ(at(targets, 128, 128), std::nullopt);
+  EXPECT_EQ(targetAt(targets, 128, 128), std::nullopt);
   targets.add("Usage", QRectF(0, 0, 256, 100));
-  EXPECT_EQ(at(targets, 128, 50), std::nullopt) << "a fill over nothing is not hit";
+  EXPECT_EQ(targetAt(targets, 128, 50), std::nullopt) << "a fill over nothing is not hit";
 }
 
 TEST(PreviewTargets, AnOpaqueSquareIsOutlinedJustOutsideItsEdge) {
   PreviewTargets targets;
   targets.addArtwork(artwork({{QRectF(0, 0, 256, 256)}}));
   EXPECT_EQ(subpaths(targets.silhouette()), 1);
-  EXPECT_EQ(at(targets, 0.05, 0.05), std::nullopt);
+  EXPECT_EQ(targetAt(targets, 0.05, 0.05), std::nullopt);
   // The crossing lies 95.5 / 255 of a pixel beyond the outermost pixel centres.
   const double reach = 0.5 - 95.5 / 255;
   EXPECT_NEAR(targets.silhouette().boundingRect().left(), -reach, 1e-9);
@@ -59,7 +59,7 @@ TEST(PreviewTargets, AnOpaqueSquareIsOutlinedJustOutsideItsEdge) {
   // Along the edges the whole square hits; the marching squares cut the corners diagonally.
   for (const auto& [x, y] : {std::pair{0.1, 128.0}, std::pair{128.0, 255.9}, std::pair{255.9, 128.0},
                              std::pair{128.0, 0.1}, std::pair{0.3, 0.3}, std::pair{255.7, 255.7}}) {
-    EXPECT_EQ(at(targets, x, y), "Artwork") << x << "," << y;
+    EXPECT_EQ(targetAt(targets, x, y), "Artwork") << x << "," << y;
   }
 }
 
@@ -69,12 +69,12 @@ TEST(PreviewTargets, HolesCutTheArtworkAndIslandsInThemAreNotArtwork) {
   // The ring's outline and hole, and the dot in the hole; the perimeter leaves the dot out.
   EXPECT_EQ(subpaths(targets.silhouette()), 3);
   EXPECT_EQ(subpaths(targets.path("Artwork")), 1);
-  EXPECT_EQ(at(targets, 30, 30), "Artwork");
-  EXPECT_EQ(at(targets, 90, 90), std::nullopt) << "in the hole";
-  EXPECT_EQ(at(targets, 128, 128), "Artwork") << "the dot lies within the outer outline";
+  EXPECT_EQ(targetAt(targets, 30, 30), "Artwork");
+  EXPECT_EQ(targetAt(targets, 90, 90), std::nullopt) << "in the hole";
+  EXPECT_EQ(targetAt(targets, 128, 128), "Artwork") << "the dot lies within the outer outline";
   EXPECT_TRUE(targets.silhouette().contains(QPointF(128, 128)));
   EXPECT_FALSE(targets.silhouette().contains(QPointF(90, 90)));
-  EXPECT_EQ(at(targets, 8, 8), std::nullopt) << "outside the ring";
+  EXPECT_EQ(targetAt(targets, 8, 8), std::nullopt) << "outside the ring";
 }
 
 TEST(PreviewTargets, PixelsTouchingOnlyDiagonallyStaySeparate) {
@@ -115,7 +115,7 @@ TEST(PreviewTargets, LaterRegionsWinAndPathsFollowTheirKind) {
       {10, 80, "Usage"},          // the second usage rectangle
       {10, 95, "Artwork"},
   };
-  for (const auto& c : cases) EXPECT_EQ(at(targets, c.x, c.y), c.expected) << c.x << "," << c.y;
+  for (const auto& c : cases) EXPECT_EQ(targetAt(targets, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
 TEST(PreviewTargets, PreviewPointsMapOntoTheCanvas) {

@@ -7,7 +7,7 @@
 namespace kd {
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+const QDateTime kReadAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
 
 TEST(WeeklyCountdown, LabelsRoundUpToWholeMinutes) {
   const struct {
@@ -28,28 +28,28 @@ TEST(WeeklyCountdown, LabelsRoundUpToWholeMinutes) {
       {8 * 86400, "8d 0h", 1},
   };
   for (const auto& c : cases) {
-    const auto countdown = WeeklyCountdown::make(kNow.addSecs(c.seconds), kNow);
+    const auto countdown = WeeklyCountdown::make(kReadAt.addSecs(c.seconds), kReadAt);
     ASSERT_TRUE(countdown) << c.seconds;
     EXPECT_EQ(countdown->label, c.label);
     EXPECT_DOUBLE_EQ(countdown->fraction, c.fraction) << c.label;
   }
-  EXPECT_EQ(WeeklyCountdown::make(kNow, kNow), std::nullopt);
-  EXPECT_EQ(WeeklyCountdown::make(kNow.addSecs(-5), kNow), std::nullopt);
-  EXPECT_EQ(WeeklyCountdown::make(std::nullopt, kNow), std::nullopt);
+  EXPECT_EQ(WeeklyCountdown::make(kReadAt, kReadAt), std::nullopt);
+  EXPECT_EQ(WeeklyCountdown::make(kReadAt.addSecs(-5), kReadAt), std::nullopt);
+  EXPECT_EQ(WeeklyCountdown::make(std::nullopt, kReadAt), std::nullopt);
 }
 
 TEST(WeeklyCountdown, ALiveProfileCountsDownToAValidReadingsReset) {
   Style style;
-  const Reading reading{"id", 40.0, kNow.addSecs(3600), kNow, {}, std::nullopt};
-  EXPECT_EQ(WeeklyCountdown::forReading(style, reading, kNow), std::nullopt) << "mode unset";
+  const Reading reading{"id", 40.0, kReadAt.addSecs(3600), kReadAt, {}, std::nullopt};
+  EXPECT_EQ(WeeklyCountdown::forReading(style, reading, kReadAt), std::nullopt) << "mode unset";
   style.countdownMode = CountdownMode::off;
-  EXPECT_EQ(WeeklyCountdown::forReading(style, reading, kNow), std::nullopt);
+  EXPECT_EQ(WeeklyCountdown::forReading(style, reading, kReadAt), std::nullopt);
   style.countdownMode = CountdownMode::label;
-  EXPECT_EQ(WeeklyCountdown::forReading(style, reading, kNow), (WeeklyCountdown{"1h 0m", 60 / 10080.0}));
-  EXPECT_EQ(WeeklyCountdown::forReading(style, std::nullopt, kNow), std::nullopt);
+  EXPECT_EQ(WeeklyCountdown::forReading(style, reading, kReadAt), (WeeklyCountdown{"1h 0m", 60 / 10080.0}));
+  EXPECT_EQ(WeeklyCountdown::forReading(style, std::nullopt, kReadAt), std::nullopt);
   Reading noPercent = reading;
   noPercent.percent.reset();
-  EXPECT_EQ(WeeklyCountdown::forReading(style, noPercent, kNow), std::nullopt);
+  EXPECT_EQ(WeeklyCountdown::forReading(style, noPercent, kReadAt), std::nullopt);
 }
 
 // A pie countdown of size 100 in the middle of the canvas: its pie is centred on (128, 128)

@@ -38,7 +38,7 @@ QImage quadrants() {
 }
 
 // A panel over a treatment held here, counting writes and source reads.
-struct Panel {
+struct PanelHarness {
   ArtworkTreatment treatment;
   int writes = 0;
   int reads = 0;
@@ -101,7 +101,7 @@ TEST(TreatmentPanelState, CandidatesSeedAReplacementOnlyOnTheFirstTurnToReplaceC
 }
 
 TEST(TreatmentPanelState, RendersTheFourPreviewsOnePerTurn) {
-  Panel panel;
+  PanelHarness panel;
   QSignalSpy completed(&panel.state, &TreatmentPanelState::previewsChanged);
   EXPECT_EQ(panel.reads, 0) << "nothing is read before the panel is shown";
   panel.state.start();
@@ -150,7 +150,7 @@ TEST(TreatmentPanelState, RendersTheFourPreviewsOnePerTurn) {
 }
 
 TEST(TreatmentPanelState, ANewerStyleDropsTheRunningJob) {
-  Panel panel;
+  PanelHarness panel;
   QSignalSpy completed(&panel.state, &TreatmentPanelState::previewsChanged);
   panel.state.start();
   QCoreApplication::sendPostedEvents(&panel.state, QEvent::MetaCall);
@@ -177,7 +177,7 @@ TEST(TreatmentPanelState, ANewerStyleDropsTheRunningJob) {
 }
 
 TEST(TreatmentPanelState, WithoutSourceThereIsNothingUntilAReadSucceeds) {
-  Panel panel;
+  PanelHarness panel;
   panel.artwork = QImage();
   QSignalSpy completed(&panel.state, &TreatmentPanelState::previewsChanged);
   panel.state.start();
@@ -203,7 +203,7 @@ TEST(TreatmentPanelState, WithoutSourceThereIsNothingUntilAReadSucceeds) {
 }
 
 TEST(TreatmentPanelState, SamplingPicksThePixelUnderTheClick) {
-  Panel panel;
+  PanelHarness panel;
   panel.state.start();
   panel.run(5);
   const InkColor marker{0.125, 0.25, 0.75};
@@ -228,7 +228,7 @@ TEST(TreatmentPanelState, SamplingPicksThePixelUnderTheClick) {
 }
 
 TEST(TreatmentPanelState, SelectingAndRemovingSourceColours) {
-  Panel panel;
+  PanelHarness panel;
   QSignalSpy selections(&panel.state, &TreatmentPanelState::selectionChanged);
   panel.state.select(kRed);
   EXPECT_EQ(panel.treatment.replacements, (std::vector<ColorReplacement>{{kRed, kRed, 0.5}}));

@@ -25,7 +25,7 @@ DecorationMaterials solidMaterials() {
   return set;
 }
 
-const std::set<Foliage> all{Foliage::laurels, Foliage::ivy, Foliage::pine};
+const std::set<Foliage> kAllFoliage{Foliage::laurels, Foliage::ivy, Foliage::pine};
 
 TEST(FoliageArtwork, FitsTheDesignToTheVisibleBox) {
   const DecorationMaterials materials = solidMaterials();
@@ -78,7 +78,7 @@ TEST(FoliageArtwork, IvyCornersOnAnIdentityFitAndStoredPoses) {
 
 TEST(FoliageArtwork, HitTestsAndPicksTheTopmostEditableSprig) {
   const DecorationMaterials materials = solidMaterials();
-  const FoliageArtwork foliage(all, std::nullopt, transparentBase(), materials);
+  const FoliageArtwork foliage(kAllFoliage, std::nullopt, transparentBase(), materials);
   struct Case {
     QPointF point;
     bool contains;
@@ -98,7 +98,7 @@ TEST(FoliageArtwork, HitTestsAndPicksTheTopmostEditableSprig) {
 TEST(FoliageArtwork, AKindWithoutItsSpriteIsLeftOut) {
   DecorationMaterials materials = solidMaterials();
   materials.ivy.reset();
-  const FoliageArtwork foliage(all, std::nullopt, transparentBase(), materials);
+  const FoliageArtwork foliage(kAllFoliage, std::nullopt, transparentBase(), materials);
   EXPECT_FALSE(foliage.pose(Foliage::ivy));
   EXPECT_TRUE(foliage.corners(Foliage::ivy).empty());
   EXPECT_FALSE(foliage.contains({10, 80}));

@@ -8,18 +8,18 @@
 namespace kd {
 namespace {
 
-constexpr int side = 100;
+constexpr int silhouetteSide = 100;
 
 // A coordinate's pixel index, truncated and held inside the raster (NaN reads as 0).
 int pixel(double v) {
   if (!(v > 0)) return 0;
-  return static_cast<int>(std::min(v, side - 1.0));
+  return static_cast<int>(std::min(v, silhouetteSide - 1.0));
 }
 
 }  // namespace
 
 Silhouette::Silhouette(const QImage& base, bool mirrored) : mirrored_(mirrored) {
-  const std::optional<IconPixels> pixels = IconPixels::make(base, side);
+  const std::optional<IconPixels> pixels = IconPixels::make(base, silhouetteSide);
   if (!pixels) return;
   const auto bytes = pixels->bytes();
   for (std::size_t i = 0; i < mask_.size(); ++i)
@@ -28,7 +28,7 @@ Silhouette::Silhouette(const QImage& base, bool mirrored) : mirrored_(mirrored) 
 
 double Silhouette::top(double x) const {
   const int c = pixel(m(x));
-  for (int r = 0; r < side; ++r) {
+  for (int r = 0; r < silhouetteSide; ++r) {
     if (coverage(c, r) > 128) return 99.5 - r;
   }
   return 90;
@@ -36,7 +36,7 @@ double Silhouette::top(double x) const {
 
 double Silhouette::bottom(double x) const {
   const int c = pixel(m(x));
-  for (int r = side - 1; r >= 0; --r) {
+  for (int r = silhouetteSide - 1; r >= 0; --r) {
     if (coverage(c, r) > 128) return 99.5 - r;
   }
   return 10;
@@ -44,7 +44,7 @@ double Silhouette::bottom(double x) const {
 
 std::array<int, 2> Silhouette::rowEnds(int row) const {
   int first = -1, last = -1;
-  for (int c = 0; c < side; ++c) {
+  for (int c = 0; c < silhouetteSide; ++c) {
     if (coverage(c, row) > 128) {
       if (first < 0) first = c;
       last = c;
@@ -66,7 +66,7 @@ double Silhouette::left(double y) const {
 }
 
 bool Silhouette::isExposed(QPointF p) const {
-  if (!(p.x() >= 0 && p.x() < side && p.y() >= 0 && p.y() < side)) return false;
+  if (!(p.x() >= 0 && p.x() < silhouetteSide && p.y() >= 0 && p.y() < silhouetteSide)) return false;
   return coverage(pixel(p.x()), pixel(99 - p.y())) < 160;
 }
 

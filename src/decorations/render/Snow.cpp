@@ -12,14 +12,15 @@
 namespace kd {
 namespace {
 
-constexpr int side = 100;
+// The side of the raster that the snow traces the base in.
+constexpr int rasterSide = 100;
 constexpr double pi = std::numbers::pi;
 // Device pixels around the globe's bed that its shadow may reach: its blur of 1 and
 // offset of 0.6, with room to spare.
 constexpr double bedShadowReach = 12;
 
 std::uint8_t alphaAt(const IconPixels& pixels, int column, int row) {
-  return pixels.bytes()[(static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)) * 4 + 3];
+  return pixels.bytes()[(static_cast<std::size_t>(row) * rasterSide + static_cast<std::size_t>(column)) * 4 + 3];
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ SnowCap::Disturbance SnowCap::Sweep::displacement(const Grain& grain, double now
 }
 
 std::optional<SnowCap> SnowCap::make(const QImage& base) {
-  const std::optional<IconPixels> pixels = IconPixels::make(base, side);
+  const std::optional<IconPixels> pixels = IconPixels::make(base, rasterSide);
   if (!pixels) return std::nullopt;
   SnowCap cap;
   std::vector<Grain> run;
@@ -49,10 +50,10 @@ std::optional<SnowCap> SnowCap::make(const QImage& base) {
     if (!run.empty()) cap.runs_.push_back(std::move(run));
     run.clear();
   };
-  for (int c = 0; c < side; ++c) {
+  for (int c = 0; c < rasterSide; ++c) {
     int r = 0;
-    while (r < side && alphaAt(*pixels, c, r) <= 155) ++r;
-    if (r == side) {
+    while (r < rasterSide && alphaAt(*pixels, c, r) <= 155) ++r;
+    if (r == rasterSide) {
       endRun();
       continue;
     }
@@ -113,21 +114,21 @@ void SnowCap::draw(QPainter& painter, const std::vector<Sweep>& sweeps, double n
 
 std::optional<SnowGlobe> SnowGlobe::make(const QImage& base, std::string_view bundleID,
                                          const DecorationMaterials& materials) {
-  const std::optional<IconPixels> pixels = IconPixels::make(base, side);
+  const std::optional<IconPixels> pixels = IconPixels::make(base, rasterSide);
   if (!pixels) return std::nullopt;
   SnowGlobe globe;
   globe.materials_ = &materials;
-  globe.mask_ = QImage(side, side, QImage::Format_Grayscale8);
-  for (int r = 0; r < side; ++r) {
+  globe.mask_ = QImage(rasterSide, rasterSide, QImage::Format_Grayscale8);
+  for (int r = 0; r < rasterSide; ++r) {
     uchar* row = globe.mask_.scanLine(r);
-    for (int c = 0; c < side; ++c) {
+    for (int c = 0; c < rasterSide; ++c) {
       const int a = alphaAt(*pixels, c, r);
       row[c] = static_cast<uchar>(a < 70 ? 0 : a >= 198 ? 255 : 2 * (a - 70));
     }
   }
   std::vector<QPointF> bank;
-  for (int c = 0; c < side; ++c) {
-    for (int r = side - 1; r >= 0; --r) {
+  for (int c = 0; c < rasterSide; ++c) {
+    for (int r = rasterSide - 1; r >= 0; --r) {
       if (globe.mask_.constScanLine(r)[c] > 170) {
         bank.emplace_back(c + 0.5, 102 - r + 1.8 * std::sin(0.12 * c));
         break;

@@ -6,7 +6,7 @@ namespace kd {
 namespace {
 
 template <class F, class... Args>
-QImage ask(const F& source, const Args&... args) {
+QImage thumbnailFrom(const F& source, const Args&... args) {
   return source ? source(args...) : QImage();
 }
 
@@ -15,12 +15,12 @@ QImage ask(const F& source, const Args&... args) {
 QImage liveBase(const SampleKey& key, std::optional<Product> assistant, const DressUpSampleSources& sources) {
   const LocalApp& app = key.app;
   if (assistant) {
-    if (QImage frame = ask(sources.assistantFrame, app, *assistant, key.used, key.countdown); !frame.isNull())
+    if (QImage frame = thumbnailFrom(sources.assistantFrame, app, *assistant, key.used, key.countdown); !frame.isNull())
       return frame;
   }
-  if (app.safariCompass) return ask(sources.compassStill, *app.safariCompass);
-  if (app.messages) return ask(sources.messagesFrame, *app.messages);
-  if (app.mailActivity) return ask(sources.mailFrame, *app.mailActivity);
+  if (app.safariCompass) return thumbnailFrom(sources.compassStill, *app.safariCompass);
+  if (app.messages) return thumbnailFrom(sources.messagesFrame, *app.messages);
+  if (app.mailActivity) return thumbnailFrom(sources.mailFrame, *app.mailActivity);
   return {};
 }
 
@@ -29,10 +29,10 @@ SampleBase sampleBase(const SampleKey& key, std::optional<Product> assistant, co
   bare.style.dressUp.reset();
   SampleBase base;
   base.liveBase = liveBase(key, assistant, sources);
-  base.appBase = ask(sources.base, bare);
-  if (!base.liveBase.isNull()) base.image = ask(sources.liveFinish, base.liveBase, bare);
+  base.appBase = thumbnailFrom(sources.base, bare);
+  if (!base.liveBase.isNull()) base.image = thumbnailFrom(sources.liveFinish, base.liveBase, bare);
   if (base.image.isNull()) {
-    base.image = ask(sources.artworkBeforeDressUp, bare);
+    base.image = thumbnailFrom(sources.artworkBeforeDressUp, bare);
     base.canvasScale = bare.activeShader() ? bare.activeShader()->canvasScale() : 1;
   }
   return base;

@@ -20,10 +20,10 @@
 namespace kd::dock {
 namespace {
 
-const QColor kArtwork(200, 60, 150);
+const QColor kSwitcherArtwork(200, 60, 150);
 
-struct OpaqueArtwork final : PanelArtwork {
-  void paint(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, kArtwork); }
+struct OpaqueSwitcherArtwork final : PanelArtwork {
+  void paint(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, kSwitcherArtwork); }
 };
 
 TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
@@ -46,7 +46,7 @@ TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
   platform::StandInDockWindow dock(scene.system.desktop);
   dock.refresh();
   QtScreens screens;
-  OpaqueArtwork artwork;
+  OpaqueSwitcherArtwork artwork;
   DockOverlayClock clock(
       OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
                       [](PanelArtwork& a) { return std::make_unique<OverlayWindow>(a); }, &scene.defaults},
@@ -71,13 +71,13 @@ TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
   const QRect button = switcher::testing::buttonFrame(1).toRect();  // Qt's global coordinates
   const QImage shot = testing::grabScreen("switcher-panel.png", QRect(60, 300, 420, 200));
 
-  EXPECT_EQ(shot.pixelColor(button.center()), kArtwork);
-  EXPECT_EQ(shot.pixelColor(button.topLeft()), kArtwork);
-  EXPECT_EQ(shot.pixelColor(button.bottomRight()), kArtwork);
+  EXPECT_EQ(shot.pixelColor(button.center()), kSwitcherArtwork);
+  EXPECT_EQ(shot.pixelColor(button.topLeft()), kSwitcherArtwork);
+  EXPECT_EQ(shot.pixelColor(button.bottomRight()), kSwitcherArtwork);
   // Just outside the square: the stand-in switcher, not the artwork, and not black.
   for (const QPoint outside :
        {button.topLeft() - QPoint(2, 0), button.bottomRight() + QPoint(2, 0), button.topLeft() - QPoint(0, 2)}) {
-    EXPECT_NE(shot.pixelColor(outside), kArtwork) << outside.x() << "," << outside.y();
+    EXPECT_NE(shot.pixelColor(outside), kSwitcherArtwork) << outside.x() << "," << outside.y();
     EXPECT_NE(shot.pixelColor(outside), QColor(Qt::black)) << outside.x() << "," << outside.y();
   }
 

@@ -26,7 +26,6 @@ namespace {
 
 // A reading older than this shows no figures.
 constexpr double kReadingLifetime = 900;
-constexpr int kLiveSide = 384;
 
 std::optional<double> finite(std::optional<double> value) {
   return value && std::isfinite(*value) ? value : std::nullopt;
@@ -140,7 +139,7 @@ void DockAssistantTile::updateFrames(const LiveProfile& profile, bool responding
   }
   const RenderStrip render = parts_.renderStrip;
   auto work = [render, base, labelStyle, percent, thinking, product = product_, tilt, drawnCountdown] {
-    return render ? render(base, labelStyle, percent, thinking, product, tilt, drawnCountdown, kLiveSide)
+    return render ? render(base, labelStyle, percent, thinking, product, tilt, drawnCountdown, kLiveStripSide)
                   : std::optional<ThinkingStrip>();
   };
   offMainThread(life_, std::move(work), [this, pid, state](std::optional<ThinkingStrip> strip) {

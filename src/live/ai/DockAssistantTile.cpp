@@ -37,8 +37,6 @@ using dock::DockArtworkPanel;
 using dock::PanelSurface;
 
 constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
-// The side of the live thinking strips, and so the largest the native tile needs.
-constexpr int kLiveSide = 384;
 
 std::optional<std::string> bundleIdentifierAt(const platform::InstalledApps& apps, const std::string& path) {
   const std::optional<platform::InstalledApp> app = apps.application(path);
@@ -61,7 +59,7 @@ DockAssistantTile::DockAssistantTile(const PresenterServices& services, const As
       bundleIdentifier_(bundleIdentifierAt(services.system.installedApps, appPath_)),
       codexHome_(QDir::homePath() + "/.codex"),
       finish_(std::make_unique<LiveFinish>(services.renderers)),
-      nativeRoute_(std::make_unique<NativeTileRoute>(services.nativeTiles, kLiveSide)),
+      nativeRoute_(std::make_unique<NativeTileRoute>(services.nativeTiles, kLiveStripSide)),
       lastRefresh_(kDistantPast),
       previewUntil_(kDistantPast),
       transitionStart_(kDistantPast) {

@@ -41,6 +41,9 @@ class DockArtworkPanel;
 
 Q_DECLARE_LOGGING_CATEGORY(assistantTileLog)
 
+// The side of the live thinking strips, and so the largest the native tile needs.
+inline constexpr int kLiveStripSide = static_cast<int>(ThinkingStrip::Surface::live);
+
 class DockAssistantTile final : public AssistantTile {
  public:
   // Starts the first pass at once. `services`, `parts` and `store` must outlive the tile.

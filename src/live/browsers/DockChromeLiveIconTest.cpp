@@ -33,9 +33,9 @@ constexpr ChromeTimings kManualPolls{.poll = 3600};
 
 // Chrome installed under the stand-in system root, the stand-in Chrome running from it,
 // a scripted native-tile writer and an orb renderer double.
-class Harness {
+class ChromeHarness {
  public:
-  explicit Harness(bool nativeTiles = false)
+  explicit ChromeHarness(bool nativeTiles = false)
       : rendering(nativeTiles, scene.defaults),
         context{.rendering = rendering,
                 .toolPath = "/opt/kaleidrop/bin/Ostrenel",
@@ -98,17 +98,17 @@ class Harness {
 // An idle Chrome is asked on every poll, one probe at a time; an absent one is looked
 // for once a second.
 TEST(DockChromeLiveIcon, AsksAnIdleChromeEveryPollAndAnAbsentOneEverySecond) {
-  Harness h;
+  ChromeHarness h;
   h.chrome.answer("false");
   const auto icon = h.live(true);
   icon->poll();  // a probe is in flight: nothing more starts
-  ASSERT_TRUE(Harness::settle(*icon));
+  ASSERT_TRUE(ChromeHarness::settle(*icon));
   EXPECT_EQ(icon->activity(), ChromeActivity::idle);
   EXPECT_EQ(h.events(), 1);
   for (int tick = 0; tick < 5; ++tick) {
     h.advance(0.2);
     icon->poll();
-    ASSERT_TRUE(Harness::settle(*icon));
+    ASSERT_TRUE(ChromeHarness::settle(*icon));
   }
   EXPECT_EQ(h.events(), 5);
 
@@ -134,7 +134,7 @@ TEST(DockChromeLiveIcon, DecidesWithoutAskingWhenNothingCouldBeShown) {
       {"untrusted without native tiles", true, false, ChromeActivity::accessibility},
   };
   for (const auto& c : cases) {
-    Harness h;
+    ChromeHarness h;
     h.chrome.answer("true");
     h.desktop([&](DesktopState& s) { s.trusted = c.trusted; });
     const auto icon = h.live(c.spin);
@@ -145,15 +145,15 @@ TEST(DockChromeLiveIcon, DecidesWithoutAskingWhenNothingCouldBeShown) {
 }
 
 TEST(DockChromeLiveIcon, ALateAnswerChangesNothing) {
-  Harness h;
+  ChromeHarness h;
   h.chrome.answer("true");
   // Started before a configure: dropped, and the next poll asks again.
   const auto configured = h.live(true);
   configured->configure(true, {}, std::nullopt);
-  ASSERT_TRUE(Harness::settle(*configured));
+  ASSERT_TRUE(ChromeHarness::settle(*configured));
   EXPECT_NE(configured->activity(), ChromeActivity::loading);
   configured->poll();
-  ASSERT_TRUE(Harness::settle(*configured));
+  ASSERT_TRUE(ChromeHarness::settle(*configured));
   EXPECT_EQ(configured->activity(), ChromeActivity::loading);
   h.events();
 
@@ -172,20 +172,20 @@ TEST(DockChromeLiveIcon, ALateAnswerChangesNothing) {
 }
 
 TEST(DockChromeLiveIcon, AsksOnlyTheCopyFromItsOwnBundle) {
-  Harness h;
+  ChromeHarness h;
   const std::string other = testing::installChrome(h.scene.folder, "Other/Google Chrome.app");
   h.desktop(
       [&](DesktopState& s) { s.applications.insert(s.applications.begin() + 1, testing::runningChrome(4242, other)); });
   h.chrome.answer("true");
   const auto icon = h.live(true);
-  ASSERT_TRUE(Harness::settle(*icon));
+  ASSERT_TRUE(ChromeHarness::settle(*icon));
   EXPECT_EQ(icon->activity(), ChromeActivity::loading);
   EXPECT_EQ(h.events(), 1);
 }
 
 TEST(DockChromeLiveIcon, LogsEachChangeOfStateOnce) {
   testing::LogCapture log;
-  Harness h;
+  ChromeHarness h;
   h.desktop([](DesktopState& s) {
     s.trusted = false;
     s.applications.pop_back();
@@ -219,14 +219,14 @@ TEST(DockChromeLiveIcon, ShowsTheTurningOrbOnlyWhileAPageLoads) {
       {"idle without artwork", false, false, false, false, "false", false, 0, false},
   };
   for (const auto& c : cases) {
-    Harness h(c.nativeTiles);
+    ChromeHarness h(c.nativeTiles);
     h.desktop([&](DesktopState& s) { s.reduceMotion = c.reduceMotion; });
     h.chrome.answer(c.answer);
     LocalApp chromeApp{.url = QUrl::fromLocalFile(QString::fromStdString(h.chromePath)),
                        .bundleID = "com.google.Chrome"};
     const auto icon =
         h.live(true, c.artwork ? solid(Qt::red) : QImage(), c.finish ? std::optional(chromeApp) : std::nullopt);
-    ASSERT_TRUE(Harness::settle(*icon)) << c.what;
+    ASSERT_TRUE(ChromeHarness::settle(*icon)) << c.what;
     EXPECT_EQ(icon->spins(), c.spins) << c.what;
     const QImage frame = icon->nativeFrame();
     // The orb, else the custom artwork, else Chrome's own icon (its corner clear).

@@ -18,7 +18,7 @@
 namespace kd {
 namespace {
 
-constexpr auto kSpotify = R"(pPlS enum kPSP
+constexpr auto kSpotifyAnswers = R"(pPlS enum kPSP
 pTrk.pnam text Song
 pTrk.pArt text Band
 pPos real 30
@@ -26,7 +26,7 @@ pTrk.pDur real 200000
 pTrk.aUrl text https://i.scdn.co/image/cover
 )";
 
-constexpr auto kMusic = R"(pPlS enum kPSP
+constexpr auto kMusicAnswers = R"(pPlS enum kPSP
 pTrk.pnam text Song
 pTrk.pArt text Band
 pPos real 30
@@ -123,7 +123,7 @@ class LivePlayerFeedTest : public ::testing::Test {
 
 TEST_F(LivePlayerFeedTest, DownloadsTheCoverOnceAndKeepsItForTheSameURL) {
   server.route("/image/cover", {.body = png(Qt::red)});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Connected"));
   ASSERT_FALSE(feed->image(options()).isNull());
   EXPECT_EQ(feed->cover().pixelColor(0, 0), QColor(Qt::red));
@@ -140,7 +140,7 @@ TEST_F(LivePlayerFeedTest, DownloadsTheCoverOnceAndKeepsItForTheSameURL) {
 
 TEST_F(LivePlayerFeedTest, FramesLastLongerForStillTiles) {
   server.route("/image/cover", {.body = png(Qt::red)});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Connected"));
   const struct {
     CoverTemplate cover;
@@ -171,7 +171,7 @@ TEST_F(LivePlayerFeedTest, FramesLastLongerForStillTiles) {
 
 TEST_F(LivePlayerFeedTest, OptionsDecideWhetherThereIsAFrame) {
   server.route("/image/cover", {.body = png(Qt::red)});
-  run(MusicPlayer::spotify, with(kSpotify, "pPlS enum kPSp"));
+  run(MusicPlayer::spotify, with(kSpotifyAnswers, "pPlS enum kPSp"));
   ASSERT_TRUE(statusBecomes("Connected"));
   PlayerOptions keep = options(), drop = options(), appIcon = options();
   drop.keepPaused = false;
@@ -182,14 +182,14 @@ TEST_F(LivePlayerFeedTest, OptionsDecideWhetherThereIsAFrame) {
     EXPECT_TRUE(feed->image(o).isNull());
     EXPECT_FALSE(feed->sharePlayback(o));
   }
-  player.answer(kSpotify);
+  player.answer(kSpotifyAnswers);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->image(drop).isNull(); }, 10'000)) << "playing again";
 }
 
 TEST_F(LivePlayerFeedTest, FailedDownloadWaitsThirtySecondsUnlessTheTrackChanges) {
   server.route("/image/cover", {.status = 404});
   server.route("/image/next", {.status = 404});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Artwork unavailable"));
   ASSERT_TRUE(passes(3));
   EXPECT_EQ(requestsFor("/image/cover"), 1u);
@@ -201,7 +201,7 @@ TEST_F(LivePlayerFeedTest, FailedDownloadWaitsThirtySecondsUnlessTheTrackChanges
   clock.advance(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/image/cover") == 2; }, 10'000));
 
-  player.answer(with(kSpotify, "pTrk.aUrl text https://i.scdn.co/image/next"));
+  player.answer(with(kSpotifyAnswers, "pTrk.aUrl text https://i.scdn.co/image/next"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/image/next") == 1; }, 10'000)) << "a new track at once";
 }
 
@@ -210,7 +210,7 @@ TEST_F(LivePlayerFeedTest, FailedDownloadWaitsThirtySecondsUnlessTheTrackChanges
 TEST_F(LivePlayerFeedTest, SilentImageHostFailsTheDownload) {
   services.timeScale = 0.05;
   server.route("/image/cover", {.silent = true});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Loading artwork"));
   ASSERT_TRUE(statusBecomes("Artwork unavailable"));
   EXPECT_TRUE(feed->image(options()).isNull());
@@ -226,28 +226,35 @@ TEST_F(LivePlayerFeedTest, CoverBodiesAreCappedAtSixteenMebibytes) {
   };
   server.route("/image/cover", {.body = padded(qint64{1} << 20)});
   server.route("/image/next", {.body = padded(LivePlayerFeed::kMaxCoverBytes + 1)});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Connected"));
-  player.answer(with(kSpotify, "pTrk.aUrl text https://i.scdn.co/image/next"));
+  player.answer(with(kSpotifyAnswers, "pTrk.aUrl text https://i.scdn.co/image/next"));
   ASSERT_TRUE(statusBecomes("Artwork unavailable"));
   EXPECT_TRUE(feed->cover().isNull());
 }
 
 TEST_F(LivePlayerFeedTest, ReadingWithoutPositionOrLengthContinuesTheEarlierOne) {
   server.route("/image/cover", {.body = png(Qt::red)});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Connected"));
-  player.answer(with(with(kSpotify, "pPos real 0"), "pTrk.pDur real 0"));
+  // The length goes first and the position after it: a read that straddles a change of answers
+  // must never see position 0 with a length, which is a real start of the track.
+  player.answer(with(kSpotifyAnswers, "pTrk.pDur real 0"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return feed->sharePlayback(options())->duration == 0; }, 10'000));
+  player.answer(with(with(kSpotifyAnswers, "pPos real 0"), "pTrk.pDur real 0"));
+  // Reads counted from here began after the change; by the third, the first has landed.
+  player.asked(std::chrono::milliseconds(5));
+  ASSERT_TRUE(passes(3));
+  EXPECT_EQ(feed->sharePlayback(options())->duration, 0);
   EXPECT_GE(feed->sharePlayback(options())->position, 30);
 }
 
 TEST_F(LivePlayerFeedTest, PlayerQuittingMidReadGoesBackToWaiting) {
   server.route("/image/cover", {.body = png(Qt::red)});
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   ASSERT_TRUE(statusBecomes("Connected"));
   // The next read's artist comes slowly; later ones at once.
-  player.answer(std::string("pTrk.pArt slow 500 text Band\n") + kSpotify);
+  player.answer(std::string("pTrk.pArt slow 500 text Band\n") + kSpotifyAnswers);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const auto asked = player.asked(std::chrono::milliseconds(5));
@@ -260,7 +267,7 @@ TEST_F(LivePlayerFeedTest, PlayerQuittingMidReadGoesBackToWaiting) {
 }
 
 TEST_F(LivePlayerFeedTest, PermissionAskedOnceOnRequest) {
-  run(MusicPlayer::spotify, kSpotify);
+  run(MusicPlayer::spotify, kSpotifyAnswers);
   platform::DesktopState state = desktop.state();
   state.automationConsent.clear();
   desktop.setState(state);
@@ -277,7 +284,7 @@ TEST_F(LivePlayerFeedTest, PermissionAskedOnceOnRequest) {
 TEST_F(LivePlayerFeedTest, MusicCoverComesFromItsAnnouncedCatalogueTrack) {
   server.route("/api/oembed", {.body = R"({"thumbnail_url": "https://is1-ssl.mzstatic.com/image/cover.jpg"})"});
   server.route("/image/cover.jpg", {.body = png(Qt::blue)});
-  run(MusicPlayer::music, kMusic);
+  run(MusicPlayer::music, kMusicAnswers);
   ASSERT_TRUE(statusBecomes("No artwork for this track"));
 
   const QVariantMap announced{{"Name", "Song"},

@@ -35,7 +35,7 @@ pTrk.pAlb text Record
 const Paths kSpotifyPaths{"pPlS", "pTrk.pnam", "pTrk.pArt", "pPos", "pTrk.pDur", "pTrk.aUrl"};
 const Paths kMusicPaths{"pPlS", "pTrk.pnam", "pTrk.pArt", "pPos", "pTrk.pDur", "pTrk.pPIS", "pTrk.pAlb"};
 
-QByteArray png() {
+QByteArray samplePng() {
   QImage image(4, 4, QImage::Format_ARGB32);
   image.fill(Qt::red);
   return pngData(image);
@@ -140,7 +140,7 @@ TEST_F(PlayerEventsTest, SpotifyRepliesAndTheirReading) {
 }
 
 TEST_F(PlayerEventsTest, MusicReadsArtworkOnlyForAnotherCover) {
-  const std::string bytes = player.file("cover.png", png());
+  const std::string bytes = player.file("cover.png", samplePng());
   player.answer(std::string(kMusic) + "pTrk.cArt[1].pRaw msng\npTrk.cArt[1].pPCT data " + bytes + "\n");
   const PlayerReading first = read(MusicPlayer::music);
   Paths withArtwork = kMusicPaths;
@@ -151,7 +151,7 @@ TEST_F(PlayerEventsTest, MusicReadsArtworkOnlyForAnotherCover) {
   ASSERT_TRUE(first.track);
   EXPECT_FALSE(first.track->playing);
   EXPECT_EQ(first.track->duration, 241.5);
-  EXPECT_EQ(first.artwork, png());
+  EXPECT_EQ(first.artwork, samplePng());
   EXPECT_EQ(first.key, CoverKey(MusicCoverKey{.id = "00AB", .title = "Song", .artist = "Band", .album = "Record"}));
   EXPECT_FALSE(first.remote);
 
@@ -163,7 +163,7 @@ TEST_F(PlayerEventsTest, MusicReadsArtworkOnlyForAnotherCover) {
 
 // The artwork belongs to the track named before and after it, or to none.
 TEST_F(PlayerEventsTest, MusicTrackChangingDuringTheArtworkReadGivesNothing) {
-  const std::string bytes = player.file("cover.png", png());
+  const std::string bytes = player.file("cover.png", samplePng());
   const struct {
     const char* what;
     const char* lines;

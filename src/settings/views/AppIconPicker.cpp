@@ -25,7 +25,8 @@ QString detail(AppIconStyle style, const AppIconRewards& rewards) {
   return qtext(requirement(style).value_or("")) + QString::fromStdString(rewards.progressLabel(style));
 }
 
-QLabel* label(const QString& words, QWidget* parent, bool secondary = false, bool bold = false, int pointSize = 0) {
+QLabel* pickerLabel(const QString& words, QWidget* parent, bool secondary = false, bool bold = false,
+                    int pointSize = 0) {
   auto* result = new QLabel(words, parent);
   result->setWordWrap(true);
   QFont font = result->font();
@@ -133,9 +134,9 @@ class AppIconTile : public QPushButton {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
     layout->addWidget(preview_, 0, Qt::AlignHCenter);
-    layout->addWidget(label(qtext(title(style)), this, false, true), 0, Qt::AlignHCenter);
+    layout->addWidget(pickerLabel(qtext(title(style)), this, false, true), 0, Qt::AlignHCenter);
     layout->addWidget(new StatusBadge(texts, chosen, unlocked, this), 0, Qt::AlignHCenter);
-    auto* caption = label(texts.caption, this, true);
+    auto* caption = pickerLabel(texts.caption, this, true);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setMinimumHeight(34);
     layout->addWidget(caption);
@@ -261,10 +262,10 @@ void AppIconPicker::rebuild() {
   cardRow->addWidget(header_);
   auto* words = new QVBoxLayout;
   words->setSpacing(4);
-  words->addWidget(label("Your icon collection", card, false, true, 17));
-  words->addWidget(label("A little reward for making things your own.", card, true));
+  words->addWidget(pickerLabel("Your icon collection", card, false, true, 17));
+  words->addWidget(pickerLabel("A little reward for making things your own.", card, true));
   countText_ = QString("%1 of %2 rewards earned").arg(earned.size()).arg(kAppIconRewardCount);
-  words->addWidget(label("✓ " + countText_, card, false, true));
+  words->addWidget(pickerLabel("✓ " + countText_, card, false, true));
   auto* bar = new QProgressBar(card);
   bar->setRange(0, kAppIconRewardCount);
   bar->setValue(int(earned.size()));
@@ -273,13 +274,13 @@ void AppIconPicker::rebuild() {
   bar->setAccessibleName("App icon rewards earned");
   bar->setAccessibleDescription(QString("%1 of %2").arg(earned.size()).arg(kAppIconRewardCount));
   words->addWidget(bar);
-  words->addWidget(label("Currently wearing " + qtext(title(selected)), card, true, false, 8));
+  words->addWidget(pickerLabel("Currently wearing " + qtext(title(selected)), card, true, false, 8));
   cardRow->addLayout(words, 1);
   column->addWidget(card);
 
   if (rewards.latestUnlock()) {
-    column->addWidget(
-        label("✓ New in your collection: " + QString::fromStdString(*rewards.latestUnlock()), content, false, true));
+    column->addWidget(pickerLabel("✓ New in your collection: " + QString::fromStdString(*rewards.latestUnlock()),
+                                  content, false, true));
   }
   tiles_.clear();
   sections_.clear();
@@ -287,8 +288,8 @@ void AppIconPicker::rebuild() {
     sections_ << heading;
     auto* head = new QVBoxLayout;
     head->setSpacing(4);
-    head->addWidget(label(heading, content, false, true));
-    head->addWidget(label(subtitle, content, true));
+    head->addWidget(pickerLabel(heading, content, false, true));
+    head->addWidget(pickerLabel(subtitle, content, true));
     column->addLayout(head);
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
@@ -316,9 +317,9 @@ void AppIconPicker::rebuild() {
   }
   const std::span<const AppIconStyle> basics = basicStyles();
   section("The originals", "Six icons to start your collection. Always yours.", {basics.begin(), basics.end()});
-  column->addWidget(
-      label("Your choice appears while Kaleidrop is running. Custom artwork applied in the editor takes priority.",
-            content, true));
+  column->addWidget(pickerLabel(
+      "Your choice appears while Kaleidrop is running. Custom artwork applied in the editor takes priority.", content,
+      true));
   column->addStretch();
   setWidget(content);  // deletes the page it replaces
   verticalScrollBar()->setValue(vertical);

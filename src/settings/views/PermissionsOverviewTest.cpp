@@ -30,7 +30,7 @@ QStringList buttonTitles(const PermissionCard& card) {
   return titles;
 }
 
-struct Fixture {
+struct PermissionsFixture {
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
 };
@@ -56,7 +56,7 @@ TEST(PermissionsOverview, ShowsWhatTheDesktopReports) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    PermissionsFixture f;
     DesktopState state;
     state.trusted = c.trusted;
     if (c.chrome) state.applications.push_back(*c.chrome);
@@ -72,7 +72,7 @@ TEST(PermissionsOverview, ShowsWhatTheDesktopReports) {
 }
 
 TEST(PermissionsOverview, AChromeThatLaunchesRefreshesTheCardAtOnce) {
-  Fixture f;
+  PermissionsFixture f;
   PermissionsOverview page(platform::desktopServices(f.desktop), false, [] {});
   page.show();
   EXPECT_EQ(page.automationCard()->statusText(), "Not checked");
@@ -92,7 +92,7 @@ TEST(PermissionsOverview, AChromeThatLaunchesRefreshesTheCardAtOnce) {
 
 // Access granted in the system's settings shows when the user comes back.
 TEST(PermissionsOverview, LooksAgainWhenTheProgramBecomesActive) {
-  Fixture f;
+  PermissionsFixture f;
   PermissionsOverview page(platform::desktopServices(f.desktop), false, [] {});
   page.show();
   EXPECT_EQ(page.accessibilityCard()->statusText(), "Access needed");

@@ -12,7 +12,7 @@
 namespace kd {
 namespace {
 
-QStringList texts(const QWidget& page) {
+QStringList labelTexts(const QWidget& page) {
   QStringList result;
   for (const QLabel* label : page.findChildren<QLabel*>()) result << label->text();
   return result;
@@ -24,8 +24,8 @@ TEST(UpdatesPage, ABuildWithoutAnUpdaterShowsTheNoteAndTheChangelogOnly) {
   UpdatesPage page(updates, history);
   EXPECT_EQ(page.findChild<QCheckBox*>(), nullptr);
   EXPECT_EQ(page.findChild<QPushButton*>(), nullptr);
-  EXPECT_EQ(texts(page), (QStringList{"Development builds are updated manually.", "Kaleidrop 1.1.0", "Faster.",
-                                      "Kaleidrop 1.0.0", "First."}));
+  EXPECT_EQ(labelTexts(page), (QStringList{"Development builds are updated manually.", "Kaleidrop 1.1.0", "Faster.",
+                                           "Kaleidrop 1.0.0", "First."}));
 }
 
 TEST(UpdatesPage, TheSwitchAndTheCheckButtonFollowTheUpdater) {
@@ -40,7 +40,7 @@ TEST(UpdatesPage, TheSwitchAndTheCheckButtonFollowTheUpdater) {
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(automatic->text(), "Automatically check for updates");
   EXPECT_EQ(check->text(), "Check for Updates…");
-  EXPECT_FALSE(texts(page).contains("Development builds are updated manually."));
+  EXPECT_FALSE(labelTexts(page).contains("Development builds are updated manually."));
 
   // The updater may announce from another thread, so the page changes on the next turn of the loop.
   EXPECT_FALSE(check->isEnabled());

@@ -25,7 +25,7 @@ platform::PlistDictionary bundledInfo() {
   return dictionary ? *dictionary : platform::PlistDictionary{};
 }
 
-struct Fixture {
+struct SettingsWindowFixture {
   kd::testing::TestFolder folder;
   platform::AutostartEntry login{folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop")};
   kd::testing::FakePresence presence;
@@ -46,7 +46,7 @@ struct Fixture {
 };
 
 TEST(VelmoraSettings, TheSidebarListsTheFivePagesInOrder) {
-  Fixture f;
+  SettingsWindowFixture f;
   const auto window = f.open();
   window->show();
   QStringList titles;
@@ -60,7 +60,7 @@ TEST(VelmoraSettings, TheSidebarListsTheFivePagesInOrder) {
 }
 
 TEST(VelmoraSettings, EachPageSetsTheHeadingAndTheWindowSizeAtOnce) {
-  Fixture f;
+  SettingsWindowFixture f;
   const auto window = f.open();
   window->show();
   const struct {
@@ -83,7 +83,7 @@ TEST(VelmoraSettings, EachPageSetsTheHeadingAndTheWindowSizeAtOnce) {
 }
 
 TEST(VelmoraSettings, AReopenedWindowShowsThePageLastChosen) {
-  Fixture f;
+  SettingsWindowFixture f;
   f.updates.setPage(SettingsPage::appIcons);
   auto window = f.open();
   EXPECT_EQ(window->size(), QSize(800, 650));
@@ -96,7 +96,7 @@ TEST(VelmoraSettings, AReopenedWindowShowsThePageLastChosen) {
 
 // Kept as settings-<page>.png beside the other artifacts, for a person to look at.
 TEST(VelmoraSettingsScreenshot, EachPage) {
-  Fixture f;
+  SettingsWindowFixture f;
   platform::DesktopState state;
   state.applications.push_back(
       {.application = {.pid = 31, .bundleIdentifier = "com.google.Chrome", .localizedName = "Google Chrome"}});

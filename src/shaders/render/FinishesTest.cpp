@@ -16,7 +16,7 @@
 namespace kd {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kFinishSide = 64;
 
 // Mean absolute difference per channel, in bytes.
 double difference(const QImage& a, const QImage& b) {
@@ -43,12 +43,12 @@ class FinishesTest : public ::testing::Test {
   std::shared_ptr<IconShaderScene> scene(ShaderEffect effect, double strength = 1) {
     LocalApp app;
     app.style.iconShader = IconShader{effect, strength, ShaderMotion::always};
-    return IconShaderScene::make(engine, {app, testing::sampleIcon(128), {}, {}}, 0, kSide, 128);
+    return IconShaderScene::make(engine, {app, testing::sampleIcon(128), {}, {}}, 0, kFinishSide, 128);
   }
   QImage frame(ShaderEffect effect, float time, QPointF pointer = {}, std::array<float, 4> wake = kNoWake,
                std::vector<SnowStroke> strokes = {}, double strength = 1) {
     const auto s = scene(effect, strength);
-    QImage target(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    QImage target(kFinishSide, kFinishSide, QImage::Format_ARGB32_Premultiplied);
     // At full strength's canvas, so that strength alone changes the frame.
     EXPECT_TRUE(s->draw(target, time, pointer, wake, std::move(strokes),
                         IconShader{effect, 1, ShaderMotion::always}.canvasScale()));

@@ -2,6 +2,7 @@
 
 #include "artwork/compositor/TestPixels.h"
 #include "shaders/render/SampleIcon.h"
+#include "testing/FakeMotionPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ constexpr int kSide = 24;
 // straight onto the unit square.
 const QRectF kIconFrame(0, 0, 100, 100);
 
-struct FakeMotion final : platform::MotionPreferences {
-  bool reduce = false;
-  bool lowPower = false;
-  bool reduceMotion() const override { return reduce; }
-  bool lowPowerMode() const override { return lowPower; }
-  platform::Subscription onChange(std::function<void()>) override { return {}; }
-};
+using FakeMotion = testing::FakeMotionPreferences;
 
 // One tick of a table: when (seconds after the scene's start), whether the user
 // interacts, where the pointer is (in kIconFrame), and what should come of it.

@@ -4,6 +4,7 @@
 #include "shaders/FavoriteShaders.h"
 #include "shaders/render/SampleIcon.h"
 #include "shaders/views/ShaderChoices.h"
+#include "testing/FakeMotionPreferences.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -95,16 +96,7 @@ TEST(ShaderChoices, HintByMotionAndEffect) {
   }
 }
 
-struct FakeMotion final : platform::MotionPreferences {
-  bool reduce = false;
-  std::function<void()> changed;
-  bool reduceMotion() const override { return reduce; }
-  bool lowPowerMode() const override { return false; }
-  platform::Subscription onChange(std::function<void()> callback) override {
-    changed = std::move(callback);
-    return platform::Subscription([this] { changed = nullptr; });
-  }
-};
+using FakeMotion = testing::FakeMotionPreferences;
 
 class ShaderControlsTest : public ::testing::Test {
  protected:

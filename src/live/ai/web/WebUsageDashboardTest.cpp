@@ -50,8 +50,9 @@ class WebUsageDashboardTest : public testing::DashboardTest {
     return dashboard;
   }
 
-  // What `reading()` answers, waiting at most `wait`.
-  static std::optional<UsageAnswer> answer(WebUsageDashboard& dashboard, std::chrono::milliseconds wait = 20s) {
+  // What `reading()` answers, waiting at most `wait`: a fresh web profile on a busy machine can
+  // take well over 20 s to start its sanitized page processes.
+  static std::optional<UsageAnswer> answer(WebUsageDashboard& dashboard, std::chrono::milliseconds wait = 60s) {
     std::optional<UsageAnswer> answer;
     dashboard.reading([&answer](const UsageAnswer& given) { answer = given; });
     (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, static_cast<int>(wait.count()));

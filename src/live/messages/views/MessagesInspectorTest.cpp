@@ -137,7 +137,7 @@ TEST(MessagesInspector, TheActivitySwitchesAndTheirPreviews) {
 }
 
 // The installed icon the screenshot recolours: a green plate with a white bubble.
-QImage installedIcon() {
+QImage installedMessagesIcon() {
   QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
   icon.fill(Qt::transparent);
   QPainter p(&icon);
@@ -152,7 +152,7 @@ QImage installedIcon() {
 
 TEST(MessagesPanes, Screenshot) {
   if (!testing::onXDisplay()) GTEST_SKIP() << "needs an X display";
-  MessagesArtwork artwork(installedIcon());
+  MessagesArtwork artwork(installedMessagesIcon());
   setMessagesPalette(artwork.palette());
   Renderers renderers;
   renderers.live.messagesBubbles = [&artwork](const BubbleStyle& style, double lift, double stretch) {
