@@ -4,18 +4,27 @@
 // menu holds in each state, and what they open or copy.
 #include "app/ModelLooks.h"
 
+#include "app/App.h"
+#include "app/BundleInfo.h"
 #include "app/LookSheetProbe.h"
+#include "app/ModelEditor.h"
+#include "app/ModelShell.h"
+#include "app/TerminationSignals.h"
 #include "finish/LocalAppArtwork.h"
 #include "looks/store/LooksFixture.h"
 #include "looks/views/LookSheets.h"
 #include "looks/views/LooksMenu.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+
+#include <csignal>
 
 namespace kd {
 namespace {
@@ -309,6 +318,40 @@ TEST_F(LookSheetsTest, ResultsOpenWhenTheProgramStoppedComeBackAndClosedOnesDoNo
   LookSheets sheets(looks, defaults, standIn.filePanels);
   sheets.reopen(&window);
   EXPECT_FALSE(sheets.shown()) << "closed results stay closed";
+}
+
+// A termination signal takes the program's one quit path, which closes every window:
+// results on show then come back at the next start, read again from the file.
+TEST_F(LookSheetsTest, ResultsOnShowAtATerminationSignalComeBackAfterTheRestart) {
+  const LookBatch batch = appliedBatch();
+  {
+    const auto model = makeModel();
+    ModelShell shell(*model);
+    ModelEditor editorModel(*model, noRenderers(), dockRendering);
+    const platform::AutostartEntry login(folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop"));
+    App app(shell, editorModel, defaults, readBundleInfo(), login, standIn.system.desktop, false);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &App::quit);
+    ModelLooks looks(*model);
+    LookSheets sheets(looks, defaults, standIn.filePanels);
+    app.launch();
+    sheets.open({*model->lastLookBatch()}, app.scenes().window("editor"));
+    ASSERT_TRUE(sheets.shown());
+
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(10000);
+    QTimer::singleShot(0, &app, [] { std::raise(SIGTERM); });
+    ASSERT_EQ(QApplication::exec(), 0) << "the signal did not quit";
+  }
+  UserDefaults restarted(folder.file("defaults.json"));
+  EXPECT_EQ(restarted.get(kOpenLookResultID), lookResultID(batch.id));
+  const auto model = makeModel();
+  ModelLooks looks(*model);
+  LookSheets sheets(looks, restarted, standIn.filePanels);
+  sheets.reopen(&window);
+  EXPECT_TRUE(sheets.shown());
 }
 
 TEST_F(LookSheetsTest, OnlyTheLastBatchsResultsComeBack) {

@@ -25,6 +25,9 @@ class LookSheets : public QObject {
   // The sheet on show; null when none is.
   LookSheet* shown() const { return sheet_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void dismiss();
 
@@ -33,6 +36,8 @@ class LookSheets : public QObject {
   platform::FilePanels& panels_;
   QPointer<LookSheet> sheet_;
   std::string route_;
+  // While the program quits: the windows it closes were not closed by the user.
+  bool quitting_ = false;
 };
 
 }  // namespace kd
