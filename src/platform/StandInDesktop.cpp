@@ -506,7 +506,10 @@ DesktopState StandInDesktop::state() const {
 }
 
 bool StandInDesktop::loadFile(const std::string& path) {
-  if (!QFileInfo::exists(QString::fromStdString(path))) {
+  // Only no file at all is an empty desktop: a link that loops or leads nowhere is a
+  // file that cannot be read.
+  const QFileInfo file(QString::fromStdString(path));
+  if (!file.exists() && !file.isSymLink()) {
     setState({});
     return true;
   }

@@ -190,7 +190,9 @@ class StandInDesktop final : public Accessibility,
   // the difference calls for.
   void setState(DesktopState state);
   DesktopState state() const;
-  // Reads desktop.json at `path`; false (logged, state kept) for a malformed file.
+  // Reads desktop.json at `path`; false (logged, state kept) for a malformed or
+  // unreadable file, a symbolic link that loops or leads nowhere included. No file is
+  // the empty desktop.
   bool loadFile(const std::string& path);
   // Reads `folder`/desktop.json now and whenever the folder or the file changes.
   void watchFolder(const std::string& folder);

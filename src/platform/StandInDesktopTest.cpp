@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <mutex>
 
 namespace kd::platform {
@@ -469,6 +472,45 @@ TEST(StandInDesktopFile, RefusesAMalformedFileAndKeepsTheLastGoodState) {
   EXPECT_TRUE(desktop.loadFile(path));
   EXPECT_FALSE(desktop.isTrusted());
   EXPECT_FALSE(firstApplication(desktop, kDockBundleIdentifier));
+}
+
+// Only no file at all is an empty desktop: whatever stands at the name and cannot be
+// read is refused like a malformed file.
+TEST(StandInDesktopFile, RefusesWhatCannotBeReadAndKeepsTheLastGoodState) {
+  const auto link = [](const std::string& target, const std::string& at) {
+    EXPECT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(at)));
+  };
+  const struct {
+    const char* name;
+    std::function<void(const kd::testing::TestFolder&, const std::string& path)> plant;
+  } cases[] = {
+      {"a link to itself", [&](const auto&, const std::string& path) { link(path, path); }},
+      {"two links to each other",
+       [&](const auto& folder, const std::string& path) {
+         link(folder.file("other.json"), path);
+         link(path, folder.file("other.json"));
+       }},
+      {"a link to nothing", [&](const auto& folder, const std::string& path) { link(folder.file("gone.json"), path); }},
+      {"a folder",
+       [](const auto&, const std::string& path) { EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path))); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kd::testing::TestFolder folder;
+    ManualClock clock;
+    StandInDesktop desktop(clock, [] { return std::nullopt; });
+    kd::testing::LogCapture log;
+    const std::string path = folder.write("desktop.json", QByteArray(testing::kDockScene.data()));
+    ASSERT_TRUE(desktop.loadFile(path));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+
+    c.plant(folder, path);
+    EXPECT_FALSE(desktop.loadFile(path));
+    EXPECT_EQ(desktop.state(), dockScene());
+    EXPECT_EQ(log.take(), QStringList{QString::fromStdString(
+                              "kaleidrop.platform: Refused " + path +
+                              ": not a readable regular file of at most 16 MB; the last good state stays")});
+  }
 }
 
 TEST(StandInDesktopFile, ReadsTheFileWhenItChanges) {
