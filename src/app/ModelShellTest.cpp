@@ -139,10 +139,10 @@ TEST_F(ModelShellTest, TheEditorAddsSearchesAndRemovesAppsInTheStore) {
   EXPECT_EQ(window.sidebar().rowNames(), QStringList{"Notes"});
   window.sidebar().setSearch({});
 
-  window.sidebar().triggerMenu("Editor", "Remove from Kaleidrop");
+  window.sidebar().triggerMenu(*window.sidebar().row("Editor"), "Remove from Kaleidrop");
   ASSERT_EQ(saved().size(), 1u);
   EXPECT_EQ(saved().at(0).name(), "Notes");
-  window.sidebar().triggerMenu("Notes", "Remove from Kaleidrop");
+  window.sidebar().triggerMenu(*window.sidebar().row("Notes"), "Remove from Kaleidrop");
   EXPECT_TRUE(saved().empty());
   EXPECT_EQ(model->selectedProfile(), std::nullopt);
   EXPECT_TRUE(window.addFlow().isVisible());

@@ -86,7 +86,7 @@ TEST_F(EditorWindowTest, TheSidebarExistsOnlyWithAnAppOrAProfile) {
   emit model_.listsChanged();
   EXPECT_TRUE(window().showsSidebar());
   EXPECT_EQ(window().sidebar().rowNames(), QStringList{"Notes"});
-  window().sidebar().triggerMenu("Notes", "Remove from Kaleidrop");
+  window().sidebar().triggerMenu(*window().sidebar().row("Notes"), "Remove from Kaleidrop");
   EXPECT_EQ(model_.calls.back(), "removeLocal Notes []");
   EXPECT_FALSE(window().showsSidebar());
 }
@@ -366,19 +366,56 @@ TEST_F(EditorWindowTest, RemovingALiveProfileAsksFirst) {
   const LiveProfile pro{.id = QUuid::createUuid(), .product = Product::claude, .name = "Pro"};
   model_.liveProfiles = {pro};
   window();
-  EXPECT_EQ(window().sidebar().menuTitles("Pro"), QStringList{"Remove Live Icon"});
-  window().sidebar().triggerMenu("Pro", "Remove Live Icon");
+  EXPECT_EQ(window().sidebar().menuTitles(*window().sidebar().row("Pro")), QStringList{"Remove Live Icon"});
+  window().sidebar().triggerMenu(*window().sidebar().row("Pro"), "Remove Live Icon");
   EXPECT_EQ(window().pendingDeletion(), pro);
   window().answerRemoval(false);
   EXPECT_EQ(window().pendingDeletion(), std::nullopt);
   EXPECT_EQ(model_.liveProfiles.size(), 1u);
   EXPECT_TRUE(model_.calls.empty());
 
-  window().sidebar().triggerMenu("Pro", "Remove Live Icon");
+  window().sidebar().triggerMenu(*window().sidebar().row("Pro"), "Remove Live Icon");
   window().answerRemoval(true);
   EXPECT_EQ(window().pendingDeletion(), std::nullopt);
   EXPECT_EQ(model_.calls, std::vector<std::string>{"removeLive Pro []"});
   EXPECT_FALSE(window().showsSidebar());
+}
+
+// Names repeat in ordinary use: an app beside the profile connected from it (one name,
+// one id), two installed copies of one app. A row's menu acts on that row's own item.
+TEST_F(EditorWindowTest, ARowsMenuActsOnItsOwnItemWhateverItsName) {
+  const LocalApp claude = app("/Applications/Claude.app", "com.anthropic.claudefordesktop");
+  const LiveProfile connected{.id = claude.id, .product = Product::claude, .name = "Claude"};
+  const LocalApp notes = app("/Applications/Notes.app", "com.apple.Notes");
+  const LocalApp copy = app("/home/me/Applications/Notes.app", "com.apple.Notes");
+  const struct {
+    const char* name;
+    std::vector<LiveProfile> profiles;
+    std::vector<LocalApp> apps;
+    int row;
+    QString title;
+    std::vector<LocalApp> appsLeft;
+    std::optional<LiveProfile> asked;
+  } cases[] = {
+      {"the app below its profile", {connected}, {claude}, 1, "Remove from Kaleidrop", {}, std::nullopt},
+      {"the profile above its app", {connected}, {claude}, 0, "Remove Live Icon", {claude}, connected},
+      {"the second copy", {}, {notes, copy}, 1, "Remove from Kaleidrop", {notes}, std::nullopt},
+      {"the first copy", {}, {notes, copy}, 0, "Remove from Kaleidrop", {copy}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_.liveProfiles = c.profiles;
+    model_.apps = c.apps;
+    emit model_.listsChanged();
+    const QList<SidebarRow*> rows = window().sidebar().rows();
+    ASSERT_EQ(rows.size(), qsizetype(c.profiles.size() + c.apps.size()));
+    EXPECT_TRUE(window().sidebar().menuTitles(*rows[c.row]).contains(c.title));
+    window().sidebar().triggerMenu(*rows[c.row], c.title);
+    EXPECT_EQ(model_.apps, c.appsLeft);
+    EXPECT_EQ(model_.liveProfiles, c.profiles);
+    EXPECT_EQ(window().pendingDeletion(), c.asked);
+    window().answerRemoval(false);
+  }
 }
 
 // A tapped inspector row unfolds on the window's clock, critically damped: about half

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
@@ -174,9 +176,11 @@ bool Sidebar::showsNoMatches() const { return !noMatches_->isHidden(); }
 
 QStringList Sidebar::rowNames() const {
   QStringList names;
-  for (const SidebarRow* each : list_->findChildren<SidebarRow*>()) names.append(each->name());
+  for (const SidebarRow* each : rows()) names.append(each->name());
   return names;
 }
+
+QList<SidebarRow*> Sidebar::rows() const { return list_->findChildren<SidebarRow*>(); }
 
 SidebarRow* Sidebar::row(const QString& name) const {
   for (SidebarRow* each : list_->findChildren<SidebarRow*>()) {
@@ -268,56 +272,58 @@ void Sidebar::addRow(const Item& item) {
     connect(row, &SidebarRow::clicked, this, [this, app] { model_.selectLocal(app); });
   }
   row->setProperty("itemID", id);
+  // A profile and the app it came from share their id, so the kind names the row too.
+  row->setProperty("liveProfile", item.profile.has_value());
   row->setSelected(model_.selectedProfile() == id);
   if (arrival_ == id && !pulsed_) {
     row->pulse();
     pulsed_ = true;
   }
   row->setContextMenuPolicy(Qt::CustomContextMenu);
-  const QString name = row->name();
   connect(row, &SidebarRow::customContextMenuRequested, this,
-          [this, row, name](const QPoint& at) { showMenu(name, row->mapToGlobal(at)); });
+          [this, row](const QPoint& at) { showMenu(*row, row->mapToGlobal(at)); });
   listLayout_->addWidget(row);
 }
 
-std::vector<std::pair<QString, std::function<void()>>> Sidebar::menu(const QString& name) {
+std::vector<std::pair<QString, std::function<void()>>> Sidebar::menu(const SidebarRow& row) {
   std::vector<std::pair<QString, std::function<void()>>> items;
-  for (const LiveProfile& profile : profiles_) {
-    if (QString::fromStdString(profile.name) != name) continue;
-    items.emplace_back("Remove Live Icon", [this, profile] { emit removeLiveRequested(profile); });
+  const QUuid id = row.property("itemID").toUuid();
+  if (row.property("liveProfile").toBool()) {
+    const auto profile = std::ranges::find(profiles_, id, &LiveProfile::id);
+    if (profile == profiles_.end()) return items;
+    items.emplace_back("Remove Live Icon", [this, profile = *profile] { emit removeLiveRequested(profile); });
     return items;
   }
-  for (const LocalApp& app : apps_) {
-    if (QString::fromStdString(app.name()) != name) continue;
-    for (const LocalRowItem& item : localRowMenu(app, model_.suggestion(app))) {
-      EditorModel& model = model_;
-      std::function<void()> run;
-      switch (item.action) {
-        case LocalRowAction::suggestion:
-          run = [&model, app] { model.enableSuggestion(app); };
-          break;
-        case LocalRowAction::connectClaude:
-          run = [&model, app] { model.connectClaudeProfile(app); };
-          break;
-        case LocalRowAction::remove:
-          run = [&model, app] { model.removeLocal(app); };
-          break;
-      }
-      items.emplace_back(QString::fromStdString(item.title), run);
+  const auto found = std::ranges::find(apps_, id, &LocalApp::id);
+  if (found == apps_.end()) return items;
+  const LocalApp& app = *found;
+  for (const LocalRowItem& item : localRowMenu(app, model_.suggestion(app))) {
+    EditorModel& model = model_;
+    std::function<void()> run;
+    switch (item.action) {
+      case LocalRowAction::suggestion:
+        run = [&model, app] { model.enableSuggestion(app); };
+        break;
+      case LocalRowAction::connectClaude:
+        run = [&model, app] { model.connectClaudeProfile(app); };
+        break;
+      case LocalRowAction::remove:
+        run = [&model, app] { model.removeLocal(app); };
+        break;
     }
-    return items;
+    items.emplace_back(QString::fromStdString(item.title), run);
   }
   return items;
 }
 
-QStringList Sidebar::menuTitles(const QString& name) {
+QStringList Sidebar::menuTitles(const SidebarRow& row) {
   QStringList titles;
-  for (const auto& [title, run] : menu(name)) titles.append(title);
+  for (const auto& [title, run] : menu(row)) titles.append(title);
   return titles;
 }
 
-void Sidebar::triggerMenu(const QString& name, const QString& title) {
-  for (const auto& [each, run] : menu(name)) {
+void Sidebar::triggerMenu(const SidebarRow& row, const QString& title) {
+  for (const auto& [each, run] : menu(row)) {
     if (each == title) {
       run();
       return;
@@ -325,9 +331,9 @@ void Sidebar::triggerMenu(const QString& name, const QString& title) {
   }
 }
 
-void Sidebar::showMenu(const QString& name, const QPoint& at) {
+void Sidebar::showMenu(const SidebarRow& row, const QPoint& at) {
   QMenu popup(this);
-  for (const auto& [title, run] : menu(name)) popup.addAction(title, run);
+  for (const auto& [title, run] : menu(row)) popup.addAction(title, run);
   popup.exec(at);
 }
 

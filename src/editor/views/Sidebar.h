@@ -38,11 +38,14 @@ class Sidebar : public QWidget {
   void setSearch(const QString& text);
   // The rows shown, top to bottom, by name.
   QStringList rowNames() const;
+  // The rows shown, top to bottom.
+  QList<SidebarRow*> rows() const;
+  // The first row of that name.
   SidebarRow* row(const QString& name) const;
-  // The titles of a row's context menu.
-  QStringList menuTitles(const QString& name);
+  // The titles of a row's context menu, which acts on the row's own profile or app.
+  QStringList menuTitles(const SidebarRow& row);
   // Runs the context-menu item of the row.
-  void triggerMenu(const QString& name, const QString& title);
+  void triggerMenu(const SidebarRow& row, const QString& title);
   bool showsNoMatches() const;
 
   // Rebuilds the rows from the store and the search.
@@ -61,10 +64,10 @@ class Sidebar : public QWidget {
   struct Item;
   void addHeader(bool live);
   void addRow(const Item& item);
-  void showMenu(const QString& name, const QPoint& at);
+  void showMenu(const SidebarRow& row, const QPoint& at);
   QPixmap thumbnail(const LocalApp& app);
   QPixmap thumbnail(const LiveProfile& profile);
-  std::vector<std::pair<QString, std::function<void()>>> menu(const QString& name);
+  std::vector<std::pair<QString, std::function<void()>>> menu(const SidebarRow& row);
 
   EditorModel& model_;
   QLineEdit* searchField_;
