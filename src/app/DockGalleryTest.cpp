@@ -28,7 +28,8 @@ class DockGalleryTest : public ::testing::Test {
 
   void SetUp() override {
     server_ = std::make_unique<testing::LoopbackServer>();
-    if (!server_->listening()) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
+    // A test that cannot reach its server has tested nothing: it fails.
+    if (!server_->listening()) FAIL() << "the loopback https server did not start (can openssl make a certificate?)";
   }
 
   std::unique_ptr<DockGallery> open(std::chrono::milliseconds timeout = DockGallery::kLoadTimeout) {

@@ -35,7 +35,7 @@ class UsagePageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server_ = testing::webServer();
-    if (!server_) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
+    if (!server_) FAIL() << testing::kNoServer;
     page_ = std::make_unique<QWebEnginePage>(new QWebEngineProfile(&profileOwner_));
   }
   void TearDown() override { page_.reset(); }

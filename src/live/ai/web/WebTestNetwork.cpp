@@ -55,7 +55,8 @@ QVariant evaluate(QWebEnginePage& page, const QString& script) {
 
 void DashboardTest::SetUp() {
   server_ = webServer();
-  if (!server_) GTEST_SKIP() << "no loopback https server (openssl cannot make a certificate)";
+  // A test that cannot reach its server has tested nothing: it fails.
+  if (!server_) FAIL() << kNoServer;
   // The server serves the whole program: count only this test's requests.
   firstRequest_ = server_->requests().size();
 }

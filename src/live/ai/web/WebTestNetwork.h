@@ -18,6 +18,8 @@ namespace kd::testing {
 // The program's one server, made with the proxy on first use; null when the machine
 // cannot make the test certificate.
 LoopbackServer* webServer();
+// Why a web test fails when webServer() gives none.
+inline constexpr const char* kNoServer = "the loopback https server did not start (can openssl make a certificate?)";
 
 // A page of visible lines, one block each.
 QByteArray linesPage(const QStringList& lines);
