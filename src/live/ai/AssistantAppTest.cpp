@@ -1,6 +1,7 @@
 #include "live/ai/AssistantApp.h"
 
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/testing/AppBundleFiles.h"
 #include "platform/LinuxInstalledApps.h"
 #include "testing/TestFolder.h"
 
@@ -26,22 +27,8 @@ QByteArray encoded(QColor color, const char* format) {
   return bytes;
 }
 
-using Resources = std::vector<std::pair<std::string, QByteArray>>;
-
-// An application bundle under the folder's root with the identifier, an executable,
-// `entries` in its Info.plist and the resource files.
-std::string writeBundle(const testing::TestFolder& folder, const std::string& relative, std::string_view identifier,
-                        const std::string& entries, const Resources& resources = {}) {
-  folder.write(relative + "/Contents/MacOS/run", "#!/bin/sh\n");
-  folder.write(
-      relative + "/Contents/Info.plist",
-      QByteArray::fromStdString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                "<key>CFBundleIdentifier</key><string>" +
-                                std::string(identifier) + "</string><key>CFBundleExecutable</key><string>run</string>" +
-                                entries + "</dict></plist>"));
-  for (const auto& [name, bytes] : resources) folder.write(relative + "/Contents/Resources/" + name, bytes);
-  return folder.file(relative);
-}
+using Resources = testing::BundleResources;
+using testing::writeBundle;
 
 QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
