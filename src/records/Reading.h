@@ -29,4 +29,9 @@ struct Reading {
   bool valid() const;
 };
 
+// The moment `seconds` after 1970 began (UTC), as a reader was told a reset; none for a
+// number that is not finite or lies beyond the dates a reading can hold (8.64 × 10¹² s
+// either side, a JavaScript date's range), where whole milliseconds would overflow.
+std::optional<QDateTime> resetAtEpochSeconds(double seconds);
+
 }  // namespace kd

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -192,9 +191,7 @@ struct Limits {
  private:
   static std::optional<QDateTime> resetAt(const JsonObject& window) {
     const std::optional<double> seconds = numberMember(window, "resetsAt");
-    // Beyond the dates a reading can hold, no reset is told.
-    if (!seconds || !(std::abs(*seconds) < 8.64e12)) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(std::llround(*seconds * 1000), Qt::UTC);
+    return seconds ? resetAtEpochSeconds(*seconds) : std::nullopt;
   }
 };
 

@@ -41,7 +41,7 @@ std::optional<UsageLimit> usageLimit(const QVariant& row) {
   if (name.typeId() != QMetaType::QString || !percent || *percent < 0 || *percent > 100) return std::nullopt;
   UsageLimit limit{.id = name.toString().toStdString(), .name = name.toString().toStdString(), .percent = *percent};
   if (const std::optional<double> reset = finiteNumber(fields.value(QStringLiteral("reset")))) {
-    limit.reset = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(*reset * 1000)));
+    limit.reset = resetAtEpochSeconds(*reset);
   }
   if (const QVariant count = fields.value(QStringLiteral("count")); count.typeId() == QMetaType::QString) {
     limit.countText = count.toString().toStdString();

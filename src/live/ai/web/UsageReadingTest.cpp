@@ -48,6 +48,20 @@ TEST(UsageReadingTest, KeepsTheRowsThatHoldAUsablePercentageInPageOrder) {
   EXPECT_EQ(reading->reset, QDateTime::fromSecsSinceEpoch(1'900'000'000));
 }
 
+// The page is not ours: a reset it puts far in the future is no reset, as the Codex
+// reader takes it.
+TEST(UsageReadingTest, AResetBeyondTheDatesAReadingCanHoldIsNoReset) {
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+  for (const double reset : {1e300, -1e300, 9.3e15, 8.64e12}) {
+    SCOPED_TRACE(reset);
+    const std::optional<Reading> reading =
+        usageReading(QVariantList{row("Weekly", 40.0, reset)}, Product::claude, QUuid::createUuid(), now);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->limits.at(0).reset, std::nullopt);
+    EXPECT_EQ(reading->reset, std::nullopt);
+  }
+}
+
 TEST(UsageReadingTest, TheMainLimitIsTheProductsOwn) {
   const QVariantList rows{row("Other Models", 50.0, 1'900'000'000.0), row("Cursor Models", 37.0, 1'800'000'000.0)};
   const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
