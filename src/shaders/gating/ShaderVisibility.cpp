@@ -1,5 +1,7 @@
 #include "shaders/gating/ShaderVisibility.h"
 
+#include "platform/PrimaryScreenOrigin.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -7,10 +9,16 @@
 
 namespace kd {
 
-std::vector<QRectF> screenBounds() {
+std::vector<QRectF> boundsFromPrimaryScreen(const std::vector<QRect>& screens, QPoint primaryTopLeft) {
   std::vector<QRectF> bounds;
-  for (const QScreen* screen : QGuiApplication::screens()) bounds.emplace_back(screen->geometry());
+  for (const QRect& screen : screens) bounds.emplace_back(screen.translated(-primaryTopLeft));
   return bounds;
+}
+
+std::vector<QRectF> screenBounds() {
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
+  return boundsFromPrimaryScreen(screens, platform::primaryScreenOrigin());
 }
 
 ShaderVisibility::ShaderVisibility(platform::Accessibility& accessibility, platform::RunningApplications& applications,

@@ -10,6 +10,8 @@
 #include "platform/MediaTime.h"
 #include "platform/RunningApplications.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QRectF>
 
 #include <cstdint>
@@ -24,7 +26,12 @@ namespace kd {
 // accessibility frames).
 using DisplayBounds = std::function<std::vector<QRectF>()>;
 
-// The bounds of the screens Qt knows. Requires: a QGuiApplication.
+// `screens` (Qt's global coordinates, where the virtual desktop begins) measured from
+// `primaryTopLeft`, the primary screen's top left in the same coordinates.
+std::vector<QRectF> boundsFromPrimaryScreen(const std::vector<QRect>& screens, QPoint primaryTopLeft);
+
+// The bounds of the screens Qt knows, from the primary screen's top left. Requires: a
+// QGuiApplication.
 std::vector<QRectF> screenBounds();
 
 class ShaderVisibility {

@@ -73,6 +73,39 @@ TEST_F(ShaderVisibilityTest, ListsCountWhenTheirCentreIsOnADisplay) {
   }
 }
 
+// Qt measures screens from where the virtual desktop begins, the Dock's frames from the
+// primary screen's top left: a primary screen right of or below another one must neither
+// hide a shown Dock nor show an auto-hidden one.
+TEST_F(ShaderVisibilityTest, ScreensAreMeasuredFromThePrimaryScreenLikeTheDocksFrames) {
+  const QRectF shown(0, 1000, 400, 80);
+  const QRectF autoHidden(0, 1080, 400, 80);
+  const QRect primary(0, 0, 1920, 1080);
+  const struct {
+    const char* name;
+    std::vector<QRect> screens;  // Qt's global coordinates, the primary screen last
+    QRectF dock;
+    bool shown;
+  } cases[] = {
+      {"one screen", {primary}, shown, true},
+      {"one screen, auto-hidden", {primary}, autoHidden, false},
+      {"right of a smaller screen", {{0, 0, 1280, 1024}, primary.translated(1280, 0)}, shown, true},
+      {"left of another screen", {{1920, 0, 1280, 1024}, primary}, shown, true},
+      {"below another screen", {primary, primary.translated(0, 1080)}, shown, true},
+      {"below another screen, auto-hidden", {primary, primary.translated(0, 1080)}, autoHidden, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint primaryTopLeft = c.screens.back().topLeft();
+    ShaderVisibility layout(
+        desktop, desktop, [&] { return boundsFromPrimaryScreen(c.screens, primaryTopLeft); }, clock);
+    DesktopState s = scene();
+    dockList(s).set("AXFrame", c.dock);
+    desktop.setState(s);
+    clock.advance(1);
+    EXPECT_EQ(layout.read().dock, c.shown);
+  }
+}
+
 TEST_F(ShaderVisibilityTest, ReadsTheTreeAtMostOnceIn2Milliseconds) {
   desktop.setState(scene());
   EXPECT_EQ(visibility.read(), (State{true, false}));
