@@ -3,6 +3,8 @@
 // into the service's own message.
 #pragma once
 
+#include "platform/RequestTimedOut.h"
+
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QString>
@@ -39,7 +41,7 @@ inline constexpr std::chrono::milliseconds kLibraryTimeout{60000};
 inline constexpr qint64 kLibraryJsonBytes = qint64{4} << 20;
 
 inline constexpr const char* kLibraryFailed = "The library could not complete the request. Try again.";
-inline constexpr const char* kLibraryTimedOut = "The request timed out.";
+inline constexpr const char* kLibraryTimedOut = platform::kRequestTimedOut;
 
 struct LibraryAnswer {
   // The body of a 2xx answer, possibly empty; none after a failure.

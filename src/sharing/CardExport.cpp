@@ -4,6 +4,7 @@
 #include "json/FileError.h"
 #include "json/FileIO.h"
 #include "platform/Paths.h"
+#include "platform/RequestTimedOut.h"
 #include "settings/AppIconRewards.h"
 #include "sharing/GallerySubmission.h"
 #include "sharing/film/CreationVideo.h"
@@ -180,8 +181,12 @@ void CardExport::answered() {
   const QByteArray body = reply->readAll();
   if (cancellation_.cancelled()) {
     fail({});
+  } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+    // Not the user's cancel (taken above): Qt ends a request that went quiet for its
+    // transfer time-out this way.
+    fail(platform::kRequestTimedOut);
   } else if (!status.isValid()) {
-    // No answer at all: the transport's own description (a time-out, no connection).
+    // No answer at all: the transport's own description (no connection, a refused one).
     fail(reply->error() != QNetworkReply::NoError ? reply->errorString().toStdString()
                                                   : std::string(kGalleryUnfinished));
   } else if (code < 200 || code > 299) {

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 #include <memory>
+#include <optional>
 
 namespace kd::sharing {
 namespace {
@@ -57,6 +58,20 @@ QStringList filesBelow(const std::string& folder) {
   }
   return files;
 }
+
+// The program's network manager, with the transfer time-out of every request shortened
+// while a test asks for it.
+class TestNetwork : public QNetworkAccessManager {
+ public:
+  std::optional<int> transferTimeoutMs;
+
+ protected:
+  QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override {
+    QNetworkRequest sent(request);
+    if (transferTimeoutMs) sent.setTransferTimeout(*transferTimeoutMs);
+    return QNetworkAccessManager::createRequest(operation, sent, body);
+  }
+};
 
 class CreationCardEditorTest : public ::testing::Test {
  protected:
@@ -102,7 +117,7 @@ class CreationCardEditorTest : public ::testing::Test {
   platform::StandInSystem system{folder.file("system")};
   platform::FileSharingStandIn fileSharing;
   LoopbackServer server;
-  QNetworkAccessManager network;
+  TestNetwork network;
   AppIconRewards rewards{defaults};
   std::vector<double> badgeTimes;
   int previewFrames = 0;
@@ -465,6 +480,22 @@ TEST_F(GallerySubmissionTest, TheAnswersDecideWhatTheUserReads) {
               c.confirmed);
     EXPECT_EQ(filesBelow(work.path()), QStringList());
   }
+}
+
+// Qt ends a request that went quiet for its time-out as "Operation canceled"; the user,
+// who cancelled nothing, reads that it timed out, and may send the same card again.
+TEST_F(GallerySubmissionTest, AnUnansweredUploadReadsAsATimeOut) {
+  network.transferTimeoutMs = 200;
+  const auto e = editor();
+  e->prepareSubmission();
+  server.route("/gallery/api/submit", {.silent = true});
+  upload(*e);
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(e->error(), "The request timed out.");
+  EXPECT_FALSE(e->uploading());
+  EXPECT_FALSE(e->submissionReceived());
+  EXPECT_TRUE(e->galleryPayload());
+  EXPECT_EQ(filesBelow(work.path()), QStringList());
 }
 
 TEST_F(GallerySubmissionTest, ARetrySendsTheSameBytesAndAnEditMakesANewSubmission) {
