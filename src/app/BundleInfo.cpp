@@ -1,5 +1,6 @@
 #include "app/BundleInfo.h"
 
+#include "platform/InstalledApps.h"
 #include "platform/ParsePlist.h"
 
 #include <QFile>
@@ -13,6 +14,10 @@ platform::PlistDictionary readBundleInfo(const QString& path) {
   if (!root) return {};
   if (auto* dictionary = std::get_if<platform::PlistDictionary>(&root->value)) return std::move(*dictionary);
   return {};
+}
+
+std::string ownApplicationPath(const platform::InstalledApps& apps, const platform::PlistDictionary& info) {
+  return apps.applicationPath(platform::plistString(info, kBundleIdentifierKey).value_or("")).value_or("");
 }
 
 }  // namespace kd

@@ -8,9 +8,14 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 namespace kd {
+
+namespace platform {
+class InstalledApps;
+}
 
 inline constexpr std::string_view kBundleIdentifierKey = "CFBundleIdentifier";
 inline constexpr std::string_view kGalleryServiceKey = "KaleidropGalleryService";
@@ -20,5 +25,11 @@ inline constexpr std::string_view kLibraryServiceKey = "KaleidropLibraryService"
 // The dictionary in the property list at `path`; empty when it is missing or is not a
 // property list holding a dictionary.
 platform::PlistDictionary readBundleInfo(const QString& path = ":/app/Info.plist");
+
+// Where the program's own application is installed: the application that the system's
+// look-up finds for the bundle identifier in `info` (a bundle folder holding it, or the
+// desktop entry named after it). Empty when none is, as for a program run from its build
+// folder; then no configured app counts as the program.
+std::string ownApplicationPath(const platform::InstalledApps& apps, const platform::PlistDictionary& info);
 
 }  // namespace kd

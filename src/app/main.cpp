@@ -311,7 +311,6 @@ int main(int argc, char** argv) {
          .engine = kd::ShaderEngine::shared(),
          .artwork = ownArtwork});
     kd::platform::LinuxAppLauncher launcher;
-    // The program runs from its build folder, not from an application bundle.
     kd::Model model(kd::ModelServices{.dataFolder = kd::platform::dataFolder(),
                                       .defaults = defaults,
                                       .system = system.system(),
@@ -321,7 +320,7 @@ int main(int argc, char** argv) {
                                       .dashboards = dashboards,
                                       .launcher = launcher,
                                       .renderers = renderers,
-                                      .ownBundlePath = {}});
+                                      .ownBundlePath = kd::ownApplicationPath(system.system().installedApps, info)});
     kd::ModelShell shell(model);
     kd::ModelEditor editorModel(model, renderers, rendering);
     const kd::platform::AutostartEntry login(kd::platform::autostartEntryFile(),
