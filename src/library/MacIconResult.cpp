@@ -5,13 +5,12 @@
 #include "artwork/import/ImportedImage.h"
 #include "json/JsonFile.h"
 #include "library/LibraryRequest.h"
+#include "platform/RunOnPool.h"
 
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QTemporaryFile>
-#include <QThreadPool>
 #include <boost/json.hpp>
 
 #include <memory>
@@ -135,25 +134,26 @@ QNetworkReply* downloadIconData(const MacIconResult& result, QNetworkAccessManag
       return fail(kIconNotDownloaded);
     }
     // The image is decoded on the pool; the answer comes back on this thread.
-    QPointer<QObject> context = reply->parent() ? reply->parent() : reply->manager();
-    QThreadPool::globalInstance()->start([file, context, done = std::move(done)]() mutable {
-      std::variant<QByteArray, QString> outcome = QString(kIconNotDownloaded);
-      {
-        QImageReader reader(file->fileName());
-        reader.setDecideFormatFromContent(true);
-        const QByteArray format = reader.format();
-        if (format == "icns" || format == "png") {
-          try {
-            outcome = CustomIcon::png(reader);
-          } catch (const CustomIconError& error) {
-            outcome = QString::fromUtf8(error.what());
+    platform::runOnPool(
+        reply->parent() ? reply->parent() : reply->manager(),
+        [file] {
+          std::variant<QByteArray, QString> outcome = QString(kIconNotDownloaded);
+          {
+            QImageReader reader(file->fileName());
+            reader.setDecideFormatFromContent(true);
+            const QByteArray format = reader.format();
+            if (format == "icns" || format == "png") {
+              try {
+                outcome = CustomIcon::png(reader);
+              } catch (const CustomIconError& error) {
+                outcome = QString::fromUtf8(error.what());
+              }
+            }
           }
-        }
-      }
-      file->remove();
-      if (!context) return;
-      QMetaObject::invokeMethod(context, [outcome = std::move(outcome), done = std::move(done)] { done(outcome); });
-    });
+          file->remove();
+          return outcome;
+        },
+        [done = std::move(done)](const std::variant<QByteArray, QString>& outcome) { done(outcome); });
   });
   return reply;
 }

@@ -7,12 +7,12 @@
 #include "json/FileError.h"
 #include "json/JsonError.h"
 #include "json/JsonFile.h"
+#include "platform/RunOnPool.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -326,23 +326,24 @@ QNetworkReply* keepOnlineResult(const PersonalIconStore& store, const MacIconRes
     return nullptr;
   }
   QPointer<QObject> guard(context);
-  return downloadIconData(
-      result, network, temporaryFolder,
-      [store, icon = PersonalIconStore::onlineIcon(result), guard,
-       done = std::move(done)](std::variant<QByteArray, QString> outcome) {
-        if (!guard) return;
-        if (const QString* message = std::get_if<QString>(&outcome)) return done(*message);
-        QThreadPool::globalInstance()->start([store, icon, png = std::get<QByteArray>(outcome), guard, done] {
-          std::optional<QString> failure;
-          try {
-            store.persist(icon, png);
-          } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-          }
-          if (!guard) return;
-          QMetaObject::invokeMethod(guard, [failure, done] { done(failure); });
-        });
-      });
+  return downloadIconData(result, network, temporaryFolder,
+                          [store, icon = PersonalIconStore::onlineIcon(result), guard,
+                           done = std::move(done)](std::variant<QByteArray, QString> outcome) {
+                            if (!guard) return;
+                            if (const QString* message = std::get_if<QString>(&outcome)) return done(*message);
+                            platform::runOnPool(
+                                guard,
+                                [store, icon, png = std::get<QByteArray>(outcome)] {
+                                  std::optional<QString> failure;
+                                  try {
+                                    store.persist(icon, png);
+                                  } catch (const std::exception& e) {
+                                    failure = QString::fromUtf8(e.what());
+                                  }
+                                  return failure;
+                                },
+                                [done](const std::optional<QString>& failure) { done(failure); });
+                          });
 }
 
 }  // namespace kd

@@ -5,6 +5,7 @@
 #include "json/FileError.h"
 #include "json/FileIO.h"
 #include "platform/FilePanels.h"
+#include "platform/RunOnPool.h"
 
 #include <QAbstractListModel>
 #include <QDragEnterEvent>
@@ -17,11 +18,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -216,17 +215,14 @@ void PersonalIconsView::readEntries() {
 void PersonalIconsView::startImport(const std::vector<std::filesystem::path>& paths) {
   if (busy_) return;
   setBusy(true);
-  QPointer self(this);
-  QThreadPool::globalInstance()->start([self, store = store_, paths] {
-    const PersonalIconImport tally = store.importItems(paths);
-    QMetaObject::invokeMethod(self, [self, tally] {
-      if (!self) return;
-      self->message_ = tally.summary();
-      self->readEntries();
-      self->setBusy(false);
-      emit self->imported();
-    });
-  });
+  platform::runOnPool(
+      this, [store = store_, paths] { return store.importItems(paths); },
+      [this](const PersonalIconImport& tally) {
+        message_ = tally.summary();
+        readEntries();
+        setBusy(false);
+        emit imported();
+      });
 }
 
 bool PersonalIconsView::acceptDrop(const QMimeData& dropped) {
