@@ -2,13 +2,13 @@
 
 #include "artwork/compositor/PngData.h"
 #include "artwork/import/CustomIcon.h"
+#include "artwork/import/ImportedImage.h"
 #include "editor/StyleChoices.h"
+#include "platform/RunOnPool.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
@@ -17,22 +17,39 @@ namespace kd {
 
 namespace {
 
-// Reads the file on the thread pool and hands the result back on the main thread, to
-// `context` while it still exists.
+// Reads on the thread pool and hands the result back on the main thread, to `context`
+// while it still exists.
 ArtworkImport::Loader poolLoader(QObject* context) {
-  return [context](const std::string& path, std::function<void(ArtworkImport::LoadResult)> done) {
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([path, done = std::move(done), guard]() mutable {
-      ArtworkImport::LoadResult result;
-      try {
-        result = CustomIcon::load(path);
-      } catch (const std::exception& error) {
-        result = std::string(error.what());
-      }
-      if (guard.isNull()) return;
-      QMetaObject::invokeMethod(guard.data(), [done = std::move(done), result = std::move(result)] { done(result); });
-    });
+  return [context](const std::string& path, ArtworkImport::Read read,
+                   std::function<void(ArtworkImport::LoadResult)> done) {
+    platform::runOnPool(
+        context,
+        [path, read = std::move(read)]() -> ArtworkImport::LoadResult {
+          try {
+            return read(path);
+          } catch (const std::exception& error) {
+            return std::string(error.what());
+          }
+        },
+        std::move(done));
   };
+}
+
+// The emblem picture at `path` as stored, read with the guards of every imported file.
+ArtworkImport::LoadResult readEmblem(const std::string& path) {
+  QImage picture;
+  if (std::optional<QByteArray> bytes = readImportedFile(path)) {
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    picture = readImportedImage(reader).image;
+  }
+  const QImage emblem = ArtworkImport::emblemImage(picture);
+  if (emblem.isNull()) return std::string("Could not read that emblem.");
+  QByteArray png = pngData(emblem);
+  if (png.isEmpty()) return std::string("Could not import that emblem.");
+  return png;
 }
 
 }  // namespace
@@ -60,19 +77,25 @@ void ArtworkImport::chooseBaseIcon() {
   if (!files.empty()) importBaseIcon(files.front());
 }
 
-void ArtworkImport::importBaseIcon(const std::string& path) {
+void ArtworkImport::start(const std::string& path, Read read, std::function<void(const QByteArray&)> apply) {
   if (importing_) return;
   setImporting(true);
   const Snapshot started = snapshot();
-  loader_(path, [this, started, path](LoadResult result) {
+  loader_(path, std::move(read), [this, started, apply = std::move(apply)](LoadResult result) {
     if (const auto* message = std::get_if<std::string>(&result)) {
       model_.setNote(*message);
     } else if (snapshot() == started) {
-      const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-      model_.setStyle(withImportedArtwork(model_.style(), std::get<QByteArray>(result), name));
+      apply(std::get<QByteArray>(result));
       model_.setNote({});
     }
     setImporting(false);
+  });
+}
+
+void ArtworkImport::importBaseIcon(const std::string& path) {
+  start(path, CustomIcon::load, [this, path](const QByteArray& png) {
+    const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    model_.setStyle(withImportedArtwork(model_.style(), png, name));
   });
 }
 
@@ -90,22 +113,11 @@ void ArtworkImport::importMark() {
   request.allowedTypes = {platform::FileType::png, platform::FileType::jpeg, platform::FileType::tiff};
   const std::vector<std::string> files = panels_.chooseFiles(request);
   if (files.empty()) return;
-  QImageReader reader(QString::fromStdString(files.front()));
-  reader.setAutoTransform(true);
-  const QImage emblem = emblemImage(reader.read());
-  if (emblem.isNull()) {
-    model_.setNote("Could not read that emblem.");
-    return;
-  }
-  const QByteArray png = pngData(emblem);
-  if (png.isEmpty()) {
-    model_.setNote("Could not import that emblem.");
-    return;
-  }
-  Style style = model_.style();
-  style.emblem = png;
-  model_.setStyle(style);
-  model_.setNote({});
+  start(files.front(), readEmblem, [this](const QByteArray& png) {
+    Style style = model_.style();
+    style.emblem = png;
+    model_.setStyle(style);
+  });
 }
 
 }  // namespace kd

@@ -1,13 +1,18 @@
 #include "editor/ArtworkImport.h"
 
 #include "artwork/compositor/PngData.h"
+#include "artwork/import/ImportedImage.h"
 #include "editor/FakeInspectorModel.h"
 #include "platform/ScriptedFilePanels.h"
+#include "testing/PlantedFifo.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <filesystem>
+#include <functional>
 
 namespace kd {
 namespace {
@@ -17,7 +22,8 @@ struct HeldLoader {
   std::vector<std::string> paths;
   std::vector<std::function<void(ArtworkImport::LoadResult)>> waiting;
   ArtworkImport::Loader loader() {
-    return [this](const std::string& path, std::function<void(ArtworkImport::LoadResult)> done) {
+    return [this](const std::string& path, const ArtworkImport::Read&,
+                  std::function<void(ArtworkImport::LoadResult)> done) {
       paths.push_back(path);
       waiting.push_back(std::move(done));
     };
@@ -79,19 +85,32 @@ TEST(ArtworkImport, AChangeDuringTheLoadDropsItSilently) {
       {"the dark appearance", [](FakeInspectorModel& m) { m.appearance = IconAppearance::dark; }},
       {"the dark switch", [](FakeInspectorModel& m) { m.app->separateDarkAppearance = true; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ImportFixture f;
-    const Style before = f.model.current;
-    QSignalSpy flag(&f.import, &ArtworkImport::importingChanged);
-    f.import.importBaseIcon("/a.png");
-    c.change(f.model);
-    f.held.finish(QByteArray("a"));
-    EXPECT_EQ(f.model.current, before);
-    EXPECT_TRUE(f.model.writes.empty());
-    EXPECT_EQ(f.model.status, "an older failure");
-    EXPECT_FALSE(f.import.importing());
-    EXPECT_EQ(flag.count(), 2);
+  const struct Start {
+    const char* name;
+    std::function<void(ImportFixture&)> start;
+  } starts[] = {
+      {"artwork", [](ImportFixture& f) { f.import.importBaseIcon("/a.png"); }},
+      {"emblem",
+       [](ImportFixture& f) {
+         f.panels.answer({"/mark.png"});
+         f.import.importMark();
+       }},
+  };
+  for (const Start& s : starts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(s.name) + ", " + c.name);
+      ImportFixture f;
+      const Style before = f.model.current;
+      QSignalSpy flag(&f.import, &ArtworkImport::importingChanged);
+      s.start(f);
+      c.change(f.model);
+      f.held.finish(QByteArray("a"));
+      EXPECT_EQ(f.model.current, before);
+      EXPECT_TRUE(f.model.writes.empty());
+      EXPECT_EQ(f.model.status, "an older failure");
+      EXPECT_FALSE(f.import.importing());
+      EXPECT_EQ(flag.count(), 2);
+    }
   }
 }
 
@@ -133,6 +152,13 @@ TEST(ArtworkImport, EmblemPicturesAreScaledDownToTwoHundredFiftySix) {
   EXPECT_TRUE(ArtworkImport::emblemImage(QImage()).isNull());
 }
 
+// Reads through the real loader: the emblem is read off the main thread and comes back.
+void importEmblem(ImportFixture& f, ArtworkImport& import, const std::string& path) {
+  f.panels.answer({path});
+  import.importMark();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !import.importing(); }, 10000));
+}
+
 TEST(ArtworkImport, EmblemFromAFile) {
   testing::TestFolder folder;
   QImage picture(1024, 512, QImage::Format_ARGB32_Premultiplied);
@@ -140,13 +166,12 @@ TEST(ArtworkImport, EmblemFromAFile) {
   const std::string good = folder.write("mark.png", pngData(picture));
   const std::string bad = folder.write("mark.jpg", "not a picture");
   ImportFixture f;
+  ArtworkImport import(f.model, f.panels);
   f.model.current.emblemCorner = "Top left";
-  f.panels.answer({bad});
-  f.import.importMark();
+  importEmblem(f, import, bad);
   EXPECT_EQ(f.model.status, "Could not read that emblem.");
   EXPECT_FALSE(f.model.current.emblem);
-  f.panels.answer({good});
-  f.import.importMark();
+  importEmblem(f, import, good);
   ASSERT_TRUE(f.model.current.emblem);
   EXPECT_EQ(QImage::fromData(*f.model.current.emblem).size(), QSize(256, 128));
   EXPECT_EQ(f.model.current.emblemCorner, "Top left");
@@ -154,6 +179,45 @@ TEST(ArtworkImport, EmblemFromAFile) {
   const auto& types = f.panels.openRequests.back().allowedTypes;
   EXPECT_EQ(types, (std::vector<platform::FileType>{platform::FileType::png, platform::FileType::jpeg,
                                                     platform::FileType::tiff}));
+}
+
+// An emblem is read as every imported file is: only a regular file under the size cap.
+// A FIFO named like a picture would otherwise hold the reader, and the window with it.
+TEST(ArtworkImport, AnEmblemThatIsNoRegularFileOrTooLargeIsRefusedWithoutWaitingOnIt) {
+  testing::TestFolder folder;
+  const struct {
+    const char* name;
+    std::function<std::string()> plant;
+  } cases[] = {
+      {"a folder",
+       [&] {
+         folder.write("folder.png/inside", "x");
+         return folder.file("folder.png");
+       }},
+      {"over the size cap",
+       [&] {
+         const std::string path = folder.write("huge.png", "");
+         std::filesystem::resize_file(path, kMaxImportedFileBytes + 1);
+         return path;
+       }},
+      {"a missing file", [&] { return folder.file("gone.png"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportFixture f;
+    ArtworkImport import(f.model, f.panels);
+    importEmblem(f, import, c.plant());
+    EXPECT_EQ(f.model.status, "Could not read that emblem.");
+    EXPECT_FALSE(f.model.current.emblem);
+  }
+
+  ImportFixture f;
+  ArtworkImport import(f.model, f.panels);
+  const testing::PlantedFifo fifo(folder.file("pipe.png"));
+  importEmblem(f, import, folder.file("pipe.png"));
+  EXPECT_FALSE(fifo.blockedAReader());
+  EXPECT_EQ(f.model.status, "Could not read that emblem.");
+  EXPECT_FALSE(f.model.current.emblem);
 }
 
 }  // namespace

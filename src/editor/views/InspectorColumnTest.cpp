@@ -81,7 +81,9 @@ struct ColumnFixture {
 
   FakeInspectorModel model;
   platform::ScriptedFilePanels panels;
-  ArtworkImport import{model, panels, [](const std::string&, const std::function<void(ArtworkImport::LoadResult)>&) {}};
+  ArtworkImport import{
+      model, panels,
+      [](const std::string&, const ArtworkImport::Read&, const std::function<void(ArtworkImport::LoadResult)>&) {}};
   InspectorColumn column{model, import};
 };
 
