@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -401,6 +402,58 @@ TEST(InspectorColumn, UsageTilesAndPickersStoreTheirKeys) {
   QComboBox* size = findNamed<QComboBox>(reset, "Countdown size");
   ASSERT_NE(size, nullptr);
   EXPECT_EQ(size->currentText(), "Medium (32)");
+}
+
+// A number being typed is no value yet: it is stored when editing ends or on a step, so a
+// profile's list file is not written once per keystroke. The steppers show the whole
+// number but keep a stored fraction.
+TEST(InspectorColumn, NumberFieldsStoreOnAStepOrWhenEditingEndsAndKeepFractions) {
+  const struct {
+    InspectorSection section;
+    const char* name;
+    std::optional<double> Style::*field;
+    double stored;
+    QString shown;
+    double stepped;
+    QString typed;  // the text once 48 is stored
+  } cases[] = {
+      {InspectorSection::percentage, "Usage threshold", &Style::percentageThreshold, 82.5, "82% used", 87.5,
+       "48% used"},
+      {InspectorSection::resetCountdown, "Time remaining", &Style::resetThresholdHours, 12.75, "12 hours", 13.75,
+       "48 hours"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColumnFixture f;
+    f.selectProfile(Product::claude);
+    f.model.current.hidesUsage = false;
+    f.model.current.percentageVisibility = UsageVisibility::threshold;
+    f.model.current.resetVisibility = UsageVisibility::threshold;
+    f.model.current.*c.field = c.stored;
+    f.model.announce();
+    f.open(c.section);
+    auto* field = findNamed<QAbstractSpinBox>(f.column.row(c.section)->body(), c.name);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), c.shown);
+    // Editing that changes nothing keeps the fraction.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(f.model.writes.empty());
+
+    field->stepBy(1);
+    EXPECT_EQ(f.model.current.*c.field, c.stepped);
+    ASSERT_EQ(f.model.writes.size(), 1u);
+
+    field->selectAll();
+    QTest::keyClicks(field, "48");
+    EXPECT_EQ(f.model.writes.size(), 1u);
+    EXPECT_EQ(f.model.current.*c.field, c.stepped);
+    // Other changes of the style leave the typing alone.
+    f.model.announce();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(f.model.current.*c.field, 48);
+    EXPECT_EQ(f.model.writes.size(), 2u);
+    EXPECT_EQ(field->text(), c.typed);
+  }
 }
 
 TEST(InspectorColumn, ArtworkCustomTileRestoresAStoredImageOrAsksForAFile) {

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,16 +15,36 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSpinBox>
 #include <QToolButton>
 
 #include <cmath>
+#include <limits>
 
 namespace kd {
 
 namespace {
 // Slider positions per unit of range: fine enough for a continuous feel.
 constexpr int kSliderSteps = 1000;
+
+// A stepper over a number that may hold a fraction: it shows the whole-number part, and
+// keeps the fraction through steps (82.5 steps to 87.5) and through editing that changes
+// nothing. Its value is committed on a step or when editing ends, never per keystroke.
+class WholeNumberStepper : public QDoubleSpinBox {
+ public:
+  explicit WholeNumberStepper(QWidget* parent) : QDoubleSpinBox(parent) {
+    // Enough to keep any stored number as it is; the text shows none of them.
+    setDecimals(std::numeric_limits<double>::max_digits10);
+    setKeyboardTracking(false);
+  }
+
+  QString textFromValue(double value) const override { return QString::number(static_cast<qlonglong>(value)); }
+
+  double valueFromText(const QString& text) const override {
+    if (text == prefix() + textFromValue(value()) + suffix()) return value();
+    return QDoubleSpinBox::valueFromText(text);
+  }
+};
+
 }  // namespace
 
 SectionBody::SectionBody(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)) {
@@ -95,15 +116,19 @@ QComboBox* SectionBody::makePicker(const QString& accessibleName, const QStringL
   return control;
 }
 
-QSpinBox* SectionBody::stepper(const Binding<double>& value, int min, int max, int step, const QString& suffix) {
-  auto* control = new QSpinBox(this);
+QDoubleSpinBox* SectionBody::stepper(const Binding<double>& value, int min, int max, int step, const QString& suffix,
+                                     const QString& accessibleName) {
+  auto* control = new WholeNumberStepper(this);
   control->setRange(min, max);
   control->setSingleStep(step);
   control->setSuffix(suffix);
-  connect(control, &QSpinBox::valueChanged, this, [value](int v) { value.set(v); });
+  control->setAccessibleName(accessibleName);
+  connect(control, &QDoubleSpinBox::valueChanged, this, [value](double v) { value.set(v); });
   onRefresh([control, value] {
+    // An unchanged value leaves a number being typed alone.
+    if (control->value() == value.get()) return;
     const QSignalBlocker quiet(control);
-    control->setValue(static_cast<int>(std::trunc(value.get())));
+    control->setValue(value.get());
   });
   return control;
 }

@@ -22,10 +22,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QSlider;
-class QSpinBox;
 class QToolButton;
 
 namespace kd {
@@ -62,8 +62,10 @@ class SectionBody : public QWidget {
   // A pop-up of the given entries; a choice writes its value, also the current one.
   template <class T>
   QComboBox* picker(const QString& accessibleName, std::vector<std::pair<QString, T>> entries, Binding<T> value);
-  // A stepper over whole numbers, the value shown with `suffix`.
-  QSpinBox* stepper(const Binding<double>& value, int min, int max, int step, const QString& suffix);
+  // A stepper over [min, max] by `step` that shows the whole-number part with `suffix` and
+  // keeps a fraction; a typed number is stored when editing ends.
+  QDoubleSpinBox* stepper(const Binding<double>& value, int min, int max, int step, const QString& suffix,
+                          const QString& accessibleName);
   // A pop-up of named size presets, with a "Custom" entry for any other value.
   QComboBox* sizeStops(const QString& label, const Binding<double>& value, std::span<const double> sizes);
   // A menu of the badge fonts: the system designs, then the installed families.

@@ -13,10 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
-#include <QSpinBox>
 #include <QToolButton>
 
 namespace kd {
@@ -155,7 +155,8 @@ PercentageSection::PercentageSection(InspectorModel& model, QWidget* parent) : S
                                           {"When usage reaches…", UsageVisibility::threshold},
                                           {"Never", UsageVisibility::never}},
                                          show));
-  QSpinBox* threshold = stepper(optionalBinding(model, &Style::percentageThreshold, 80.0), 0, 100, 5, "% used");
+  QDoubleSpinBox* threshold =
+      stepper(optionalBinding(model, &Style::percentageThreshold, 80.0), 0, 100, 5, "% used", "Usage threshold");
   QLabel* thresholdLabel = addRow("Usage threshold", threshold);
   showWhile({thresholdLabel, threshold},
             [&model] { return percentagePolicy(model.style()) == UsageVisibility::threshold; });
@@ -191,7 +192,8 @@ ResetCountdownSection::ResetCountdownSection(InspectorModel& model, QWidget* par
                                           {"When reset is within…", UsageVisibility::threshold},
                                           {"Never", UsageVisibility::never}},
                                          show));
-  QSpinBox* hours = stepper(optionalBinding(model_, &Style::resetThresholdHours, 24.0), 1, 168, 1, " hours");
+  QDoubleSpinBox* hours =
+      stepper(optionalBinding(model_, &Style::resetThresholdHours, 24.0), 1, 168, 1, " hours", "Time remaining");
   QLabel* hoursLabel = addRow("Time remaining", hours);
   showWhile({hoursLabel, hours}, [this] { return resetPolicy(model_.style()) == UsageVisibility::threshold; });
   QLabel* note = caption(kHoverNote);
