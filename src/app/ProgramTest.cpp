@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -89,6 +91,32 @@ TEST_F(ProgramTest, AFirstStartWritesOnlyTheEmptyLiveIconListIntoTheDataFolder) 
   ASSERT_TRUE(list.open(QIODevice::ReadOnly));
   EXPECT_EQ(list.readAll(), "[]");
   EXPECT_TRUE(QDir(QString::fromStdString(folder_.file("home"))).isEmpty());
+}
+
+// Preferences the program cannot read are set aside, never replaced, and a start
+// stores no preference the user did not change: only the rewards' own record.
+TEST_F(ProgramTest, UnreadablePreferencesAreKeptAndAStartStoresNoPreference) {
+  const QDir config(QString::fromStdString(folder_.file("config/Metrigon")));
+  ASSERT_TRUE(config.mkpath("."));
+  QFile broken(config.filePath("defaults.json"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("{broken");
+  broken.close();
+
+  auto program = start(environment());
+  ASSERT_EQ(program->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  expectCleanExit(*program);
+
+  const QStringList aside = config.entryList({"defaults.json.unreadable-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1) << config.entryList().join(' ').toStdString();
+  QFile kept(config.filePath(aside[0]));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "{broken");
+  QFile written(config.filePath("defaults.json"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QJsonObject stored = QJsonDocument::fromJson(written.readAll()).object();
+  for (const QString& key : stored.keys()) EXPECT_TRUE(key.startsWith("appIconRewards.")) << key.toStdString();
 }
 
 TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstAndExits) {

@@ -2,9 +2,11 @@
 
 #include "json/FileError.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -145,6 +147,15 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   // Make the rename itself durable.
   const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
   if (Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0) ::fsync(dir.get());
+}
+
+std::string setFileAside(const std::string& path) {
+  const std::string aside =
+      path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'").toStdString();
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 && errno != ENOENT) {
+    throw FileError(aside, errno, true);
+  }
+  return aside;
 }
 
 void removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> names) {

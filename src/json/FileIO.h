@@ -30,6 +30,11 @@ void readFileChunks(const std::string& path, const std::function<void(std::strin
 // mode the umask gives. Throws FileError; the old file is then untouched.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Keeps the file at `path`, which could not be read, as "<path>.unreadable-<UTC time>"
+// and returns that name. Never replaces a file already there; a file already gone
+// leaves nothing to keep. Throws FileError naming the new name.
+std::string setFileAside(const std::string& path);
+
 // Removes from `folder` the temporary files that writes of the files named `names`
 // left behind when the process died during them. Only for a folder that no other
 // process writes at the same time.

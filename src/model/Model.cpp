@@ -101,6 +101,8 @@ Model::Model(ModelServices services, QObject* parent)
       ai_(std::make_unique<AiStore>(*this)) {
   setSystemIconAppearance(iconAppearanceNow());
   connect(this, &StoreCore::listSaved, this, [this] { recordAppIconProgress(true); });
+  connect(&services_.defaults, &UserDefaults::unreadableFileSetAside, this, &Model::notePreferencesFile);
+  notePreferencesFile();
   try {
     if (start()) {
       settleSystemAppearance();
@@ -135,6 +137,15 @@ bool Model::start() {
   readLocalApps();
   readProfiles();
   return true;
+}
+
+void Model::notePreferencesFile() {
+  const auto& file = services_.defaults.unreadableFile();
+  if (!file) return;
+  setNote(file->setAside
+              ? "The preferences that couldn’t be read were kept as " + file->path + "."
+              : "The preferences in " + file->path +
+                    " couldn’t be read; Kaleidrop uses its defaults and sets that file aside at the first change.");
 }
 
 void Model::readProfiles() {

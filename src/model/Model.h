@@ -209,6 +209,8 @@ class Model : public StoreCore {
 
  private:
   bool start();
+  // Tells where the preferences that could not be read are kept.
+  void notePreferencesFile();
   // Waits a short while for the system's appearance, so that the first selection
   // edits the style the desktop shows.
   void settleSystemAppearance();

@@ -29,9 +29,11 @@ class ModelHarness : public ::testing::Test {
  protected:
   ModelHarness() : standIn(folder.path()), defaults(folder.file("defaults.json")), ownIcon(presenters.log) {}
 
-  std::unique_ptr<Model> makeModel() {
+  std::unique_ptr<Model> makeModel() { return makeModel(defaults); }
+  // A store that keeps its preferences in `preferences` in place of the fixture's.
+  std::unique_ptr<Model> makeModel(UserDefaults& preferences) {
     return std::make_unique<Model>(ModelServices{.dataFolder = folder.file("Metrigon"),
-                                                 .defaults = defaults,
+                                                 .defaults = preferences,
                                                  .system = standIn.system,
                                                  .presenters = presenters,
                                                  .rewards = rewards,

@@ -292,6 +292,25 @@ TEST_F(ModelStartup, AnUnreadableAppListIsSetAsideBeforeTheFirstSave) {
   EXPECT_EQ(saved.size(), 1u);
 }
 
+// Preferences that cannot be read are kept as the lists are: the start-up note says
+// so, and the first change sets the file aside before writing and says where.
+TEST_F(ModelStartup, UnreadablePreferencesAreNamedAtStartAndSetAsideAtTheFirstChange) {
+  const std::string path = write("config/defaults.json", "{not json");
+  UserDefaults preferences(path);
+  const auto model = makeModel(preferences);
+  EXPECT_EQ(model->note(), "The preferences in " + path +
+                               " couldn’t be read; Kaleidrop uses its defaults and sets that file aside at the "
+                               "first change.");
+  EXPECT_EQ(read(path), "{not json");
+
+  preferences.set(kFavoriteShaders, std::string("Gloss"));
+  ASSERT_TRUE(preferences.unreadableFile());
+  const std::string aside = preferences.unreadableFile()->path;
+  EXPECT_EQ(read(aside), "{not json");
+  EXPECT_EQ(model->note(), "The preferences that couldn’t be read were kept as " + aside + ".");
+  EXPECT_EQ(read(path), R"({"favoriteShaders":"Gloss"})");
+}
+
 // The profile list of a start-up that stopped at the app list was never read; adding
 // a profile must not replace it either.
 TEST_F(ModelStartup, AProfileListLeftUnreadIsSetAsideToo) {

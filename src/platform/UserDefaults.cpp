@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "json/Base64.h"
+#include "json/FileError.h"
 #include "json/FileIO.h"
 #include "json/JsonFile.h"
 
@@ -73,6 +74,7 @@ UserDefaults::UserDefaults(std::string path, QObject* parent)
   removeStaleTemporaries(file.parent_path().string(), std::array<std::string_view, 1>{name});
   try {
     const JsonValue document = parseJson(readFileBytes(path_), InvalidUtf8::keep);
+    if (!document.is_object()) unreadable_ = UnreadableFile{path_};
     if (const auto* object = document.if_object()) {
       // A value that could not be written back costs its own key only; the key reads
       // as its registered default and the others keep saving.
@@ -86,8 +88,10 @@ UserDefaults::UserDefaults(std::string path, QObject* parent)
         store_->values.insert(member);
       }
     }
+  } catch (const FileError& error) {
+    if (!error.missing()) unreadable_ = UnreadableFile{path_};
   } catch (const std::exception&) {
-    // Missing or unreadable: start empty.
+    unreadable_ = UnreadableFile{path_};
   }
 }
 
@@ -109,7 +113,8 @@ void UserDefaults::set(const DefaultsKey<T>& key, const T& value) {
                                      << QString::fromStdString(*reason) << ")";
     return;
   }
-  if (const auto* stored = store_->values.if_contains(key.name); stored && *stored == j) return;
+  const auto* stored = store_->values.if_contains(key.name);
+  if (stored ? *stored == j : value == key.registered) return;
   store_->values[key.name] = std::move(j);
   save();
   emit changed(keyText(key.name));
@@ -126,6 +131,11 @@ void UserDefaults::remove(std::string_view name) {
 void UserDefaults::save() {
   try {
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    // What could not be read is kept, never replaced.
+    if (unreadable_ && !unreadable_->setAside) {
+      unreadable_ = UnreadableFile{setFileAside(path_), true};
+      emit unreadableFileSetAside();
+    }
     JsonWriter writer;
     writeJsonValue(writer, store_->values);
     writeFileAtomically(path_, writer.text());

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,9 @@ class UserDefaults : public QObject {
   Q_OBJECT
  public:
   // Reads `path`; a missing file holds nothing, and so does an unreadable one, which
-  // is then left alone until the first change is written. A stored value the file
-  // could not hold again is dropped with a log line; its key reads as the default. Removes what a write killed
+  // is then left alone until the first change, when it is set aside (setFileAside)
+  // before the file is written. A stored value the file could not hold again is
+  // dropped with a log line; its key reads as the default. Removes what a write killed
   // half-way left beside the file: one program at a time writes it.
   explicit UserDefaults(std::string path, QObject* parent = nullptr);
   ~UserDefaults() override;
@@ -40,18 +42,28 @@ class UserDefaults : public QObject {
   // reads as the registered default.
   template <class T>
   T get(const DefaultsKey<T>& key) const;
-  // Stores the value and writes the file atomically; storing the current value does
-  // nothing. A value the file cannot hold (text that is not UTF-8, a number that is
-  // not finite) is refused with a logged error.
+  // Stores the value and writes the file atomically; storing the current value, the
+  // registered default included while nothing is stored, does nothing. A value the
+  // file cannot hold (text that is not UTF-8, a number that is not finite) is refused
+  // with a logged error.
   template <class T>
   void set(const DefaultsKey<T>& key, const T& value);
 
   // True when the user has a stored value for the key.
   bool contains(std::string_view name) const;
   void remove(std::string_view name);
+  // The file that could not be read at start-up: where it lies, and whether the first
+  // change has set it aside yet. None when the file was read or missing.
+  struct UnreadableFile {
+    std::string path;
+    bool setAside = false;
+  };
+  const std::optional<UnreadableFile>& unreadableFile() const { return unreadable_; }
 
  signals:
   void changed(const QString& name);
+  // unreadableFile() was set aside.
+  void unreadableFileSetAside();
 
  private:
   struct Store;
@@ -59,6 +71,7 @@ class UserDefaults : public QObject {
 
   std::string path_;
   std::unique_ptr<Store> store_;
+  std::optional<UnreadableFile> unreadable_;
 };
 
 }  // namespace kd

@@ -5,6 +5,8 @@
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <limits>
@@ -63,6 +65,68 @@ TEST(UserDefaults, AnUnreadableFileIsKeptUntilTheFirstChange) {
   UserDefaults defaults(folder.file("defaults.json"));
   EXPECT_TRUE(defaults.get(kMenuBarItem));
   EXPECT_EQ(readFileBytes(folder.file("defaults.json")), "{not json");
+}
+
+// What could not be read is kept: the first change sets it aside under a name of its
+// own before the file is written, and later changes leave it there.
+TEST(UserDefaults, AnUnreadableFileIsSetAsideAtTheFirstChange) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"not JSON", "{not json"},
+      {"cut short", R"({"showKaleidropMenuBarItem":fal)"},
+      {"an array", "[1, 2]"},
+      {"text", R"("on")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestFolder folder;
+    const std::string path = folder.write("defaults.json", c.bytes);
+    UserDefaults defaults(path);
+    ASSERT_TRUE(defaults.unreadableFile());
+    EXPECT_EQ(defaults.unreadableFile()->path, path);
+    EXPECT_FALSE(defaults.unreadableFile()->setAside);
+    QSignalSpy setAside(&defaults, &UserDefaults::unreadableFileSetAside);
+
+    defaults.set(kMenuBarItem, false);
+    defaults.set(kOffset, 4.0);
+    EXPECT_EQ(setAside.count(), 1);
+    ASSERT_TRUE(defaults.unreadableFile()->setAside);
+    const std::string kept = defaults.unreadableFile()->path;
+    EXPECT_TRUE(QRegularExpression(R"(/defaults\.json\.unreadable-\d{8}T\d{6}Z$)")
+                    .match(QString::fromStdString(kept))
+                    .hasMatch())
+        << kept;
+    EXPECT_EQ(readFileBytes(kept), c.bytes.toStdString());
+    EXPECT_EQ(readFileBytes(path), R"({"showKaleidropMenuBarItem":false,"badge/offset.x":4})");
+  }
+  testing::TestFolder folder;
+  EXPECT_FALSE(UserDefaults(folder.file("missing.json")).unreadableFile());
+  EXPECT_FALSE(UserDefaults(folder.write("read.json", "{}")).unreadableFile());
+}
+
+// A control that stores what it shows when it is made changes nothing the user chose:
+// the registered default, stored while no value is, writes no file and tells no one.
+TEST(UserDefaults, StoringTheRegisteredDefaultChangesNothing) {
+  testing::TestFolder folder;
+  const std::string path = folder.file("config/defaults.json");
+  UserDefaults defaults(path);
+  QSignalSpy spy(&defaults, &UserDefaults::changed);
+  defaults.set(kMenuBarItem, true);
+  defaults.set(kOffset, 2.5);
+  defaults.set(kName, std::string());
+  defaults.set(kBlob, QByteArray());
+  defaults.set(kFavourites, std::vector<std::string>{});
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_FALSE(defaults.contains(kMenuBarItem.name));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+
+  // Once the user chose otherwise, going back is a change like any other.
+  defaults.set(kMenuBarItem, false);
+  defaults.set(kMenuBarItem, true);
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(readFileBytes(path), R"({"showKaleidropMenuBarItem":true})");
 }
 
 // The log lines of a scope, in order.

@@ -1,17 +1,13 @@
 #include "model/core/StoreCore.h"
 
 #include "json/FileError.h"
+#include "json/FileIO.h"
 #include "json/JsonError.h"
 #include "json/JsonFile.h"
 #include "shaders/ReadAppearanceFile.h"
 
-#include <QDateTime>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <stdio.h>
-
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -177,12 +173,7 @@ void StoreCore::writeListFile(const std::string& name, const std::string& text, 
                               const std::string& what) {
   const std::string path = dir_ + "/" + name;
   if (state != ListRead::read) {
-    const std::string aside =
-        path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'").toStdString();
-    // Never replaces a file already there: an earlier one set aside stays.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 && errno != ENOENT) {
-      throw FileError(aside, errno, true);
-    }
+    const std::string aside = setFileAside(path);
     setAsideNotice_ = state == ListRead::failed ? what + " that couldn’t be read was kept as " + aside + "."
                                                 : what + " was set aside unread as " + aside + ".";
     state = ListRead::read;
