@@ -150,6 +150,26 @@ TEST_F(SuggestedLiveIcons, AClaudeCopyKeepsItsRecordsIdentity) {
   EXPECT_EQ(dashboards.signIns, std::vector<std::string>{"Claude Work"});
 }
 
+// A record may name its copy by the folder URL ("…/Team.app/"): the same application
+// as the profile made without the slash, which connecting selects and signs in.
+TEST_F(SuggestedLiveIcons, AClaudeCopyNamedByItsFolderURLConnectsItsProfile) {
+  const std::string copy = bundle("Applications/Team.app", "com.driftcove.claudeinstance.team", true,
+                                  "<key>ClaudeProfilePath</key><string>/profiles/team</string>");
+  const LiveProfile team{.id = QUuid::createUuid(),
+                         .product = Product::claude,
+                         .name = "Team",
+                         .claudeProfile = ClaudeProfileTarget{url(copy), "com.driftcove.claudeinstance.team"}};
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{team})));
+  const auto model = makeModel();
+  model->newProfile();
+  model->connectClaudeProfile(
+      LocalApp{.id = QUuid::createUuid(), .url = url(copy + "/"), .bundleID = "com.driftcove.claudeinstance.team"});
+  EXPECT_EQ(model->note(), "");
+  EXPECT_EQ(model->profiles(), std::vector{team});
+  EXPECT_EQ(model->selectedProfile(), team.id);
+  EXPECT_EQ(dashboards.signIns, std::vector<std::string>{"Team"});
+}
+
 TEST_F(SuggestedLiveIcons, MissingApplicationsAreNamedInTheNote) {
   const auto model = makeModel();
   model->addPlayer(MusicPlayer::spotify);

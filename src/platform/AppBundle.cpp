@@ -30,7 +30,10 @@ std::string firstString(const PlistDictionary& info, std::string_view key, std::
 }  // namespace
 
 std::optional<InstalledApp> readAppBundle(const std::string& path) {
-  const QFileInfo folder(QString::fromStdString(path));
+  // A folder URL's path ends in "/"; it names the same bundle.
+  QString folderPath = QString::fromStdString(path);
+  while (folderPath.size() > 1 && folderPath.endsWith('/')) folderPath.chop(1);
+  const QFileInfo folder(folderPath);
   if (!folder.isDir() || !folder.fileName().endsWith(".app", Qt::CaseInsensitive)) return std::nullopt;
   const auto infoPath = fileInside(path, "Contents/Info.plist");
   if (!infoPath) return std::nullopt;

@@ -15,10 +15,10 @@ namespace kd::platform {
 // Information dictionaries larger than this are refused.
 inline constexpr qint64 kMaxInfoPlistBytes = 4 << 20;
 
-// The application bundle at `path` (the folder may itself be a symbolic link); none
-// when it is no folder named "*.app", its Info.plist is missing, unreadable, not an
-// XML dictionary or lies outside the bundle, or it names no bundle identifier or no
-// executable file that exists inside the bundle.
+// The application bundle at `path` (the folder may itself be a symbolic link, and the
+// path may end in "/"); none when it is no folder named "*.app", its Info.plist is
+// missing, unreadable, not an XML dictionary or lies outside the bundle, or it names
+// no bundle identifier or no executable file that exists inside the bundle.
 std::optional<InstalledApp> readAppBundle(const std::string& path);
 
 // The resource `name` of the bundle's Contents/Resources, with `extension` added when

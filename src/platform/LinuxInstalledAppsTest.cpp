@@ -218,6 +218,21 @@ TEST_F(LinuxInstalledAppsTest, LinksInsideTheBundleAndLinkedBundlesAreFollowed) 
   EXPECT_EQ(app->identifier, "com.example.real");
 }
 
+// A folder URL names a bundle with a trailing "/": the same application, not a moved one.
+TEST_F(LinuxInstalledAppsTest, APathEndingInASlashNamesTheSameBundle) {
+  const std::string real = bundle("Applications/Notes.app", "com.example.notes", keyString("CFBundleIconFile", "Icon"));
+  write("Applications/Notes.app/Contents/Resources/Icon.icns", icns({{"icp5", png(Qt::blue, {32, 32})}}));
+  link(real, "Applications/Linked.app");
+  for (const std::string& path : {real + "/", real + "//", folder.file("Applications/Linked.app/")}) {
+    SCOPED_TRACE(path);
+    const auto app = apps.application(path);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->identifier, "com.example.notes");
+    EXPECT_EQ(app->executable, real + "/Contents/MacOS/run");
+    EXPECT_EQ(apps.icon(path, 32).pixelColor(16, 16), QColor(Qt::blue));
+  }
+}
+
 TEST_F(LinuxInstalledAppsTest, IconResourcesStayInsideTheBundle) {
   const QByteArray red = png(Qt::red, {8, 8});
   const std::string byFile = bundle("P.app", "p", keyString("CFBundleIconFile", "icon.png"));

@@ -133,6 +133,21 @@ TEST_F(LooksStoreTest, AMovedAppFailsAndTheBatchIsWrittenAroundEveryChange) {
   EXPECT_EQ(saved(), (std::vector{applied(apps[0], batch.look), applied(apps[2], batch.look)}));
 }
 
+// A target named by its folder URL ("…/One.app/") is the configured app, not a moved one.
+TEST_F(LooksStoreTest, ATargetNamedByItsFolderURLIsApplied) {
+  const LocalApp one = app("One");
+  configure({one});
+  const auto model = makeModel();
+  LocalApp target = one;
+  target.url = QUrl::fromLocalFile(one.url.toLocalFile() + "/");
+  const LookBatch batch = batchOf(dusk(), {target});
+  model->recordBatch(batch);
+
+  model->runLookBatch(batch.id, false);
+  EXPECT_EQ(outcomes(storedBatch()), std::vector<std::string>{"Applied"});
+  EXPECT_EQ(saved(), std::vector{applied(one, batch.look)});
+}
+
 // The configured app changes in place and keeps what the look does not carry; the
 // new one is appended; undo gives back the list as it was.
 TEST_F(LooksStoreTest, ApplyReplacesOrAppendsAndUndoRestoresTheList) {

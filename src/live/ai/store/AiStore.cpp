@@ -173,7 +173,7 @@ void AiStore::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileT
   if (!target) target = installedClaudeCopy(app.url, core_.system().installedApps);
   if (!target) return;
   const auto existing = std::ranges::find_if(core_.profiles(), [&](const LiveProfile& each) {
-    return profileApp(each, core_.system().installedApps, core_.system().places) == app.url;
+    return standardPath(profileApp(each, core_.system().installedApps, core_.system().places)) == standardPath(app.url);
   });
   if (existing != core_.profiles().end()) {
     selectProfile(*existing);
@@ -277,7 +277,8 @@ void AiStore::connectClaudeProfile(const LocalApp& app) {
   }
   addClaudeProfile(app, ClaudeProfileTarget{.app = app.url, .bundleID = bundle->identifier});
   if (const auto selected = profile();
-      selected && profileApp(*selected, core_.system().installedApps, core_.system().places) == app.url) {
+      selected && standardPath(profileApp(*selected, core_.system().installedApps, core_.system().places)) ==
+                      standardPath(app.url)) {
     connectUsage(*selected);
   }
 }
