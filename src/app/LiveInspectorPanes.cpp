@@ -9,6 +9,7 @@
 #include "live/mail/views/MailInspector.h"
 #include "live/mail/views/MailPresetGallery.h"
 #include "live/messages/views/MessagesInspector.h"
+#include "live/music/views/PlayerInspector.h"
 #include "platform/DesktopServices.h"
 
 namespace kd {
@@ -102,12 +103,25 @@ void addMessagesPanes(InspectorPanes& panes, const LivePaneServices& s) {
   }
 }
 
+void addPlayerPane(InspectorPanes& panes, const LivePaneServices& s) {
+  panes.nowPlaying.make = [s](QWidget* parent) -> QWidget* {
+    PlayerOptionsEditor* editor = s.inspector.playerEditor();
+    if (editor == nullptr) return nullptr;
+    return new PlayerInspector(*editor, *s.inspector.localApp()->livePlayer(), systemURLs(s.desktop), parent);
+  };
+  // After releasing the editor (a fresh start) the store makes the app's editor anew.
+  panes.nowPlaying.refresh = [&inspector = s.inspector](QWidget* pane) {
+    if (PlayerOptionsEditor* editor = inspector.playerEditor()) static_cast<PlayerInspector*>(pane)->setEditor(*editor);
+  };
+}
+
 }  // namespace
 
 void addLivePanes(InspectorPanes& panes, const LivePaneServices& services) {
   addBadgePane(panes, services);
   addMailPanes(panes, services);
   addMessagesPanes(panes, services);
+  addPlayerPane(panes, services);
 }
 
 }  // namespace kd

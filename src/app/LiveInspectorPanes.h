@@ -1,7 +1,7 @@
-// The inspector rows whose controls come from the badge, Mail and Messages rooms, over the
-// store's bindings: "Badges" with its Accessibility card and preview, the Mail pane's
-// "Envelope", "Writing style" and "Mail activity", and the Messages pane's "Bubble design"
-// and "Messages activity".
+// The inspector rows whose controls come from the badge, Mail, Messages and music rooms,
+// over the store's bindings: "Badges" with its Accessibility card and preview, the Mail
+// pane's "Envelope", "Writing style" and "Mail activity", the Messages pane's "Bubble
+// design" and "Messages activity", and a music app's "Now Playing".
 #pragma once
 
 #include "editor/views/InspectorPanes.h"

@@ -142,6 +142,11 @@ void ModelInspector::previewBadgeOnDock() {
   model_.mailActivityTiles().preview(app->url);
 }
 
+PlayerOptionsEditor* ModelInspector::playerEditor() {
+  const std::optional<LocalApp> app = model_.localApp();
+  return app && app->livePlayer() ? &model_.playerEditor(*app) : nullptr;
+}
+
 Binding<BadgeOptions> ModelInspector::badgeOptions() {
   return {[this] { return model_.selectedBadgeOptions(); },
           [this](const BadgeOptions& options) { model_.setBadgeOptions(options); }};

@@ -10,6 +10,7 @@
 namespace kd {
 
 class Model;
+class PlayerOptionsEditor;
 
 namespace platform {
 class AppLauncher;
@@ -62,6 +63,10 @@ class ModelInspector : public InspectorModel {
   // Plays the badge effect once on the Dock tile of the selected app, or of the selected
   // profile's application, when the Mail activity presenter keeps one for it.
   void previewBadgeOnDock();
+  // The selected music app's options editor, made on first use; null unless a music app
+  // is selected. The store releases it on a fresh start or a removal, so it is fetched
+  // again on each change rather than kept.
+  PlayerOptionsEditor* playerEditor();
 
  private:
   template <class T>

@@ -76,7 +76,6 @@
 #include "live/messages/views/MessagesActivity.h"
 #include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
-#include "live/music/views/PlayerInspector.h"
 #include "live/music/views/PlayerPreview.h"
 #include "looks/views/LookSheets.h"
 #include "looks/views/LooksMenu.h"
@@ -460,7 +459,8 @@ int main(int argc, char** argv) {
                                         .pointer = [] { return QPointF(QCursor::pos()); }},
                                .engine = kd::ShaderEngine::shared(),
                                .gallery = shaderGallery});
-    // The badge, Mail and Messages rows; their previews play on the stage and the Dock.
+    // The badge, Mail, Messages and Now Playing rows; their previews play on the stage and
+    // the Dock.
     kd::addLivePanes(panes, {.inspector = inspectorModel,
                              .audition = badgeAudition,
                              .mailPreview = mailPreview,
@@ -471,13 +471,6 @@ int main(int argc, char** argv) {
                                if (stage == nullptr || !stage->badge().sample) return std::nullopt;
                                return stage->badge().count;
                              }});
-    panes.nowPlaying.make = [&](QWidget* parent) -> QWidget* {
-      const std::optional<kd::LocalApp> selected = model.localApp();
-      if (!selected || !selected->livePlayer()) return nullptr;
-      return new kd::PlayerInspector(
-          model.playerEditor(*selected), *selected->livePlayer(),
-          [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }, parent);
-    };
     kd::ModelFinderEditor finderEditor(model);
     const kd::FinderStill finderStill = [&finderArtwork](const kd::FinderFace& face, const kd::FinderPose& pose,
                                                          int side) { return finderArtwork.still(face, side, pose); };

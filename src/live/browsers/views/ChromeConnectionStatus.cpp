@@ -30,11 +30,12 @@ QString line(ChromeActivity activity) {
 }  // namespace
 
 ChromeConnectionStatus::ChromeConnectionStatus(ChromeLiveIcon& live, ChromeStatusActions actions, QWidget* parent)
-    : QWidget(parent), live_(live), actions_(std::move(actions)) {
+    : QWidget(parent), live_(&live), actions_(std::move(actions)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(5);
-  connect(&live_, &ChromeLiveIcon::activityChanged, this, &ChromeConnectionStatus::rebuild);
+  connect(&live, &ChromeLiveIcon::activityChanged, this, &ChromeConnectionStatus::rebuild);
+  connect(&live, &QObject::destroyed, this, &ChromeConnectionStatus::rebuild);
   rebuild();
 }
 
@@ -45,7 +46,8 @@ void ChromeConnectionStatus::rebuild() {
   delete card_;
   line_ = nullptr;
   card_ = nullptr;
-  const ChromeActivity activity = live_.activity();
+  if (!live_) return;
+  const ChromeActivity activity = live_->activity();
   if (activity == ChromeActivity::accessibility) {
     card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed,
                                "Used to position Chrome’s live artwork in the Dock and app switcher.",
@@ -55,7 +57,11 @@ void ChromeConnectionStatus::rebuild() {
         PermissionKind::automation, AccessEvidence::needed,
         "Let Kaleidrop read whether Chrome’s active tab is loading. macOS will ask for "
         "permission to control Chrome. You can preview the animation without connecting.",
-        QString("Connect to Chrome"), [this] { live_.requestPermissions(); }, actions_.openSystemURL, this);
+        QString("Connect to Chrome"),
+        [this] {
+          if (live_) live_->requestPermissions();
+        },
+        actions_.openSystemURL, this);
   } else {
     line_ = new QLabel(line(activity), this);
     line_->setFont(calloutFont(line_->font()));

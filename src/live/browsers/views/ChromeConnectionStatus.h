@@ -1,5 +1,6 @@
 // What Chrome's live icon found, for the inspector: a line of text, or the permission
-// card that asks for what it lacks. Follows the live icon's activity.
+// card that asks for what it lacks. Follows the live icon's activity until the store
+// releases the live icon, and shows nothing after.
 #pragma once
 
 #include "live/browsers/ChromeLiveIcon.h"
@@ -27,7 +28,6 @@ class ChromeConnectionStatus : public QWidget {
   Q_OBJECT
 
  public:
-  // `live` must outlive the view.
   ChromeConnectionStatus(ChromeLiveIcon& live, ChromeStatusActions actions, QWidget* parent = nullptr);
 
   // The line shown; empty while a card is.
@@ -38,7 +38,7 @@ class ChromeConnectionStatus : public QWidget {
  private:
   void rebuild();
 
-  ChromeLiveIcon& live_;
+  QPointer<ChromeLiveIcon> live_;
   ChromeStatusActions actions_;
   QLabel* line_ = nullptr;
   PermissionCard* card_ = nullptr;

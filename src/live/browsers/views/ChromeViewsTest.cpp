@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace kd {
 namespace {
 
@@ -67,6 +69,18 @@ TEST(ChromeConnectionStatus, SaysWhatTheLiveIconFoundOrAsksForWhatItLacks) {
   EXPECT_EQ(status.card()->detail(),
             "Let Kaleidrop read whether Chrome’s active tab is loading. macOS will ask for permission to control "
             "Chrome. You can preview the animation without connecting.");
+}
+
+// The store drops its live icon when the orb goes off or another Chrome takes over, perhaps
+// while the status still stands: it then shows nothing and keeps no card that reaches it.
+TEST(ChromeConnectionStatus, LetsGoOfALiveIconTheStoreReleases) {
+  auto live = std::make_unique<FakeLive>();
+  ChromeConnectionStatus status(*live, {});
+  live->set(ChromeActivity::automation);
+  ASSERT_NE(status.card(), nullptr);
+  live.reset();
+  EXPECT_EQ(status.card(), nullptr);
+  EXPECT_EQ(status.text(), "");
 }
 
 TEST(PageLoadingPane, ShowsTheStatusOnlyWhileTheLiveIconFollowsThisApp) {

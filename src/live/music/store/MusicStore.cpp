@@ -56,8 +56,13 @@ void MusicStore::flush() {
   for (auto& [id, editor] : editors_) editor->flush();
 }
 
+// The save of the waiting edit tells the views, which may ask for the editor again: they
+// get this one, released after, rather than one made from the record then.
 void MusicStore::release(const QUuid& app) {
-  if (const auto editor = editors_.extract(app)) editor.mapped()->flush();
+  const auto found = editors_.find(app);
+  if (found == editors_.end()) return;
+  found->second->flush();
+  editors_.erase(app);
 }
 
 }  // namespace kd

@@ -80,9 +80,23 @@ QVBoxLayout* column(QWidget* owner, int top = 0) {
 
 }  // namespace
 
+const PlayerOptions& PlayerInspector::options() const {
+  static const PlayerOptions none;
+  return editor_ ? editor_->options() : none;
+}
+
+void PlayerInspector::write(const std::function<void(PlayerOptions&)>& change) {
+  if (editor_) editor_->set(change);
+}
+
+template <class T, class V>
+void PlayerInspector::write(T PlayerOptions::*field, V value) {
+  if (editor_) editor_->set(field, std::move(value));
+}
+
 PlayerInspector::PlayerInspector(PlayerOptionsEditor& editor, MusicPlayer player,
                                  std::function<void(const std::string&)> openSystemURL, QWidget* parent)
-    : QWidget(parent), editor_(editor), player_(player), openSystemURL_(std::move(openSystemURL)) {
+    : QWidget(parent), player_(player), openSystemURL_(std::move(openSystemURL)) {
   QVBoxLayout* layout = column(this);
 
   // Row 1: "Dock icon".
@@ -100,8 +114,8 @@ PlayerInspector::PlayerInspector(PlayerOptionsEditor& editor, MusicPlayer player
   }
   dockRow->addStretch();
   layout->addWidget(dockIcon);
-  connect(appIcon_, &QAbstractButton::clicked, this, [this] { editor_.set(&PlayerOptions::albumArtwork, false); });
-  connect(albumArt_, &QAbstractButton::clicked, this, [this] { editor_.set(&PlayerOptions::albumArtwork, true); });
+  connect(appIcon_, &QAbstractButton::clicked, this, [this] { write(&PlayerOptions::albumArtwork, false); });
+  connect(albumArt_, &QAbstractButton::clicked, this, [this] { write(&PlayerOptions::albumArtwork, true); });
 
   albumRows_ = new QWidget(this);
   QVBoxLayout* rows = column(albumRows_);
@@ -120,33 +134,48 @@ PlayerInspector::PlayerInspector(PlayerOptionsEditor& editor, MusicPlayer player
 
   cover_ = addPicker(rows, QStringLiteral("Cover"), labels<CoverTemplate>());
   connect(cover_, &QComboBox::activated, this,
-          [this](int index) { editor_.set(&PlayerOptions::template_, caseAt<CoverTemplate>(index)); });
+          [this](int index) { write(&PlayerOptions::template_, caseAt<CoverTemplate>(index)); });
   keepPaused_ = new QCheckBox(QStringLiteral("Keep cover when paused"), albumRows_);
   rows->addWidget(keepPaused_);
-  connect(keepPaused_, &QCheckBox::clicked, this,
-          [this](bool checked) { editor_.set(&PlayerOptions::keepPaused, checked); });
+  connect(keepPaused_, &QCheckBox::clicked, this, [this](bool checked) { write(&PlayerOptions::keepPaused, checked); });
 
   progress_ = addPicker(rows, QStringLiteral("Progress"), labels<ProgressStyle>());
   connect(progress_, &QComboBox::activated, this,
-          [this](int index) { editor_.set(&PlayerOptions::progressStyle, caseAt<ProgressStyle>(index)); });
+          [this](int index) { write(&PlayerOptions::progressStyle, caseAt<ProgressStyle>(index)); });
   progressDetails_ = new QWidget(albumRows_);
   buildProgressDetails(column(progressDetails_, 4));
   progressDisclosure_ = addDisclosure(rows, QStringLiteral("Progress details"), progressDetails_);
 
   time_ = addPicker(rows, QStringLiteral("Time"), labels<PlayerTime>());
   connect(time_, &QComboBox::activated, this,
-          [this](int index) { editor_.set(&PlayerOptions::clock, caseAt<PlayerTime>(index)); });
+          [this](int index) { write(&PlayerOptions::clock, caseAt<PlayerTime>(index)); });
   timeDetails_ = new QWidget(albumRows_);
   buildTimeDetails(column(timeDetails_, 4));
   timeDisclosure_ = addDisclosure(rows, QStringLiteral("Time details"), timeDetails_);
 
-  connect(&editor_, &PlayerOptionsEditor::optionsChanged, this, &PlayerInspector::refresh);
   // The feed announces nothing, so the status is asked for again every 2 seconds.
   statusTimer_ = new QTimer(this);
   statusTimer_->setInterval(2000);
   connect(statusTimer_, &QTimer::timeout, this, &PlayerInspector::refreshStatus);
+  setEditor(editor);
+}
+
+void PlayerInspector::setEditor(PlayerOptionsEditor& editor) {
+  if (editor_ == &editor) return;
+  if (editor_) disconnect(editor_, nullptr, this, nullptr);
+  editor_ = &editor;
+  connect(editor_, &PlayerOptionsEditor::optionsChanged, this, &PlayerInspector::refresh);
+  connect(editor_, &QObject::destroyed, this, &PlayerInspector::editorGone);
+  setEnabled(true);
   statusTimer_->start();
   refresh();
+}
+
+PlayerOptionsEditor* PlayerInspector::editor() const { return editor_; }
+
+void PlayerInspector::editorGone() {
+  statusTimer_->stop();
+  setEnabled(false);
 }
 
 QComboBox* PlayerInspector::addPicker(QVBoxLayout* layout, const QString& title, const QStringList& items) {
@@ -194,9 +223,9 @@ QWidget* PlayerInspector::addInk(QVBoxLayout* layout, const QString& title, int 
   name->setFixedWidth(120);
   line->addWidget(name);
   auto* paint = new PaintPicker(title,
-                                Binding<AnimationTint>{[this, field] { return (editor_.options().*field.read)().tint; },
+                                Binding<AnimationTint>{[this, field] { return (options().*field.read)().tint; },
                                                        [this, field](const AnimationTint& tint) {
-                                                         editor_.set([&](PlayerOptions& options) {
+                                                         write([&](PlayerOptions& options) {
                                                            BadgeBackground changed = (options.*field.read)();
                                                            changed.tint = tint;
                                                            (options.*field.write)(changed);
@@ -210,19 +239,17 @@ QWidget* PlayerInspector::addInk(QVBoxLayout* layout, const QString& title, int 
   line->addWidget(opacity, 1);
   layout->addWidget(row);
   connect(opacity, &QSlider::valueChanged, this, [this, field](int percent) {
-    editor_.set([&](PlayerOptions& options) {
+    write([&](PlayerOptions& options) {
       BadgeBackground changed = (options.*field.read)();
       changed.opacity = percent / 100.0;
       (options.*field.write)(changed);
     });
   });
-  connect(&editor_, &PlayerOptionsEditor::optionsChanged, paint, [this, paint, opacity, field] {
+  inkRefreshes_.push_back([this, paint, opacity, field] {
     paint->refresh();
     const QSignalBlocker quiet(opacity);
-    opacity->setValue(int(std::lround((editor_.options().*field.read)().opacity * 100)));
+    opacity->setValue(int(std::lround((options().*field.read)().opacity * 100)));
   });
-  const QSignalBlocker quiet(opacity);
-  opacity->setValue(int(std::lround((editor_.options().*field.read)().opacity * 100)));
   return row;
 }
 
@@ -245,15 +272,13 @@ QToolButton* PlayerInspector::addDisclosure(QVBoxLayout* layout, const QString& 
 
 void PlayerInspector::buildProgressDetails(QVBoxLayout* layout) {
   addDimension(layout, QStringLiteral("Thickness"), 1, 12,
-               [this](double v) { editor_.set(&PlayerOptions::progressThickness, v); });
-  addDimension(layout, QStringLiteral("Sides"), 0, 48,
-               [this](double v) { editor_.set(&PlayerOptions::barSideInset, v); });
-  addDimension(layout, QStringLiteral("Bottom"), 0, 48,
-               [this](double v) { editor_.set(&PlayerOptions::barBottomInset, v); });
+               [this](double v) { write(&PlayerOptions::progressThickness, v); });
+  addDimension(layout, QStringLiteral("Sides"), 0, 48, [this](double v) { write(&PlayerOptions::barSideInset, v); });
+  addDimension(layout, QStringLiteral("Bottom"), 0, 48, [this](double v) { write(&PlayerOptions::barBottomInset, v); });
   // The bar's bottom inset used to follow the padding: it is pinned first, so the bar
   // stays where it was.
   addDimension(layout, QStringLiteral("Edge inset"), 0, 24, [this](double v) {
-    editor_.set([v](PlayerOptions& options) {
+    write([v](PlayerOptions& options) {
       if (!options.barBottomInset) options.barBottomInset = options.bottomInset();
       options.progressPadding = v;
     });
@@ -265,21 +290,20 @@ void PlayerInspector::buildProgressDetails(QVBoxLayout* layout) {
 void PlayerInspector::buildTimeDetails(QVBoxLayout* layout) {
   position_ = addPicker(layout, QStringLiteral("Position"), labels<PlayerTimeCorner>());
   connect(position_, &QComboBox::activated, this,
-          [this](int index) { editor_.set(&PlayerOptions::clockCorner, caseAt<PlayerTimeCorner>(index)); });
+          [this](int index) { write(&PlayerOptions::clockCorner, caseAt<PlayerTimeCorner>(index)); });
   QStringList sizes;
   for (const TimeSize& size : kTimeSizes) sizes << QString::fromUtf8(size.title);
   size_ = addPicker(layout, QStringLiteral("Size"), sizes);
   connect(size_, &QComboBox::activated, this,
-          [this](int index) { editor_.set(&PlayerOptions::clockSize, kTimeSizes[index].points); });
+          [this](int index) { write(&PlayerOptions::clockSize, kTimeSizes[index].points); });
   QStringList fonts;
   for (const std::string_view name : BadgeFonts::systemNames)
     fonts << QString::fromUtf8(name.data(), qsizetype(name.size()));
   for (const std::string& family : BadgeFonts::families()) fonts << QString::fromStdString(family);
   font_ = addPicker(layout, QStringLiteral("Font"), fonts);
   font_->setAccessibleName(QStringLiteral("Time font"));
-  connect(font_, &QComboBox::activated, this, [this](int index) {
-    editor_.set(&PlayerOptions::clockFont, std::optional(font_->itemText(index).toStdString()));
-  });
+  connect(font_, &QComboBox::activated, this,
+          [this](int index) { write(&PlayerOptions::clockFont, std::optional(font_->itemText(index).toStdString())); });
   addInk(layout, QStringLiteral("Time color"), 2);
   addInk(layout, QStringLiteral("Badge background"), 3);
 }
@@ -295,7 +319,9 @@ QLabel* PlayerInspector::sliderValue(const QString& title) const {
 }
 
 void PlayerInspector::refresh() {
-  const PlayerOptions& options = editor_.options();
+  if (!editor_) return;
+  for (const auto& refreshInk : inkRefreshes_) refreshInk();
+  const PlayerOptions& options = this->options();
   const bool album = options.albumArtwork.value_or(true);
   appIcon_->setChecked(!album);
   albumArt_->setChecked(album);
@@ -346,12 +372,13 @@ void PlayerInspector::refresh() {
 }
 
 void PlayerInspector::refreshStatus() {
-  PlayerFeed& feed = editor_.feed();
+  if (!editor_) return;
+  PlayerFeed& feed = editor_->feed();
   const QString text = QString::fromStdString(feed.status());
   const bool allow = text.startsWith(QStringLiteral("Allow"));
   status_->setText(text);
   status_->setVisible(!allow && !text.isEmpty());
-  sampleNote_->setVisible(!feed.sharePlayback(editor_.options()));
+  sampleNote_->setVisible(!feed.sharePlayback(editor_->options()));
   if (allow == (card_ != nullptr)) return;
   if (!allow) {
     delete card_;
@@ -365,7 +392,11 @@ void PlayerInspector::refreshStatus() {
           QStringLiteral("’s current track to show its album cover. macOS will ask for "
                          "permission to control the player. You can keep editing the sample "
                          "artwork without connecting."),
-      QStringLiteral("Connect ") + name, [this] { editor_.feed().requestAccess(); }, openSystemURL_, statusArea_);
+      QStringLiteral("Connect ") + name,
+      [this] {
+        if (editor_) editor_->feed().requestAccess();
+      },
+      openSystemURL_, statusArea_);
   statusArea_->layout()->addWidget(card_);
 }
 

@@ -1,16 +1,20 @@
 // The "Now Playing" controls of a music app: whether the Dock shows album art, the cover
 // template, progress and time with their details and inks, and the player's status or
 // the automation permission card. Every control writes through the app's options
-// editor, and the controls follow its options as they change.
+// editor, and the controls follow its options as they change. The store may release
+// that editor (a fresh start, a removal): the controls then stand still and touch it no
+// more until setEditor() hands them the app's new one.
 #pragma once
 
 #include "live/music/MusicPlayer.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -32,6 +36,11 @@ class PlayerInspector : public QWidget {
   // `openSystemURL` opens the permission card's system settings address.
   PlayerInspector(PlayerOptionsEditor& editor, MusicPlayer player,
                   std::function<void(const std::string&)> openSystemURL, QWidget* parent = nullptr);
+
+  // Follows `editor` from now on, when it is not the one followed already.
+  void setEditor(PlayerOptionsEditor& editor);
+  // The editor followed; null once the store released it.
+  PlayerOptionsEditor* editor() const;
 
   // Shows the editor's options again.
   void refresh();
@@ -74,8 +83,16 @@ class PlayerInspector : public QWidget {
   QToolButton* addDisclosure(QVBoxLayout* layout, const QString& title, QWidget* body);
   void buildProgressDetails(QVBoxLayout* layout);
   void buildTimeDetails(QVBoxLayout* layout);
+  // The editor's options; the defaults while there is no editor.
+  const PlayerOptions& options() const;
+  // Writes through the editor; nothing while there is none.
+  void write(const std::function<void(PlayerOptions&)>& change);
+  template <class T, class V>
+  void write(T PlayerOptions::*field, V value);
+  // The store released the editor: nothing polls or writes until the next one.
+  void editorGone();
 
-  PlayerOptionsEditor& editor_;
+  QPointer<PlayerOptionsEditor> editor_;
   MusicPlayer player_;
   std::function<void(const std::string&)> openSystemURL_;
   QAbstractButton* appIcon_ = nullptr;
@@ -97,6 +114,8 @@ class PlayerInspector : public QWidget {
   QComboBox* size_ = nullptr;
   QComboBox* font_ = nullptr;
   std::map<QString, Dimension> dimensions_;
+  // The ink rows' own refreshes, which refresh() runs.
+  std::vector<std::function<void()>> inkRefreshes_;
   QTimer* statusTimer_ = nullptr;
 };
 
