@@ -5,7 +5,10 @@
 #include "editor/MailPreviewMode.h"
 #include "editor/views/AccessCardPane.h"
 #include "json/EnumCases.h"
+#include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/badges/views/BadgeInspector.h"
+#include "live/browsers/views/ChromeExample.h"
+#include "live/browsers/views/PageLoadingPane.h"
 #include "live/mail/views/MailInspector.h"
 #include "live/mail/views/MailPresetGallery.h"
 #include "live/messages/views/MessagesInspector.h"
@@ -115,6 +118,27 @@ void addPlayerPane(InspectorPanes& panes, const LivePaneServices& s) {
   };
 }
 
+void addPageLoadingPane(InspectorPanes& panes, const LivePaneServices& s) {
+  platform::DesktopServices& desktop = s.desktop;
+  const PageLoadingActions actions{
+      .setSpin = [&inspector = s.inspector](bool spin, const LocalApp& app) { inspector.setChromeSpin(spin, app); },
+      .live = [&inspector = s.inspector] { return inspector.chromeLive(); },
+      .preview = [&example = s.chromeExample](const LocalApp&) { example.start(); },
+      // The system's prompt first, as every other "Enable Access…".
+      .status = {.enableAccess = [&desktop] { ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
+                 .openSystemURL = systemURLs(desktop)}};
+  panes.pageLoading.make = [actions, &inspector = s.inspector](QWidget* parent) -> QWidget* {
+    const std::optional<LocalApp> selected = inspector.localApp();
+    if (!selected) return nullptr;
+    return new PageLoadingPane(*selected, actions, parent);
+  };
+  panes.pageLoading.refresh = [&inspector = s.inspector](QWidget* pane) {
+    if (const std::optional<LocalApp> selected = inspector.localApp()) {
+      static_cast<PageLoadingPane*>(pane)->setApp(*selected);
+    }
+  };
+}
+
 }  // namespace
 
 void addLivePanes(InspectorPanes& panes, const LivePaneServices& services) {
@@ -122,6 +146,7 @@ void addLivePanes(InspectorPanes& panes, const LivePaneServices& services) {
   addMailPanes(panes, services);
   addMessagesPanes(panes, services);
   addPlayerPane(panes, services);
+  addPageLoadingPane(panes, services);
 }
 
 }  // namespace kd

@@ -1,7 +1,8 @@
-// The inspector rows whose controls come from the badge, Mail, Messages and music rooms,
-// over the store's bindings: "Badges" with its Accessibility card and preview, the Mail
-// pane's "Envelope", "Writing style" and "Mail activity", the Messages pane's "Bubble
-// design" and "Messages activity", and a music app's "Now Playing".
+// The inspector rows whose controls come from the badge, Mail, Messages, music and
+// browsers rooms, over the store's bindings: "Badges" with its Accessibility card and
+// preview, the Mail pane's "Envelope", "Writing style" and "Mail activity", the Messages
+// pane's "Bubble design" and "Messages activity", a music app's "Now Playing" and
+// Chrome's "Page loading".
 #pragma once
 
 #include "editor/views/InspectorPanes.h"
@@ -13,6 +14,7 @@
 namespace kd {
 
 class BadgeAudition;
+class ChromeExample;
 class MailPreviewMode;
 class MessagesActivity;
 class ModelInspector;
@@ -30,6 +32,8 @@ struct LivePaneServices {
   BadgeAudition& audition;
   MailPreviewMode& mailPreview;
   MessagesActivity& messagesActivity;
+  // Chrome's example of a page load on the stage.
+  ChromeExample& chromeExample;
   dock::DockBadgeAlignment& alignment;
   platform::DesktopServices& desktop;
   // The count of the stage's sample badge while it is a sample; none otherwise.

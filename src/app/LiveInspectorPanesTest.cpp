@@ -1,6 +1,6 @@
 // The live panes in the program's inspector column over the real store: the Accessibility
 // cards follow a change of trust alone, taken in by the window's poll; the panes let go of
-// what the store releases.
+// what the store releases and take up what it makes after they were shown.
 #include "app/LivePanesHarness.h"
 #include "app/ModelEditor.h"
 #include "artwork/controls/PermissionCard.h"
@@ -10,6 +10,7 @@
 #include "editor/views/EditorWindow.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
+#include "live/browsers/views/PageLoadingPane.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
 #include "testing/ManualWaits.h"
@@ -141,6 +142,33 @@ TEST_F(LiveColumnTest, NowPlayingLetsGoOfTheEditorTheStoreReleases) {
     shown->editor()->flush();
     EXPECT_EQ(saved()[0].playback, PlayerOptions{.albumArtwork = true});
   }
+}
+
+// The store makes Chrome's live icon after the switch's change has refreshed the row; the
+// row shows its status once it runs, and the status's "Enable Access…" asks with the
+// system's prompt before it opens the privacy settings.
+TEST_F(LiveColumnTest, ChromeStatusFollowsTheLiveIconTheSwitchStarts) {
+  LocalApp chrome = record("/Applications/Google Chrome.app", "com.google.Chrome");
+  chrome.chromeSpin = false;
+  open(chrome);
+  auto* pane = openRow<PageLoadingPane>(InspectorSection::pageLoading);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->status(), nullptr);
+
+  pane->spinToggle()->click();
+  ASSERT_NE(inspector->chromeLive(), nullptr);
+  ASSERT_NE(pane->status(), nullptr);
+  EXPECT_EQ(pane->status()->text(), "Waiting for Google Chrome to open.");
+
+  dynamic_cast<RecordingPresenters::Chrome&>(*inspector->chromeLive()).setActivity(ChromeActivity::accessibility);
+  ASSERT_NE(pane->status()->card(), nullptr);
+  pane->status()->card()->buttons().front()->click();
+  EXPECT_EQ(standIn.desktop.trustPrompts(), 1U);
+  EXPECT_EQ(standIn.desktop.openedURLs(), std::vector<std::string>{privacyPaneAddress(PermissionKind::accessibility)});
+
+  pane->spinToggle()->click();
+  EXPECT_EQ(inspector->chromeLive(), nullptr);
+  EXPECT_EQ(pane->status(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the live inspector panes need besides the store: the sample badge's audition, the
-// Mail preview's mode, a Messages activity stand-in and the badge alignment, added to any
-// of the store's fixtures; livePanes() plugs the panes in as the program does.
+// Mail preview's mode, a Messages activity stand-in, Chrome's example and the badge
+// alignment, added to any of the store's fixtures; livePanes() plugs the panes in as the
+// program does.
 #pragma once
 
 #include "app/LiveInspectorPanes.h"
@@ -8,6 +9,7 @@
 #include "dock/DockBadge.h"
 #include "editor/BadgeAudition.h"
 #include "editor/MailPreviewMode.h"
+#include "live/browsers/views/ChromeExample.h"
 #include "live/messages/views/FakeMessagesActivity.h"
 #include "model/ModelHarness.h"
 
@@ -22,6 +24,7 @@ class WithLivePanes : public Harness {
                         .audition = audition,
                         .mailPreview = mailPreview,
                         .messagesActivity = messagesActivity,
+                        .chromeExample = chromeExample,
                         .alignment = alignment,
                         .desktop = this->standIn.system.desktop,
                         .sampleCount = {}});
@@ -36,6 +39,8 @@ class WithLivePanes : public Harness {
   BadgeAudition audition{[this] { return this->standIn.clock.mediaTime(); }};
   MailPreviewMode mailPreview;
   testing::FakeMessagesActivity messagesActivity;
+  // The example never ends by itself here.
+  ChromeExample chromeExample{this->standIn.clock, [](double, const std::function<void()>&) {}};
   dock::DockBadgeAlignment alignment{this->defaults};
 };
 

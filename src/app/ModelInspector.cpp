@@ -28,9 +28,10 @@ ModelInspector::ModelInspector(Model& model, const Renderers& renderers, platfor
       launcher_(launcher),
       originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)) {
   connect(&model_, &Model::noteChanged, this, &InspectorModel::noteChanged);
-  for (const auto signal : {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged,
-                            &Model::usageChanged, &Model::editingAppearanceChanged, &Model::systemIconAppearanceChanged,
-                            &Model::productChanged, &Model::sampleChanged, &Model::exampleChanged}) {
+  for (const auto signal :
+       {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged,
+        &Model::editingAppearanceChanged, &Model::systemIconAppearanceChanged, &Model::productChanged,
+        &Model::sampleChanged, &Model::exampleChanged, &Model::chromeLiveChanged}) {
     connect(&model_, signal, this, &InspectorModel::changed);
   }
 }
@@ -146,6 +147,10 @@ PlayerOptionsEditor* ModelInspector::playerEditor() {
   const std::optional<LocalApp> app = model_.localApp();
   return app && app->livePlayer() ? &model_.playerEditor(*app) : nullptr;
 }
+
+ChromeLiveIcon* ModelInspector::chromeLive() const { return model_.chromeLive(); }
+
+void ModelInspector::setChromeSpin(bool spin, const LocalApp& app) { model_.setChromeSpin(spin, app); }
 
 Binding<BadgeOptions> ModelInspector::badgeOptions() {
   return {[this] { return model_.selectedBadgeOptions(); },

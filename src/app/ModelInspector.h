@@ -9,6 +9,7 @@
 
 namespace kd {
 
+class ChromeLiveIcon;
 class Model;
 class PlayerOptionsEditor;
 
@@ -67,6 +68,10 @@ class ModelInspector : public InspectorModel {
   // is selected. The store releases it on a fresh start or a removal, so it is fetched
   // again on each change rather than kept.
   PlayerOptionsEditor* playerEditor();
+  // Chrome's running live icon, if any; changed() tells when it comes or goes.
+  ChromeLiveIcon* chromeLive() const;
+  // Switches the orb of the Chrome app `app` on or off.
+  void setChromeSpin(bool spin, const LocalApp& app);
 
  private:
   template <class T>

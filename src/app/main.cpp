@@ -22,7 +22,6 @@
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/StyleArtwork.h"
-#include "artwork/controls/PermissionCard.h"
 #include "decorations/render/DressUpRenderers.h"
 #include "dock/DockBadge.h"
 #include "dock/DockOverlayClock.h"
@@ -63,7 +62,6 @@
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/render/SafariArtwork.h"
 #include "live/browsers/views/ChromeExample.h"
-#include "live/browsers/views/PageLoadingPane.h"
 #include "live/browsers/views/SafariPane.h"
 #include "live/browsers/views/SafariPreview.h"
 #include "live/finder/DockFinderTiles.h"
@@ -459,12 +457,13 @@ int main(int argc, char** argv) {
                                         .pointer = [] { return QPointF(QCursor::pos()); }},
                                .engine = kd::ShaderEngine::shared(),
                                .gallery = shaderGallery});
-    // The badge, Mail, Messages and Now Playing rows; their previews play on the stage and
-    // the Dock.
+    // The badge, Mail, Messages, Now Playing and Page loading rows; their previews play on
+    // the stage and the Dock.
     kd::addLivePanes(panes, {.inspector = inspectorModel,
                              .audition = badgeAudition,
                              .mailPreview = mailPreview,
                              .messagesActivity = messagesActivity,
+                             .chromeExample = chromeExample,
                              .alignment = badgeAlignment,
                              .desktop = system.system().desktop,
                              .sampleCount = [&stage]() -> std::optional<std::int64_t> {
@@ -544,28 +543,6 @@ int main(int argc, char** argv) {
          .dataFolder = kd::platform::dataFolder(),
          .panels = system.system().filePanels,
          .removalAddress = QString::fromStdString(kd::platform::plistString(info, kd::kIconRemovalKey).value_or(""))});
-    // Chrome's "Page loading" row: the orb's switch, the example and the live icon's status.
-    const kd::PageLoadingActions pageLoading{
-        .setSpin = [&model](bool spin, const kd::LocalApp& each) { model.setChromeSpin(spin, each); },
-        .live = [&model] { return model.chromeLive(); },
-        .preview = [&chromeExample](const kd::LocalApp&) { chromeExample.start(); },
-        .status = {.enableAccess =
-                       [&system] {
-                         system.system().desktop.workspace.openURL(
-                             kd::privacyPaneAddress(kd::PermissionKind::accessibility));
-                       },
-                   .openSystemURL =
-                       [&system](const std::string& url) { system.system().desktop.workspace.openURL(url); }}};
-    panes.pageLoading.make = [&](QWidget* parent) -> QWidget* {
-      const std::optional<kd::LocalApp> selected = inspectorModel.localApp();
-      if (!selected) return nullptr;
-      return new kd::PageLoadingPane(*selected, pageLoading, parent);
-    };
-    panes.pageLoading.refresh = [&inspectorModel](QWidget* pane) {
-      if (const std::optional<kd::LocalApp> selected = inspectorModel.localApp()) {
-        static_cast<kd::PageLoadingPane*>(pane)->setApp(*selected);
-      }
-    };
     // The looks sheet over the editor, opened from the inspector's looks controls, and the
     // results of the last batch brought back once the editor is on screen.
     kd::ModelLooks looksModel(model);

@@ -85,7 +85,8 @@ class InspectorModel : public QObject {
   virtual void setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) = 0;
 
  signals:
-  // The selection, its style, the lists, the edited appearance or a reading changed.
+  // The selection, its style, the lists, the edited appearance or a reading changed, or
+  // a live icon's controller came or went.
   void changed();
   void noteChanged();
 };

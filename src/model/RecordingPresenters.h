@@ -111,12 +111,18 @@ class RecordingPresenters : public ModelPresenters {
     }
     void requestPermissions() override { log_.push_back("chrome.requestPermissions"); }
     void stop() override { log_.push_back("chrome.stop"); }
-    ChromeActivity activity() const override { return ChromeActivity::waiting; }
+    ChromeActivity activity() const override { return activity_; }
     QImage editorFrame(bool) override { return {}; }
+    // What the next probe finds.
+    void setActivity(ChromeActivity activity) {
+      activity_ = activity;
+      emit activityChanged();
+    }
 
    private:
     Log& log_;
     QUrl url_;
+    ChromeActivity activity_ = ChromeActivity::waiting;
   };
 
   class Tile : public AssistantTile {
