@@ -107,7 +107,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
                    [] { QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath())); });
              },
          .info = info_,
-         .icon = QApplication::windowIcon(),
+         .aboutIcon = makeAboutIcon_,
          .appIconsPage = makeAppIconsPage_});
     return settings;
   });

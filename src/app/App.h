@@ -57,6 +57,9 @@ class App : public QObject {
   void setShaderViews(const ShaderViewServices& services) { shaderViews_.emplace(services); }
   // Makes the settings' App Icons page; unset, the page stays empty.
   void setAppIconsPage(std::function<QWidget*()> makePage) { makeAppIconsPage_ = std::move(makePage); }
+  // Makes the About page's live picture of the program's icon in its chosen style; unset,
+  // the page shows no icon.
+  void setAboutIcon(std::function<QWidget*()> makeIcon) { makeAboutIcon_ = std::move(makeIcon); }
   // Makes the content of the "share-card" window; unset, the window keeps its placeholder.
   void setShareCard(std::function<QWidget*()> makeCard) { makeShareCard_ = std::move(makeCard); }
 
@@ -90,6 +93,7 @@ class App : public QObject {
   std::optional<ShaderViewServices> shaderViews_;
   std::function<PreviewStage*()> makeStage_;
   std::function<QWidget*()> makeAppIconsPage_;
+  std::function<QWidget*()> makeAboutIcon_;
   std::function<QWidget*()> makeShareCard_;
   std::vector<std::function<void(EditorWindow&)>> editorParts_;
 };

@@ -96,6 +96,7 @@
 #include "settings/dock/DockVelmoraIcon.h"
 #include "settings/views/AppIconPicker.h"
 #include "settings/views/AppIconUnlockCelebration.h"
+#include "settings/views/VelmoraIconPreview.h"
 #include "shaders/gating/ShaderPower.h"
 #include "shaders/gating/ShaderVisibility.h"
 #include "shaders/render/IconShaderScene.h"
@@ -661,6 +662,10 @@ int main(int argc, char** argv) {
     app.setAppIconsPage([&] {
       return new kd::AppIconPicker(
           {defaults, rewards, ownIcon, {ownIcon, system.system().desktop.motion, system.system().clock}});
+    });
+    app.setAboutIcon([&] {
+      return new kd::VelmoraIconPreview({ownIcon, system.system().desktop.motion, system.system().clock}, defaults,
+                                        rewards, 80, true);
     });
     // The unlock celebration over the editor's corner, made after its other parts so it lies
     // above them; its button opens the App Icons page.

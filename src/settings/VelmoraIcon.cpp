@@ -13,4 +13,14 @@ AppIconStyle selectedAppIconStyle(const UserDefaults& defaults, const AppIconRew
   return defaults.get(kAnimateAppIconKey) ? AppIconStyle::animated : AppIconStyle::original;
 }
 
+void onAppIconChoiceChange(const UserDefaults& defaults, const AppIconRewards& rewards, const QObject* context,
+                           const std::function<void()>& changed) {
+  QObject::connect(&rewards, &AppIconRewards::changed, context, changed);
+  QObject::connect(&defaults, &UserDefaults::changed, context, [changed](const QString& name) {
+    if (name == QString::fromUtf8(kAppIconStyleKey.name) || name == QString::fromUtf8(kAnimateAppIconKey.name)) {
+      changed();
+    }
+  });
+}
+
 }  // namespace kd

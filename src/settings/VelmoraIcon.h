@@ -4,6 +4,10 @@
 
 #include "settings/AppIconStyle.h"
 
+#include <functional>
+
+class QObject;
+
 namespace kd {
 
 class AppIconRewards;
@@ -31,5 +35,9 @@ class VelmoraIcon {
 // The style the icon wears: the stored choice (a locked reward shows as clear glass),
 // else the earlier versions' switch, else the animation.
 AppIconStyle selectedAppIconStyle(const UserDefaults& defaults, const AppIconRewards& rewards);
+// Runs `changed`, while `context` lives, whenever the style selectedAppIconStyle() gives
+// may have changed: a choice or the earlier switch stored, or the rewards changed.
+void onAppIconChoiceChange(const UserDefaults& defaults, const AppIconRewards& rewards, const QObject* context,
+                           const std::function<void()>& changed);
 
 }  // namespace kd

@@ -29,7 +29,7 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight) {
 
 }  // namespace
 
-AboutPage::AboutPage(const platform::PlistDictionary& info, const QIcon& icon, QWidget* parent)
+AboutPage::AboutPage(const platform::PlistDictionary& info, QWidget* icon, QWidget* parent)
     : QWidget(parent), supportAddress_(text(info, kSupportAddressKey)) {
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(22, 8, 22, 22);
@@ -37,10 +37,7 @@ AboutPage::AboutPage(const platform::PlistDictionary& info, const QIcon& icon, Q
 
   auto* header = new QHBoxLayout;
   header->setSpacing(14);
-  auto* image = new QLabel;
-  image->setFixedSize(80, 80);
-  image->setPixmap(icon.pixmap(80, 80));
-  header->addWidget(image);
+  if (icon != nullptr) header->addWidget(icon);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(4);
   titles->addWidget(label(text(info, kChannelKey) == "studio" ? "Kaleidrop Studio" : "Kaleidrop", 26, QFont::Bold));

@@ -1,11 +1,10 @@
-// The About page of the settings window: the program's icon, name, release and
-// version, what it is and who made it, a link to write to the maker and the
+// The About page of the settings window: the program's icon in its chosen style, name,
+// release and version, what it is and who made it, a link to write to the maker and the
 // testimonial sheet.
 #pragma once
 
 #include "platform/PlistValue.h"
 
-#include <QIcon>
 #include <QWidget>
 
 #include <string_view>
@@ -25,7 +24,8 @@ class TestimonialSheet;
 class AboutPage : public QWidget {
   Q_OBJECT
  public:
-  AboutPage(const platform::PlistDictionary& info, const QIcon& icon, QWidget* parent = nullptr);
+  // Takes `icon`, the picture of the program's icon (none: the page shows none).
+  AboutPage(const platform::PlistDictionary& info, QWidget* icon, QWidget* parent = nullptr);
 
   // The open testimonial sheet, if any.
   TestimonialSheet* testimonial() const { return testimonial_; }

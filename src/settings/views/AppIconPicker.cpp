@@ -215,10 +215,7 @@ AppIconPicker::AppIconPicker(AppIconPickerServices services, QWidget* parent)
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  connect(&services_.rewards, &AppIconRewards::changed, this, &AppIconPicker::rebuild);
-  connect(&services_.defaults, &UserDefaults::changed, this, [this](const QString& name) {
-    if (name == QLatin1String(kAppIconStyleKey.name.data(), qsizetype(kAppIconStyleKey.name.size()))) rebuild();
-  });
+  onAppIconChoiceChange(services_.defaults, services_.rewards, this, [this] { rebuild(); });
   navigationID_ = services_.rewards.navigationID();
   rebuild();
 }

@@ -1,5 +1,7 @@
 #include "settings/views/VelmoraIconPreview.h"
 
+#include "settings/VelmoraIcon.h"
+
 #include <QPainter>
 #include <QWindow>
 
@@ -37,6 +39,13 @@ VelmoraIconPreview::VelmoraIconPreview(AppIconPreviewServices services, AppIconS
   });
   motionChanges_ = services_.motion.onChange([this] { restart(); });
   restart();
+}
+
+VelmoraIconPreview::VelmoraIconPreview(AppIconPreviewServices services, const UserDefaults& defaults,
+                                       const AppIconRewards& rewards, int side, bool animates, QWidget* parent)
+    : VelmoraIconPreview(services, selectedAppIconStyle(defaults, rewards), side, animates, parent) {
+  onAppIconChoiceChange(defaults, rewards, this,
+                        [this, &defaults, &rewards] { setStyle(selectedAppIconStyle(defaults, rewards)); });
 }
 
 void VelmoraIconPreview::setStyle(AppIconStyle style) {

@@ -1,7 +1,8 @@
-// A picture of one app icon style: its still, or while allowed (`animates`, Reduce
-// Motion off, a style that moves) its frames, refreshed every 1/30 s only while the
-// preview's window is exposed and the preview is visible, and redrawn only for a new
-// frame. Hidden from screen readers: the text beside it names the style.
+// A picture of one app icon style, or of the style the user chose: its still, or while
+// allowed (`animates`, Reduce Motion off, a style that moves) its frames, refreshed every
+// 1/30 s only while the preview's window is exposed and the preview is visible, and
+// redrawn only for a new frame. Hidden from screen readers: the text beside it names the
+// style.
 #pragma once
 
 #include "platform/MediaTime.h"
@@ -14,6 +15,9 @@
 
 namespace kd {
 
+class AppIconRewards;
+class UserDefaults;
+
 struct AppIconPreviewServices {
   AppIconPictures& pictures;
   platform::MotionPreferences& motion;
@@ -25,6 +29,10 @@ class VelmoraIconPreview : public QWidget {
  public:
   VelmoraIconPreview(AppIconPreviewServices services, AppIconStyle style, int side, bool animates,
                      QWidget* parent = nullptr);
+  // The chosen style (selectedAppIconStyle), followed as the choice or the rewards change;
+  // both must outlive the preview.
+  VelmoraIconPreview(AppIconPreviewServices services, const UserDefaults& defaults, const AppIconRewards& rewards,
+                     int side, bool animates, QWidget* parent = nullptr);
 
   void setStyle(AppIconStyle style);
   void setAnimates(bool animates);

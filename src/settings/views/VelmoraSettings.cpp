@@ -87,7 +87,7 @@ QWidget* VelmoraSettings::build(SettingsPage page) {
       content = new UpdatesPage(services_.updates, ReleaseEntry::history());
       break;
     case SettingsPage::about:
-      content = new AboutPage(services_.info, services_.icon);
+      content = new AboutPage(services_.info, services_.aboutIcon ? services_.aboutIcon() : nullptr);
       break;
     case SettingsPage::appIcons:
       content = services_.appIconsPage ? services_.appIconsPage() : new QWidget;

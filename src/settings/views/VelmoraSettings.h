@@ -12,7 +12,6 @@
 #include "settings/views/GeneralPage.h"
 #include "settings/views/PresenceSettings.h"
 
-#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -39,8 +38,9 @@ struct SettingsServices {
   std::function<void()> revealProgram;
   // The bundled information, for the About page.
   platform::PlistDictionary info;
-  // The program's own icon, shown on the About page.
-  QIcon icon;
+  // Makes the About page's picture of the program's own icon: the live preview of the
+  // style the user chose; none: the page shows no icon.
+  std::function<QWidget*()> aboutIcon;
   // Makes the App Icons page; none: the page is empty.
   std::function<QWidget*()> appIconsPage;
 };

@@ -2,8 +2,15 @@
 
 #include "platform/ParsePlist.h"
 #include "platform/StandInDesktop.h"
+#include "platform/UserDefaults.h"
+#include "settings/AppIconDefaults.h"
+#include "settings/AppIconRewards.h"
+#include "settings/VelmoraIcon.h"
+#include "settings/views/AppIconPicker.h"
 #include "settings/views/FakePresence.h"
+#include "settings/views/FlatAppIconPictures.h"
 #include "settings/views/SettingsSidebarRow.h"
+#include "settings/views/VelmoraIconPreview.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +32,13 @@ platform::PlistDictionary bundledInfo() {
   return dictionary ? *dictionary : platform::PlistDictionary{};
 }
 
+class StillIcon : public VelmoraIcon {
+ public:
+  void refreshDockAnimation() override {}
+};
+
+// The pages as the program makes them, the App Icons page and the About page's icon
+// included.
 struct SettingsWindowFixture {
   kd::testing::TestFolder folder;
   platform::AutostartEntry login{folder.file("autostart/kaleidrop.desktop"), folder.file("kaleidrop")};
@@ -32,16 +46,25 @@ struct SettingsWindowFixture {
   AppUpdates updates;
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
+  UserDefaults defaults{folder.file("defaults.json")};
+  AppIconRewards rewards{defaults};
+  kd::testing::FlatAppIconPictures pictures;
+  StillIcon ownIcon;
   std::unique_ptr<VelmoraSettings> open() {
-    return std::make_unique<VelmoraSettings>(SettingsServices{updates,
-                                                              presence,
-                                                              login,
-                                                              {},
-                                                              platform::desktopServices(desktop),
-                                                              false,
-                                                              [] {},
-                                                              bundledInfo(),
-                                                              QIcon(":/app/VelmoraMenuTemplate.svg")});
+    const AppIconPreviewServices previews{pictures, desktop, clock};
+    return std::make_unique<VelmoraSettings>(
+        SettingsServices{updates,
+                         presence,
+                         login,
+                         {},
+                         platform::desktopServices(desktop),
+                         false,
+                         [] {},
+                         bundledInfo(),
+                         [this, previews] { return new VelmoraIconPreview(previews, defaults, rewards, 80, true); },
+                         [this, previews] {
+                           return new AppIconPicker({defaults, rewards, ownIcon, previews});
+                         }});
   }
 };
 
@@ -80,6 +103,29 @@ TEST(VelmoraSettings, EachPageSetsTheHeadingAndTheWindowSizeAtOnce) {
     EXPECT_EQ(window->size(), c.size);
     EXPECT_TRUE(window->rows()[static_cast<std::size_t>(c.page)]->isChecked());
   }
+}
+
+// The About page wears the style the user chose, live: a style picked on App Icons, or a
+// choice of a locked reward (clear glass), shows there at once.
+TEST(VelmoraSettings, AboutShowsTheChosenStyleAsItIsPicked) {
+  SettingsWindowFixture f;
+  f.updates.setPage(SettingsPage::about);
+  const auto window = f.open();
+  window->show();
+  auto* icon = window->currentPage()->findChild<VelmoraIconPreview*>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->size(), QSize(80, 80));
+  EXPECT_EQ(icon->style(), AppIconStyle::animated);
+  EXPECT_TRUE(icon->animating());
+
+  f.updates.setPage(SettingsPage::appIcons);
+  auto* picker = dynamic_cast<AppIconPicker*>(window->currentPage());
+  ASSERT_NE(picker, nullptr);
+  picker->pick(AppIconStyle::ink);
+  EXPECT_EQ(icon->style(), AppIconStyle::ink);
+  EXPECT_EQ(icon->picture(), f.pictures.image(AppIconStyle::ink));
+  f.defaults.set(kAppIconStyleKey, std::string("prism"));
+  EXPECT_EQ(icon->style(), AppIconStyle::glass);
 }
 
 TEST(VelmoraSettings, AReopenedWindowShowsThePageLastChosen) {
