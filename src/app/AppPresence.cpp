@@ -33,23 +33,25 @@ void AppPresence::setMenuBarVisible(bool visible) {
   storeMenuBarVisible(visible);
 }
 
+// The presence's choices are written on every assignment, the registered defaults included: the
+// rules that tie the Dock to the menu bar read them back as the user's.
 void AppPresence::setMenuBarName(bool shown) {
   const bool changed = shown != menuBarName_;
   menuBarName_ = shown;
   if (changed) emit menuBarNameChanged(shown);
-  defaults_.set(nameKey, shown);
+  defaults_.set(nameKey, shown, UserDefaults::Write::always);
 }
 
 void AppPresence::storeDockHidden(bool hidden) {
   dockHidden_ = hidden;
   emit dockHiddenChanged(hidden);
-  defaults_.set(dockKey, hidden);
+  defaults_.set(dockKey, hidden, UserDefaults::Write::always);
 }
 
 void AppPresence::storeMenuBarVisible(bool visible) {
   menuBarVisible_ = visible;
   emit menuBarVisibleChanged(visible);
-  defaults_.set(menuKey, visible);
+  defaults_.set(menuKey, visible, UserDefaults::Write::always);
 }
 
 }  // namespace kd

@@ -76,8 +76,8 @@ TEST(AppPresence, FollowsTheRulesOfTheTwoPresences) {
     const std::string path = folder.file("defaults.json");
     {
       UserDefaults seed(path);
-      if (c.storedDock) seed.set(AppPresence::dockKey, *c.storedDock);
-      if (c.storedMenu) seed.set(AppPresence::menuKey, *c.storedMenu);
+      if (c.storedDock) seed.set(AppPresence::dockKey, *c.storedDock, UserDefaults::Write::always);
+      if (c.storedMenu) seed.set(AppPresence::menuKey, *c.storedMenu, UserDefaults::Write::always);
     }
     UserDefaults defaults(path);
     Policies calls;

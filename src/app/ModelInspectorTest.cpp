@@ -181,6 +181,8 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   auto* emblem = dynamic_cast<EmblemSection*>(column.row(InspectorSection::emblem)->body());
   ASSERT_NE(emblem, nullptr);
   QTest::mouseClick(emblem->imageTile(), Qt::LeftButton);
+  // The picture is read off the main thread.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->style().emblem.has_value(); }, 10000));
   AccessCardPane* badges = pane(column, InspectorSection::badges);
   ASSERT_NE(badges, nullptr);
   QTest::mouseClick(dynamic_cast<BadgeInspector*>(badges->content())->cell(BadgeEffect::fire), Qt::LeftButton);

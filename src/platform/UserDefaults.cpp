@@ -106,7 +106,7 @@ T UserDefaults::get(const DefaultsKey<T>& key) const {
 }
 
 template <class T>
-void UserDefaults::set(const DefaultsKey<T>& key, const T& value) {
+void UserDefaults::set(const DefaultsKey<T>& key, const T& value, Write write) {
   boost::json::value j = toJson(value);
   if (const auto reason = unwritable(key.name, j)) {
     qCCritical(lcDefaults).noquote() << "Refusing to store the preference" << keyText(key.name) << "("
@@ -114,7 +114,7 @@ void UserDefaults::set(const DefaultsKey<T>& key, const T& value) {
     return;
   }
   const auto* stored = store_->values.if_contains(key.name);
-  if (stored ? *stored == j : value == key.registered) return;
+  if (stored ? *stored == j : write == Write::changes && value == key.registered) return;
   store_->values[key.name] = std::move(j);
   save();
   emit changed(keyText(key.name));
@@ -150,11 +150,11 @@ template std::int64_t UserDefaults::get(const DefaultsKey<std::int64_t>&) const;
 template std::string UserDefaults::get(const DefaultsKey<std::string>&) const;
 template QByteArray UserDefaults::get(const DefaultsKey<QByteArray>&) const;
 template std::vector<std::string> UserDefaults::get(const DefaultsKey<std::vector<std::string>>&) const;
-template void UserDefaults::set(const DefaultsKey<bool>&, const bool&);
-template void UserDefaults::set(const DefaultsKey<double>&, const double&);
-template void UserDefaults::set(const DefaultsKey<std::int64_t>&, const std::int64_t&);
-template void UserDefaults::set(const DefaultsKey<std::string>&, const std::string&);
-template void UserDefaults::set(const DefaultsKey<QByteArray>&, const QByteArray&);
-template void UserDefaults::set(const DefaultsKey<std::vector<std::string>>&, const std::vector<std::string>&);
+template void UserDefaults::set(const DefaultsKey<bool>&, const bool&, Write);
+template void UserDefaults::set(const DefaultsKey<double>&, const double&, Write);
+template void UserDefaults::set(const DefaultsKey<std::int64_t>&, const std::int64_t&, Write);
+template void UserDefaults::set(const DefaultsKey<std::string>&, const std::string&, Write);
+template void UserDefaults::set(const DefaultsKey<QByteArray>&, const QByteArray&, Write);
+template void UserDefaults::set(const DefaultsKey<std::vector<std::string>>&, const std::vector<std::string>&, Write);
 
 }  // namespace kd

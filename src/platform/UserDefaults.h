@@ -42,12 +42,16 @@ class UserDefaults : public QObject {
   // reads as the registered default.
   template <class T>
   T get(const DefaultsKey<T>& key) const;
-  // Stores the value and writes the file atomically; storing the current value, the
-  // registered default included while nothing is stored, does nothing. A value the
+  // Whether storing the registered default while nothing is stored writes it: a start
+  // must store nothing the user did not change, but a few settings are written on every
+  // assignment.
+  enum class Write { changes, always };
+  // Stores the value and writes the file atomically; storing the current value, and by
+  // default the registered default while nothing is stored, does nothing. A value the
   // file cannot hold (text that is not UTF-8, a number that is not finite) is refused
   // with a logged error.
   template <class T>
-  void set(const DefaultsKey<T>& key, const T& value);
+  void set(const DefaultsKey<T>& key, const T& value, Write write = Write::changes);
 
   // True when the user has a stored value for the key.
   bool contains(std::string_view name) const;
