@@ -36,7 +36,9 @@ void BM_InspectorRefresh(benchmark::State& state) {
   model.artwork = QImage(256, 256, QImage::Format_ARGB32_Premultiplied);
   model.artwork.fill(Qt::darkCyan);
   platform::ScriptedFilePanels panels;
-  ArtworkImport import(model, panels, [](const std::string&, const std::function<void(ArtworkImport::LoadResult)>&) {});
+  ArtworkImport import(
+      model, panels,
+      [](const std::string&, ArtworkImport::Read, const std::function<void(ArtworkImport::LoadResult)>&) {});
   InspectorColumn column(model, import);
   column.resize(420, 2000);
   for (InspectorRow* row : column.shownRows()) row->header()->click();
