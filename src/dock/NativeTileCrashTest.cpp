@@ -63,6 +63,7 @@ TEST(NativeTileCrash, AKilledWriterLeavesTheToolToRestoreExactlyOnce) {
   adoptOrphans();
   StandInDock dock(testing::processRuntimeFolder().dockSocketPath());
   std::vector<std::unique_ptr<ChildProcess>> targets;
+  targets.reserve(5);
   for (int lane = 0; lane < 5; ++lane) {
     targets.push_back(std::make_unique<ChildProcess>(ChildProcess::Options{{"/bin/sleep", "600"}, {}}));
   }

@@ -196,7 +196,7 @@ TEST(ArtworkImport, AnEmblemThatIsNoRegularFileOrTooLargeIsRefusedWithoutWaiting
        }},
       {"over the size cap",
        [&] {
-         const std::string path = folder.write("huge.png", "");
+         std::string path = folder.write("huge.png", "");
          std::filesystem::resize_file(path, kMaxImportedFileBytes + 1);
          return path;
        }},

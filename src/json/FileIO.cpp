@@ -150,7 +150,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 std::string setFileAside(const std::string& path) {
-  const std::string aside =
+  std::string aside =
       path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'").toStdString();
   if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 && errno != ENOENT) {
     throw FileError(aside, errno, true);

@@ -146,25 +146,25 @@ TEST_F(LinuxInstalledAppsTest, OnlyApplicationsAreApplications) {
        }},
       {"binary Info.plist",
        [&] {
-         const std::string path = bundle("Bin.app", "b");
+         std::string path = bundle("Bin.app", "b");
          write("Bin.app/Contents/Info.plist", QByteArray("bplist00\xd1\x01\x02", 11));
          return path;
        }},
       {"Info.plist not a dictionary",
        [&] {
-         const std::string path = bundle("Arr.app", "a");
+         std::string path = bundle("Arr.app", "a");
          write("Arr.app/Contents/Info.plist", "<plist><array/></plist>");
          return path;
        }},
       {"malformed Info.plist",
        [&] {
-         const std::string path = bundle("Bad.app", "b");
+         std::string path = bundle("Bad.app", "b");
          write("Bad.app/Contents/Info.plist", infoPlist(keyString("CFBundleIdentifier", "b")).chopped(10));
          return path;
        }},
       {"deeply nested Info.plist",
        [&] {
-         const std::string path = bundle("Deep.app", "d");
+         std::string path = bundle("Deep.app", "d");
          std::string arrays;
          for (int i = 0; i < 10000; ++i) arrays += "<array>";
          for (int i = 0; i < 10000; ++i) arrays += "</array>";
@@ -175,7 +175,7 @@ TEST_F(LinuxInstalledAppsTest, OnlyApplicationsAreApplications) {
        }},
       {"oversized Info.plist",
        [&] {
-         const std::string path = bundle("Huge.app", "h");
+         std::string path = bundle("Huge.app", "h");
          write("Huge.app/Contents/Info.plist",
                infoPlist(keyString("CFBundleIdentifier", "h") + keyString("CFBundleExecutable", "run") +
                          keyString("Padding", std::string(kMaxInfoPlistBytes, 'p'))));

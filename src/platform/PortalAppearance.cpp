@@ -4,6 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDeadlineTimer>
+#include <utility>
 
 namespace kd::platform {
 namespace {
@@ -18,7 +19,8 @@ Appearance appearanceFromPortalValue(const QVariant& value) {
   return inner.metaType() == QMetaType::fromType<uint>() && inner.toUInt() == 1 ? Appearance::dark : Appearance::light;
 }
 
-PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent) : SystemAppearance(parent), bus_(bus) {
+PortalAppearance::PortalAppearance(QDBusConnection bus, QObject* parent)
+    : SystemAppearance(parent), bus_(std::move(bus)) {
   if (!bus_.isConnected()) return;
   // Qt D-Bus matches the slot's argument types by name, which needs the variant type
   // registered first; without it the connection silently fails.

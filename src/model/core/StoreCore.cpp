@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -22,7 +23,7 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-StoreCore::StoreCore(ModelServices services, QObject* parent) : QObject(parent), services_(services) {}
+StoreCore::StoreCore(ModelServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
 
 StoreCore::~StoreCore() = default;
 

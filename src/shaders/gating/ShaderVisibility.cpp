@@ -11,6 +11,7 @@ namespace kd {
 
 std::vector<QRectF> boundsFromPrimaryScreen(const std::vector<QRect>& screens, QPoint primaryTopLeft) {
   std::vector<QRectF> bounds;
+  bounds.reserve(screens.size());
   for (const QRect& screen : screens) bounds.emplace_back(screen.translated(-primaryTopLeft));
   return bounds;
 }

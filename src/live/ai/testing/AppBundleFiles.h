@@ -26,7 +26,8 @@ inline std::string writeBundle(const TestFolder& folder, const std::string& rela
                                 "<key>CFBundleIdentifier</key><string>" +
                                 std::string(identifier) + "</string><key>CFBundleExecutable</key><string>run</string>" +
                                 entries + "</dict></plist>"));
-  for (const auto& [name, bytes] : resources) folder.write(relative + "/Contents/Resources/" + name, bytes);
+  const std::string resourcesFolder = relative + "/Contents/Resources/";
+  for (const auto& [name, bytes] : resources) folder.write(resourcesFolder + name, bytes);
   return folder.file(relative);
 }
 
