@@ -173,8 +173,7 @@ void CustomTile::draw(Surface& surface, bool dock) {
     const std::optional<bool> selected = !dock && followsSelection(surface.decoration->decorations())
                                              ? std::optional(selectedInSwitcher(panel))
                                              : std::nullopt;
-    surface.decoration->refresh(panel.artworkScreenFrame(), selected);
-    decorationChanged = true;
+    decorationChanged = surface.decoration->refresh(panel.artworkScreenFrame(), selected);
   }
   if (view.imageChanges() != changes || decorationChanged) panel.redisplay();
 }

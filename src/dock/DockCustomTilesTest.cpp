@@ -14,6 +14,8 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -113,9 +115,14 @@ class Harness {
                   },
                   .shaderStill = [](const LocalApp&) { return solidImage(Qt::cyan); },
                   .decorationOverlay = [this](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
-                    return [this](const DecorationFrameInput&) {
+                    // As the real renderer: its last picture again for the same canvas
+                    // while the decorations hold still.
+                    auto last = std::make_shared<std::pair<qint64, QImage>>();
+                    return [this, last](const DecorationFrameInput& input) {
                       ++decorationFrames;
-                      return solidImage(Qt::green, 256);
+                      if (decorationsHoldStill && last->first == input.shaded.cacheKey()) return last->second;
+                      *last = {input.shaded.cacheKey(), solidImage(Qt::green, 256)};
+                      return last->second;
                     };
                   },
                   .decorationStill =
@@ -150,6 +157,7 @@ class Harness {
   bool shaderScenes = true;
   std::vector<ShaderFrameInput> shaderFrames;
   int decorationFrames = 0;
+  bool decorationsHoldStill = false;
   int decorationStills = 0;
   NativeTileContext context;
   Renderers renderers;
@@ -434,6 +442,30 @@ TEST(DockCustomTiles, ShaderPanelsRefreshOnlyWhileTheirSurfaceIsVisible) {
   const std::size_t frames = h.shaderFrames.size();
   h.scene.run(0.5);
   EXPECT_EQ(h.shaderFrames.size(), frames);
+}
+
+TEST(DockCustomTiles, ATickThatChangesNothingPaintsNothing) {
+  Harness h(false);
+  const LocalApp app = withDecoration(withYellowEmblem(safari()), kTwinklingLights);
+  h.tiles.configure({app});
+  h.scene.run(0.2);
+  const auto displays = [&h] {
+    int sum = 0;
+    for (const dock::testing::RecordingWindow* window : h.scene.windows) sum += window->displays;
+    return sum;
+  };
+  ASSERT_TRUE(h.tile(app).dockPanel().isVisible());
+
+  h.decorationsHoldStill = true;
+  h.scene.run(0.1);
+  const int frames = h.decorationFrames, before = displays();
+  h.scene.run(0.5);
+  EXPECT_GT(h.decorationFrames, frames) << "the decorations are still asked each tick";
+  EXPECT_EQ(displays(), before);
+
+  h.decorationsHoldStill = false;
+  h.scene.run(0.1);
+  EXPECT_GT(displays(), before) << "moving decorations are shown";
 }
 
 TEST(DockCustomTiles, PlayerPanelsShowTheFeedsFrameAndSetItOnce) {

@@ -28,8 +28,9 @@ void TileDecorationView::setArtwork(const LocalApp& app, const std::optional<QIm
   if (decorations_.canAnimate() && renderers_.decorationOverlay) {
     frames_ = renderers_.decorationOverlay(app, decorations_, base_, kSide);
   }
+  canvas_ = clearCanvas();
   if (frames_) {
-    image_ = frames_({.shaded = clearCanvas(), .screenFrame = {}, .switcherSelected = std::nullopt});
+    image_ = frames_({.shaded = canvas_, .screenFrame = {}, .switcherSelected = std::nullopt});
   } else {
     image_ =
         renderers_.decorationStill ? renderers_.decorationStill(app, decorations_, clearCanvas(), base_, 1) : QImage();
@@ -37,10 +38,16 @@ void TileDecorationView::setArtwork(const LocalApp& app, const std::optional<QIm
   needsDisplay_ = true;
 }
 
-void TileDecorationView::refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected) {
-  if (!frames_) return;
-  image_ = frames_({.shaded = clearCanvas(), .screenFrame = screenFrame, .switcherSelected = switcherSelected});
+bool TileDecorationView::refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected) {
+  if (!frames_) return false;
+  // The same canvas every time, so the renderer can hand back its last picture when
+  // nothing moved.
+  if (canvas_.isNull()) canvas_ = clearCanvas();
+  QImage next = frames_({.shaded = canvas_, .screenFrame = screenFrame, .switcherSelected = switcherSelected});
+  if (next.cacheKey() == image_.cacheKey() && !next.isNull()) return false;
+  image_ = std::move(next);
   needsDisplay_ = true;
+  return true;
 }
 
 void TileDecorationView::paint(QPainter& painter, const QRectF& rect) {

@@ -31,8 +31,9 @@ class TileDecorationView final : public dock::PanelArtwork {
   // Lays the decorations of `app` out anew, for a changed placement, over `base` when
   // one is given (the picture under them changed too).
   void setArtwork(const LocalApp& app, const std::optional<QImage>& base = std::nullopt);
-  // Takes the next frame of moving decorations shown at `screenFrame`.
-  void refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected);
+  // Takes the next frame of moving decorations shown at `screenFrame`; true when the
+  // picture changed.
+  bool refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected);
 
   void paint(QPainter& painter, const QRectF& rect) override;
   // `base` with the decorations over it, both filling a clear `side`-pixel canvas: a
@@ -44,6 +45,7 @@ class TileDecorationView final : public dock::PanelArtwork {
   QImage base_;
   DressUp decorations_;
   DecorationFrames frames_;
+  QImage canvas_;  // the clear canvas handed to every frame
   QImage image_;
   bool needsDisplay_ = true;
 };
