@@ -6,6 +6,9 @@ namespace kd {
 namespace {
 
 constexpr int kFrameMilliseconds = 1000 / 30;
+// While no surface may be seen the timer only asks again, at the rate that answer is
+// re-evaluated, instead of waking the program thirty times a second.
+constexpr int kUnseenMilliseconds = 100;
 // A renderer that cannot be made is tried again no sooner than this, not on every tick.
 constexpr double kRendererRetry = 1;
 
@@ -51,7 +54,9 @@ void DockVelmoraIcon::setDockActive(bool active) {
     animation_->setTimerType(Qt::PreciseTimer);
     animation_->setInterval(kFrameMilliseconds);
     connect(animation_.get(), &QTimer::timeout, this, [this] {
-      if (services_.surfaceVisible(services_.clock.mediaTime())) submitFrame();
+      const bool visible = services_.surfaceVisible(services_.clock.mediaTime());
+      animation_->setInterval(visible ? kFrameMilliseconds : kUnseenMilliseconds);
+      if (visible) submitFrame();
     });
     animation_->start();
     return;

@@ -164,9 +164,16 @@ TEST_F(DockVelmoraIconTest, TicksDrawOnlyWhileTheTileMayBeSeenAndOnlyNewFrames) 
   tick();
   tick();
   EXPECT_EQ(standIn.ownTile.redraws(), start) << "no Dock, no switcher";
+  EXPECT_GE(icon.animation()->interval(), 100) << "unseen, the timer only asks again now and then";
+  platform::DesktopState untrusted = standIn.desktop.state();
+  untrusted.trusted = false;
+  standIn.desktop.setState(untrusted);
+  tick();
+  EXPECT_EQ(standIn.ownTile.redraws(), start) << "untrusted, but no Dock runs to show the tile";
   setDesktop(false, true, false);
   tick();
   EXPECT_EQ(standIn.ownTile.redraws(), start + 1) << "Command held";
+  EXPECT_LE(icon.animation()->interval(), 1000 / 30);
   setDesktop(true, false, false);
   tick();
   EXPECT_EQ(standIn.ownTile.redraws(), start + 2) << "the Dock on screen";

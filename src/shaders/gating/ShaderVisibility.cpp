@@ -79,7 +79,9 @@ bool AnimationSurfaces::animationSurfaceVisible(double now) {
   if (now - lastRead_ < 0.1) return visible_;
   lastRead_ = now;
   const ShaderVisibility::State state = visibility_.read();
-  visible_ = state.dock || state.switcher || !trust_.isTrusted();
+  // Untrusted, the tree is unreadable and the tiles may be on show; but with no Dock
+  // running there is nothing to animate on.
+  visible_ = state.dock || state.switcher || (!trust_.isTrusted() && visibility_.dockRuns());
   return visible_;
 }
 

@@ -50,6 +50,8 @@ class ShaderVisibility {
   // an auto-hidden Dock reads as hidden. (false, false) when no Dock runs or its tree
   // cannot be read.
   State read();
+  // Whether the last read found a Dock process, trusted or not.
+  bool dockRuns() const { return dockPid_.has_value(); }
 
  private:
   platform::Accessibility& accessibility_;
@@ -69,8 +71,9 @@ class AnimationSurfaces {
   AnimationSurfaces(ShaderVisibility& visibility, platform::InputState& input, platform::AccessibilityTrust& trust);
 
   // True while Command is held (the switcher may open any moment) without reading the
-  // tree; otherwise whether the Dock or the switcher is on screen, or true when the tree
-  // cannot be read for want of trust. Evaluated at most every 0.1 s of `now`.
+  // tree; otherwise whether the Dock or the switcher is on screen, or, when the tree
+  // cannot be read for want of trust, whether a Dock runs at all. Evaluated at most
+  // every 0.1 s of `now`.
   bool animationSurfaceVisible(double now);
 
  private:

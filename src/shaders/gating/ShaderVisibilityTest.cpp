@@ -156,11 +156,17 @@ TEST_F(ShaderVisibilityTest, AnimationSurfacesFollowCommandTrustAndTheDock) {
   EXPECT_FALSE(surfaces.animationSurfaceVisible(now += 0.05));
   EXPECT_TRUE(surfaces.animationSurfaceVisible(now += 0.05));
 
-  // Without trust nothing can be read, and the program animates as if seen.
+  // Without trust nothing can be read, and the program animates as if seen while a
+  // Dock runs; with no Dock at all there is nothing to be seen on.
   hidden.trusted = false;
   desktop.setState(hidden);
   clock.advance(1);
   EXPECT_TRUE(surfaces.animationSurfaceVisible(now += 1));
+  hidden.applications.clear();
+  hidden.frontmost.reset();
+  desktop.setState(hidden);
+  clock.advance(1);
+  EXPECT_FALSE(surfaces.animationSurfaceVisible(now += 1));
 }
 
 }  // namespace
