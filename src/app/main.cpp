@@ -265,9 +265,9 @@ int main(int argc, char** argv) {
         .renderStrip =
             [&stripWater](const QImage& base, const kd::Style& style, std::optional<double> used, bool thinking,
                           std::optional<kd::Product> product, double tilt,
-                          const std::optional<kd::WeeklyCountdown>& countdown, int side) {
+                          const std::optional<kd::WeeklyCountdown>& countdown, int side, const std::stop_token& stop) {
               return kd::renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
-                                             static_cast<kd::ThinkingStrip::Surface>(side), stripWater);
+                                             static_cast<kd::ThinkingStrip::Surface>(side), stripWater, stop);
             },
         .codexReading = kd::NativeUsage::codexReader(),
         .dashboards = dashboards,

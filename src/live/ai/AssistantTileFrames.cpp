@@ -138,13 +138,16 @@ void DockAssistantTile::updateFrames(const LiveProfile& profile, bool responding
     return;
   }
   const RenderStrip render = parts_.renderStrip;
-  auto work = [render, base, labelStyle, percent, thinking, product = product_, tilt, drawnCountdown] {
-    return render ? render(base, labelStyle, percent, thinking, product, tilt, drawnCountdown, kLiveStripSide)
+  strip_ = std::stop_source();
+  const std::stop_token stop = strip_.get_token();
+  auto work = [render, base, labelStyle, percent, thinking, product = product_, tilt, drawnCountdown, stop] {
+    return render ? render(base, labelStyle, percent, thinking, product, tilt, drawnCountdown, kLiveStripSide, stop)
                   : std::optional<ThinkingStrip>();
   };
-  offMainThread(life_, std::move(work), [this, pid, state](std::optional<ThinkingStrip> strip) {
-    // A strip for a process, profile or style that moved on meanwhile is dropped.
-    if (stillCurrent(pid, state.style)) showStrip(std::move(strip), state);
+  offMainThread(life_, std::move(work), [this, pid, state, stop](std::optional<ThinkingStrip> strip) {
+    // A strip for a process, profile or style that moved on meanwhile is dropped, and
+    // a stopped one is none.
+    if (!stop.stop_requested() && stillCurrent(pid, state.style)) showStrip(std::move(strip), state);
     endPass();
   });
 }

@@ -171,11 +171,7 @@ TEST(AssistantTileFrames, ThePreviewBorrowsTheFrameOnlyForTheSameStyle) {
 
 TEST(AssistantTileFrames, AStripForAStyleThatMovedOnIsDropped) {
   AssistantTileScene scene;
-  scene.start();
-  scene.holdStrips = true;
-  scene.responding = true;
-  scene.tile->poll();
-  QTRY_COMPARE(scene.strips.load(), 1);
+  scene.startHeldStrip();
   scene.store.profile->style.hue = 40;
   scene.holdStrips = false;
   scene.finishPass();
@@ -185,6 +181,28 @@ TEST(AssistantTileFrames, AStripForAStyleThatMovedOnIsDropped) {
   scene.pass();
   EXPECT_TRUE(scene.tile->frames());
   EXPECT_EQ(scene.tile->rendered()->style.hue, 40);
+}
+
+TEST(AssistantTileFrames, AStripOfAHiddenOrRemovedTileStopsWithinOneFrame) {
+  const struct {
+    const char* name;
+    void (*end)(AssistantTileScene&);
+  } ends[] = {
+      {"disabled", [](AssistantTileScene& s) { s.tile->disable(); }},
+      {"removed", [](AssistantTileScene& s) { s.tile.reset(); }},
+  };
+  for (const auto& end : ends) {
+    AssistantTileScene scene;
+    scene.startHeldStrip();
+    end.end(scene);
+    scene.holdStrips = false;
+    QTRY_COMPARE_WITH_TIMEOUT(scene.stripsStopped.load(), 1, 10000);
+    EXPECT_LE(scene.stripFramesDrawn.load(), 1) << end.name;
+    if (scene.tile) {
+      scene.finishPass();
+      EXPECT_FALSE(scene.tile->frames()) << end.name;
+    }
+  }
 }
 
 TEST(AssistantTileFrames, AnUnchangedPassRendersNothing) {

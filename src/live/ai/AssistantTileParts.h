@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,11 @@ struct ActivityAnswer {
 using DetectActivity = std::function<ActivityAnswer(const ActivityQuestion&)>;
 // The thinking strip of `base` under `style` for `used` percent, drawing the animation
 // when `thinking`, with the water tilted by `waterTilt` and `countdown` drawn, in cells of
-// `surfaceSide` pixels; none when none can be made.
+// `surfaceSide` pixels; none when none can be made or when `stop` is requested, which
+// it heeds before each frame.
 using RenderStrip = std::function<std::optional<ThinkingStrip>(
     const QImage& base, const Style& style, std::optional<double> used, bool thinking, std::optional<Product> product,
-    double waterTilt, const std::optional<WeeklyCountdown>& countdown, int surfaceSide)>;
+    double waterTilt, const std::optional<WeeklyCountdown>& countdown, int surfaceSide, const std::stop_token& stop)>;
 // The chat product's usage for the account `accountID`, read from its tool of `app`.
 using CodexReading = std::function<void(const QUrl& app, const std::string& accountID, UsageDone done)>;
 using Compose = std::function<QImage(const QImage& base, const Style& style, std::optional<double> used,

@@ -68,8 +68,9 @@ TEST(AssistantTile, ScreenshotOfTheFilledStillThenTheThinkingStripOverTheStandIn
   const PresenterServices services{scene.system.system, tiles.context,   tiles.rendering,
                                    scene.defaults,      tiles.renderers, clock};
   tiles.parts.renderStrip = [](const QImage& base, const Style&, std::optional<double>, bool, std::optional<Product>,
-                               double, const std::optional<WeeklyCountdown>&,
-                               int side) { return std::optional(sweepingStrip(base.scaled(side, side), side, 60)); };
+                               double, const std::optional<WeeklyCountdown>&, int side, const std::stop_token&) {
+    return std::optional(sweepingStrip(base.scaled(side, side), side, 60));
+  };
   Style style;
   style.hidesUsage = false;
   tiles.store.profile->style = style;

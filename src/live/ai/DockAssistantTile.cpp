@@ -80,6 +80,7 @@ DockAssistantTile::DockAssistantTile(const PresenterServices& services, const As
 
 DockAssistantTile::~DockAssistantTile() {
   loop_.stop();
+  strip_.request_stop();
   if (fetch_) fetch_->cancelled = true;
 }
 
@@ -274,6 +275,7 @@ void DockAssistantTile::report(const std::string& text) {
 // ---- showing
 
 void DockAssistantTile::hide() {
+  strip_.request_stop();
   nativeRoute_->reset();
   for (const auto& surface : surfaces_) surface->panel->hide();
   for (const auto& surface : surfaces_) surface->view.play(nullptr);

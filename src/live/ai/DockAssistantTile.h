@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace kd {
@@ -152,6 +153,8 @@ class DockAssistantTile final : public AssistantTile {
   QImage still_;
   QImage labelBase_;
   std::optional<ThinkingStrip> frames_;
+  // The strip render in flight; stopped when the tile hides or goes.
+  std::stop_source strip_;
   std::shared_ptr<const ThinkingStrip> playback_;
   std::unique_ptr<UsageTransition> transition_;
   double transitionStart_;

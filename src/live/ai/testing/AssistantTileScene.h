@@ -98,14 +98,23 @@ class AssistantTileScene {
                     return ActivityAnswer{accessError.load(), responding.load()};
                   },
               .renderStrip = [this](const QImage&, const Style& style, std::optional<double>, bool thinking,
-                                    std::optional<Product>, double, const std::optional<WeeklyCountdown>&,
-                                    int side) -> std::optional<ThinkingStrip> {
+                                    std::optional<Product>, double, const std::optional<WeeklyCountdown>&, int side,
+                                    const std::stop_token& stop) -> std::optional<ThinkingStrip> {
                 {
                   std::lock_guard lock(mutex);
                   stripStyles.push_back(style);
                 }
                 ++strips;
-                while (holdStrips.load()) QThread::msleep(1);
+                // Frame by frame, as the real renderer: the first is held while the test
+                // says so, and a stop is heeded before each.
+                for (int frame = 0; frame < stripFrames; ++frame) {
+                  if (stop.stop_requested()) {
+                    stripsStopped.fetch_add(1);
+                    return std::nullopt;
+                  }
+                  while (holdStrips.load()) QThread::msleep(1);
+                  stripFramesDrawn.fetch_add(1);
+                }
                 return ThinkingStrip{.image = solidImage(thinking ? Qt::red : Qt::green, side * stripColumns),
                                      .side = side,
                                      .columns = stripColumns,
@@ -151,6 +160,14 @@ class AssistantTileScene {
   void pass() {
     tile->poll();
     finishPass();
+  }
+  // A started tile whose next pass renders a thinking strip, held in its first frame.
+  void startHeldStrip() {
+    start();
+    holdStrips = true;
+    responding = true;
+    tile->poll();
+    QTRY_COMPARE(strips.load(), 1);
   }
   void finishPass() { QTRY_VERIFY_WITH_TIMEOUT(!tile->passRunning(), 10000); }
 
@@ -226,6 +243,8 @@ class AssistantTileScene {
   std::atomic<bool> responding{false};
   std::atomic<bool> holdStrips{false};
   std::atomic<int> strips{0};
+  std::atomic<int> stripFramesDrawn{0};
+  std::atomic<int> stripsStopped{0};
   int stripFrames = 60;
   int stripColumns = 8;
   double roll = 0;
