@@ -4,6 +4,7 @@
 
 #include "platform/Paths.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <stdexcept>
@@ -37,6 +38,12 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
   // The accessibility frames' space begins at the primary screen's top left.
   desktop_.setPointerSource(pointerFromPrimaryScreen);
   dockWindow_.showOwnTile(ownTile_);
+  if (QGuiApplication::platformName().startsWith("wayland")) {
+    qCInfo(lcPlatform, "Wayland gives programs no window positions: nothing is shown over the dock");
+  } else {
+    dock_ = std::make_unique<RealDockFollower>(desktop_, clock_, QDBusConnection::sessionBus(),
+                                               RealDockFollower::Options{});
+  }
   try {
     desktop_.watchFolder(systemStandInFolder());
   } catch (const std::runtime_error& e) {

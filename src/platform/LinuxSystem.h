@@ -1,7 +1,8 @@
 // The System of the running program: the machine's installed applications, the
 // desktop portal's appearance, logind's wake signal, Qt's file dialogs, the machine's
-// clocks, the stand-in desktop read from the stand-in system folder, shown in a window
-// while it has a Dock, and an IIO accelerometer as the motion sensor.
+// clocks, the user's real dock (Plank, else a task bar) shown as the Dock, else the
+// stand-in desktop read from the stand-in system folder, shown in a window while it has
+// a Dock, and an IIO accelerometer as the motion sensor.
 #pragma once
 
 #include "platform/IioMotionReports.h"
@@ -10,6 +11,7 @@
 #include "platform/PortalAppearance.h"
 #include "platform/PortalWallpaper.h"
 #include "platform/QtFilePanels.h"
+#include "platform/RealDockFollower.h"
 #include "platform/StandInDesktop.h"
 #include "platform/StandInDockTile.h"
 #include "platform/StandInDockWindow.h"
@@ -29,6 +31,9 @@ class LinuxSystem {
   DockTile& ownTile() { return ownTile_; }
   // Where applications announce themselves to each other (Music its tracks).
   DistributedNotifications& notifications() { return desktop_; }
+  // The dock followed; none on Wayland, which gives programs no window positions.
+  DockSource dockSource() const { return dock_ ? dock_->source() : DockSource::none; }
+  bool onWayland() const { return !dock_; }
 
  private:
   LinuxInstalledApps installedApps_;
@@ -43,6 +48,7 @@ class LinuxSystem {
   IioMotionReports motion_;
   PortalWallpaper wallpaper_;
   System system_;
+  std::unique_ptr<RealDockFollower> dock_;
 };
 
 }  // namespace kd::platform

@@ -169,6 +169,8 @@ struct StandInDesktop::Impl {
   std::vector<std::string> consentRequests;
   std::vector<AXWrite> writes;
   std::size_t trustPrompts = 0;
+  // While a real dock is shown: the stand-in state that comes back without one.
+  std::optional<DesktopState> standIn;
 
   std::vector<std::weak_ptr<ObserverShared>> observers;
   Listeners<std::int32_t> activation;
@@ -510,6 +512,13 @@ bool StandInDesktop::loadFile(const std::string& path) {
   // file that cannot be read.
   const QFileInfo file(QString::fromStdString(path));
   if (!file.exists() && !file.isSymLink()) {
+    {
+      std::lock_guard lock(impl_->mutex);
+      if (impl_->standIn) {
+        impl_->standIn = DesktopState{};
+        return true;
+      }
+    }
     setState({});
     return true;
   }
@@ -520,12 +529,40 @@ bool StandInDesktop::loadFile(const std::string& path) {
     return false;
   }
   try {
-    setState(parseDesktopState(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))));
+    DesktopState read =
+        parseDesktopState(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    {
+      std::lock_guard lock(impl_->mutex);
+      if (impl_->standIn) {
+        impl_->standIn = std::move(read);
+        return true;
+      }
+    }
+    setState(std::move(read));
     return true;
   } catch (const JsonError& e) {
     qCWarning(lcPlatform, "Refused desktop.json: %s; the last good state stays", e.what());
     return false;
   }
+}
+
+void StandInDesktop::showRealDock(std::optional<DesktopState> real) {
+  std::optional<DesktopState> back;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (real && !impl_->standIn) impl_->standIn = impl_->state;
+    if (!real) back = std::exchange(impl_->standIn, std::nullopt);
+  }
+  if (real) {
+    setState(std::move(*real));
+  } else if (back) {
+    setState(std::move(*back));
+  }
+}
+
+bool StandInDesktop::followsRealDock() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->standIn.has_value();
 }
 
 void StandInDesktop::watchFolder(const std::string& folder) {

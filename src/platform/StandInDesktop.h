@@ -205,6 +205,10 @@ class StandInDesktop final : public Accessibility,
   void postNotification(const AXElement& element, const std::string& notification);
   // Called on the subscribing thread after every change of the state.
   Subscription onStateChange(std::function<void()> changed);
+  // Shows the desktop of the user's real dock (realDockState) in place of the stand-in
+  // one; desktop.json is still read meanwhile and comes back with none.
+  void showRealDock(std::optional<DesktopState> real);
+  bool followsRealDock() const;
 
   // Attribute reads so far (every request, failed ones too), per attribute name or all.
   std::size_t readCount(std::string_view attribute) const;

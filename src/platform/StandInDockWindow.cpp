@@ -64,7 +64,8 @@ void StandInDockWindow::showOwnTile(const StandInDockTile& tile) {
 }
 
 void StandInDockWindow::refresh() {
-  std::vector<DockShape> shapes = dockShapes(desktop_.state());
+  // The user's own dock is on screen already.
+  std::vector<DockShape> shapes = desktop_.followsRealDock() ? std::vector<DockShape>{} : dockShapes(desktop_.state());
   QRectF bounds;
   for (const DockShape& s : shapes) {
     if (s.list) bounds = bounds.united(s.frame);

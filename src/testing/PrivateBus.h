@@ -18,7 +18,7 @@ class PrivateBus {
   bool start(int patienceMs = 5000) {
     daemon_.start(QStandardPaths::findExecutable("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
     if (!daemon_.waitForReadyRead(patienceMs)) return false;
-    const QString address = QString::fromUtf8(daemon_.readLine().trimmed());
+    address = QString::fromUtf8(daemon_.readLine().trimmed());
     service = QDBusConnection::connectToBus(address, "kd-test-service");
     program = QDBusConnection::connectToBus(address, "kd-test-program");
     return service.isConnected() && program.isConnected();
@@ -31,6 +31,8 @@ class PrivateBus {
     daemon_.waitForFinished();
   }
 
+  // The daemon's address, for a test that needs a further connection.
+  QString address;
   QDBusConnection service{QString()};
   QDBusConnection program{QString()};
 

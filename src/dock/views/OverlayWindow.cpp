@@ -45,8 +45,11 @@ void paintOverlay(QPainter& painter, PanelArtwork& artwork, const QRectF& rect, 
 }
 
 OverlayWindow::OverlayWindow(PanelArtwork& artwork)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+    // Override-redirect: a window the manager handles would be a window a dock lists as
+    // an item of its own (Plank then adds a tile and shifts every other). Unmanaged, it
+    // stays where it was raised, just above the dock, rather than above every window.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       artwork_(artwork) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);

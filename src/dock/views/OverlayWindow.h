@@ -1,5 +1,6 @@
-// The overlay panels' window on X11: frameless, translucent, click-through, always on
-// top, never activating and out of the task bar, at exactly the frame it is given. It
+// The overlay panels' window on X11: override-redirect (no window manager, so no dock or
+// task bar lists it), frameless, translucent, click-through, raised at the Dock's level,
+// never activating, at exactly the frame it is given. It
 // paints the presenter's artwork on the pixel grid the panel computed and leaves the
 // badge hole clear. Windows of a higher level stack above those of a lower one.
 #pragma once

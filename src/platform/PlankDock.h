@@ -1,0 +1,84 @@
+// Plank, the dock the program follows first: its settings (GSettings
+// "net.launchpad.plank.dock.settings" of the first dock, and its theme's padding) and one
+// read of its items over the session bus ("net.launchpad.plank", object
+// "/net/launchpad/plank/dock1", interface "net.launchpad.plank.Items"), turned into the
+// tiles' rectangles. A read blocks and belongs off the main thread; every call in it is
+// bounded, and what the dock garbles is left out and said in `problems`.
+#pragma once
+
+#include "platform/RealDockState.h"
+
+#include <QDBusConnection>
+#include <QPoint>
+#include <QRect>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kd::platform {
+
+inline constexpr const char* kPlankService = "net.launchpad.plank";
+inline constexpr const char* kPlankPath = "/net/launchpad/plank/dock1";
+inline constexpr const char* kPlankInterface = "net.launchpad.plank.Items";
+
+struct PlankSettings {
+  int iconSize = 48;
+  ScreenEdge position = ScreenEdge::bottom;
+  std::string theme = "Default";
+  bool zoom = false;
+  std::string hideMode = "intelligent";
+
+  bool operator==(const PlankSettings&) const = default;
+};
+
+// Plank's settings as GSettings holds them, and their changes, on the main thread
+// (whose GLib main context Qt's event loop runs). Without Plank's schema installed, the
+// defaults and no changes.
+class PlankSettingsWatch {
+ public:
+  explicit PlankSettingsWatch(std::function<void()> changed);
+  ~PlankSettingsWatch();
+  PlankSettingsWatch(const PlankSettingsWatch&) = delete;
+  PlankSettingsWatch& operator=(const PlankSettingsWatch&) = delete;
+
+  PlankSettings read() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The BottomPadding of the theme named `theme` from its dock.theme in the XDG data
+// folders ("plank/themes/<theme>/dock.theme", the user's first); Plank's default 2.5
+// when no such theme or key is found or the name is no plain folder name.
+double plankThemeBottomPadding(const std::string& theme);
+
+// The screens as a read needs them, in Qt's global coordinates.
+struct ScreenLayout {
+  std::vector<QRect> screens;
+  QPoint primaryOrigin;
+};
+
+struct PlankReading {
+  // None when the dock gave nothing usable.
+  std::optional<RealDock> dock;
+  // What went wrong, one line each, to be logged.
+  std::vector<std::string> problems;
+  // Calls sent on the bus.
+  std::size_t calls = 0;
+};
+
+// Reads Plank's items and places them: each pinned and running item with its desktop
+// file's name as title and its tile rectangle (from the primary screen's top left).
+// Each call waits at most `callTimeout`, the whole read at most `budget`; a list longer
+// than kMaxDockItems, an item that names no desktop file, and a place that is no tile on
+// a screen are left out.
+inline constexpr std::size_t kMaxDockItems = 256;
+PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings, const ScreenLayout& screens,
+                       std::chrono::milliseconds callTimeout, std::chrono::milliseconds budget);
+
+}  // namespace kd::platform

@@ -1,0 +1,111 @@
+#include "platform/RealDockState.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+namespace kd::platform {
+
+std::optional<ScreenEdge> edgeFromGtkPosition(int position) {
+  switch (position) {
+    case 0:
+      return ScreenEdge::left;
+    case 1:
+      return ScreenEdge::right;
+    case 2:
+      return ScreenEdge::top;
+    case 3:
+      return ScreenEdge::bottom;
+    default:
+      return std::nullopt;
+  }
+}
+
+int plankPadding(double bottomPadding, int iconSize) {
+  if (!std::isfinite(bottomPadding)) return 0;
+  return static_cast<int>(bottomPadding / 10 * iconSize);
+}
+
+QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& screen, int iconSize, int padding) {
+  const double s = iconSize;
+  const double half = s / 2;
+  // QRect's right() and bottom() are the last pixels inside; the edges are one further.
+  const double right = screen.x() + screen.width();
+  const double bottom = screen.y() + screen.height();
+  switch (edge) {
+    case ScreenEdge::bottom:
+      return {hover.x() - half, bottom - padding - s, s, s};
+    case ScreenEdge::top:
+      return {hover.x() - half, screen.y() + static_cast<double>(padding), s, s};
+    case ScreenEdge::left:
+      return {screen.x() + static_cast<double>(padding), hover.y() - half, s, s};
+    case ScreenEdge::right:
+      return {right - padding - s, hover.y() - half, s, s};
+  }
+  return {};
+}
+
+bool plausibleTileFrame(const QRectF& frame, std::span<const QRect> screens) {
+  constexpr double kSmallest = 8, kLargest = 512;
+  if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || frame.width() != frame.height()) return false;
+  if (frame.width() < kSmallest || frame.width() > kLargest) return false;
+  for (const QRect& screen : screens) {
+    if (QRectF(screen).contains(frame)) return true;
+  }
+  return false;
+}
+
+std::string desktopFileId(std::string_view address) {
+  // Launcher entries' addresses put the id where a URL has its host, which QUrl would
+  // turn to lower case.
+  constexpr std::string_view kApplication = "application://";
+  QString name;
+  if (address.starts_with(kApplication)) {
+    address.remove_prefix(kApplication.size());
+    name = QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size()));
+  } else {
+    const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())));
+    name = url.path().section('/', -1);
+  }
+  if (!name.endsWith(".desktop") || name.size() <= 8 || name.contains('/')) return {};
+  return name.toStdString();
+}
+
+DesktopState realDockState(const RealDock& dock) {
+  AXNode list;
+  list.set("AXRole", std::string("AXList"));
+  list.set("AXOrientation", std::string(dock.horizontal ? "AXHorizontalOrientation" : "AXVerticalOrientation"));
+  QRectF around;
+  for (const RealDockItem& item : dock.items) {
+    AXNode tile;
+    tile.set("AXRole", std::string("AXDockItem"));
+    tile.set("AXSubrole", std::string("AXApplicationDockItem"));
+    tile.set("AXTitle", item.title);
+    tile.set("AXURL", QUrl(QString::fromStdString(item.url)));
+    if (item.frame) {
+      tile.set("AXFrame", *item.frame);
+      around = around.isNull() ? *item.frame : around.united(*item.frame);
+    }
+    if (item.badge) tile.set("AXStatusLabel", *item.badge);
+    list.children.push_back(std::move(tile));
+  }
+  if (!around.isNull()) list.set("AXFrame", around);
+  AXNode application;
+  application.set("AXRole", std::string("AXApplication"));
+  application.set("AXTitle", std::string("Dock"));
+  application.children.push_back(std::move(list));
+
+  DesktopState state;
+  state.trusted = true;
+  if (dock.pid <= 0) return state;
+  DesktopApplication app;
+  app.application.pid = dock.pid;
+  app.application.bundleIdentifier = std::string(kDockBundleIdentifier);
+  app.application.localizedName = "Dock";
+  app.application.activationPolicy = ActivationPolicy::prohibited;
+  app.element = std::move(application);
+  state.applications.push_back(std::move(app));
+  return state;
+}
+
+}  // namespace kd::platform

@@ -1,0 +1,65 @@
+// The X11 side of following the user's dock, over a connection of its own: the changes
+// that call for a fresh read (a window opened or closed, a task-bar button moved, the
+// dock window moved, resized or its input region changed) and what the window properties
+// say: whether Plank's window has hidden (its input region shrinks to a strip at the screen
+// edge) and the task-bar buttons that panels such as tint2 and xfce4-panel publish as
+// `_NET_WM_ICON_GEOMETRY` on the windows they show. The reads may run on any thread;
+// watching runs on the thread that made the object.
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kd::platform {
+
+// One application window that a task bar shows as a button.
+struct TaskButton {
+  std::uint32_t window = 0;
+  QRect button;  // in root-window coordinates
+  std::string gtkApplicationId;
+  std::string wmInstance, wmClass;
+  std::int32_t pid = 0;
+
+  bool operator==(const TaskButton&) const = default;
+};
+
+class X11Desktop final : public QObject {
+  Q_OBJECT
+ public:
+  // Connects to $DISPLAY; null when there is no X display.
+  static std::unique_ptr<X11Desktop> open();
+  ~X11Desktop() override;
+
+  // Calls `changed` on this thread after each change that may move a tile.
+  void watch(std::function<void()> changed);
+  // Also watches the windows of the process `pid` (the dock) for moves and input shapes.
+  void watchWindowsOf(std::int32_t pid);
+  // Hands on changes that arrived while another thread waited for a reply.
+  void deliverQueued();
+
+  // Whether the windows of `pid` exist and every one takes input only in a strip at most
+  // two pixels thick: a dock that hid.
+  bool hidden(std::int32_t pid) const;
+  // The process of the first dock-type window (a panel), if any.
+  std::optional<std::int32_t> panelPid() const;
+  // The windows that carry a task-bar button's geometry, in the window manager's order.
+  std::vector<TaskButton> taskButtons() const;
+
+ private:
+  struct Impl;
+  explicit X11Desktop(std::unique_ptr<Impl> impl);
+  void readEvents();
+  void takeEvents(bool fromSocket);
+
+  std::unique_ptr<Impl> impl_;
+  std::function<void()> changed_;
+};
+
+}  // namespace kd::platform
