@@ -28,8 +28,9 @@ TEST(DockOverlay, APanelSitsOnItsTileAndMovesItsWindowOnlyOnChange) {
   // around (42, 1100 − 1040 − 5), in the bottom strip of the screen.
   EXPECT_EQ(panel->artworkScreenFrame(), QRectF(11, 24, 62, 62));
   const auto& window = *scene.windows.at(0);
-  EXPECT_EQ(window.frame, QRect(0, 1100 - 160, 1440, 160));
-  EXPECT_EQ(window.artwork, QRectF(11, 160 - 24 - 62, 62, 62));
+  // The window holds the artwork and no more.
+  EXPECT_EQ(window.frame, QRect(11, 1100 - 24 - 62, 62, 62));
+  EXPECT_EQ(window.artwork, QRectF(0, 0, 62, 62));
   EXPECT_EQ(window.level, 21);
   EXPECT_EQ(window.frameChanges, 1);
   EXPECT_EQ(window.levelChanges, 1);
