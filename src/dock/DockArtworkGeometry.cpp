@@ -24,14 +24,13 @@ QSizeF centerOffset(QSizeF size, DockEdge edge, int systemMajorVersion) {
   return {0, 0};
 }
 
-QRectF dockStrip(const QRectF& screenFrame, const QRectF& artwork, bool horizontal, double canvasScale) {
-  const double depth = std::ceil(std::max(artwork.width() * canvasScale + 32, 160.0) / 32) * 32;
-  if (horizontal) {
-    return {screenFrame.x(), screenFrame.y(), screenFrame.width(), std::min(screenFrame.height(), depth)};
-  }
-  const double w = std::min(screenFrame.width(), depth);
-  const double x = artwork.center().x() < screenFrame.center().x() ? screenFrame.x() : screenFrame.right() - w;
-  return {x, screenFrame.y(), w, screenFrame.height()};
+QRectF panelWindow(const QRectF& artwork, double canvasScale) {
+  const double scale = std::isfinite(canvasScale) && canvasScale > 0 ? canvasScale : 1;
+  const QSizeF size = artwork.size() * scale;
+  const QPointF centre = artwork.center();
+  const QRectF overflow(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+  const double left = std::floor(overflow.left()), top = std::floor(overflow.top());
+  return {left, top, std::ceil(overflow.right()) - left, std::ceil(overflow.bottom()) - top};
 }
 
 QRectF tileSquare(const QRectF& tileFrame, double primaryTop, bool onDock) {

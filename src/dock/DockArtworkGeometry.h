@@ -21,10 +21,10 @@ DockEdge dockEdge(QPointF point, const QRectF& screenFrame, bool horizontal);
 // for a size without two finite, positive sides.
 QSizeF centerOffset(QSizeF size, DockEdge edge, int systemMajorVersion);
 
-// The window of a Dock-surface panel: the strip of `screenFrame` along the Dock's edge,
-// a multiple of 32 points deep (at least 160) that holds `artwork` drawn at
-// `canvasScale` with room to spare, so the window rarely changes as the artwork moves.
-QRectF dockStrip(const QRectF& screenFrame, const QRectF& artwork, bool horizontal, double canvasScale = 1);
+// The window of a panel: `artwork` with the finish's overflow, that is scaled about its
+// centre by `canvasScale` (1 when not finite and above 0), out to whole points. No more,
+// so the X server composites only the pixels the panel may draw.
+QRectF panelWindow(const QRectF& artwork, double canvasScale = 1);
 
 // The square over a tile, in screen coordinates: `tileFrame` (accessibility
 // coordinates) converted with the primary screen's top `primaryTop`, 0.94 of its

@@ -27,21 +27,21 @@ TEST(DockArtworkGeometry, OffsetsTheCentreOnlyOnVersion26) {
   }
 }
 
-TEST(DockArtworkGeometry, StripsAreMultiplesOf32AlongTheDocksEdge) {
-  const QRectF screen(0, 0, 1440, 900);
+TEST(DockArtworkGeometry, APanelsWindowIsItsArtworkWithTheFinishsOverflow) {
   const struct {
     QRectF artwork;
-    bool horizontal;
     double canvasScale;
-    QRectF strip;
+    QRectF window;
   } cases[] = {
-      {{700, 10, 46, 46}, true, 1, {0, 0, 1440, 160}},   {{700, 10, 150, 150}, true, 1, {0, 0, 1440, 192}},
-      {{700, 10, 100, 100}, true, 2, {0, 0, 1440, 256}},  // overflowing artwork: 232 → 256
-      {{10, 400, 46, 46}, false, 1, {0, 0, 160, 900}},   {{1380, 400, 150, 150}, false, 1, {1440 - 192, 0, 192, 900}},
+      {{700, 10, 46, 46}, 1, {700, 10, 46, 46}},
+      {{11.5, 24.25, 62, 62}, 1, {11, 24, 63, 63}},  // out to whole points
+      {{700, 10, 100, 100}, 1.5, {675, -15, 150, 150}},
+      {{700, 10, 46, 46}, 0, {700, 10, 46, 46}},
+      {{700, 10, 46, 46}, -2, {700, 10, 46, 46}},
+      {{700, 10, 46, 46}, std::numeric_limits<double>::quiet_NaN(), {700, 10, 46, 46}},
+      {{700, 10, 0, 0}, 1, {700, 10, 0, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(dockStrip(screen, c.artwork, c.horizontal, c.canvasScale), c.strip);
-  // Never deeper than the screen.
-  EXPECT_EQ(dockStrip(QRectF(0, 0, 100, 120), QRectF(10, 10, 46, 46), true), QRectF(0, 0, 100, 120));
+  for (const auto& c : cases) EXPECT_EQ(panelWindow(c.artwork, c.canvasScale), c.window) << c.canvasScale;
 }
 
 TEST(DockArtworkGeometry, TheSquareOverATileIs94PercentOfItsShorterSideOnTheDock) {

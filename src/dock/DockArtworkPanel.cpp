@@ -416,15 +416,12 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   QPointF centre = square.center();
   if (onDock) centre = dockCenter(centre, frame.size(), *screen);
   artworkScreenFrame_ = artworkFrame(centre, side, screen->scale, onDock);
-  QRectF windowFrame;
   if (onDock) {
     if (dockScreen_ != *screen) forgetMotion();
     dockScreen_ = *screen;
     primaryTop_ = top;
-    windowFrame = dockStrip(screen->frame, artworkScreenFrame_, isHorizontal, canvasScale_);
-  } else {
-    windowFrame = QRectF(scaledAboutCentre(artworkScreenFrame_, canvasScale_).toAlignedRect());
   }
+  const QRectF windowFrame = panelWindow(artworkScreenFrame_, canvasScale_);
 
   if (!onDock) {
     preparedSwitcherFrame_ = *read;

@@ -68,7 +68,7 @@ DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<Dis
 
 DockOverlayClock::~DockOverlayClock() {
   link_->stop();
-  stopDockObserver();
+  stopDockObserver(true);
   shortcuts_.stop();
 }
 

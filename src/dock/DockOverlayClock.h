@@ -157,7 +157,9 @@ class DockOverlayClock {
   bool openingProbeTakesPass(double now) const;
   void observeSwitcherSelection(const platform::AXElement& list);
   void observeDock(std::int32_t pid);
-  void stopDockObserver();
+  // Asks the notification thread to end; `wait`: and waits for it (and for any earlier
+  // one still ending), as the clock's end must.
+  void stopDockObserver(bool wait);
   // The tracking switcher-surface panels, by index into `panels_`.
   std::vector<std::size_t> switcherPanels() const;
 
@@ -203,6 +205,8 @@ class DockOverlayClock {
   std::uint64_t openingGeneration_ = 0;
   double lastKeyDownTime_ = 0;
   std::unique_ptr<QThread> dockObserverThread_;
+  // Earlier notification threads still ending, which may be registering yet.
+  std::vector<std::unique_ptr<QThread>> endingObservers_;
   // Declared last: its thread, which posts to `context_`, stops first.
   switcher::ProbeWorker probe_;
 };

@@ -7,7 +7,6 @@
 
 #include <QEventLoop>
 #include <QObject>
-#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -122,38 +121,47 @@ void DockOverlayClock::observeSelection(const AXElement& list) {
       Qt::QueuedConnection);
 }
 
-void DockOverlayClock::stopDockObserver() {
-  if (!dockObserverThread_) return;
-  dockObserverThread_->requestInterruption();
-  dockObserverThread_->quit();
-  dockObserverThread_->wait();
-  dockObserverThread_.reset();
+void DockOverlayClock::stopDockObserver(bool wait) {
+  std::erase_if(endingObservers_, [](const std::unique_ptr<QThread>& thread) { return thread->isFinished(); });
+  if (dockObserverThread_) {
+    dockObserverThread_->requestInterruption();
+    dockObserverThread_->quit();
+    endingObservers_.push_back(std::move(dockObserverThread_));
+  }
+  if (!wait) return;
+  for (const std::unique_ptr<QThread>& thread : endingObservers_) thread->wait();
+  endingObservers_.clear();
 }
 
 void DockOverlayClock::observeDock(std::int32_t pid) {
-  stopDockObserver();
+  // The old thread may still be registering with a slow Dock: it ends on its own.
+  stopDockObserver(false);
   platform::Accessibility& ax = services_.desktop.accessibility;
   const AXElement dock = ax.applicationElement(pid);
   QObject* context = context_.get();
-  auto registered = std::make_shared<QSemaphore>();
-  dockObserverThread_.reset(QThread::create([this, &ax, pid, dock, context, registered] {
-    auto observer = ax.createObserver(pid, [this, &ax, context](const AXElement& element, const std::string&) {
+  dockObserverThread_.reset(QThread::create([this, &ax, pid, dock, context] {
+    const auto notify = [this, &ax, context](const AXElement& element) {
       const platform::AXRead subrole = ax.copyAttribute(element, "AXSubrole");
       const auto* text = subrole.as<std::string>();
       if (!text || *text != switcher::kSwitcherListSubrole) return;
       const std::uint64_t opening = shortcuts_.opening();
       QMetaObject::invokeMethod(
           context, [this, element, opening] { switcherNotified(element, element.pid, opening); }, Qt::QueuedConnection);
-    });
+    };
+    auto observer = ax.createObserver(pid, [notify](const AXElement& element, const std::string&) { notify(element); });
     const bool created = observer && observer->add(dock, "AXCreated") == platform::AXError::success;
     const bool selected = observer && observer->add(dock, "AXSelectedChildrenChanged") == platform::AXError::success;
-    registered->release();
-    if (created || selected) runUntilInterrupted();
+    if (!created && !selected) return;
+    // A switcher that opened while the observer registered was not announced to it:
+    // the list already there is reported as if it had just appeared.
+    const platform::AXRead children = ax.copyAttribute(dock, "AXChildren");
+    if (const auto* elements = children.as<std::vector<AXElement>>()) {
+      for (const AXElement& child : *elements) notify(child);
+    }
+    runUntilInterrupted();
   }));
   dockObserverThread_->setObjectName(QString::fromLatin1(kDockObserverThreadName));
   dockObserverThread_->start(QThread::TimeCriticalPriority);
-  // A switcher that opens right after the Dock is seen must not slip past the observer.
-  registered->tryAcquire(1, 1000);
 }
 
 void DockOverlayClock::switcherNotified(const AXElement& list, std::int32_t dockPid, std::uint64_t opening) {

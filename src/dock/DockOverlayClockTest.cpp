@@ -1,8 +1,13 @@
 #include "dock/testing/OverlayScene.h"
+#include "testing/EventLoopWatchdog.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace kd::dock {
 namespace {
@@ -23,13 +28,85 @@ TEST(DockOverlay, APanelSitsOnItsTileAndMovesItsWindowOnlyOnChange) {
   // around (42, 1100 − 1040 − 5), in the bottom strip of the screen.
   EXPECT_EQ(panel->artworkScreenFrame(), QRectF(11, 24, 62, 62));
   const auto& window = *scene.windows.at(0);
-  EXPECT_EQ(window.frame, QRect(0, 1100 - 160, 1440, 160));
-  EXPECT_EQ(window.artwork, QRectF(11, 160 - 24 - 62, 62, 62));
+  // The window holds the artwork and no more.
+  EXPECT_EQ(window.frame, QRect(11, 1100 - 24 - 62, 62, 62));
+  EXPECT_EQ(window.artwork, QRectF(0, 0, 62, 62));
   EXPECT_EQ(window.level, 21);
   EXPECT_EQ(window.frameChanges, 1);
   EXPECT_EQ(window.levelChanges, 1);
   EXPECT_EQ(window.holeChanges, 1);  // Safari's badge "3"
   EXPECT_EQ(panel->nativeInteraction()->frame, QRectF(11.92, 1100 - 1040 - 30.08, 60.16, 60.16));
+}
+
+// The stand-in's accessibility, with an observer that takes `delay` to be made, as a
+// Dock that answers slowly does.
+class SlowObservers final : public platform::Accessibility {
+ public:
+  SlowObservers(platform::Accessibility& inner, std::chrono::milliseconds delay) : inner_(inner), delay_(delay) {}
+
+  platform::AXElement applicationElement(std::int32_t pid) override { return inner_.applicationElement(pid); }
+  void setMessagingTimeout(const platform::AXElement& e, double s) override { inner_.setMessagingTimeout(e, s); }
+  platform::AXRead copyAttribute(const platform::AXElement& e, std::string_view a) override {
+    return inner_.copyAttribute(e, a);
+  }
+  void readAttribute(const platform::AXElement& e, std::string_view a, platform::AXRead& into) override {
+    inner_.readAttribute(e, a, into);
+  }
+  platform::AXMultiRead copyAttributes(const platform::AXElement& e, std::span<const std::string_view> a) override {
+    return inner_.copyAttributes(e, a);
+  }
+  platform::AXError attributeValueCount(const platform::AXElement& e, std::string_view a, std::size_t& n) override {
+    return inner_.attributeValueCount(e, a, n);
+  }
+  platform::AXRead copyAttributeValues(const platform::AXElement& e, std::string_view a, std::size_t i,
+                                       std::size_t n) override {
+    return inner_.copyAttributeValues(e, a, i, n);
+  }
+  platform::AXRead elementAtPosition(const platform::AXElement& e, QPointF p) override {
+    return inner_.elementAtPosition(e, p);
+  }
+  std::unique_ptr<platform::AXObserver> createObserver(std::int32_t pid,
+                                                       platform::AXNotificationHandler handler) override {
+    ++asked;
+    std::this_thread::sleep_for(delay_);
+    return inner_.createObserver(pid, std::move(handler));
+  }
+
+  std::atomic<int> asked{0};
+
+ private:
+  platform::Accessibility& inner_;
+  std::chrono::milliseconds delay_;
+};
+
+// Finding the Dock starts its notification thread; however long that takes to register,
+// the passes go on without waiting for it.
+TEST(DockOverlay, ASlowDockNeverHoldsUpTheMainThread) {
+  using namespace std::chrono_literals;
+  OverlayScene scene;
+  const platform::DesktopServices& real = scene.system.system.desktop;
+  SlowObservers slow(real.accessibility, 1500ms);
+  auto* link = new testing::ManualLink;
+  DockOverlayClock clock(OverlayServices{{slow, real.runningApplications, real.input, real.windows, real.trust,
+                                          real.motion, real.version, real.automation, real.workspace},
+                                         scene.system.clock,
+                                         scene.screens,
+                                         scene.alignment,
+                                         [](PanelArtwork&) { return std::make_unique<testing::RecordingWindow>(); }},
+                         std::unique_ptr<DisplayLink>(link));
+  DockArtworkPanel panel(clock, "/Applications/Safari.app", scene.artwork, PanelSurface::dock, 1, 0, [](bool) {});
+  panel.track(30);
+
+  kd::testing::EventLoopWatchdog watchdog;
+  for (int frame = 1; frame <= 30; ++frame) {
+    scene.system.clock.set(scene.start + frame / 60.0);
+    link->callback(scene.now(), scene.now() + 1.0 / 60);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return slow.asked.load() > 0; }, 5000));
+  EXPECT_TRUE(panel.isVisible());
+  // A frame is 17 ms; the bound leaves room for a loaded machine, far below the delay.
+  EXPECT_LT(watchdog.longestStall(), 250ms);
 }
 
 TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {

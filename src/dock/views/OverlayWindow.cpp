@@ -78,7 +78,8 @@ void OverlayWindow::setBadgeHole(const std::optional<QRectF>& hole) {
   update();
 }
 
-void OverlayWindow::display() { update(); }
+// Only the artwork changed, so only its pixels are sent to the X server.
+void OverlayWindow::display() { update(artworkRect_.toAlignedRect()); }
 
 void OverlayWindow::orderFront() {
   show();

@@ -144,12 +144,13 @@ void DockAssistantTile::updateFrames(const LiveProfile& profile, bool responding
     return render ? render(base, labelStyle, percent, thinking, product, tilt, drawnCountdown, kLiveStripSide, stop)
                   : std::optional<ThinkingStrip>();
   };
-  offMainThread(life_, std::move(work), [this, pid, state, stop](std::optional<ThinkingStrip> strip) {
-    // A strip for a process, profile or style that moved on meanwhile is dropped, and
-    // a stopped one is none.
-    if (!stop.stop_requested() && stillCurrent(pid, state.style)) showStrip(std::move(strip), state);
-    endPass();
-  });
+  offMainThread(*QThreadPool::globalInstance(), life_, std::move(work),
+                [this, pid, state, stop](std::optional<ThinkingStrip> strip) {
+                  // A strip for a process, profile or style that moved on meanwhile is dropped, and
+                  // a stopped one is none.
+                  if (!stop.stop_requested() && stillCurrent(pid, state.style)) showStrip(std::move(strip), state);
+                  endPass();
+                });
 }
 
 bool DockAssistantTile::stillCurrent(pid_t pid, const Style& style) const {

@@ -19,6 +19,7 @@
 #include "live/ai/StripCache.h"
 #include "live/ai/ThinkingPulse.h"
 #include "live/ai/UsageDashboards.h"
+#include "platform/ReaderPools.h"
 #include "platform/System.h"
 
 #include <QCoreApplication>
@@ -105,8 +106,9 @@ void DockAssistantTile::poll() {
   }
   const ActivityQuestion question{
       .product = product_, .pulse = pulse(), .clients = {pid}, .codexHome = codexHome_, .pid = pid};
+  // Accessibility walks and /proc scans: blocking readers.
   offMainThread(
-      life_,
+      platform::blockingReaders(), life_,
       [detect = parts_.detect, question] {
         ActivityAnswer answer = detect ? detect(question) : ActivityAnswer{};
         // With the switch off the access is still checked, but nothing answers.

@@ -2,6 +2,7 @@
 
 #include "json/JsonFile.h"
 #include "live/ai/AppServerChild.h"
+#include "platform/ReaderPools.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -240,7 +241,7 @@ UsageAnswer codexReading(const QUrl& app, const std::string& accountID, std::chr
 
 std::function<void(const QUrl&, const std::string&, UsageDone)> codexReader(std::chrono::milliseconds deadline) {
   return [deadline](const QUrl& app, const std::string& accountID, UsageDone done) {
-    QThreadPool::globalInstance()->start([app, accountID, deadline, done = std::move(done)]() mutable {
+    platform::toolReadings().start([app, accountID, deadline, done = std::move(done)]() mutable {
       UsageAnswer answer = Failure::unavailable;
       try {
         answer = codexReading(app, accountID, deadline);

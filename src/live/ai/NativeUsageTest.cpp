@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QThreadPool>
 #include <boost/json/serialize.hpp>
 
 #include <sys/prctl.h>
@@ -292,6 +293,27 @@ TEST(CodexReading, LimitWindows) {
     const PeerBundle bundle(peerScript(R"({"id":3,"result":)" + std::string(result) + "}"));
     EXPECT_EQ(outcome([&] { return NativeUsage::codexReading(bundle.app(), "ID", 10s); }), "unavailable");
   }
+}
+
+// Readings whose tool never answers hold threads of their own: on a machine of two
+// cores, two hanging readings leave Qt's pool free, and another tile's pass runs at once.
+TEST(CodexReading, HungReadingsDoNotHoldUpAnotherTilesPass) {
+  QThreadPool& global = *QThreadPool::globalInstance();
+  const int threads = global.maxThreadCount();
+  global.setMaxThreadCount(2);
+  testing::TestFolder folder;
+  folder.writeProgram("Codex.app/Contents/Resources/codex", "#!/bin/sh\nexec sleep 60\n");
+  const QUrl app = QUrl::fromLocalFile(QString::fromStdString(folder.file("Codex.app")));
+  const auto read = NativeUsage::codexReader(3s);
+  int answered = 0;
+  for (int i = 0; i < 2; ++i) read(app, "ID", [&answered](const UsageAnswer&) { ++answered; });
+
+  testing::AssistantTileScene scene;
+  scene.start();
+  EXPECT_EQ(answered, 0) << "the readings still hang";
+  EXPECT_FALSE(scene.questions.empty()) << "the pass asked its detector";
+  QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 20000);
+  global.setMaxThreadCount(threads);
 }
 
 // The tile's refresh shows a tool that speaks no JSON as unavailable usage.

@@ -1,4 +1,4 @@
-// Work handed to the thread pool whose result comes back to the main thread.
+// Work handed to a thread pool whose result comes back to the main thread.
 #pragma once
 
 #include <QCoreApplication>
@@ -8,11 +8,11 @@
 
 namespace kd {
 
-// Runs `work` on the thread pool and hands its result to `done` on the main thread,
-// unless the owner of `life` has gone by then. `work` must touch nothing of that owner.
+// Runs `work` on `pool` and hands its result to `done` on the main thread, unless the
+// owner of `life` has gone by then. `work` must touch nothing of that owner.
 template <class Work, class Done>
-void offMainThread(const std::weak_ptr<int>& life, Work work, Done done) {
-  QThreadPool::globalInstance()->start([life, work = std::move(work), done = std::move(done)]() mutable {
+void offMainThread(QThreadPool& pool, const std::weak_ptr<int>& life, Work work, Done done) {
+  pool.start([life, work = std::move(work), done = std::move(done)]() mutable {
     auto result = work();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

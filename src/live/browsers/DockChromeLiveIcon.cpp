@@ -5,6 +5,8 @@
 #include "dock/InstalledAppBundle.h"
 #include "dock/NativeTileApp.h"
 #include "finish/FinishInteraction.h"
+#include "platform/ReaderPools.h"
+#include "platform/RunOnPool.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
 
@@ -62,9 +64,6 @@ DockChromeLiveIcon::DockChromeLiveIcon(const PresenterServices& services, const 
       route_(services.nativeTiles, kMinimumSide),
       disc_(std::make_unique<Disc>()),
       switcherDisc_(std::make_unique<Disc>()) {
-  // One probe at a time, below the program's own work.
-  probes_.setMaxThreadCount(1);
-  probes_.setThreadPriority(QThread::LowPriority);
   panel_ = std::make_unique<DockArtworkPanel>(services_.overlayClock, path_, *disc_, PanelSurface::dock, 1, 0,
                                               [this](bool) { refreshFinish(true); });
   switcher_ = std::make_unique<DockArtworkPanel>(services_.overlayClock, path_, *switcherDisc_, PanelSurface::switcher,
@@ -81,10 +80,7 @@ DockChromeLiveIcon::DockChromeLiveIcon(const PresenterServices& services, const 
   }
 }
 
-DockChromeLiveIcon::~DockChromeLiveIcon() {
-  stop();
-  probes_.waitForDone();
-}
+DockChromeLiveIcon::~DockChromeLiveIcon() { stop(); }
 
 void DockChromeLiveIcon::setArtwork(const QImage& artwork) {
   base_ = !artwork.isNull() ? artwork : services_.system.installedApps.icon(path_, 512);
@@ -161,18 +157,17 @@ void DockChromeLiveIcon::poll() {
   const bool prompt = std::exchange(shouldPrompt_, false);
   checking_ = true;
   platform::Automation* automation = &services_.system.desktop.automation;
-  probes_.start([this, automation, pid = *pid, prompt, generation] {
-    const ChromeActivity found = ChromeLoading::read(pid, prompt, *automation);
-    QMetaObject::invokeMethod(
-        this,
-        [this, found, generation] {
-          // A stopped controller stays checking, so it never probes again.
-          if (stopped_) return;
-          checking_ = false;
-          if (generation == generation_) setActivity(found);
-        },
-        Qt::QueuedConnection);
-  });
+  // The probe touches only the desktop's services, which outlive the tile, so a tile
+  // that goes while it runs need not wait for it.
+  platform::runOnPool(
+      platform::blockingReaders(), this,
+      [automation, pid = *pid, prompt] { return ChromeLoading::read(pid, prompt, *automation); },
+      [this, generation](ChromeActivity found) {
+        // A stopped controller stays checking, so it never probes again.
+        if (stopped_) return;
+        checking_ = false;
+        if (generation == generation_) setActivity(found);
+      });
 }
 
 void DockChromeLiveIcon::setActivity(ChromeActivity activity) {

@@ -11,7 +11,6 @@
 #include "finish/LiveFinish.h"
 #include "live/browsers/ChromeLiveIcon.h"
 
-#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -109,8 +108,6 @@ class DockChromeLiveIcon final : public ChromeLiveIcon {
   QTimer pollTimer_;
   std::unique_ptr<Disc> disc_, switcherDisc_;
   std::unique_ptr<dock::DockArtworkPanel> panel_, switcher_;
-  // Last: destroyed first, waiting for a probe in flight before the rest goes.
-  QThreadPool probes_;
 };
 
 }  // namespace kd

@@ -149,10 +149,10 @@ void IconShaderView::refreshLive(const QImage& input, bool interacting, bool edi
     frame = {.phase = settings.effect == ShaderEffect::water && settings.motion == ShaderMotion::still ? 0.43f : 0};
   }
   if (!submit(frame, liveCanvasScale_)) return;
-  QImage picture = bitmap_->takeFrame(true);
-  if (picture.isNull()) return;
-  image_ = std::move(picture);
   liveInputDirty_ = false;
+  // Shown now when the workers were quick, else by the next tick: the main thread never
+  // waits for them.
+  if (QImage picture = bitmap_->takeFrame(false); !picture.isNull()) image_ = std::move(picture);
 }
 
 void IconShaderView::prepareLiveOutput(int side, std::optional<double> canvasScale) {

@@ -62,7 +62,8 @@ class IconShaderView : public QWidget {
   // onto; none: the view's own icon area in the editor, no pointer elsewhere.
   void refresh(bool interacting, bool editor = false, std::optional<QRectF> pointerFrame = {});
   // One output-mode tick with a new input picture (null: the same as before); a new input
-  // is shown at once in the pose of the last frame. Does nothing outside output mode.
+  // is rendered at once in the pose of the last frame and shown as soon as it is done (by
+  // the next tick at the latest), without waiting for it. Does nothing outside output mode.
   void refreshLive(const QImage& input, bool interacting, bool editor, const QRectF& pointerFrame);
 
   // Enters output mode with frames of `side` pixels at `canvasScale` (none: the settings').

@@ -277,6 +277,7 @@ TEST_F(IconShaderViewTest, NewInputShowsAtOnceInTheLastPose) {
   QImage red = testing::filledImage(kSide, kSide, qRgba(220, 20, 20, 255));
   clock.set(kStart + 0.7);
   v->refreshLive(red, false, false, kIconFrame);
+  v->finishPendingFrame();
   EXPECT_EQ(v->framesDrawn(), 3 + 1);
   EXPECT_EQ(v->lastFrame().phase, pose.phase);
   EXPECT_EQ(v->lastFrame().wake, pose.wake);
@@ -290,6 +291,7 @@ TEST_F(IconShaderViewTest, StillFinishesRenderANewInputAtTheirRestingPhase) {
   for (const auto& [effect, phase] : {std::pair{ShaderEffect::water, 0.43f}, std::pair{ShaderEffect::chrome, 0.f}}) {
     const auto v = view(effect, ShaderMotion::still);
     v->refreshLive(testing::sampleIcon(kSide), false, false, kIconFrame);
+    v->finishPendingFrame();
     EXPECT_EQ(v->framesDrawn(), 1);
     EXPECT_EQ(v->lastFrame().phase, phase);
     EXPECT_NE(v->image().cacheKey(), v->scene().still().cacheKey());

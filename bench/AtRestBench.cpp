@@ -1,0 +1,259 @@
+// What the program costs while nothing changes: the release program under an X server of
+// its own with a window manager and a compositing manager, ten configured apps on the
+// stand-in Dock (five with a moving finish on Automatic motion, two with moving
+// decorations, three plain), the pointer far from the Dock. After it settles, the
+// program's and the X server's share of a core, the program's resident memory and its
+// overlay windows are read from /proc and the X server over 20 s; then once more with the
+// editor open and idle. Skipped, with a line saying why, where a tool is missing.
+#include "artwork/compositor/PngData.h"
+#include "json/JsonFile.h"
+#include "records/LocalApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kd {
+namespace {
+
+constexpr int kApps = 10;
+constexpr int kSettleSeconds = 15;
+constexpr int kMeasureSeconds = 20;
+constexpr int kTile = 64;
+
+// A plain coloured icon with a mark, so the finishes have something to work on.
+QByteArray iconPng(int index) {
+  QImage image(256, 256, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor::fromHsv(index * 36 % 360, 180, 220));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(16, 16, 224, 224), 48, 48);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QRectF(88, 88, 80, 80));
+  painter.end();
+  return pngData(image);
+}
+
+std::string bundlePath(const QString& folder, int index) {
+  return (folder + QStringLiteral("/App %1.app").arg(index)).toStdString();
+}
+
+// Five finishes on Automatic motion, two sets of moving decorations, three plain icons.
+std::vector<LocalApp> appList(const QString& folder) {
+  const std::array<ShaderEffect, 5> effects{ShaderEffect::glass, ShaderEffect::chrome, ShaderEffect::crt,
+                                            ShaderEffect::brushedMetal, ShaderEffect::fire};
+  std::vector<LocalApp> apps(kApps);
+  for (int i = 0; i < kApps; ++i) {
+    LocalApp& app = apps[static_cast<std::size_t>(i)];
+    app.id = QUuid::createUuidV5(QUuid(), QStringLiteral("at rest %1").arg(i));
+    app.url = QUrl::fromLocalFile(QString::fromStdString(bundlePath(folder, i)) + "/");
+    app.bundleID = "com.example.rest" + std::to_string(i);
+    app.original = iconPng(i);
+    if (i < 5) {
+      app.style.iconShader =
+          IconShader{.effect = effects[static_cast<std::size_t>(i)], .motion = ShaderMotion::automatic};
+    } else if (i < 7) {
+      DressUp decorations;
+      (i == 5 ? decorations.lights : decorations.eyes) = true;
+      app.style.dressUp = decorations;
+    } else {
+      app.style.hue = 40.0 * i;
+    }
+  }
+  return apps;
+}
+
+// The stand-in desktop: a trusted bottom Dock of ten tiles and the program's own, the
+// pointer in the middle of the screen.
+std::string desktopJson(const QString& folder) {
+  std::string tiles;
+  for (int i = 0; i < kApps; ++i) {
+    tiles += R"({"AXRole": "AXDockItem", "AXSubrole": "AXApplicationDockItem", "AXTitle": "App )" + std::to_string(i) +
+             R"(", "AXURL": ")" +
+             QUrl::fromLocalFile(QString::fromStdString(bundlePath(folder, i)) + "/").toString().toStdString() +
+             R"(", "AXFrame": [[)" + std::to_string(300 + i * (kTile + 6)) + ", 924], [" + std::to_string(kTile) +
+             ", " + std::to_string(kTile) + "]]},";
+  }
+  tiles += R"({"AXRole": "AXDockItem", "AXSubrole": "AXApplicationDockItem", "AXTitle": "Kaleidrop", "AXFrame": [[)" +
+           std::to_string(300 + kApps * (kTile + 6)) + ", 924], [64, 64]]}";
+  return R"({"trusted": true, "pointer": [800, 400], "applications": [
+    {"pid": 100, "bundleIdentifier": "com.apple.dock", "localizedName": "Dock", "activationPolicy": "accessory",
+     "element": {"AXRole": "AXApplication", "AXTitle": "Dock", "AXChildren": [
+       {"AXRole": "AXList", "AXOrientation": "AXHorizontalOrientation", "AXFrame": [[290, 916], [1020, 80]],
+        "AXChildren": [)" +
+         tiles + R"(]}]}}],
+  "windows": [{"number": 7, "ownerPID": 100, "layer": 20, "bounds": [[290, 916], [1020, 80]], "name": "Dock"}]})";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+// User and system time of `pid` so far, in seconds.
+double cpuSeconds(qint64 pid) {
+  QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = file.readAll();
+  // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double residentMegabytes(qint64 pid) {
+  QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  }
+  return 0;
+}
+
+QByteArray run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  process.waitForFinished(10000);
+  return process.readAllStandardOutput();
+}
+
+// The program's shown windows that bypass the window manager: its overlay panels.
+int overlayWindows(qint64 pid, const QProcessEnvironment& environment) {
+  int count = 0;
+  const QByteArray ids = run(QStringLiteral("xdotool"),
+                             {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", ""}, environment);
+  for (const QByteArray& id : ids.split('\n')) {
+    if (id.trimmed().isEmpty()) continue;
+    const QByteArray info = run(QStringLiteral("xwininfo"), {"-id", QString::fromLatin1(id.trimmed())}, environment);
+    if (info.contains("Override Redirect State: yes") && info.contains("Map State: IsViewable")) ++count;
+  }
+  return count;
+}
+
+void measure(const char* label, qint64 program, qint64 server, const QProcessEnvironment& environment) {
+  const double programBefore = cpuSeconds(program), serverBefore = cpuSeconds(server);
+  QThread::sleep(kMeasureSeconds);
+  const double programShare = (cpuSeconds(program) - programBefore) / kMeasureSeconds * 100;
+  const double serverShare = (cpuSeconds(server) - serverBefore) / kMeasureSeconds * 100;
+  std::printf("%s: %.2f%% of a core, X server %.2f%%, %.0f MB resident, %d overlay windows\n", label, programShare,
+              serverShare, residentMegabytes(program), overlayWindows(program, environment));
+  std::fflush(stdout);
+}
+
+int atRest() {
+  const QString program = QCoreApplication::applicationDirPath() + "/../bin/kaleidrop";
+  for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwininfo", "dbus-run-session"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+      std::printf("at rest: skipped, %s is not installed\n", tool);
+      return 0;
+    }
+  }
+  if (!QFileInfo(program).isExecutable()) {
+    std::printf("at rest: skipped, no program at %s\n", qPrintable(program));
+    return 0;
+  }
+  QTemporaryDir root;
+  const QString runtime = root.filePath("runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString applications = root.filePath("Applications");
+  for (int i = 0; i < kApps; ++i) {
+    writeFile(QString::fromStdString(bundlePath(applications, i)) + "/Contents/Info.plist",
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                         "<key>CFBundleIdentifier</key><string>com.example.rest") +
+                  QByteArray::number(i) + "</string></dict></plist>");
+  }
+  QDir().mkpath(root.filePath("data/Metrigon"));
+  writeJsonFile(root.filePath("data/Metrigon/local-apps.json").toStdString(), appList(applications));
+  writeFile(runtime + "/kaleidrop-system/desktop.json", QByteArray::fromStdString(desktopJson(applications)));
+
+  // The X server picks a free display and names it; KD_BENCH_DISPLAY sets one instead.
+  QProcess server;
+  const QString chosen = qEnvironmentVariable("KD_BENCH_DISPLAY");
+  QStringList serverArguments{"-screen", "0", "1600x1000x24", "-nolisten", "tcp"};
+  if (chosen.isEmpty()) {
+    serverArguments << "-displayfd"
+                    << "1";
+  } else {
+    serverArguments.prepend(chosen);
+  }
+  server.start(QStringLiteral("Xvfb"), serverArguments);
+  QString display = chosen;
+  if (display.isEmpty()) {
+    if (!server.waitForReadyRead(10000)) {
+      std::printf("at rest: skipped, the X server did not start\n");
+      return 0;
+    }
+    display = ":" + QString::fromLatin1(server.readLine().trimmed());
+  } else {
+    QThread::sleep(1);
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", display);
+  environment.insert("XDG_RUNTIME_DIR", runtime);
+  environment.insert("XDG_DATA_HOME", root.filePath("data"));
+  environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+  environment.insert("XDG_CACHE_HOME", root.filePath("cache"));
+  environment.insert("HOME", root.filePath("home"));
+  environment.remove("QT_QPA_PLATFORM");
+  environment.remove("DBUS_SESSION_BUS_ADDRESS");
+  QProcess windowManager, compositor, kaleidrop;
+  for (QProcess* process : {&windowManager, &compositor, &kaleidrop}) process->setProcessEnvironment(environment);
+  windowManager.start(QStringLiteral("openbox"), {});
+  compositor.start(QStringLiteral("xcompmgr"), {});
+  QThread::sleep(1);
+  kaleidrop.start(QStringLiteral("dbus-run-session"), {"--", program});
+  kaleidrop.waitForStarted();
+  QThread::sleep(kSettleSeconds);
+  // The program is the child of dbus-run-session beside its bus.
+  const QByteArray child =
+      run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(kaleidrop.processId()), "kaleidrop"}, environment);
+  const qint64 pid = child.split('\n').front().trimmed().toLongLong();
+  if (pid > 0) {
+    measure("at rest", pid, server.processId(), environment);
+    // A second launch brings the first one's editor forward and leaves.
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    second.waitForFinished(20000);
+    QThread::sleep(kSettleSeconds);
+    measure("at rest with the editor open", pid, server.processId(), environment);
+  } else {
+    std::printf("at rest: skipped, the program did not start\n");
+  }
+  if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+  kaleidrop.waitForFinished(20000);
+  for (QProcess* process : {&compositor, &windowManager, &server}) {
+    process->terminate();
+    process->waitForFinished(5000);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace kd
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  return kd::atRest();
+}
