@@ -39,7 +39,9 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
       desktop_(desktop),
       usesNativeTiles_(usesNativeTiles),
       scenes_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
-      presence_(defaults, [this](ActivationPolicy policy) { return scenes_.setPolicy(policy); }),
+      presence_(
+          defaults, [this](ActivationPolicy policy) { return scenes_.setPolicy(policy); },
+          [] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       menuBarItem_(model, presence_) {
   // Closing the last window leaves the program running in the menu bar.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -62,6 +64,7 @@ App::App(ShellModel& model, EditorModel& editorModel, UserDefaults& defaults, pl
     }
     auto* commands = new AppCommands(identifier, updates_);
     connect(commands, &AppCommands::aboutRequested, this, [this] { openSettings(SettingsPage::about); });
+    connect(commands, &AppCommands::settingsRequested, this, [this] { openSettings(updates_.page()); });
     connect(commands, &AppCommands::quitRequested, this, &App::quit);
     connect(commands, &AppCommands::previewUnlockRequested, this, [this] {
       emit iconUnlockPreviewRequested();

@@ -5,6 +5,8 @@ namespace kd {
 AppCommands::AppCommands(const std::string& bundleIdentifier, AppUpdates& updates, QWidget* parent) : QMenuBar(parent) {
   QMenu* application = addMenu("Kaleidrop");
   application->addAction("About Kaleidrop", this, &AppCommands::aboutRequested);
+  application->addSeparator();
+  application->addAction("Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma), this, &AppCommands::settingsRequested);
   if (updates.updater() != nullptr) {
     application->addSeparator();
     QAction* check = application->addAction("Check for Updates…", &updates, &AppUpdates::checkNow);

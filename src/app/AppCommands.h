@@ -1,6 +1,6 @@
 // The application's commands, carried by the editor window's menu bar: the
-// application menu ("About Kaleidrop", "Check for Updates…" in builds with an updater,
-// Quit) and the File menu's windows.
+// application menu ("About Kaleidrop", "Settings…", "Check for Updates…" in builds with
+// an updater, Quit) and the File menu's windows.
 #pragma once
 
 #include "settings/views/AppUpdates.h"
@@ -22,6 +22,7 @@ class AppCommands : public QMenuBar {
 
  signals:
   void aboutRequested();
+  void settingsRequested();
   void quitRequested();
   void previewUnlockRequested();
   void galleryRequested();

@@ -38,7 +38,8 @@ TEST(AppCommands, TheMenusHoldTheCommandsOfTheBuild) {
     AppUpdates updates;
     AppCommands commands(c.identifier, updates);
     ASSERT_NE(menuTitled(commands, "Kaleidrop"), nullptr);
-    EXPECT_EQ(titles(menuTitled(commands, "Kaleidrop")), (QStringList{"About Kaleidrop", "—", "Quit Kaleidrop"}));
+    EXPECT_EQ(titles(menuTitled(commands, "Kaleidrop")),
+              (QStringList{"About Kaleidrop", "—", "Settings…", "—", "Quit Kaleidrop"}));
     ASSERT_NE(menuTitled(commands, "File"), nullptr);
     EXPECT_EQ(titles(menuTitled(commands, "File")), c.file);
   }
@@ -51,8 +52,9 @@ TEST(AppCommands, CheckForUpdatesIsOfferedWithAnUpdaterAndFollowsWhetherItCanChe
   AppCommands commands("co.pellwick.Metrigon", updates);
   const QMenu* application = menuTitled(commands, "Kaleidrop");
   ASSERT_NE(application, nullptr);
-  EXPECT_EQ(titles(application), (QStringList{"About Kaleidrop", "—", "Check for Updates…", "—", "Quit Kaleidrop"}));
-  QAction* check = application->actions()[2];
+  EXPECT_EQ(titles(application),
+            (QStringList{"About Kaleidrop", "—", "Settings…", "—", "Check for Updates…", "—", "Quit Kaleidrop"}));
+  QAction* check = application->actions()[4];
   EXPECT_FALSE(check->isEnabled());
   updater.setReady(true);
   QCoreApplication::processEvents();
@@ -65,11 +67,9 @@ TEST(AppCommands, EachItemAsksForItsCommand) {
   AppUpdates updates;
   AppCommands commands(AppCommands::kIconPreviewIdentifier, updates);
   const std::pair<const char*, void (AppCommands::*)()> items[] = {
-      {"About Kaleidrop", &AppCommands::aboutRequested},
-      {"Quit Kaleidrop", &AppCommands::quitRequested},
-      {"Preview Icon Unlock…", &AppCommands::previewUnlockRequested},
-      {"Vitrinelle…", &AppCommands::galleryRequested},
-      {"Share Icon Card…", &AppCommands::shareCardRequested},
+      {"About Kaleidrop", &AppCommands::aboutRequested}, {"Settings…", &AppCommands::settingsRequested},
+      {"Quit Kaleidrop", &AppCommands::quitRequested},   {"Preview Icon Unlock…", &AppCommands::previewUnlockRequested},
+      {"Vitrinelle…", &AppCommands::galleryRequested},   {"Share Icon Card…", &AppCommands::shareCardRequested},
   };
   for (const auto& [title, signal] : items) {
     SCOPED_TRACE(title);

@@ -2,10 +2,12 @@
 
 namespace kd {
 
-AppPresence::AppPresence(UserDefaults& defaults, Activate activate, QObject* parent)
+AppPresence::AppPresence(UserDefaults& defaults, Activate activate, std::function<bool()> trayAvailable,
+                         QObject* parent)
     : PresenceSettings(parent),
       defaults_(defaults),
       activate_(std::move(activate)),
+      trayAvailable_(std::move(trayAvailable)),
       dockHidden_(defaults.get(dockKey)),
       menuBarVisible_(defaults.get(menuKey)),
       menuBarName_(defaults.get(nameKey)) {

@@ -25,11 +25,14 @@ class AppPresence : public PresenceSettings {
   using Activate = std::function<bool(ActivationPolicy)>;
 
   // Reads and reconciles the stored choices; does not touch the activation policy.
-  AppPresence(UserDefaults& defaults, Activate activate, QObject* parent = nullptr);
+  // `trayAvailable` asks the desktop for a system tray; unset, one is taken to run.
+  AppPresence(UserDefaults& defaults, Activate activate, std::function<bool()> trayAvailable = {},
+              QObject* parent = nullptr);
 
   bool dockHidden() const override { return dockHidden_; }
   bool menuBarVisible() const override { return menuBarVisible_; }
   bool menuBarName() const override { return menuBarName_; }
+  bool trayAvailable() const override { return !trayAvailable_ || trayAvailable_(); }
 
   // Applies the stored task-bar choice; a refused accessory policy clears the choice.
   void applyLaunchPolicy();
@@ -44,6 +47,7 @@ class AppPresence : public PresenceSettings {
 
   UserDefaults& defaults_;
   Activate activate_;
+  std::function<bool()> trayAvailable_;
   bool dockHidden_ = false;
   bool menuBarVisible_ = true;
   bool menuBarName_ = true;

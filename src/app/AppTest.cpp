@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -49,7 +50,9 @@ TEST_F(AppTest, LaunchOpensTheEditorWithTheStatusLine) {
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->windowTitle(), "Kaleidrop");
-  EXPECT_EQ(editor->size(), QSize(1060, 700));
+  // Its default size, within the screen it opens on as far as its least size allows.
+  const QSize room = editor->screen()->availableGeometry().marginsRemoved(kWindowFrameAllowance).size();
+  EXPECT_EQ(editor->size(), QSize(1060, 700).boundedTo(room).expandedTo(editor->minimumSize()));
   EXPECT_EQ(editor->statusLine(), "The app list could not be read.");
   editorModel_.setNote("");
   EXPECT_EQ(editor->statusLine(), "");

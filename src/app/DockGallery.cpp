@@ -1,5 +1,8 @@
 #include "app/DockGallery.h"
 
+#include "platform/PlaceholderHost.h"
+#include "sharing/GallerySubmission.h"
+
 #include "app/AppLog.h"
 
 #include <QChildEvent>
@@ -71,9 +74,18 @@ DockGallery::DockGallery(std::optional<QUrl> url, GalleryPage::OpenUrl openExter
   headline.setBold(true);
   message->setFont(headline);
   panelLayout->addWidget(message, 0, Qt::AlignHCenter);
-  auto* retry = new QPushButton("Try again", panel_);
-  connect(retry, &QPushButton::clicked, this, &DockGallery::tryAgain);
-  panelLayout->addWidget(retry, 0, Qt::AlignHCenter);
+  // The address this build carries is a placeholder: no retry can reach it.
+  if (url_ && platform::isPlaceholderHost(*url_)) {
+    url_.reset();
+    panelLayout->addWidget(new QLabel(QString::fromUtf8(sharing::kGalleryUnavailable.data(),
+                                                        static_cast<qsizetype>(sharing::kGalleryUnavailable.size())),
+                                      panel_),
+                           0, Qt::AlignHCenter);
+  } else {
+    auto* retry = new QPushButton("Try again", panel_);
+    connect(retry, &QPushButton::clicked, this, &DockGallery::tryAgain);
+    panelLayout->addWidget(retry, 0, Qt::AlignHCenter);
+  }
   panelLayout->addStretch();
   // The panel lies over the page in the same cell.
   layout_->addWidget(panel_, 0, 0);

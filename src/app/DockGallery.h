@@ -21,7 +21,8 @@ class DockGallery : public QWidget {
   static constexpr std::chrono::seconds kLoadTimeout{60};
 
   // `url` none: there is no gallery address to load, and the panel shows at once; so
-  // it does for root, unless the web engine's sandbox is turned off.
+  // it does for root, unless the web engine's sandbox is turned off. A placeholder
+  // address shows the panel at once too, saying the service is not in this build.
   DockGallery(std::optional<QUrl> url, GalleryPage::OpenUrl openExternally,
               std::chrono::milliseconds loadTimeout = kLoadTimeout, QWidget* parent = nullptr);
 

@@ -141,6 +141,21 @@ TEST(DockGallery, WithoutAGalleryAddressThePanelShowsAtOnce) {
   EXPECT_TRUE(gallery.failed());
 }
 
+// The address bundled with this build never resolves: the window says so at once
+// instead of loading a page that must fail.
+TEST(DockGallery, APlaceholderAddressSaysTheServiceIsNotInThisBuild) {
+  DockGallery gallery(QUrl("https://vitrinelle.pellwick.example/gallery"), [](const QUrl&) {});
+  gallery.show();
+  EXPECT_TRUE(gallery.failed());
+  EXPECT_EQ(gallery.page(), nullptr);
+  QStringList shown;
+  for (const QLabel* label : gallery.findChildren<QLabel*>()) {
+    if (label->isVisible()) shown << label->text();
+  }
+  EXPECT_EQ(shown, (QStringList{"Vitrinelle couldn’t load.", "Vitrinelle’s service isn’t available in this build."}));
+  for (const QPushButton* button : gallery.findChildren<QPushButton*>()) EXPECT_FALSE(button->isVisible());
+}
+
 TEST(DockGallery, AsRootTheEngineStartsOnlyWithoutItsSandbox) {
   if (::geteuid() != 0) GTEST_SKIP() << "not running as root";
   const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");

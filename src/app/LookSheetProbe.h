@@ -2,6 +2,8 @@
 // title, and the thumbnails by accessible name.
 #pragma once
 
+#include "artwork/controls/LabelText.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +26,7 @@ struct LookSheetProbe {
   // The button on show titled `title`; null when there is none.
   static QPushButton* button(const QWidget& sheet, const QString& title) {
     for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
-      if (button->isVisibleTo(&sheet) && button->text() == title) return button;
+      if (button->isVisibleTo(&sheet) && shownLabel(button->text()) == title) return button;
     }
     return nullptr;
   }

@@ -2,26 +2,35 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QPainter>
 
 namespace kd {
 namespace {
 
-bool drawsSomething(const QIcon& icon) {
-  const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(image.pixel(x, y)) != 0) return true;
-    }
+// The icon as a panel of `panel` colour shows it: the largest difference in grey from
+// the panel over all pixels.
+int contrastOn(const QIcon& icon, QColor panel) {
+  QImage shown(22, 22, QImage::Format_ARGB32);
+  shown.fill(panel);
+  QPainter painter(&shown);
+  painter.drawPixmap(0, 0, icon.pixmap(22, 22));
+  painter.end();
+  int most = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x)
+      most = std::max(most, std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())));
   }
-  return false;
+  return most;
 }
 
-TEST(MenuBarIcon, TheBundledArtworkOrTheStackedSquaresDrawAMask) {
+// A tray panel may be light or dark and seldom tints icons: the icon must stand out on both.
+TEST(MenuBarIcon, TheBundledArtworkOrTheStackedSquaresReadOnLightAndDarkPanels) {
   for (const QString& path : {QString(":/app/VelmoraMenuTemplate.svg"), QString(":/app/Missing.svg")}) {
     SCOPED_TRACE(path.toStdString());
     const QIcon icon = menuBarIcon(path);
-    EXPECT_TRUE(icon.isMask());
-    EXPECT_TRUE(drawsSomething(icon));
+    for (const QColor panel : {QColor(Qt::white), QColor(240, 240, 240), QColor(48, 48, 48), QColor(Qt::black)}) {
+      EXPECT_GT(contrastOn(icon, panel), 150) << panel.name().toStdString();
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #include "app/MenuBarMenu.h"
+#include "artwork/controls/LabelText.h"
 
 #include "app/UsageLabel.h"
 
@@ -21,7 +22,7 @@ void MenuBarMenu::rebuild() {
   if (!apps.empty()) {
     QMenu* edit = addMenu(QString("Edit Configured Icon (%1)").arg(apps.size()));
     for (const LocalApp& app : apps) {
-      edit->addAction(QString::fromStdString(app.name()), this, [this, app] {
+      edit->addAction(labelText(app.name()), this, [this, app] {
         model_.selectLocal(app);
         emit openEditorRequested();
       });
@@ -34,7 +35,7 @@ void MenuBarMenu::rebuild() {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const LiveProfile& profile : profiles) {
       const std::string title = profile.name + "   " + usageLabel(profile, model_, now);
-      addAction(QString::fromStdString(title), this, [this, profile] {
+      addAction(labelText(title), this, [this, profile] {
         model_.selectProfile(profile);
         emit openEditorRequested();
       });

@@ -16,11 +16,13 @@
 #include "looks/views/LooksMenu.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -122,6 +124,29 @@ TEST_F(LookSheetTest, SavingTurnsTheFormIntoThePreviewOnceTheNameIsFree) {
   EXPECT_FALSE(again->look());
   EXPECT_TRUE(shows(*again, "A look with that name already exists."));
   EXPECT_EQ(again->width(), 380);
+}
+
+// Return in the name field both asks for a save and clicks the default button; the
+// preview then lists every configured app by the name its user knows, a desktop entry's
+// Name with its ampersand shown.
+TEST_F(LookSheetTest, ReturnSavesOnceAndThePreviewListsTheConfiguredApps) {
+  const std::string entry =
+      write("Applications/quill.desktop", "[Desktop Entry]\nType=Application\nName=Quill & Ink\nExec=sh\n");
+  configure({painted("Editor", Qt::blue),
+             LocalApp{.id = QUuid::createUuid(), .url = url(entry), .bundleID = "quill", .original = "png"}});
+  model = makeModel();
+  const auto form = sheet();
+  auto* name = form->findChild<QLineEdit*>();
+  name->setText("Dusk");
+  QTest::keyClick(name, Qt::Key_Return);
+  QCoreApplication::processEvents();
+
+  ASSERT_TRUE(form->look());
+  EXPECT_EQ(model->savedLooks().size(), 1u);
+  EXPECT_FALSE(shows(*form, "A look with that name already exists."));
+  QStringList listed;
+  for (const QCheckBox* box : form->findChildren<QCheckBox*>()) listed << shownLabel(box->text());
+  EXPECT_EQ(listed, (QStringList{"Editor", "Quill & Ink"}));
 }
 
 TEST_F(LookSheetTest, ChosenAppsArePreviewedAndADeselectedOneKeepsItsPreview) {

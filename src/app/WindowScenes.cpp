@@ -1,6 +1,21 @@
 #include "app/WindowScenes.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace kd {
+
+QRect placedWindow(QSize size, const QRect& available) {
+  const QRect inside = available.marginsRemoved(kWindowFrameAllowance);
+  const QSize fitted = size.boundedTo(inside.size()).expandedTo(QSize(1, 1));
+  QRect placed(QPoint(), fitted);
+  placed.moveCenter(inside.center());
+  // An area smaller than the frame allowance keeps the frame's top left on screen.
+  placed.moveTopLeft(QPoint(std::max(placed.left(), inside.left()), std::max(placed.top(), inside.top())));
+  return placed;
+}
 
 WindowScenes::WindowScenes(std::function<bool()> trayAvailable, QObject* parent)
     : QObject(parent), trayAvailable_(std::move(trayAvailable)) {}
@@ -17,7 +32,9 @@ QWidget* WindowScenes::open(const QString& id) {
     scene.window = scene.build();
     scene.window->setAttribute(Qt::WA_DeleteOnClose);
     applyPolicy(scene.window);
+    place(scene.window, id);
   }
+  if (scene.window->isMinimized()) scene.window->setWindowState(scene.window->windowState() & ~Qt::WindowMinimized);
   scene.window->show();
   scene.window->raise();
   scene.window->activateWindow();
@@ -36,6 +53,18 @@ bool WindowScenes::setPolicy(ActivationPolicy policy) {
     if (scene.window) applyPolicy(scene.window);
   }
   return true;
+}
+
+void WindowScenes::place(QWidget* window, const QString& id) const {
+  // Others open on the editor's screen; the editor on the primary one.
+  const QWidget* editor = id == "editor" ? nullptr : this->window("editor");
+  const QScreen* screen = editor != nullptr ? editor->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QSize wanted =
+      window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint().expandedTo(window->minimumSizeHint());
+  wanted = wanted.expandedTo(window->minimumSize());
+  if (wanted.isEmpty()) wanted = window->size();
+  window->setGeometry(placedWindow(wanted, screen->availableGeometry()));
 }
 
 void WindowScenes::applyPolicy(QWidget* window) const {

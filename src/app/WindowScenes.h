@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,15 @@
 #include <map>
 
 namespace kd {
+
+// Room the desktop's frame takes around a window's content (title bar and borders),
+// allowed for before the window is shown and the frame is known.
+inline constexpr QMargins kWindowFrameAllowance{8, 36, 8, 8};
+
+// Where a new window whose content wants `size` goes on a screen whose free area is
+// `available`: centred, its frame wholly inside, shrunk to fit when it is larger.
+// Returns the content's geometry.
+QRect placedWindow(QSize size, const QRect& available);
 
 class WindowScenes : public QObject {
   Q_OBJECT
@@ -28,7 +38,8 @@ class WindowScenes : public QObject {
   ~WindowScenes() override;
 
   void declare(const QString& id, Build build);
-  // Shows the scene's window (building it when it is closed), raises and activates it.
+  // Shows the scene's window (building it when it is closed, centred on the editor's
+  // screen), brings a minimized one back, raises and activates it.
   QWidget* open(const QString& id);
   // The scene's open window, or null.
   QWidget* window(const QString& id) const;
@@ -43,6 +54,7 @@ class WindowScenes : public QObject {
     QPointer<QWidget> window;
   };
   void applyPolicy(QWidget* window) const;
+  void place(QWidget* window, const QString& id) const;
 
   std::function<bool()> trayAvailable_;
   ActivationPolicy policy_ = ActivationPolicy::regular;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace kd {
 namespace {
@@ -55,6 +57,52 @@ TEST(WindowScenes, WithoutATrayTheAccessoryPolicyIsRefused) {
   EXPECT_EQ(scenes.policy(), ActivationPolicy::regular);
   EXPECT_EQ(typeOf(editor), Qt::Window);
   EXPECT_TRUE(scenes.setPolicy(ActivationPolicy::regular));
+}
+
+TEST(WindowScenes, NewWindowsAreCentredWithTheirFrameOnScreen) {
+  const QRect screen(0, 0, 1280, 800);
+  const struct {
+    const char* name;
+    QSize size;
+    QRect available;
+    QRect placed;
+  } cases[] = {
+      {"fits", {600, 400}, screen, {340, 214, 600, 400}},
+      {"a panel at the left", {600, 400}, {64, 0, 1216, 800}, {372, 214, 600, 400}},
+      {"taller than the screen", {600, 2000}, screen, {340, 36, 600, 756}},
+      {"wider and taller", {3000, 2000}, screen, {8, 36, 1264, 756}},
+      {"a second screen", {600, 400}, {1280, -200, 1024, 768}, {1492, -2, 600, 400}},
+      {"an empty size", {0, 0}, screen, {639, 413, 1, 1}},
+      {"a tiny screen", {600, 400}, {0, 0, 10, 10}, {8, 36, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect placed = placedWindow(c.size, c.available);
+    EXPECT_EQ(placed, c.placed);
+  }
+}
+
+TEST(WindowScenes, AWindowOpensInsideTheEditorsScreenAndComesBackFromTheTaskBar) {
+  WindowScenes scenes([] { return true; });
+  scenes.declare("editor", [] { return new QLabel("editor"); });
+  scenes.declare("settings", [] {
+    auto* settings = new QLabel("settings");
+    settings->resize(5000, 300);
+    return settings;
+  });
+  QWidget* editor = scenes.open("editor");
+  const QRect available = editor->screen()->availableGeometry();
+  QWidget* settings = scenes.open("settings");
+  EXPECT_TRUE(available.contains(settings->geometry().marginsAdded(kWindowFrameAllowance)))
+      << settings->geometry().x() << "," << settings->geometry().y();
+  EXPECT_EQ(settings->geometry().center().x(), available.center().x());
+
+  // A second start opens the editor: a minimized one is brought back.
+  editor->showMinimized();
+  ASSERT_TRUE(editor->isMinimized());
+  EXPECT_EQ(scenes.open("editor"), editor);
+  EXPECT_FALSE(editor->isMinimized());
+  EXPECT_TRUE(editor->isVisible());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "library/LibraryRequest.h"
 
 #include "json/JsonFile.h"
+#include "platform/PlaceholderHost.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -78,6 +79,8 @@ QNetworkReply* libraryRequest(QNetworkAccessManager& network, const QNetworkRequ
     } else if (!oversize && reply->error() == QNetworkReply::OperationCanceledError) {
       // Qt ends a request that went quiet for its transfer time-out this way.
       answer.error = kLibraryTimedOut;
+    } else if (reply->error() == QNetworkReply::HostNotFoundError && platform::isPlaceholderHost(reply->url())) {
+      answer.error = kLibraryUnavailable;
     } else if (!oversize && reply->error() != QNetworkReply::NoError &&
                reply->error() < QNetworkReply::ContentAccessDenied) {
       // Errors below Qt's content range are the connection's own, not the service's answer.

@@ -42,6 +42,9 @@ inline constexpr qint64 kLibraryJsonBytes = qint64{4} << 20;
 
 inline constexpr const char* kLibraryFailed = "The library could not complete the request. Try again.";
 inline constexpr const char* kLibraryTimedOut = platform::kRequestTimedOut;
+// A request to the placeholder address this build carries (see PlaceholderHost.h).
+inline constexpr const char* kLibraryUnavailable =
+    "The icon library’s online service isn’t available in this build. The built-in icons still work.";
 
 struct LibraryAnswer {
   // The body of a 2xx answer, possibly empty; none after a failure.

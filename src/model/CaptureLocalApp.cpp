@@ -3,6 +3,7 @@
 #include "artwork/compositor/PngData.h"
 #include "model/core/LocalAppError.h"
 #include "platform/ResolvedPath.h"
+#include "records/AppNames.h"
 
 #include <filesystem>
 #include <system_error>
@@ -14,11 +15,15 @@ LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps) {
   const auto app = apps.application(path);
   if (!app) {
     const std::string refusal = apps.refusal(path);
-    throw LocalAppError(refusal.empty() ? "Choose a macOS application." : refusal);
+    throw LocalAppError(
+        refusal.empty() ? "Choose an application: a desktop entry (.desktop file) or an application bundle." : refusal);
   }
 
   const QByteArray png = pngData(apps.icon(platform::resolvedPath(path), 1024));
   if (png.isEmpty()) throw LocalAppError("Couldn’t read the app icon.");
+
+  // Shown wherever the record's name is, in place of the entry's file id.
+  if (path.ends_with(".desktop")) rememberAppName(url, app->displayName);
 
   std::error_code error;
   const bool customIcon =

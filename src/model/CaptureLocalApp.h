@@ -12,8 +12,8 @@ namespace kd {
 // a fresh id, its identifier, its icon at up to 1024 pixels as PNG (read from the
 // path with symbolic links resolved) and whether the bundle carries a custom Finder
 // icon. Throws LocalAppError with the system's reason for a desktop entry it refuses,
-// "Choose a macOS application." for anything else that is no application, and
-// "Couldn’t read the app icon." when no icon can be read.
+// "Choose an application: a desktop entry (.desktop file) or an application bundle." for anything else that is no
+// application, and "Couldn’t read the app icon." when no icon can be read.
 LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps);
 
 }  // namespace kd

@@ -20,7 +20,7 @@ TEST_F(ModelDecorations, AnAppWhoseStyleTurnsEyesOnExportsThemInItsPNG) {
     const auto model = makeModel();
     standIn.filePanels.answer({folder.file(name)});
     model->exportLocal(model->localApps().at(0));
-    EXPECT_EQ(model->note(), "");
+    EXPECT_EQ(model->note(), "Saved to " + folder.file(name));
     return QImage(QString::fromStdString(folder.file(name))).convertToFormat(QImage::Format_ARGB32);
   };
   const QImage plain = exported("Plain.png");

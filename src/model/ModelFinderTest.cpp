@@ -22,7 +22,7 @@ TEST_F(ModelFinder, AFinderRecordWithADrawnFaceExportsTheFace) {
   const auto model = makeModel();
   standIn.filePanels.answer({folder.file("Finder.png")});
   model->exportLocal(model->localApps().at(0));
-  EXPECT_EQ(model->note(), "");
+  EXPECT_EQ(model->note(), "Saved to " + folder.file("Finder.png"));
 
   const QImage exported =
       QImage(QString::fromStdString(folder.file("Finder.png"))).convertToFormat(QImage::Format_ARGB32);

@@ -15,10 +15,14 @@
 #include "model/core/LocalAppError.h"
 #include "platform/ResolvedPath.h"
 #include "platform/System.h"
+#include "platform/UserDefaults.h"
 #include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -29,6 +33,9 @@ namespace kd {
 namespace {
 
 constexpr auto kStyleSaveDelay = std::chrono::milliseconds(350);
+
+// The folder the last exported icon went to.
+const DefaultsKey<std::string> kExportFolderKey{"exportFolder", ""};
 
 // The player options of a music player just turned on: the album cover stays off
 // until the user turns it on.
@@ -179,8 +186,13 @@ void Model::removeLocal(const LocalApp& app) {
 }
 
 void Model::exportLocal(const LocalApp& app) {
+  // The panel opens where the last export went, else in the user's Pictures folder.
+  std::string folder = services_.defaults.get(kExportFolderKey);
+  if (folder.empty() || !QFileInfo(QString::fromStdString(folder)).isDir()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+  }
   const auto chosen = services_.system.filePanels.chooseSaveFile(
-      {.allowedTypes = {platform::FileType::png}, .suggestedName = app.name() + ".png"});
+      {.allowedTypes = {platform::FileType::png}, .suggestedName = app.name() + ".png", .directory = folder});
   if (!chosen) return;
   try {
     const QByteArray png = pngData(LocalAppArtwork(app, services_.renderers).icon());
@@ -188,7 +200,11 @@ void Model::exportLocal(const LocalApp& app) {
     writeFileAtomically(*chosen, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
   } catch (const std::exception& error) {
     report(error);
+    return;
   }
+  const QFileInfo written(QString::fromStdString(*chosen));
+  services_.defaults.set(kExportFolderKey, written.absolutePath().toStdString());
+  setNote("Saved to " + QDir::toNativeSeparators(written.absoluteFilePath()).toStdString());
 }
 
 }  // namespace kd

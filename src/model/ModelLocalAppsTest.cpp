@@ -3,8 +3,11 @@
 #include "artwork/compositor/TestPixels.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/ModelHarness.h"
+#include "records/AppNames.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 
 namespace kd {
 namespace {
@@ -76,8 +79,10 @@ TEST_F(ModelLocalApps, PickingShowsWhyAnApplicationCannotBeAdded) {
     std::string chosen;
     std::string note;
   } cases[] = {
-      {folder.file("Applications/Folder"), "Choose a macOS application."},
-      {folder.file("Applications/Folder/readme.txt"), "Choose a macOS application."},
+      {folder.file("Applications/Folder"),
+       "Choose an application: a desktop entry (.desktop file) or an application bundle."},
+      {folder.file("Applications/Folder/readme.txt"),
+       "Choose an application: a desktop entry (.desktop file) or an application bundle."},
       {noIcon, "Couldn’t read the app icon."},
       {write("Applications/tool.desktop",
              "[Desktop Entry]\nType=Application\nName=Tool\nTryExec=kaleidrop-no-such-program\nExec=sh\n"),
@@ -348,10 +353,29 @@ TEST_F(ModelLocalApps, ExportingWritesTheStillIconAsPNG) {
   const QImage exported(QString::fromStdString(folder.file("Exported.png")));
   EXPECT_EQ(exported.size(), QSize(1024, 1024));
   EXPECT_EQ(exported.pixelColor(512, 512), QColor(Qt::red));
-  EXPECT_EQ(model->note(), "");
+  EXPECT_EQ(model->note(), "Saved to " + folder.file("Exported.png"));
   const platform::SavePanelRequest asked = standIn.filePanels.saveRequests.at(0);
   EXPECT_EQ(asked.allowedTypes, std::vector{platform::FileType::png});
   EXPECT_EQ(asked.suggestedName, "Editor.png");
+  EXPECT_EQ(asked.directory, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString());
+}
+
+// The file's place is said once written, and the next export starts there; a failed
+// export keeps the place it started from.
+TEST_F(ModelLocalApps, ExportingSaysWhereTheFileWentAndStartsThereNextTime) {
+  const auto model = storeWith({bundle("Applications/Editor.app", "com.example.Editor")});
+  QDir().mkpath(QString::fromStdString(folder.file("Icons")));
+  standIn.filePanels.answer({folder.file("Icons/Editor.png")});
+  model->exportLocal(model->localApps()[0]);
+  EXPECT_EQ(model->note(), "Saved to " + folder.file("Icons/Editor.png"));
+
+  standIn.filePanels.answer({folder.file("Missing/Editor.png")});
+  model->exportLocal(model->localApps()[0]);
+  EXPECT_EQ(standIn.filePanels.saveRequests.back().directory, folder.file("Icons"));
+  EXPECT_NE(model->note().rfind("Saved to ", 0), 0u);
+  standIn.filePanels.answer({});
+  model->exportLocal(model->localApps()[0]);
+  EXPECT_EQ(standIn.filePanels.saveRequests.back().directory, folder.file("Icons"));
 }
 
 // The whole way from a stored record through the editing route to the exported file:
@@ -370,11 +394,40 @@ TEST_F(ModelLocalApps, ExportingBlackArtworkInTwoInksGivesTheDarkInkEverywhere) 
 
   standIn.filePanels.answer({folder.file("Black.png")});
   model->exportLocal(model->localApps().at(0));
-  EXPECT_EQ(model->note(), "");
+  EXPECT_EQ(model->note(), "Saved to " + folder.file("Black.png"));
   QImage exported(QString::fromStdString(folder.file("Black.png")));
   ASSERT_EQ(exported.size(), QSize(1024, 1024));
   exported.convertTo(QImage::Format_ARGB32);
   for (QRgb p : testing::argbPixels(exported)) ASSERT_EQ(p, qRgba(19, 31, 56, 255));
+}
+
+// A desktop entry's file id is no name; its localised Name is, when added and when
+// read back in a later run, down to the exported file's name.
+TEST_F(ModelLocalApps, ADesktopEntryGoesByItsLocalisedName) {
+  std::optional<testing::ScopedEnvironment> language(std::in_place, "LANGUAGE", "de");
+  const std::string icon = folder.file("quill.png");
+  ASSERT_TRUE(testing::filledImage(64, 64, 0xff3366cc).save(QString::fromStdString(icon)));
+  const std::string entry = write("Applications/quillnotes.desktop",
+                                  QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=Quill Notes\n"
+                                                            "Name[de]=Federnotizen\nExec=sh\nIcon=" +
+                                                            icon + "\n"));
+  {
+    const auto model = makeModel();
+    presenters.log.clear();
+    model->addLocalApp(url(entry), false);
+    ASSERT_EQ(model->localApps().size(), 1u);
+    EXPECT_EQ(model->localApps()[0].name(), "Federnotizen");
+    EXPECT_EQ(presenters.entries("custom.configure"), RecordingPresenters::Log{"custom.configure Federnotizen"});
+  }
+  language.emplace("LANGUAGE", "en");
+  rememberAppName(url(entry), "");
+  const auto model = makeModel();
+  ASSERT_EQ(model->localApps().size(), 1u);
+  EXPECT_EQ(model->localApps()[0].name(), "Quill Notes");
+  standIn.filePanels.answer({});
+  model->exportLocal(model->localApps()[0]);
+  EXPECT_EQ(standIn.filePanels.saveRequests.back().suggestedName, "Quill Notes.png");
+  rememberAppName(url(entry), "");
 }
 
 TEST_F(ModelLocalApps, ExportingProposesTheAppsNameAndNeedsAnIcon) {

@@ -81,7 +81,7 @@ TEST_F(ModelSafariCompass, AnUneditedJuiceCompassExportsItsStill) {
   const auto model = makeModel();
   standIn.filePanels.answer({folder.file("Safari.png")});
   model->exportLocal(model->localApps().at(0));
-  EXPECT_EQ(model->note(), "");
+  EXPECT_EQ(model->note(), "Saved to " + folder.file("Safari.png"));
 
   const QImage exported =
       QImage(QString::fromStdString(folder.file("Safari.png"))).convertToFormat(QImage::Format_ARGB32);

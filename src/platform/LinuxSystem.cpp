@@ -28,7 +28,7 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
     : installedApps_(places),
       appearance_(QDBusConnection::sessionBus()),
       wake_(QDBusConnection::systemBus()),
-      filePanels_(applicationFolders(places)),
+      filePanels_(applicationFolders(places), &installedApps_),
       desktop_(clock_),
       dockWindow_(desktop_),
       motion_(places.root),

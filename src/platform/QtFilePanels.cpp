@@ -1,5 +1,7 @@
 #include "platform/QtFilePanels.h"
 
+#include "platform/ApplicationChooser.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -97,10 +99,21 @@ class PackageDialog final : public QFileDialog {
 
 }  // namespace
 
-QtFilePanels::QtFilePanels(std::vector<std::string> applicationFolders)
-    : applicationFolders_(std::move(applicationFolders)) {}
+QtFilePanels::QtFilePanels(std::vector<std::string> applicationFolders, const InstalledApps* installed)
+    : applicationFolders_(std::move(applicationFolders)), installed_(installed) {}
 
 std::vector<std::string> QtFilePanels::chooseFiles(const OpenPanelRequest& request) {
+  if (installed_ != nullptr && request.allowedTypes == std::vector{FileType::applicationBundle} &&
+      !request.canChooseFolders) {
+    ApplicationChooser chooser(*installed_, request.prompt, request.allowsMultipleSelection);
+    if (!request.title.empty()) chooser.setWindowTitle(QString::fromStdString(request.title));
+    if (chooser.exec() == QDialog::Accepted) return chooser.chosen();
+    if (!chooser.wantsOther()) return {};
+  }
+  return chooseInFolders(request);
+}
+
+std::vector<std::string> QtFilePanels::chooseInFolders(const OpenPanelRequest& request) {
   QStringList packages;
   for (FileType type : request.allowedTypes) {
     if (!form(type).package.isEmpty()) packages << form(type).package;

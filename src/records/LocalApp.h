@@ -69,7 +69,8 @@ struct LocalApp {
   // Messages options.
   bool supportsAppearanceVariants() const;
   bool usesAppearanceVariants() const;
-  // The player's title, else the bundle's file name without its extension.
+  // The player's title, else the name the system gives the application (a desktop
+  // entry's Name, see AppNames.h), else the bundle's file name without its extension.
   std::string name() const;
   const std::optional<IconShader>& activeShader() const { return style.iconShader; }
   // The style's decorations while they are active.

@@ -4,6 +4,7 @@
 #include "json/FileError.h"
 #include "json/FileIO.h"
 #include "platform/Paths.h"
+#include "platform/PlaceholderHost.h"
 #include "platform/RequestTimedOut.h"
 #include "settings/AppIconRewards.h"
 #include "sharing/GallerySubmission.h"
@@ -185,6 +186,8 @@ void CardExport::answered() {
     // Not the user's cancel (taken above): Qt ends a request that went quiet for its
     // transfer time-out this way.
     fail(platform::kRequestTimedOut);
+  } else if (reply->error() == QNetworkReply::HostNotFoundError && platform::isPlaceholderHost(reply->url())) {
+    fail(std::string(kGalleryUnavailable));
   } else if (!status.isValid()) {
     // No answer at all: the transport's own description (no connection, a refused one).
     fail(reply->error() != QNetworkReply::NoError ? reply->errorString().toStdString()

@@ -17,6 +17,8 @@ inline constexpr std::string_view kGalleryConsent =
     "You may feature this card in Vitrinelle on the website and in Kaleidrop.";
 inline constexpr std::string_view kGalleryUnconfirmed = "The server didn’t confirm this submission. Please try again.";
 inline constexpr std::string_view kGalleryUnfinished = "The upload couldn’t finish. Please try again.";
+// An upload to the placeholder address this build carries (see platform/PlaceholderHost.h).
+inline constexpr std::string_view kGalleryUnavailable = "Vitrinelle’s service isn’t available in this build.";
 
 struct GalleryFields {
   std::string id;

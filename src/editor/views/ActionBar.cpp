@@ -1,4 +1,5 @@
 #include "editor/views/ActionBar.h"
+#include "artwork/controls/LabelText.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,7 +21,7 @@ void ActionBar::refresh() {
   const std::string name = app ? app->name() : profile ? profile->name : std::string();
   if (wanted == shown_) {
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-      buttons_[i]->setText(QString::fromStdString(actionTitle(wanted[i], name)));
+      buttons_[i]->setText(labelText(actionTitle(wanted[i], name)));
     }
     return;
   }
@@ -29,7 +30,7 @@ void ActionBar::refresh() {
   buttons_.clear();
   while (QLayoutItem* item = row_->takeAt(0)) delete item;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    auto* button = new QPushButton(QString::fromStdString(actionTitle(wanted[i], name)), this);
+    auto* button = new QPushButton(labelText(actionTitle(wanted[i], name)), this);
     button->setFlat(true);
     const ActionButton action = wanted[i];
     connect(button, &QPushButton::clicked, this, [this, action] { run(action); });

@@ -1,6 +1,7 @@
 #include "editor/views/InspectorColumn.h"
 
 #include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/ScrollWheelGuard.h"
 #include "editor/views/InspectorRow.h"
 #include "editor/views/SectionBody.h"
 #include "editor/views/StyleSections.h"
@@ -127,7 +128,8 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
 
   appearanceBlock_ = new QWidget(editing_);
   appearanceBlock_->setToolTip(
-      "Switch automatically with macOS while Kaleidrop is running. Turning this off uses Light in both modes and keeps "
+      "Switch automatically with the desktop while Kaleidrop is running. Turning this off uses Light in both modes and "
+      "keeps "
       "your Dark appearance for later.");
   auto* block = new QVBoxLayout(appearanceBlock_);
   block->setContentsMargins(0, 0, 0, 4);
@@ -166,6 +168,7 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
   // The scroll bar always shows and the column never scrolls sideways.
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  guardScrollWheel(scroll_);
   auto* stackWidget = new QWidget(scroll_);
   sections_ = stackWidget;
   auto* stack = new QVBoxLayout(stackWidget);
@@ -177,6 +180,7 @@ InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, I
         [this, section](QWidget* owner) { return makeBody(section, owner); }, stackWidget);
     row->setSymbol(sectionSymbol(section));
     connect(row, &InspectorRow::headerPressed, this, [this, section] { toggleRow(section); });
+    row->installEventFilter(this);
     rows_[section] = row;
     stack->addWidget(row);
   }
@@ -264,9 +268,19 @@ void InspectorColumn::setMotion(InspectorRow::Wait after, std::function<bool()> 
 void InspectorColumn::toggleRow(InspectorSection section) {
   const std::string title = sectionTitle(section);
   open_.toggle(title);
+  opening_ = open_.isOpen(title) ? rows_.at(section) : nullptr;
   if (after_ && !(reduceMotion_ && reduceMotion_())) rows_.at(section)->animateOpen(open_.isOpen(title), after_);
   refresh();
   emit sectionsChanged();
+}
+
+bool InspectorColumn::eventFilter(QObject* watched, QEvent* event) {
+  // An opened section scrolls into view as it grows, its header first when it is
+  // taller than the column.
+  if (event->type() == QEvent::Resize && watched == opening_ && hostingPane_ == nullptr) {
+    scroll_->ensureWidgetVisible(opening_, 0, 0);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void InspectorColumn::revealSection(InspectorSection section) {
@@ -282,6 +296,7 @@ void InspectorColumn::revealSection(InspectorSection section) {
 
 void InspectorColumn::closeAllSections() {
   open_.clear();
+  opening_ = nullptr;
   // A fresh start builds the Finder pane anew.
   dropHostingPane();
   refresh();
@@ -339,7 +354,7 @@ void InspectorColumn::refreshAppearanceBlock(const std::optional<LocalApp>& app)
   light_->setChecked(edited == IconAppearance::light);
   dark_->setChecked(edited == IconAppearance::dark);
   const auto name = [](IconAppearance appearance) { return QString::fromUtf8(rawValue(appearance).data()); };
-  appearanceCaption_->setText(variants ? "Editing " + name(edited) + " · Dock follows macOS (" +
+  appearanceCaption_->setText(variants ? "Editing " + name(edited) + " · Dock follows the desktop (" +
                                              name(model_.systemIconAppearance()) + ")"
                                        : "Same in Light & Dark");
 }

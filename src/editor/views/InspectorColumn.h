@@ -57,6 +57,9 @@ class InspectorColumn : public QWidget {
   // A row was opened or closed; the most recently opened one may have changed.
   void sectionsChanged();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Shows the account pane while a live profile is selected.
   void refreshAccount(bool profileSelected);
@@ -75,6 +78,8 @@ class InspectorColumn : public QWidget {
   std::map<InspectorSection, InspectorPane> safariPanes_;
   OpenSections open_;
   std::map<InspectorSection, InspectorRow*> rows_;
+  // The row opened last, kept in view while it grows open.
+  InspectorRow* opening_ = nullptr;
   std::optional<std::optional<QUuid>> shownSelection_;
 
   QWidget* account_;  // the account pane and its divider

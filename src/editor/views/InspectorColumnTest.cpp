@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -220,6 +222,30 @@ TEST(InspectorColumn, OpenRowsSurviveSelectionChanges) {
   EXPECT_TRUE(f.column.row(InspectorSection::percentage)->isOpen() ||
               f.column.row(InspectorSection::percentage)->isHidden());
   EXPECT_EQ(f.column.openSections().titles(), (std::vector<std::string>{"Color", "Percentage"}));
+}
+
+// In a short column, a section opened below the fold scrolls into view.
+TEST(InspectorColumn, AnOpenedSectionScrollsIntoView) {
+  ColumnFixture f;
+  f.selectProfile(Product::claude);
+  f.column.resize(420, 300);
+  f.column.show();
+  f.open(InspectorSection::artwork);
+  f.open(InspectorSection::color);
+  f.open(InspectorSection::usage);
+  QCoreApplication::processEvents();
+  auto* scroll = f.column.findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  scroll->verticalScrollBar()->setValue(0);
+  const InspectorRow* emblem = f.column.row(InspectorSection::emblem);
+  const auto shownInView = [&](const QWidget* row) {
+    const QRect inView(row->mapTo(scroll->viewport(), QPoint()), row->size());
+    return scroll->viewport()->rect().contains(inView.topLeft()) && inView.top() < scroll->viewport()->height();
+  };
+  ASSERT_FALSE(shownInView(emblem));
+  f.open(InspectorSection::emblem);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shownInView(emblem));
 }
 
 TEST(InspectorColumn, RowsBySelectionWithoutPanesThatDoNotExistYet) {
@@ -532,7 +558,7 @@ TEST(InspectorColumn, LightAndDarkBlock) {
   f.column.separateDark()->click();
   EXPECT_EQ(f.model.calls.back(), "separate dark on");
   f.model.setEditingAppearance(IconAppearance::dark);
-  EXPECT_EQ(f.column.appearanceCaption()->text(), "Editing Dark · Dock follows macOS (Light)");
+  EXPECT_EQ(f.column.appearanceCaption()->text(), "Editing Dark · Dock follows the desktop (Light)");
   f.column.appearanceButton(IconAppearance::light)->click();
   EXPECT_EQ(f.model.appearance, IconAppearance::light);
   LocalApp original = *f.model.app;

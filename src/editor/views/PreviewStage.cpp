@@ -1,5 +1,7 @@
 #include "editor/views/PreviewStage.h"
 
+#include "artwork/controls/AccessibleGroup.h"
+
 #include "artwork/compositor/ImageMemos.h"
 #include "artwork/controls/ControlSymbols.h"
 #include "decorations/views/DecorationHandles.h"
@@ -153,6 +155,7 @@ class StageCard final : public QWidget {
   // preview takes only the eye handles); the wire's drags start afresh for a new selection.
   void placeOverlays(const std::optional<QUuid>& selection) {
     placeDecorations();
+    placePanelGroups();
     const DressUpArtwork* laidOut = decoration ? decoration.get() : liveEyes.get();
     std::optional<QRectF> tile;
     for (const QRectF& each : laidOut ? previewTiles() : std::vector<QRectF>{}) {
@@ -187,6 +190,23 @@ class StageCard final : public QWidget {
       eyeHandles_->raise();
     }
     if (wireHandles_) wireHandles_->raise();
+  }
+
+  // The mock panels as assistive technology meets them: a named group over each.
+  void placePanelGroups() {
+    const bool shown = defaults_.get(kPreviewPanels) && content != CardContent::installText && !icon.isNull();
+    if (!shown) {
+      if (switcherGroup_) switcherGroup_->hide();
+      if (dockGroup_) dockGroup_->hide();
+      return;
+    }
+    if (!switcherGroup_) switcherGroup_ = new AccessibleGroup("App switcher preview", this);
+    if (!dockGroup_) dockGroup_ = new AccessibleGroup("Dock preview", this);
+    const PanelLayout layout = panelLayout(QRectF(rect()), QFontMetricsF(nameFont(font())).height());
+    switcherGroup_->setGeometry(layout.switcherPanel.toAlignedRect());
+    dockGroup_->setGeometry(layout.dockPanel.toAlignedRect());
+    switcherGroup_->show();
+    dockGroup_->show();
   }
 
   // Decorations play on an installed app's previews, a live icon's only for a Finder face.
@@ -418,6 +438,8 @@ class StageCard final : public QWidget {
   QPointer<WireHandles> wireHandles_;
   QPointer<EyeHandles> eyeHandles_;
   std::optional<QUuid> handlesFor_;
+  AccessibleGroup* switcherGroup_ = nullptr;
+  AccessibleGroup* dockGroup_ = nullptr;
 };
 
 StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }

@@ -17,6 +17,7 @@
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <mutex>
 
 namespace kd {
@@ -191,6 +193,27 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   const QRectF card(stage.card()->rect());
   const QPointF dockMiddle(card.center().x(), card.bottom() - 8 - 29);
   EXPECT_EQ(pixel(panels, dockMiddle), QColor(Qt::gray));
+
+  // Each panel is one named group to assistive technology, over where it is drawn.
+  const auto groups = [&] {
+    std::map<QString, QRect> found;
+    QAccessibleInterface* cardElement = QAccessible::queryAccessibleInterface(stage.card());
+    for (int i = 0; cardElement != nullptr && i < cardElement->childCount(); ++i) {
+      const QAccessibleInterface* child = cardElement->child(i);
+      if (child->role() == QAccessible::Grouping && !child->state().invisible) {
+        found[child->text(QAccessible::Name)] = child->rect();
+      }
+    }
+    return found;
+  };
+  const std::map<QString, QRect> named = groups();
+  ASSERT_EQ(named.size(), 2u);
+  ASSERT_TRUE(named.contains("Dock preview"));
+  ASSERT_TRUE(named.contains("App switcher preview"));
+  EXPECT_TRUE(named.at("Dock preview").contains(stage.card()->mapToGlobal(dockMiddle.toPoint())));
+  EXPECT_LT(named.at("App switcher preview").bottom(), named.at("Dock preview").top());
+  defaults_.set(kPreviewPanels, false);
+  EXPECT_TRUE(groups().empty());
 }
 
 // The sample badge follows the Badges section, the "Show Dock badge" switch and the

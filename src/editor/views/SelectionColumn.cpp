@@ -1,4 +1,5 @@
 #include "editor/views/SelectionColumn.h"
+#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/PermissionCard.h"
 #include "editor/EditorDefaults.h"
@@ -170,7 +171,7 @@ void SelectionColumn::refresh() {
   if (offer) {
     suggestionTitle_->setText(QString::fromStdString(offer->title));
     suggestionDetail_->setText(QString::fromStdString(offer->detail));
-    suggestionAction_->setText(QString::fromStdString(offer->actionTitle));
+    suggestionAction_->setText(labelText(offer->actionTitle));
   }
   refreshAccessCard();
 }

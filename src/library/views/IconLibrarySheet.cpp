@@ -1,4 +1,5 @@
 #include "library/views/IconLibrarySheet.h"
+#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/IconLibraryGlyph.h"
 #include "artwork/import/ImportedImage.h"
@@ -343,6 +344,8 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   libraryGrid_->setMovement(QListView::Static);
   libraryGrid_->setUniformItemSizes(true);
   libraryGrid_->setGridSize(QSize(122, 118));
+  // Names wrap within the cell instead of being cut at the width of the first one.
+  libraryGrid_->setWordWrap(true);
   libraryGrid_->setIconSize(QSize(LibraryIconModel::kThumbnail, LibraryIconModel::kThumbnail));
   libraryGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   libraryGrid_->setFrameShape(QFrame::NoFrame);
@@ -491,8 +494,7 @@ void IconLibrarySheet::rebuildOnline() {
     const auto select = [this, result] { state_->selectOnlineResult(result); };
     stack->addWidget(new MacIconPreview(result, 68, select, parts_.pictures, parts_.services.service.timeScale, cell),
                      0, Qt::AlignHCenter);
-    auto* label =
-        new QPushButton(QString::fromStdString(result.name) + "\n" + QString::fromStdString(result.byline()), cell);
+    auto* label = new QPushButton(labelText(result.name + "\n" + result.byline()), cell);
     label->setFlat(true);
     label->setAutoDefault(false);
     connect(label, &QPushButton::clicked, this, select);

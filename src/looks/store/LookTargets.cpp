@@ -45,7 +45,9 @@ std::vector<QUrl> lookTargets(const std::vector<QUrl>& candidates, const std::ve
   std::vector<QUrl> targets;
   for (const QUrl& candidate : candidates) {
     const QString path = canonicalPath(candidate);
-    if (QFileInfo(path).suffix() != QLatin1String("app")) continue;
+    // A bundle folder, or on Linux a desktop entry.
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != QLatin1String("app") && suffix != QLatin1String("desktop")) continue;
     if (!seen.insert(path).second) continue;
     if (QFileInfo::exists(path)) targets.push_back(QUrl::fromLocalFile(path));
   }

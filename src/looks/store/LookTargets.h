@@ -15,8 +15,9 @@ namespace kd {
 // entries of another shape are skipped.
 std::vector<QUrl> dockApplications(const platform::PlistDictionary& dock);
 
-// The candidates, in order, that are application bundles ("app", exactly) existing on
-// disk, each listed once at its first place and none of them excluded.
+// The candidates, in order, that are application bundles ("app", exactly) or desktop
+// entries ("desktop") existing on disk, each listed once at its first place and none of
+// them excluded.
 std::vector<QUrl> lookTargets(const std::vector<QUrl>& candidates, const std::vector<QUrl>& excluded);
 
 }  // namespace kd

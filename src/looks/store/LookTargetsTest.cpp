@@ -86,6 +86,22 @@ TEST_F(LookTargetsTest, EachApplicationOnceAtItsFirstPlaceWithoutTheExcludedOnes
             (std::vector{canonical(editor), canonical(notes), canonical(viewer), canonical(paint)}));
 }
 
+// On Linux the applications a user configures and runs are desktop entries.
+TEST_F(LookTargetsTest, DesktopEntriesAreListedLikeBundles) {
+  const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Entry\nExec=sh\n";
+  const std::string quill = write("Applications/quillnotes.desktop", entry);
+  const std::string sketch = write("Applications/sketch.desktop", entry);
+  const std::string editor = app("Editor");
+  writeApps({LocalApp{.id = QUuid::createUuid(), .url = url(quill), .bundleID = "quillnotes"}});
+  running({{editor, platform::ActivationPolicy::regular},
+           {sketch, platform::ActivationPolicy::regular},
+           {folder.file("Applications/gone.desktop"), platform::ActivationPolicy::regular},
+           {write("Documents/notes.txt", ""), platform::ActivationPolicy::regular}});
+  const auto model = makeModel();
+
+  EXPECT_EQ(paths(model->lookTargets()), (std::vector{canonical(quill), canonical(editor), canonical(sketch)}));
+}
+
 TEST_F(LookTargetsTest, WithoutUsableDockPreferencesTheOthersRemain) {
   const std::string editor = app("Editor");
   const std::string paint = app("Paint");

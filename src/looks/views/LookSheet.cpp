@@ -1,4 +1,6 @@
 #include "looks/views/LookSheet.h"
+#include "artwork/controls/LabelText.h"
+#include "records/AppNames.h"
 
 #include "artwork/controls/ControlFonts.h"
 #include "platform/FilePanels.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,6 +76,9 @@ QScrollArea* strip(QWidget* row, QWidget* parent) {
   scroll->setStyleSheet(
       "QScrollArea#strip { background: palette(midlight); border-radius: 14px; }"
       "QScrollArea#strip > QWidget > QWidget { background: transparent; }");
+  // Room below the row for the scroll bar, which would otherwise lie over the icons and
+  // their labels.
+  scroll->setFixedHeight(row->sizeHint().height() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   return scroll;
 }
 
@@ -84,7 +90,7 @@ QHBoxLayout* buttonRow(QVBoxLayout* column) {
 }
 
 QPushButton* button(const QString& title, QWidget* parent, QHBoxLayout* row) {
-  auto* made = new QPushButton(title, parent);
+  auto* made = new QPushButton(labelText(title), parent);
   made->setAutoDefault(false);
   row->addWidget(made);
   return made;
@@ -94,7 +100,12 @@ QString appsTitle(const char* verb, std::size_t count) {
   return QString("%1 %2 %3").arg(verb).arg(count).arg(count == 1 ? "App" : "Apps");
 }
 
-QString fileName(const QUrl& url) { return QFileInfo(QDir::cleanPath(url.toLocalFile())).completeBaseName(); }
+// The application's name: a desktop entry's Name once the store knows it, else the
+// file's name without its extension.
+QString fileName(const QUrl& url) {
+  if (const auto known = rememberedAppName(url)) return QString::fromStdString(*known);
+  return QFileInfo(QDir::cleanPath(url.toLocalFile())).completeBaseName();
+}
 
 QUrl canonicalURL(const std::string& path) {
   return QUrl::fromLocalFile(platform::resolvedPath(QString::fromStdString(path)));
@@ -165,6 +176,9 @@ QImage LookSheet::resultIcon(const LookBatchItem& item, const SavedLook& look) c
 // ---- Actions
 
 void LookSheet::save() {
+  // Return in the name field both clicks the default button and asks for a save: the
+  // second would find the name just saved.
+  if (look_) return;
   const SavedLook look = SavedLook::from(name_.trimmed().toStdString(), model_.style());
   try {
     model_.saveLook(look);
@@ -374,7 +388,7 @@ QWidget* LookSheet::preview() {
   const int columns = std::max(1, (570 - 2 * 22 - 8) / kGridColumn);
   int index = 0;
   for (const QUrl& url : urls_) {
-    auto* box = new QCheckBox(fileName(url), cells);
+    auto* box = new QCheckBox(labelText(fileName(url)), cells);
     const QImage icon = model_.appIcon(url, 48);
     if (!icon.isNull()) box->setIcon(QIcon(QPixmap::fromImage(icon)));
     box->setIconSize(QSize(24, 24));

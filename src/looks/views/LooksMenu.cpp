@@ -1,10 +1,10 @@
 #include "looks/views/LooksMenu.h"
+#include "artwork/controls/LabelText.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace kd {
 
@@ -16,11 +16,10 @@ LooksMenu::LooksMenu(LooksModel& model, std::function<void(const LookSheetRoute&
   save_ = new QPushButton("Save Look…", this);
   connect(save_, &QPushButton::clicked, this, [this] { open_(LookSheetRoute{}); });
   row->addWidget(save_);
-  button_ = new QToolButton(this);
-  button_->setText("Looks");
+  // A push button leaves room for its menu's arrow beside the text; a tool button
+  // draws it over the text.
+  button_ = new QPushButton("Looks", this);
   button_->setIcon(QIcon::fromTheme("view-list-icons"));
-  button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button_->setPopupMode(QToolButton::InstantPopup);
   menu_ = new QMenu(button_);
   button_->setMenu(menu_);
   row->addWidget(button_);
@@ -48,22 +47,21 @@ void LooksMenu::refresh() {
   button_->setVisible(offers);
   if (!offers) return;
   if (const std::optional<LookBatch> last = model_.lastLookBatch()) {
-    menu_->addAction(QString::fromStdString("Last Apply · " + last->look.name), this,
+    menu_->addAction(labelText("Last Apply · " + last->look.name), this,
                      [this, batch = *last] { open_(LookSheetRoute{batch}); });
     menu_->addSeparator();
   }
   for (const SavedLook& look : looks) {
-    menu_->addAction(QString::fromStdString(look.name), this, [this, look] { open_(LookSheetRoute{look}); });
+    menu_->addAction(labelText(look.name), this, [this, look] { open_(LookSheetRoute{look}); });
   }
   if (profiles.empty() && apps.empty()) return;
   if (!looks.empty()) menu_->addSeparator();
   QMenu* copy = menu_->addMenu("Copy appearance from…");
   for (const LiveProfile& profile : profiles) {
-    copy->addAction(QString::fromStdString(profile.name), this,
-                    [this, style = profile.style] { model_.setStyle(style); });
+    copy->addAction(labelText(profile.name), this, [this, style = profile.style] { model_.setStyle(style); });
   }
   for (const LocalApp& app : apps) {
-    copy->addAction(QString::fromStdString(app.name()), this, [this, style = app.style] { model_.setStyle(style); });
+    copy->addAction(labelText(app.name()), this, [this, style = app.style] { model_.setStyle(style); });
   }
 }
 

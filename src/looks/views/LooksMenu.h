@@ -11,7 +11,6 @@
 
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace kd {
 
@@ -23,7 +22,7 @@ class LooksMenu : public QWidget {
 
   QPushButton* saveButton() const { return save_; }
   // Hidden while it would be empty.
-  QToolButton* menuButton() const { return button_; }
+  QPushButton* menuButton() const { return button_; }
   QMenu* menu() const { return menu_; }
 
  private:
@@ -33,7 +32,7 @@ class LooksMenu : public QWidget {
   LooksModel& model_;
   std::function<void(const LookSheetRoute&)> open_;
   QPushButton* save_;
-  QToolButton* button_;
+  QPushButton* button_;
   QMenu* menu_;
 };
 

@@ -4,6 +4,9 @@
 #include "json/FileIO.h"
 #include "json/JsonError.h"
 #include "json/JsonFile.h"
+#include "platform/InstalledApps.h"
+#include "platform/System.h"
+#include "records/AppNames.h"
 #include "shaders/ReadAppearanceFile.h"
 
 #include <QTimer>
@@ -19,6 +22,17 @@ namespace {
 bool fileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
+}
+
+// A desktop entry's file id is no name a user knows; its localised Name is. Bundles
+// keep their folder's name, and an entry already learnt is not read again.
+void learnAppNames(const std::vector<LocalApp>& apps, const platform::InstalledApps& installed) {
+  for (const LocalApp& app : apps) {
+    if (!app.url.isLocalFile() || !app.url.path().endsWith(u".desktop") || rememberedAppName(app.url)) continue;
+    if (const auto found = installed.application(app.url.toLocalFile().toStdString())) {
+      rememberAppName(app.url, found->displayName);
+    }
+  }
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ void StoreCore::setSystemIconAppearance(IconAppearance value) {
 }
 
 void StoreCore::setLocalApps(std::vector<LocalApp> apps) {
+  learnAppNames(apps, services_.system.installedApps);
   localApps_ = std::move(apps);
   emit localAppsChanged();
 }
@@ -130,6 +145,7 @@ void StoreCore::readLocalApps() {
   localAppsRead_ = ListRead::failed;
   std::vector<LocalApp> apps = readAppearanceFile<std::vector<LocalApp>>(dir_ + "/local-apps.json");
   for (LocalApp& app : apps) app.migrateFinderFinish();
+  learnAppNames(apps, services_.system.installedApps);
   localApps_ = std::move(apps);
   localAppsRead_ = ListRead::read;
 }

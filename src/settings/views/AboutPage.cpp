@@ -49,9 +49,9 @@ AboutPage::AboutPage(const platform::PlistDictionary& info, QWidget* icon, QWidg
 
   auto* description = new QVBoxLayout;
   description->setSpacing(8);
-  description->addWidget(label("Live Icons and Custom Icons for Mac", 0, QFont::Bold));
+  description->addWidget(label("Live Icons and Custom Icons for Linux", 0, QFont::Bold));
   QLabel* what = label(
-      "Kaleidrop lets you customize your Mac’s app icons and see what’s happening right in the Dock, from your AI "
+      "Kaleidrop lets you customize your computer’s app icons and see what’s happening right in the Dock, from your AI "
       "usage to the album playing in Apple Music or Spotify.",
       0, QFont::Normal);
   what->setWordWrap(true);

@@ -53,8 +53,8 @@ TEST(AboutPage, ShowsTheNameReleaseVersionAndTexts) {
     SCOPED_TRACE(c.title);
     const AboutPage page(info(c.channel), {});
     EXPECT_EQ(texts(page),
-              (QStringList{c.title, "First Light", "Version 1.0.0 (1)", "Live Icons and Custom Icons for Mac",
-                           "Kaleidrop lets you customize your Mac’s app icons and see what’s happening "
+              (QStringList{c.title, "First Light", "Version 1.0.0 (1)", "Live Icons and Custom Icons for Linux",
+                           "Kaleidrop lets you customize your computer’s app icons and see what’s happening "
                            "right in the Dock, from your AI usage to the album playing in Apple Music or "
                            "Spotify.",
                            "Made by Torvind Pellwick."}));

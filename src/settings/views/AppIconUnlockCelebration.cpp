@@ -2,6 +2,7 @@
 
 #include "settings/AppIconRewards.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -10,6 +11,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace kd {
 namespace {
@@ -182,9 +186,36 @@ void AppIconUnlockCelebration::setReveal(double reveal) {
   glow->setColor(accent);
 }
 
+QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& controls, int step) {
+  const QPoint corner(area.right() + 1 - size.width(), area.bottom() + 1 - size.height());
+  std::optional<QPoint> best;
+  long long bestDistance = 0;
+  for (int y = corner.y(); y >= area.top(); y -= step) {
+    for (int x = corner.x(); x >= area.left(); x -= step) {
+      const QRect card(QPoint(x, y), size);
+      if (std::ranges::any_of(controls, [&](const QRect& control) { return control.intersects(card); })) continue;
+      const long long dx = corner.x() - x;
+      const long long dy = corner.y() - y;
+      const long long distance = dx * dx + dy * dy;
+      if (!best || distance < bestDistance) {
+        best = QPoint(x, y);
+        bestDistance = distance;
+      }
+    }
+  }
+  return best.value_or(corner);
+}
+
 void AppIconUnlockCelebration::place() {
   const QWidget* host = parentWidget();
-  move(host->width() - width() - kMargin, host->height() - height() - kMargin);
+  // What the user works with stays uncovered: buttons, fields, lists and sliders.
+  std::vector<QRect> controls;
+  for (const QWidget* child : host->findChildren<QWidget*>()) {
+    if (child == this || isAncestorOf(child) || !child->isVisible()) continue;
+    if (child->focusPolicy() == Qt::NoFocus && qobject_cast<const QAbstractButton*>(child) == nullptr) continue;
+    controls.push_back(QRect(child->mapTo(host, QPoint()), child->size()));
+  }
+  move(uncoveredSpot(size(), host->rect().marginsRemoved(QMargins(kMargin, kMargin, kMargin, kMargin)), controls));
 }
 
 bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,6 @@
-// The card that announces newly earned app icon styles in the editor's bottom-right
-// corner, with a way to try them. It shows while a reward style waits in the rewards'
-// queue and reveals itself with a short ease-out, none under Reduce Motion.
+// The card that announces newly earned app icon styles over the editor, nearest its
+// bottom-right corner where it covers no control, with a way to try them. It shows while a reward style waits in the
+// rewards' queue and reveals itself with a short ease-out, none under Reduce Motion.
 #pragma once
 
 #include "settings/AppIconStyle.h"
@@ -27,6 +27,11 @@ struct CelebrationTexts {
   bool operator==(const CelebrationTexts&) const = default;
 };
 
+// Where a card of `size` goes in `area` so that it covers none of `controls`: the
+// place nearest the area's bottom-right corner, searched on a grid of `step` pixels;
+// the corner itself when every place covers one.
+QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& controls, int step = 8);
+
 // The card's texts for the waiting styles, in reward order.
 CelebrationTexts celebrationTexts(const std::vector<AppIconStyle>& icons, bool introductory, bool demo);
 
@@ -37,8 +42,8 @@ class AppIconUnlockCelebration : public QWidget {
   static constexpr int kMargin = 24;
   static constexpr int kRevealMilliseconds = 650;
 
-  // Lays itself over `parent`'s bottom-right corner. `tryIcon` opens the settings on
-  // the App Icons page.
+  // Lays itself over `parent`, nearest its bottom-right corner where it covers none of
+  // its controls. `tryIcon` opens the settings on the App Icons page.
   AppIconUnlockCelebration(AppIconRewards& rewards, AppIconPreviewServices previews, std::function<void()> tryIcon,
                            QWidget* parent);
 

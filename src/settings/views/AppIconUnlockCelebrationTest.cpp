@@ -67,6 +67,28 @@ TEST(AppIconUnlockCelebration, Texts) {
   }
 }
 
+TEST(AppIconUnlockCelebration, TheCardTakesTheFreePlaceNearestTheCorner) {
+  const QRect area(0, 0, 1000, 600);
+  const QSize card(400, 200);
+  const struct {
+    const char* name;
+    std::vector<QRect> controls;
+    QPoint placed;
+  } cases[] = {
+      {"nothing in the way", {}, {600, 400}},
+      {"a bar of buttons along the bottom", {{0, 560, 1000, 40}}, {600, 360}},
+      {"an inspector column at the right", {{700, 0, 300, 600}}, {296, 400}},
+      {"both", {{0, 560, 1000, 40}, {700, 0, 300, 600}}, {296, 360}},
+      {"no free place keeps the corner", {{0, 0, 1000, 600}}, {600, 400}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(uncoveredSpot(card, area, c.controls), c.placed);
+  }
+  // Wider than the area: the corner, its left edge off the area as before.
+  EXPECT_EQ(uncoveredSpot({1200, 200}, area, {}), QPoint(-200, 400));
+}
+
 class CelebrationCard : public ::testing::Test {
  protected:
   void setReduceMotion(bool on) {
@@ -104,6 +126,14 @@ TEST_F(CelebrationCard, ShowsWhileARewardWaitsInTheBottomRightCorner) {
   EXPECT_EQ(card->preview()->style(), S::brass);
   editor.resize(900, 600);
   EXPECT_EQ(card->geometry().bottomRight(), QPoint(900 - 25, 600 - 25));
+
+  // A button in the corner moves the card off it, to the nearest free place.
+  auto* exportButton = new QPushButton("Export PNG…", &editor);
+  exportButton->setGeometry(800, 540, 90, 30);
+  exportButton->show();
+  editor.resize(901, 600);
+  EXPECT_FALSE(card->geometry().intersects(exportButton->geometry()));
+  EXPECT_EQ(card->geometry().right(), 901 - 25);
 
   // A further unlock while shown changes only the texts; the first in reward order leads.
   rewards.record({.imported = true, .badge = true}, true);

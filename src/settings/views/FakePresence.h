@@ -15,6 +15,7 @@ class FakePresence : public PresenceSettings {
   bool dockHidden() const override { return dock; }
   bool menuBarVisible() const override { return menu; }
   bool menuBarName() const override { return name; }
+  bool trayAvailable() const override { return tray; }
   void setDockHidden(bool hidden) override {
     calls.push_back(hidden ? "hide dock" : "show dock");
     if (hidden && !menu) emit menuBarVisibleChanged(menu = true);
@@ -29,7 +30,7 @@ class FakePresence : public PresenceSettings {
     emit menuBarNameChanged(name = shown);
   }
 
-  bool dock = false, menu = true, name = true;
+  bool dock = false, menu = true, name = true, tray = true;
   std::vector<std::string> calls;
 };
 

@@ -6,13 +6,21 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <exception>
 
 namespace kd {
 
 namespace {
+
+const QString kNoTrayForDock = QStringLiteral(
+    "No system tray is running, so Kaleidrop stays in the task bar: without a tray icon there would be no way back "
+    "into it.");
+const QString kNoTrayForItem = QStringLiteral(
+    "No system tray is running on this desktop. These choices take effect once a panel with a system tray starts.");
 
 // A switch that shows `read()` and hands clicks to `write`, then shows what is in force.
 QCheckBox* boundToggle(const QString& title, std::function<bool()> read, std::function<void(bool)> write) {
@@ -43,7 +51,10 @@ GeneralPage::GeneralPage(PresenceSettings& presence, const platform::AutostartEn
   loginToggle_->setChecked(login_.enabled());
   connect(loginToggle_, &QCheckBox::clicked, this, &GeneralPage::changeLogin);
   program->addWidget(loginToggle_);
-  program->addWidget(new DockVisibilityToggle(presence));
+  auto* dock = new DockVisibilityToggle(presence);
+  program->addWidget(dock);
+  QLabel* dockNote = calloutText(kNoTrayForDock);
+  program->addWidget(dockNote);
   program->addWidget(
       calloutText("Closing the window keeps your icons running. Quitting Kaleidrop stops Live Icons "
                   "and releases customized Dock artwork."));
@@ -55,20 +66,46 @@ GeneralPage::GeneralPage(PresenceSettings& presence, const platform::AutostartEn
   QCheckBox* name = boundToggle(
       "Show name next to icon", [&presence] { return presence.menuBarName(); },
       [&presence](bool on) { presence.setMenuBarName(on); });
-  // Without the item its name has nothing to stand beside; the choice is kept.
-  name->setEnabled(presence.menuBarVisible());
-  connect(&presence, &PresenceSettings::menuBarVisibleChanged, this, [item, name](bool visible) {
+  connect(&presence, &PresenceSettings::menuBarVisibleChanged, this, [this, item](bool visible) {
     follow(item, visible);
-    name->setEnabled(visible);
+    showTray_();
   });
   connect(&presence, &PresenceSettings::menuBarNameChanged, this, [name](bool shown) { follow(name, shown); });
   menuBar->addWidget(item);
   menuBar->addWidget(name);
+  QLabel* menuNote = calloutText(kNoTrayForItem);
+  menuBar->addWidget(menuNote);
+  // Without a tray none of the three can act; without the item its name has nothing
+  // to stand beside. The choices are kept.
+  showTray_ = [&presence, dock, dockNote, item, name, menuNote] {
+    const bool tray = presence.trayAvailable();
+    dock->setEnabled(tray || presence.dockHidden());
+    item->setEnabled(tray);
+    name->setEnabled(tray && presence.menuBarVisible());
+    dockNote->setVisible(!tray);
+    menuNote->setVisible(!tray);
+  };
+  showTray_();
+  // A panel with a tray may start, or stop, while the page is open.
+  trayWatch_ = new QTimer(this);
+  trayWatch_->setInterval(std::chrono::seconds(2));
+  connect(trayWatch_, &QTimer::timeout, this, [this] { showTray_(); });
   menuBar->addWidget(
       calloutText("Hiding the Dock icon enables the menu bar item. Removing the menu bar item brings "
                   "the Dock icon back if needed."));
   menuBar->addWidget(
       calloutText("If your menu bar is crowded, turn off the name for a smaller icon, or keep Kaleidrop in the Dock."));
+}
+
+void GeneralPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  showTray_();
+  trayWatch_->start();
+}
+
+void GeneralPage::hideEvent(QHideEvent* event) {
+  trayWatch_->stop();
+  QWidget::hideEvent(event);
 }
 
 void GeneralPage::changeLogin(bool enabled) {

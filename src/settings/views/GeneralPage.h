@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QTimer;
 
 namespace kd {
 
@@ -22,12 +23,19 @@ class GeneralPage : public QWidget {
   GeneralPage(PresenceSettings& presence, const platform::AutostartEntry& login, PresentError presentError,
               QWidget* parent = nullptr);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void changeLogin(bool enabled);
 
   const platform::AutostartEntry& login_;
   PresentError presentError_;
   QCheckBox* loginToggle_;
+  // Enables what the desktop's tray allows now and says why the rest cannot act.
+  std::function<void()> showTray_;
+  QTimer* trayWatch_;
 };
 
 }  // namespace kd

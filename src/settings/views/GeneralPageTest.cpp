@@ -39,7 +39,8 @@ TEST(GeneralPage, ShowsItsSwitchesAndExplanationsInOrder) {
   QStringList texts;
   for (const QWidget* widget : f.page.findChildren<QWidget*>()) {
     if (const auto* box = qobject_cast<const QCheckBox*>(widget)) texts << box->text();
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (label != nullptr && label->isVisibleTo(&f.page)) texts << label->text();
   }
   EXPECT_EQ(texts, QStringList({
                        "Open Kaleidrop at login",
@@ -53,6 +54,29 @@ TEST(GeneralPage, ShowsItsSwitchesAndExplanationsInOrder) {
                        "If your menu bar is crowded, turn off the name for a smaller icon, or keep Kaleidrop in "
                        "the Dock.",
                    }));
+}
+
+// A desktop without a tray can neither show the item nor take the program out of the
+// task bar: the page says so beside the switches and enables them once a tray runs.
+TEST(GeneralPage, WithoutATrayItsSwitchesAreOffAndSayWhy) {
+  Fixture f;
+  f.presence.tray = false;
+  f.page.show();
+  const QStringList switches{"Hide Kaleidrop from the Dock", "Show Kaleidrop in the menu bar",
+                             "Show name next to icon"};
+  for (const QString& title : switches) EXPECT_FALSE(toggle(f.page, title)->isEnabled()) << title.toStdString();
+  QStringList notes;
+  for (const QLabel* label : f.page.findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text().startsWith("No system tray")) notes << label->text();
+  }
+  EXPECT_EQ(notes.size(), 2);
+
+  f.presence.tray = true;
+  f.page.hide();
+  f.page.show();
+  for (const QString& title : switches) EXPECT_TRUE(toggle(f.page, title)->isEnabled()) << title.toStdString();
+  for (const QLabel* label : f.page.findChildren<QLabel*>())
+    EXPECT_FALSE(label->isVisible() && label->text().startsWith("No system tray"));
 }
 
 TEST(GeneralPage, OpenAtLoginWritesAndRemovesTheAutostartEntry) {

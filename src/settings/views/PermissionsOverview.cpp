@@ -28,7 +28,7 @@ PermissionsOverview::PermissionsOverview(platform::DesktopServices desktop, bool
   cards_->setSpacing(10);
   // Above the stretch that keeps the cards at the top.
   stack->insertLayout(stack->count() - 1, cards_);
-  auto* reveal = new QPushButton("Show this copy of Kaleidrop in Finder");
+  auto* reveal = new QPushButton("Show this copy of Kaleidrop in the file manager");
   connect(reveal, &QPushButton::clicked, this, [revealProgram = std::move(revealProgram)] { revealProgram(); });
   stack->insertWidget(stack->count() - 1, reveal, 0, Qt::AlignLeft);
 

@@ -15,6 +15,9 @@ class PresenceSettings : public QObject {
   virtual bool dockHidden() const = 0;
   virtual bool menuBarVisible() const = 0;
   virtual bool menuBarName() const = 0;
+  // Whether the desktop runs a system tray now; without one the menu-bar item cannot
+  // show and the task-bar presence cannot be hidden. A panel may start it later.
+  virtual bool trayAvailable() const = 0;
   virtual void setDockHidden(bool hidden) = 0;
   virtual void setMenuBarVisible(bool visible) = 0;
   virtual void setMenuBarName(bool shown) = 0;

@@ -1,4 +1,5 @@
 #include "sharing/views/CreationCardView.h"
+#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/PaintPicker.h"
@@ -66,7 +67,7 @@ QWidget* segments(QButtonGroup* group, const QStringList& labels) {
   for (int i = 0; i < labels.size(); ++i) {
     auto* button = new QToolButton;
     // A lone "&" would mark a shortcut letter.
-    button->setText(QString(labels[i]).replace("&", "&&"));
+    button->setText(labelText(QString(labels[i])));
     button->setAccessibleName(labels[i]);
     button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -253,7 +254,7 @@ void CreationCardView::render() {
   if (running) progress_->setValue(static_cast<int>(*editor_.progress() * 1000));
   error_->setText(QString::fromStdString(editor_.error()));
   error_->setVisible(!running && !editor_.error().empty());
-  save_->setText(QString::fromStdString(editor_.saveTitle()));
+  save_->setText(labelText(editor_.saveTitle()));
   for (QPushButton* each : {submit_, save_, share_}) each->setEnabled(!running);
 }
 

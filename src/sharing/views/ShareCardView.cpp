@@ -1,4 +1,5 @@
 #include "sharing/views/ShareCardView.h"
+#include "artwork/controls/LabelText.h"
 
 #include "sharing/views/CreationCardView.h"
 
@@ -78,7 +79,7 @@ void ShareCardView::render() {
     menuIds_ = listed;
     menu->clear();
     for (const CollectionEntry& entry : cards_->icons()) {
-      QAction* toggle = menu->addAction(QString::fromStdString(entry.creation.name));
+      QAction* toggle = menu->addAction(labelText(entry.creation.name));
       toggle->setCheckable(true);
       toggle->setData(entry.id);
       connect(toggle, &QAction::toggled, cards_, [this, id = entry.id](bool on) { cards_->toggle(id, on); });

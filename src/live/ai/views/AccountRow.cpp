@@ -1,4 +1,5 @@
 #include "live/ai/views/AccountRow.h"
+#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/ControlFonts.h"
 #include "live/ai/views/PlatformLabel.h"
@@ -112,7 +113,7 @@ void AccountRow::refresh() {
     usage->addStretch(1);
     column->addLayout(usage);
   }
-  column->addWidget(button("Open " + QString::fromStdString(profile->name), services_.open), 0, Qt::AlignLeft);
+  column->addWidget(button(labelText("Open " + profile->name), services_.open), 0, Qt::AlignLeft);
 }
 
 void AccountRow::refreshLimits() {

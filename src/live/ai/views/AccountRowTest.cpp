@@ -1,6 +1,7 @@
 #include "live/ai/views/AccountRow.h"
 
 #include "artwork/controls/ControlTesting.h"
+#include "artwork/controls/LabelText.h"
 #include "live/ai/views/PlatformLabel.h"
 
 #include <QGraphicsOpacityEffect>
@@ -74,7 +75,7 @@ class AccountRowTest : public ::testing::Test {
 
   static std::vector<QString> buttons(const QWidget& widget) {
     std::vector<QString> texts;
-    for (const QPushButton* button : widget.findChildren<QPushButton*>()) texts.push_back(button->text());
+    for (const QPushButton* button : widget.findChildren<QPushButton*>()) texts.push_back(shownLabel(button->text()));
     return texts;
   }
 
@@ -87,7 +88,7 @@ class AccountRowTest : public ::testing::Test {
 
   static void click(const QWidget& widget, const QString& text) {
     for (QPushButton* button : widget.findChildren<QPushButton*>()) {
-      if (button->text() == text) button->click();
+      if (shownLabel(button->text()) == text) button->click();
     }
   }
 
@@ -102,7 +103,7 @@ class AccountRowTest : public ::testing::Test {
     return image;
   }
 
-  std::optional<LiveProfile> profile_ = LiveProfile{.product = Product::cursor, .name = "Cursor Work"};
+  std::optional<LiveProfile> profile_ = LiveProfile{.product = Product::cursor, .name = "Cursor R&D"};
   Product markedProduct_ = Product::claude;
   std::optional<Reading> reading_;
   std::optional<std::string> status_;
@@ -117,9 +118,9 @@ TEST_F(AccountRowTest, OffersConnectingAlwaysAndDisconnectingWhileConnected) {
     bool connected;
     std::vector<QString> buttons;
   } cases[] = {
-      {Product::chat, true, {"Open Cursor Work"}},
-      {Product::claude, false, {"Connect usage…", "Open Cursor Work"}},
-      {Product::cursor, true, {"Connect usage…", "Disconnect", "Open Cursor Work"}},
+      {Product::chat, true, {"Open Cursor R&D"}},
+      {Product::claude, false, {"Connect usage…", "Open Cursor R&D"}},
+      {Product::cursor, true, {"Connect usage…", "Disconnect", "Open Cursor R&D"}},
   };
   for (const auto& test : cases) {
     profile_->product = test.product;
@@ -130,10 +131,10 @@ TEST_F(AccountRowTest, OffersConnectingAlwaysAndDisconnectingWhileConnected) {
   EXPECT_NE(label(*shown, "Cursor account"), nullptr);
   click(*shown, "Connect usage…");
   click(*shown, "Disconnect");
-  click(*shown, "Open Cursor Work");
+  click(*shown, "Open Cursor R&D");
   shown->findChild<QToolButton*>()->click();
   EXPECT_EQ(calls_,
-            (std::vector<std::string>{"connect Cursor Work", "disconnect Cursor Work", "open Cursor Work", "refresh"}));
+            (std::vector<std::string>{"connect Cursor R&D", "disconnect Cursor R&D", "open Cursor R&D", "refresh"}));
   EXPECT_EQ(shown->findChild<QToolButton*>()->toolTip(), "Refresh native usage");
 }
 
