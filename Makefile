@@ -26,6 +26,7 @@ build-test/build.ninja:
 
 # The tests build with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps check-format build-test/build.ninja
+	scripts/include-check
 	scripts/unity-clashes build-test
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -46,9 +46,9 @@ class EditorWindowHarness : public ModelHarness {
   // Reads the data folder as it is now.
   void start() {
     model_ = makeModel();
-    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, launcher);
+    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, originals, launcher);
     import_ = std::make_unique<ArtworkImport>(*inspector_, standIn.system.filePanels);
-    stage_ = std::make_unique<ModelStage>(*model_, renderers, *import_);
+    stage_ = std::make_unique<ModelStage>(*model_, renderers, originals, *import_);
   }
 
   std::unique_ptr<Model> model_;

@@ -7,6 +7,7 @@
 #include "editor/ArtworkImport.h"
 #include "editor/views/InspectorColumn.h"
 #include "live/finder/render/FinderFaceArtwork.h"
+#include "live/finder/store/FinderStore.h"
 #include "live/finder/views/FinderCharacterShelf.h"
 #include "live/finder/views/FinderGallery.h"
 #include "live/finder/views/FinderInspector.h"
@@ -62,7 +63,7 @@ class FinderPaneScreenshot : public ModelHarness {
 
 TEST_F(FinderPaneScreenshot, ShapingAndKeepingACharacterThroughThePane) {
   const auto model = makeModel();
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ModelFinderEditor editor(*model);
   FinderAudition audition;
   const FinderStill still = [this](const FinderFace& face, const FinderPose& pose, int side) {
@@ -81,7 +82,7 @@ TEST_F(FinderPaneScreenshot, ShapingAndKeepingACharacterThroughThePane) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
 
   // Adding the Finder shows its installed artwork under a face, and the pane.
-  model->addFinder();
+  model->finder().addFinder();
   ASSERT_EQ(model->note(), "");
   ASSERT_EQ(model->localApps().size(), 1u);
   ASSERT_TRUE(model->localApp().has_value());

@@ -33,11 +33,10 @@ void addShaderPane(InspectorPanes& panes, const FinishPaneServices& s) {
              [&renderers](const LocalApp& each) { return LocalAppArtwork(each, renderers).appearanceOriginal(); }},
         parent);
   };
-  panes.shaders.refresh = [&inspector = s.inspector](QWidget* pane) {
-    auto* controls = static_cast<ShaderControls*>(pane);
-    if (const std::optional<LocalApp> effectApp = inspector.effectApp()) controls->setApp(*effectApp);
-    controls->refresh();
-  };
+  panes.shaders.refresh = paneAs<ShaderControls>([&inspector = s.inspector](ShaderControls& controls) {
+    if (const std::optional<LocalApp> effectApp = inspector.effectApp()) controls.setApp(*effectApp);
+    controls.refresh();
+  });
 }
 
 DressUpSampleSources dressUpSources(const FinishPaneServices& s) {
@@ -81,11 +80,10 @@ void addDressUpPane(InspectorPanes& panes, const FinishPaneServices& s) {
                                    [](Style& style, const DressUp& dressUp) { style.dressUp = dressUp; }),
                                {.sources = dressUpSources(s), .motion = s.view.motion, .clock = s.view.clock}, parent);
   };
-  panes.dressUp.refresh = [&inspector = s.inspector, sampleKey](QWidget* pane) {
-    auto* controls = static_cast<DressUpControls*>(pane);
-    if (const std::optional<LocalApp> effectApp = inspector.effectApp()) controls->setSampleKey(sampleKey(*effectApp));
-    controls->refresh();
-  };
+  panes.dressUp.refresh = paneAs<DressUpControls>([&inspector = s.inspector, sampleKey](DressUpControls& controls) {
+    if (const std::optional<LocalApp> effectApp = inspector.effectApp()) controls.setSampleKey(sampleKey(*effectApp));
+    controls.refresh();
+  });
 }
 
 }  // namespace

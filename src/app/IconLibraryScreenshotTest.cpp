@@ -48,7 +48,7 @@ TEST_F(IconLibraryScreenshot, TheTileOpensTheSheetAndABuiltInPickBecomesTheAppsA
   }
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Mail.app", "com.apple.mail")), false);
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.filePanels);
   InspectorPanes panes;
   panes.contribute = [](QWidget*, const ArtworkContribution&) {};

@@ -26,11 +26,6 @@ constexpr const char* kMailCardDetail =
     "Allow Accessibility to follow Mail’s compose windows, unread badge and checking-for-mail status. You can "
     "preview the envelope animations without access.";
 
-template <class Pane>
-std::function<void(QWidget*)> refreshing() {
-  return [](QWidget* pane) { static_cast<Pane*>(pane)->refresh(); };
-}
-
 std::function<void(const std::string&)> systemURLs(platform::DesktopServices& desktop) {
   return [&desktop](const std::string& url) { desktop.workspace.openURL(url); };
 }
@@ -56,7 +51,7 @@ void addBadgePane(InspectorPanes& panes, const LivePaneServices& s) {
     return new AccessCardPane(
         {kBadgeCardDetail, due, systemURLs(s.desktop)}, inspector, [inspector] { inspector->refresh(); }, parent);
   };
-  panes.badges.refresh = refreshing<AccessCardPane>();
+  panes.badges.refresh = paneAs<AccessCardPane>(&AccessCardPane::refresh);
   panes.badges.summary = [&inspector = s.inspector] {
     return std::string(rawValue(inspector.badgeOptions().get().effect));
   };
@@ -74,13 +69,13 @@ void addMailPanes(InspectorPanes& panes, const LivePaneServices& s) {
         },
         kMailResourceRoot, parent);
   };
-  panes.mailEnvelope.refresh = refreshing<MailPresetGallery>();
+  panes.mailEnvelope.refresh = paneAs<MailPresetGallery>(&MailPresetGallery::refresh);
   panes.mailWriting.make = [s](QWidget* parent) -> QWidget* {
     return new MailPresetGallery(
         s.inspector.mailOptions(), true, [&mode = s.mailPreview] { mode.setMode("compose"); }, kMailResourceRoot,
         parent);
   };
-  panes.mailWriting.refresh = refreshing<MailPresetGallery>();
+  panes.mailWriting.refresh = paneAs<MailPresetGallery>(&MailPresetGallery::refresh);
   panes.mailActivity.make = [s](QWidget* parent) -> QWidget* {
     const Binding<MailOptions> options = s.inspector.mailOptions();
     auto* rules = new MailInspector(options, {[&mode = s.mailPreview] { return mode.mode(); },
@@ -93,7 +88,7 @@ void addMailPanes(InspectorPanes& panes, const LivePaneServices& s) {
     return new AccessCardPane(
         {kMailCardDetail, due, systemURLs(s.desktop)}, rules, [rules] { rules->refresh(); }, parent);
   };
-  panes.mailActivity.refresh = refreshing<AccessCardPane>();
+  panes.mailActivity.refresh = paneAs<AccessCardPane>(&AccessCardPane::refresh);
 }
 
 void addMessagesPanes(InspectorPanes& panes, const LivePaneServices& s) {
@@ -102,7 +97,7 @@ void addMessagesPanes(InspectorPanes& panes, const LivePaneServices& s) {
     pane.make = [s, activity](QWidget* parent) -> QWidget* {
       return new MessagesInspector(s.inspector.messagesOptions(), s.messagesActivity, activity, parent);
     };
-    pane.refresh = refreshing<MessagesInspector>();
+    pane.refresh = paneAs<MessagesInspector>(&MessagesInspector::refresh);
   }
 }
 
@@ -113,9 +108,9 @@ void addPlayerPane(InspectorPanes& panes, const LivePaneServices& s) {
     return new PlayerInspector(*editor, *s.inspector.localApp()->livePlayer(), systemURLs(s.desktop), parent);
   };
   // After releasing the editor (a fresh start) the store makes the app's editor anew.
-  panes.nowPlaying.refresh = [&inspector = s.inspector](QWidget* pane) {
-    if (PlayerOptionsEditor* editor = inspector.playerEditor()) static_cast<PlayerInspector*>(pane)->setEditor(*editor);
-  };
+  panes.nowPlaying.refresh = paneAs<PlayerInspector>([&inspector = s.inspector](PlayerInspector& pane) {
+    if (PlayerOptionsEditor* editor = inspector.playerEditor()) pane.setEditor(*editor);
+  });
 }
 
 void addPageLoadingPane(InspectorPanes& panes, const LivePaneServices& s) {
@@ -132,11 +127,9 @@ void addPageLoadingPane(InspectorPanes& panes, const LivePaneServices& s) {
     if (!selected) return nullptr;
     return new PageLoadingPane(*selected, actions, parent);
   };
-  panes.pageLoading.refresh = [&inspector = s.inspector](QWidget* pane) {
-    if (const std::optional<LocalApp> selected = inspector.localApp()) {
-      static_cast<PageLoadingPane*>(pane)->setApp(*selected);
-    }
-  };
+  panes.pageLoading.refresh = paneAs<PageLoadingPane>([&inspector = s.inspector](PageLoadingPane& pane) {
+    if (const std::optional<LocalApp> selected = inspector.localApp()) pane.setApp(*selected);
+  });
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class LiveColumnTest : public LivePanesHarness {
     writeApps({app});
     model = makeModel();
     model->selectLocal(model->localApps()[0]);
-    inspector = std::make_unique<ModelInspector>(*model, renderers, launcher);
+    inspector = std::make_unique<ModelInspector>(*model, renderers, originals, launcher);
     import = std::make_unique<ArtworkImport>(*inspector, standIn.system.filePanels);
     column = std::make_unique<InspectorColumn>(*inspector, *import, livePanes(*inspector));
     actions = std::make_unique<ActionBar>(*inspector, [this] { column->closeAllSections(); });
@@ -80,7 +80,7 @@ TEST_F(LiveInspectorPanesTest, TheCardsFollowTheTrustWithoutAStoreChange) {
   model->selectLocal(model->localApps()[0]);
   ModelEditor editorModel(*model, renderers, dockRendering);
   EditorWindow window(editorModel, defaults, nullptr, {.after = waits.wait()});
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
   auto* column = new InspectorColumn(inspector, import, livePanes(inspector));
   window.setInspector(column, new QWidget);

@@ -8,6 +8,7 @@
 #include "editor/ArtworkImport.h"
 #include "editor/views/InspectorColumn.h"
 #include "looks/store/LooksFixture.h"
+#include "looks/store/LooksStore.h"
 #include "looks/views/LookSheets.h"
 #include "looks/views/LooksMenu.h"
 
@@ -78,7 +79,7 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
   model->selectLocal(model->localApps().front());
 
   ModelLooks looks(*model);
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.filePanels);
   LookSheets sheets(looks, defaults, standIn.filePanels);
   InspectorPanes panes;
@@ -117,7 +118,7 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
   EXPECT_EQ(look.at("keepsTargetColors"), false);
   EXPECT_FALSE(look.contains("tint"));
   EXPECT_FALSE(look.contains("dressUp"));
-  const SavedLook saved = model->savedLooks().at(0);
+  const SavedLook saved = model->looks().savedLooks().at(0);
 
   click(sheet, "Apply to 2 Apps");
   ASSERT_TRUE(sheet.result());

@@ -6,13 +6,19 @@
 #include "dock/InstalledAppBundle.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
 #include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
+#include "live/browsers/store/BrowsersStore.h"
 #include "live/finder/FinderTiles.h"
+#include "live/finder/store/FinderStore.h"
 #include "live/mail/MailURL.h"
+#include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesSignal.h"
+#include "live/messages/store/MessagesStore.h"
 #include "live/music/SourceAppURL.h"
+#include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 #include "model/SuggestedLiveIcon.h"
 #include "platform/ReadIconImage.h"
@@ -31,10 +37,10 @@ ModelEditor::ModelEditor(Model& model, const Renderers& renderers, const DockRen
     : EditorModel(parent), model_(model), renderers_(renderers), rendering_(rendering) {
   connect(&model_, &Model::noteChanged, this, &EditorModel::noteChanged);
   connect(&model_, &Model::selectedProfileChanged, this, &EditorModel::selectionChanged);
-  for (const auto signal :
-       {&Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged, &Model::systemIconAppearanceChanged}) {
+  for (const auto signal : {&Model::localAppsChanged, &Model::profilesChanged, &Model::systemIconAppearanceChanged}) {
     connect(&model_, signal, this, &EditorModel::listsChanged);
   }
+  connect(&model_.ai(), &AiStore::usageChanged, this, &EditorModel::listsChanged);
 }
 
 std::string ModelEditor::note() const { return model_.note(); }
@@ -46,8 +52,8 @@ std::vector<LocalApp> ModelEditor::localApps() const { return model_.displayedLo
 std::vector<LiveProfile> ModelEditor::profiles() const { return model_.profiles(); }
 
 std::optional<Reading> ModelEditor::reading(const QUuid& profile) const {
-  const auto found = model_.nativeRows().find(profile);
-  if (found == model_.nativeRows().end()) return std::nullopt;
+  const auto found = model_.ai().nativeRows().find(profile);
+  if (found == model_.ai().nativeRows().end()) return std::nullopt;
   return found->second;
 }
 
@@ -123,19 +129,19 @@ std::optional<LiveSuggestionText> ModelEditor::suggestion(const LocalApp& app) c
                             .actionTitle = std::string(found->actionTitle())};
 }
 
-std::set<QUuid> ModelEditor::needsNativeSignIn() const { return model_.needsNativeSignIn(); }
+std::set<QUuid> ModelEditor::needsNativeSignIn() const { return model_.ai().needsNativeSignIn(); }
 
 void ModelEditor::selectLocal(const LocalApp& app) { model_.selectLocal(app); }
 
-void ModelEditor::selectProfile(const LiveProfile& profile) { model_.selectProfile(profile); }
+void ModelEditor::selectProfile(const LiveProfile& profile) { model_.ai().selectProfile(profile); }
 
-void ModelEditor::newProfile() { model_.newProfile(); }
+void ModelEditor::newProfile() { model_.ai().newProfile(); }
 
 void ModelEditor::removeLocal(const LocalApp& app) { model_.removeLocal(app); }
 
-void ModelEditor::removeLive(const LiveProfile& profile) { model_.removeLive(profile); }
+void ModelEditor::removeLive(const LiveProfile& profile) { model_.ai().removeLive(profile); }
 
-void ModelEditor::connectClaudeProfile(const LocalApp& app) { model_.connectClaudeProfile(app); }
+void ModelEditor::connectClaudeProfile(const LocalApp& app) { model_.ai().connectClaudeProfile(app); }
 
 void ModelEditor::enableSuggestion(const LocalApp& app) {
   if (const auto found = SuggestedLiveIcon::matching(app, model_.system())) found->enable(app, model_);
@@ -173,30 +179,30 @@ void ModelEditor::openSystemURL(const std::string& url) { model_.system().deskto
 
 void ModelEditor::pickLocalApp() { model_.pickLocalApp(); }
 
-void ModelEditor::refresh() { model_.refresh(); }
+void ModelEditor::refresh() { model_.ai().refresh(); }
 
 void ModelEditor::addLiveChoice(const LiveChoice& choice) {
   switch (choice.kind) {
     case LiveChoice::Kind::product:
-      model_.addLive(choice.product);
+      model_.ai().addLive(choice.product);
       return;
     case LiveChoice::Kind::mail:
-      model_.addMail();
+      model_.mail().addMail();
       return;
     case LiveChoice::Kind::safari:
-      model_.addSafari();
+      model_.browsers().addSafari();
       return;
     case LiveChoice::Kind::messages:
-      model_.addMessages();
+      model_.messages().addMessages();
       return;
     case LiveChoice::Kind::finder:
-      model_.addFinder();
+      model_.finder().addFinder();
       return;
     case LiveChoice::Kind::chrome:
-      model_.addChromeLiveIcon();
+      model_.browsers().addChromeLiveIcon();
       return;
     case LiveChoice::Kind::player:
-      model_.addPlayer(choice.player);
+      model_.music().addPlayer(choice.player);
       return;
   }
 }

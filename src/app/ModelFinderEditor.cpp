@@ -6,18 +6,19 @@
 namespace kd {
 
 ModelFinderEditor::ModelFinderEditor(Model& model, QObject* parent) : FinderEditorModel(parent), model_(model) {
-  for (const auto signal : {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::finderCharactersChanged,
-                            &Model::editingAppearanceChanged}) {
+  for (const auto signal :
+       {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::editingAppearanceChanged}) {
     connect(&model_, signal, this, &FinderEditorModel::changed);
   }
+  connect(&model_.finder(), &FinderStore::charactersChanged, this, &FinderEditorModel::changed);
 }
 
 std::optional<LocalApp> ModelFinderEditor::finderApp() const { return model_.localApp(); }
 
-const std::vector<FinderCharacter>& ModelFinderEditor::finderCharacters() const { return model_.finderCharacters(); }
+const std::vector<FinderCharacter>& ModelFinderEditor::finderCharacters() const { return model_.finder().characters(); }
 
 void ModelFinderEditor::setFinder(const std::optional<FinderFace>& face, const QUuid& app) {
-  model_.setFinder(face, app);
+  model_.finder().setFinder(face, app);
 }
 
 void ModelFinderEditor::addCharacter(const LocalApp& app) { model_.finder().addCharacter(app); }

@@ -3,9 +3,17 @@
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/AssistantApp.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
+#include "live/badges/store/BadgeStore.h"
+#include "live/browsers/store/BrowsersStore.h"
+#include "live/finder/store/FinderStore.h"
 #include "live/mail/MailActivityTiles.h"
+#include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesSignal.h"
+#include "live/messages/store/MessagesStore.h"
+#include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 #include "platform/AppLauncher.h"
 #include "platform/System.h"
@@ -20,31 +28,28 @@ namespace {
 constexpr int kFinderStillSide = 512;
 }  // namespace
 
-ModelInspector::ModelInspector(Model& model, const Renderers& renderers, platform::AppLauncher& launcher,
-                               QObject* parent)
-    : InspectorModel(parent),
-      model_(model),
-      renderers_(renderers),
-      launcher_(launcher),
-      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)) {
+ModelInspector::ModelInspector(Model& model, const Renderers& renderers, const ProductOriginals& originals,
+                               platform::AppLauncher& launcher, QObject* parent)
+    : InspectorModel(parent), model_(model), renderers_(renderers), launcher_(launcher), originals_(originals) {
   connect(&model_, &Model::noteChanged, this, &InspectorModel::noteChanged);
-  for (const auto signal :
-       {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged,
-        &Model::editingAppearanceChanged, &Model::systemIconAppearanceChanged, &Model::productChanged,
-        &Model::sampleChanged, &Model::exampleChanged, &Model::chromeLiveChanged}) {
+  for (const auto signal : {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged,
+                            &Model::editingAppearanceChanged, &Model::systemIconAppearanceChanged,
+                            &Model::productChanged, &Model::sampleChanged, &Model::exampleChanged}) {
     connect(&model_, signal, this, &InspectorModel::changed);
   }
+  connect(&model_.ai(), &AiStore::usageChanged, this, &InspectorModel::changed);
+  connect(&model_.browsers(), &BrowsersStore::chromeLiveChanged, this, &InspectorModel::changed);
 }
 
 std::optional<QUuid> ModelInspector::selection() const { return model_.selectedProfile(); }
 
 std::optional<LocalApp> ModelInspector::localApp() const { return model_.localApp(); }
 
-std::optional<LiveProfile> ModelInspector::profile() const { return model_.profile(); }
+std::optional<LiveProfile> ModelInspector::profile() const { return model_.ai().profile(); }
 
 std::optional<LocalApp> ModelInspector::effectApp() const {
   if (std::optional<LocalApp> app = model_.localApp()) return app;
-  const std::optional<LiveProfile> profile = model_.profile();
+  const std::optional<LiveProfile> profile = model_.ai().profile();
   if (!profile) return std::nullopt;
   return assistantApp(*profile, model_.system().installedApps, model_.system().places, originals_);
 }
@@ -69,13 +74,13 @@ void ModelInspector::setNote(const std::string& text) { model_.setNote(text); }
 
 std::optional<double> ModelInspector::previewPercent() const {
   if (model_.sample()) return model_.example();
-  const std::optional<Reading> reading = model_.reading();
+  const std::optional<Reading> reading = model_.ai().reading();
   if (reading && reading->valid()) return reading->percent;
   return std::nullopt;
 }
 
 std::optional<WeeklyCountdown> ModelInspector::previewCountdown() const {
-  return WeeklyCountdown::forReading(model_.style(), model_.reading(), QDateTime::currentDateTime());
+  return WeeklyCountdown::forReading(model_.style(), model_.ai().reading(), QDateTime::currentDateTime());
 }
 
 QImage ModelInspector::originalArtwork() const {
@@ -127,14 +132,14 @@ void ModelInspector::exportLocal(const LocalApp& app) { model_.exportLocal(app);
 
 void ModelInspector::openLocal(const LocalApp& app) { launcher_.open(app.url.toLocalFile().toStdString()); }
 
-void ModelInspector::openAccount(const LiveProfile& profile) { model_.openAccount(profile); }
+void ModelInspector::openAccount(const LiveProfile& profile) { model_.ai().openAccount(profile); }
 
 void ModelInspector::setMail(const std::optional<MailOptions>& options, const QUuid& app) {
-  model_.setMail(options, app);
+  model_.mail().setMail(options, app);
 }
 
 void ModelInspector::setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) {
-  model_.setMessages(options, app);
+  model_.messages().setMessages(options, app);
 }
 
 void ModelInspector::previewBadgeOnDock() {
@@ -145,16 +150,16 @@ void ModelInspector::previewBadgeOnDock() {
 
 PlayerOptionsEditor* ModelInspector::playerEditor() {
   const std::optional<LocalApp> app = model_.localApp();
-  return app && app->livePlayer() ? &model_.playerEditor(*app) : nullptr;
+  return app && app->livePlayer() ? &model_.music().playerEditor(*app) : nullptr;
 }
 
-ChromeLiveIcon* ModelInspector::chromeLive() const { return model_.chromeLive(); }
+ChromeLiveIcon* ModelInspector::chromeLive() const { return model_.browsers().chromeLive(); }
 
-void ModelInspector::setChromeSpin(bool spin, const LocalApp& app) { model_.setChromeSpin(spin, app); }
+void ModelInspector::setChromeSpin(bool spin, const LocalApp& app) { model_.browsers().setChromeSpin(spin, app); }
 
 Binding<BadgeOptions> ModelInspector::badgeOptions() {
-  return {[this] { return model_.selectedBadgeOptions(); },
-          [this](const BadgeOptions& options) { model_.setBadgeOptions(options); }};
+  return {[this] { return model_.badges().selectedBadgeOptions(); },
+          [this](const BadgeOptions& options) { model_.badges().setBadgeOptions(options); }};
 }
 
 // The selected app's options of one live icon; writes only while that live icon is on.
@@ -185,9 +190,11 @@ Binding<SafariCompass> ModelInspector::safariCompass() {
 }
 
 void ModelInspector::setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) {
-  model_.setSafari(compass, app);
+  model_.browsers().setSafari(compass, app);
 }
 
-void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { model_.setFinder(face, app); }
+void ModelInspector::setFinder(const std::optional<FinderFace>& face, const QUuid& app) {
+  model_.finder().setFinder(face, app);
+}
 
 }  // namespace kd

@@ -4,13 +4,13 @@
 #include "artwork/compositor/Renderers.h"
 #include "artwork/controls/Binding.h"
 #include "editor/InspectorModel.h"
-#include "live/ai/AssistantApp.h"
 #include "live/badges/BadgeOptions.h"
 
 namespace kd {
 
 class ChromeLiveIcon;
 class Model;
+class ProductOriginals;
 class PlayerOptionsEditor;
 
 namespace platform {
@@ -21,7 +21,8 @@ class ModelInspector : public InspectorModel {
   Q_OBJECT
  public:
   // All three must outlive the object.
-  ModelInspector(Model& model, const Renderers& renderers, platform::AppLauncher& launcher, QObject* parent = nullptr);
+  ModelInspector(Model& model, const Renderers& renderers, const ProductOriginals& originals,
+                 platform::AppLauncher& launcher, QObject* parent = nullptr);
 
   std::optional<QUuid> selection() const override;
   std::optional<LocalApp> localApp() const override;
@@ -81,7 +82,7 @@ class ModelInspector : public InspectorModel {
   Model& model_;
   const Renderers& renderers_;
   platform::AppLauncher& launcher_;
-  ProductOriginals originals_;
+  const ProductOriginals& originals_;
 };
 
 }  // namespace kd

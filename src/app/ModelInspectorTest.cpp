@@ -25,6 +25,7 @@
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/store/AiStore.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/mail/views/MailInspector.h"
 #include "live/mail/views/MailPresetGallery.h"
@@ -120,7 +121,7 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   ASSERT_EQ(model->localApps().size(), 1U);
   ASSERT_TRUE(model->localApp().has_value());
 
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
   InspectorColumn column(inspector, import, allPanes(inspector));
   column.resize(460, 760);
@@ -226,7 +227,7 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
 TEST_F(ModelInspectorEndToEnd, ADarkEditChangesOnlyTheDarkStyle) {
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
   InspectorColumn column(inspector, import);
   column.separateDark()->click();
@@ -267,7 +268,7 @@ TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce)
   ASSERT_NE(column, nullptr);
   ASSERT_NE(window.sidebar().row("Claude"), nullptr);
   QTest::mouseClick(window.sidebar().row("Claude"), Qt::LeftButton);
-  ASSERT_TRUE(model_->profile().has_value());
+  ASSERT_TRUE(model_->ai().profile().has_value());
   const auto expand = [column](InspectorSection section) {
     if (!column->row(section)->isOpen()) QTest::mouseClick(column->row(section)->header(), Qt::LeftButton);
     return column->row(section)->body();
@@ -362,7 +363,7 @@ class LivePanesEndToEnd : public ModelInspectorEndToEnd {
 TEST_F(LivePanesEndToEnd, AMailAppEditsItsBadgeAndMailRowsThroughTheStore) {
   const auto model = makeModel();
   model->selectLocal(model->localApps()[0]);
-  ModelInspector inspector(*model, renderers, launcher);
+  ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
   InspectorColumn column(inspector, import, allPanes(inspector));
   column.resize(420, 1400);

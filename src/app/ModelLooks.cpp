@@ -2,6 +2,7 @@
 
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
+#include "looks/store/LooksStore.h"
 #include "model/CaptureLocalApp.h"
 #include "model/Model.h"
 #include "platform/System.h"
@@ -14,11 +15,11 @@
 namespace kd {
 
 ModelLooks::ModelLooks(Model& model, QObject* parent) : LooksModel(parent), model_(model) {
-  for (const auto signal :
-       {&Model::savedLooksChanged, &Model::profilesChanged, &Model::localAppsChanged, &Model::selectedProfileChanged}) {
+  connect(&model_.looks(), &LooksStore::savedLooksChanged, this, &LooksModel::looksChanged);
+  for (const auto signal : {&Model::profilesChanged, &Model::localAppsChanged, &Model::selectedProfileChanged}) {
     connect(&model_, signal, this, &LooksModel::looksChanged);
   }
-  connect(&model_, &Model::lookBatchChanged, this, &LooksModel::lookBatchChanged);
+  connect(&model_.looks(), &LooksStore::lookBatchChanged, this, &LooksModel::lookBatchChanged);
   connect(&model_, &Model::editingAppearanceChanged, this, &LooksModel::editingAppearanceChanged);
 }
 
@@ -36,19 +37,19 @@ std::vector<LiveProfile> ModelLooks::profiles() const { return model_.profiles()
 
 IconAppearance ModelLooks::editingAppearance() const { return model_.editingAppearance(); }
 
-std::vector<SavedLook> ModelLooks::savedLooks() const { return model_.savedLooks(); }
+std::vector<SavedLook> ModelLooks::savedLooks() const { return model_.looks().savedLooks(); }
 
-std::optional<LookBatch> ModelLooks::lastLookBatch() const { return model_.lastLookBatch(); }
+std::optional<LookBatch> ModelLooks::lastLookBatch() const { return model_.looks().lastLookBatch(); }
 
-bool ModelLooks::lookBatchBusy() const { return model_.lookBatchBusy(); }
+bool ModelLooks::lookBatchBusy() const { return model_.looks().lookBatchBusy(); }
 
 std::vector<QUrl> ModelLooks::lookTargets() const { return model_.lookTargets(); }
 
 void ModelLooks::saveLook(const SavedLook& look) { model_.saveLook(look); }
 
-void ModelLooks::recordBatch(const LookBatch& batch) { model_.recordBatch(batch); }
+void ModelLooks::recordBatch(const LookBatch& batch) { model_.looks().recordBatch(batch); }
 
-void ModelLooks::runLookBatch(const QUuid& batch, bool undo) { model_.runLookBatch(batch, undo); }
+void ModelLooks::runLookBatch(const QUuid& batch, bool undo) { model_.looks().runLookBatch(batch, undo); }
 
 QImage ModelLooks::stillIcon(const LocalApp& app) const {
   return LocalAppArtwork(app, model_.services().renderers).icon();

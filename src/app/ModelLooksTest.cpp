@@ -12,6 +12,7 @@
 #include "app/TerminationSignals.h"
 #include "finish/LocalAppArtwork.h"
 #include "looks/store/LooksFixture.h"
+#include "looks/store/LooksStore.h"
 #include "looks/views/LookSheets.h"
 #include "looks/views/LooksMenu.h"
 
@@ -107,7 +108,7 @@ TEST_F(LookSheetTest, SavingTurnsTheFormIntoThePreviewOnceTheNameIsFree) {
 
   ASSERT_TRUE(form->look());
   EXPECT_EQ(form->look()->name, "Dusk");
-  EXPECT_EQ(model->savedLooks().back().name, "Dusk");
+  EXPECT_EQ(model->looks().savedLooks().back().name, "Dusk");
   EXPECT_EQ(form->width(), 570);
   for (const QString& text :
        {QString("Dusk"), QString("Choose apps to preview together. Each keeps its own artwork and emblem."),
@@ -181,8 +182,8 @@ TEST_F(LookSheetTest, ChosenAppsArePreviewedAndADeselectedOneKeepsItsPreview) {
   // The motion chosen here is what the batch applies; applying keeps the message.
   other->findChild<QComboBox*>()->setCurrentText("Still");
   click(*other, "Apply to 1 App");
-  ASSERT_TRUE(model->lastLookBatch());
-  EXPECT_EQ(model->lastLookBatch()->look.shader->motion, ShaderMotion::still);
+  ASSERT_TRUE(model->looks().lastLookBatch());
+  EXPECT_EQ(model->looks().lastLookBatch()->look.shader->motion, ShaderMotion::still);
   EXPECT_EQ(other->message(), "Couldn’t preview this icon.");
 }
 
@@ -231,8 +232,8 @@ TEST_F(LookSheetTest, ResultsShowEachOutcomeAndOfferWhatItAllows) {
   for (const LocalApp& each : {editor, gone, paint}) preview->toggle(each.url, look);
 
   std::vector<bool> enabledWhileBusy;
-  QObject::connect(model.get(), &StoreCore::lookBatchChanged, preview.get(), [&] {
-    if (model->lookBatchBusy()) enabledWhileBusy.push_back(preview->isEnabled());
+  QObject::connect(&model->looks(), &LooksStore::lookBatchChanged, preview.get(), [&] {
+    if (model->looks().lookBatchBusy()) enabledWhileBusy.push_back(preview->isEnabled());
   });
   preview->toggle(gone.url, look);  // unticked: not in the batch
   preview->toggle(gone.url, look);  // ticked again, now last
@@ -273,7 +274,7 @@ TEST_F(LookSheetTest, TheProblemListSkipsItemsThatNeedPermissionAndTilesShowThei
   batch.items[1].needsPermission = true;
   write("Metrigon/overlay-look-batch.json", QByteArray::fromStdString(encodeJsonText(batch)));
   model = makeModel();
-  const auto results = sheet({*model->lastLookBatch()});
+  const auto results = sheet({*model->looks().lastLookBatch()});
 
   EXPECT_TRUE(shows(*results, "Editor · The appearance was edited after applying the look."));
   EXPECT_FALSE(shows(*results, "Paint · Kaleidrop needs permission."));
@@ -309,8 +310,8 @@ class LookSheetsTest : public LooksFixture, public LookSheetProbe {
     configure({editor});
     LookBatch batch = batchOf(dusk(), {editor});
     const auto model = makeModel();
-    model->recordBatch(batch);
-    model->runLookBatch(batch.id, false);
+    model->looks().recordBatch(batch);
+    model->looks().runLookBatch(batch.id, false);
     return batch;
   }
 
@@ -323,7 +324,7 @@ TEST_F(LookSheetsTest, ResultsOpenWhenTheProgramStoppedComeBackAndClosedOnesDoNo
     const auto model = makeModel();
     ModelLooks looks(*model);
     LookSheets sheets(looks, defaults, standIn.filePanels);
-    sheets.open({*model->lastLookBatch()}, &window);
+    sheets.open({*model->looks().lastLookBatch()}, &window);
     ASSERT_TRUE(sheets.shown());
     EXPECT_EQ(defaults.get(kOpenLookResultID), lookResultID(batch.id));
   }
@@ -360,7 +361,7 @@ TEST_F(LookSheetsTest, ResultsOnShowAtATerminationSignalComeBackAfterTheRestart)
     ModelLooks looks(*model);
     LookSheets sheets(looks, defaults, standIn.filePanels);
     app.launch();
-    sheets.open({*model->lastLookBatch()}, app.scenes().window("editor"));
+    sheets.open({*model->looks().lastLookBatch()}, app.scenes().window("editor"));
     ASSERT_TRUE(sheets.shown());
 
     QTimer bound;

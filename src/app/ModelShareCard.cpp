@@ -3,6 +3,7 @@
 #include "artwork/compositor/StyleArtwork.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
 #include "model/Model.h"
 #include "platform/System.h"
 
@@ -25,9 +26,9 @@ sharing::CollectionSource modelCollection(const Model& model, const Renderers& r
                 const QDateTime now = QDateTime::currentDateTime();
                 std::vector<sharing::CollectionSubject> subjects;
                 for (const LiveProfile& profile : model.profiles()) {
-                  const auto row = model.nativeRows().find(profile.id);
+                  const auto row = model.ai().nativeRows().find(profile.id);
                   const std::optional<Reading> reading =
-                      row == model.nativeRows().end() ? std::nullopt : std::optional(row->second);
+                      row == model.ai().nativeRows().end() ? std::nullopt : std::optional(row->second);
                   subjects.push_back({.id = profile.id,
                                       .profile = profile,
                                       .base = base(profile.style, profile.product, std::nullopt,

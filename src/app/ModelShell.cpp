@@ -1,5 +1,6 @@
 #include "app/ModelShell.h"
 
+#include "live/ai/store/AiStore.h"
 #include "model/Model.h"
 
 namespace kd {
@@ -15,17 +16,17 @@ std::vector<LocalApp> ModelShell::appliedLocalApps() const { return model_.appli
 std::vector<LiveProfile> ModelShell::profiles() const { return model_.profiles(); }
 
 std::optional<Reading> ModelShell::reading(const QUuid& profile) const {
-  const auto found = model_.nativeRows().find(profile);
-  if (found == model_.nativeRows().end()) return std::nullopt;
+  const auto found = model_.ai().nativeRows().find(profile);
+  if (found == model_.ai().nativeRows().end()) return std::nullopt;
   return found->second;
 }
 
-bool ModelShell::needsSignIn(const QUuid& profile) const { return model_.needsNativeSignIn().contains(profile); }
+bool ModelShell::needsSignIn(const QUuid& profile) const { return model_.ai().needsNativeSignIn().contains(profile); }
 
 void ModelShell::selectLocal(const LocalApp& app) { model_.selectLocal(app); }
 
-void ModelShell::selectProfile(const LiveProfile& profile) { model_.selectProfile(profile); }
+void ModelShell::selectProfile(const LiveProfile& profile) { model_.ai().selectProfile(profile); }
 
-void ModelShell::refresh() { model_.refresh(); }
+void ModelShell::refresh() { model_.ai().refresh(); }
 
 }  // namespace kd

@@ -11,6 +11,7 @@
 #include "editor/views/SelectionColumn.h"
 #include "editor/views/Sidebar.h"
 #include "editor/views/SidebarRow.h"
+#include "live/ai/store/AiStore.h"
 #include "model/ModelHarness.h"
 
 #include <QApplication>
@@ -52,9 +53,9 @@ TEST_F(ModelShellTest, TheMenuShowsTheStoresAppsAndUsageAndSelectsInIt) {
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{chat, claude})));
   const auto model = makeModel();
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
-  model->disconnectUsage(chat);
+  model->ai().disconnectUsage(chat);
   dashboards.signOuts.at(0)();
-  model->connectUsage(claude);
+  model->ai().connectUsage(claude);
   dashboards.completions.at(0)(Reading{.id = claude.id.toString(QUuid::WithoutBraces).toUpper().toStdString(),
                                        .percent = 40,
                                        .reset = QDateTime::currentDateTimeUtc().addDays(1)});

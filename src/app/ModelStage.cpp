@@ -6,8 +6,12 @@
 #include "artwork/compositor/StyleArtwork.h"
 #include "editor/ArtworkImport.h"
 #include "finish/LocalAppArtwork.h"
+#include "live/ai/AssistantApp.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
+#include "live/badges/store/BadgeStore.h"
+#include "live/browsers/store/BrowsersStore.h"
 #include "model/Model.h"
 #include "platform/System.h"
 
@@ -22,17 +26,15 @@ constexpr int kNeighborPixels = 256;
 
 }  // namespace
 
-ModelStage::ModelStage(Model& model, const Renderers& renderers, ArtworkImport& import, QObject* parent)
-    : StageModel(parent),
-      model_(model),
-      renderers_(renderers),
-      originals_(ProductOriginals::installed(model.system().installedApps, model.system().places)),
-      import_(import) {
+ModelStage::ModelStage(Model& model, const Renderers& renderers, const ProductOriginals& originals,
+                       ArtworkImport& import, QObject* parent)
+    : StageModel(parent), model_(model), renderers_(renderers), originals_(originals), import_(import) {
   for (const auto signal :
-       {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::usageChanged,
-        &Model::sampleChanged, &Model::exampleChanged, &Model::editingAppearanceChanged, &Model::productChanged}) {
+       {&Model::selectedProfileChanged, &Model::localAppsChanged, &Model::profilesChanged, &Model::sampleChanged,
+        &Model::exampleChanged, &Model::editingAppearanceChanged, &Model::productChanged}) {
     connect(&model_, signal, this, &StageModel::changed);
   }
+  connect(&model_.ai(), &AiStore::usageChanged, this, &StageModel::changed);
 }
 
 std::optional<QUuid> ModelStage::selection() const { return model_.selectedProfile(); }
@@ -41,17 +43,17 @@ std::optional<LocalApp> ModelStage::localApp() const { return model_.localApp();
 
 std::optional<LocalApp> ModelStage::effectApp() const {
   if (auto app = model_.localApp()) return app;
-  const auto profile = model_.profile();
+  const auto profile = model_.ai().profile();
   if (!profile) return std::nullopt;
   return assistantApp(*profile, model_.system().installedApps, model_.system().places, originals_);
 }
 
-bool ModelStage::chromeLive() const { return model_.chromeLive() != nullptr; }
+bool ModelStage::chromeLive() const { return model_.browsers().chromeLive() != nullptr; }
 
-bool ModelStage::profileSelected() const { return !model_.localApp() && model_.profile(); }
+bool ModelStage::profileSelected() const { return !model_.localApp() && model_.ai().profile(); }
 
 std::string ModelStage::profileName() const {
-  const auto profile = model_.profile();
+  const auto profile = model_.ai().profile();
   return profile ? profile->name : std::string();
 }
 
@@ -63,7 +65,7 @@ std::string ModelStage::productName() const {
   return displayName(model_.product(), model_.system().installedApps, model_.system().places);
 }
 
-std::optional<Reading> ModelStage::reading() const { return model_.reading(); }
+std::optional<Reading> ModelStage::reading() const { return model_.ai().reading(); }
 
 bool ModelStage::restored() const { return selectionRestored(model_); }
 
@@ -74,7 +76,7 @@ QImage ModelStage::appIcon(int side) const {
   return path ? model_.system().installedApps.icon(*path, side) : QImage();
 }
 
-BadgeOptions ModelStage::badgeOptions() const { return model_.selectedBadgeOptions(); }
+BadgeOptions ModelStage::badgeOptions() const { return model_.badges().selectedBadgeOptions(); }
 
 QImage ModelStage::appBase() const {
   const auto app = model_.localApp();
@@ -90,7 +92,7 @@ QImage ModelStage::baseImage() const {
 }
 
 sharing::SnapshotSubject ModelStage::shareSubject(bool dark, const EditorBadgeState& badge) const {
-  const std::optional<Reading> reading = model_.reading();
+  const std::optional<Reading> reading = model_.ai().reading();
   std::optional<double> used;
   if (model_.sample()) {
     used = model_.example();
@@ -98,7 +100,7 @@ sharing::SnapshotSubject ModelStage::shareSubject(bool dark, const EditorBadgeSt
     used = reading->percent;
   }
   return {.app = model_.localApp(),
-          .profile = model_.localApp() ? std::nullopt : model_.profile(),
+          .profile = model_.localApp() ? std::nullopt : model_.ai().profile(),
           .base = baseImage(),
           .used = used,
           .countdown = WeeklyCountdown::forReading(model_.style(), reading, QDateTime::currentDateTime()),
@@ -151,7 +153,7 @@ void ModelStage::setExample(double percent) { model_.setExample(percent); }
 void ModelStage::setNote(const std::string& text) { model_.setNote(text); }
 
 void ModelStage::playThinkingOnDock(double until) {
-  if (AssistantTile* tile = model_.selectedTile()) tile->setPreviewUntil(until);
+  if (AssistantTile* tile = model_.ai().selectedTile()) tile->setPreviewUntil(until);
 }
 
 bool ModelStage::importing() const { return import_.importing(); }

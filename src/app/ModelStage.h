@@ -5,7 +5,6 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "editor/StageModel.h"
-#include "live/ai/AssistantApp.h"
 #include "sharing/SharedIconCreation.h"
 
 #include <QUuid>
@@ -14,12 +13,14 @@ namespace kd {
 
 class ArtworkImport;
 class Model;
+class ProductOriginals;
 
 class ModelStage : public StageModel {
   Q_OBJECT
  public:
   // All three must outlive the object.
-  ModelStage(Model& model, const Renderers& renderers, ArtworkImport& import, QObject* parent = nullptr);
+  ModelStage(Model& model, const Renderers& renderers, const ProductOriginals& originals, ArtworkImport& import,
+             QObject* parent = nullptr);
 
   std::optional<QUuid> selection() const override;
   std::optional<LocalApp> localApp() const override;
@@ -63,7 +64,7 @@ class ModelStage : public StageModel {
 
   Model& model_;
   const Renderers& renderers_;
-  ProductOriginals originals_;
+  const ProductOriginals& originals_;
   ArtworkImport& import_;
 };
 

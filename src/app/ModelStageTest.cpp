@@ -6,6 +6,7 @@
 #include "artwork/compositor/PngData.h"
 #include "editor/views/DropOnStage.h"
 #include "editor/views/SelectionColumn.h"
+#include "live/ai/store/AiStore.h"
 #include "sharing/views/CardViewFixture.h"
 #include "sharing/views/CreationCardSheet.h"
 #include "sharing/views/CreationCardView.h"
@@ -52,7 +53,7 @@ TEST_F(ModelStageTest, TheExampleSwitchAndSliderWriteTheStore) {
   const LiveProfile claude{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"};
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
   start();
-  model_->selectProfile(claude);
+  model_->ai().selectProfile(claude);
   EditorWindow& editor = openEditor();
   PreviewStage* stage = stageIn(editor);
   ASSERT_NE(stage, nullptr);
@@ -87,7 +88,7 @@ TEST_F(ModelStageTest, ADroppedFileBecomesTheCustomArtworkUnlessTheSelectionChan
   EXPECT_EQ(model_->note(), "");
 
   // Selecting another item while a file reads drops its result.
-  model_->newProfile();
+  model_->ai().newProfile();
   dropOnStage(*stage, {url(artworkFile("red.png", Qt::red))});
   model_->selectLocal(model_->localApps().front());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stage_->importing(); }, 5000));

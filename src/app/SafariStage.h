@@ -5,6 +5,8 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "editor/PreviewRenderers.h"
+// QPointer reads its object as a SafariPreview.
+#include "live/browsers/views/SafariPreview.h"
 
 #include <QPointer>
 
@@ -17,7 +19,6 @@ class MotionPreferences;
 
 class PreviewStage;
 class SafariActivity;
-class SafariPreview;
 
 class SafariStage {
  public:

@@ -5,7 +5,7 @@
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "live/ai/Product.h"
 #include "live/badges/BadgeOptions.h"
-#include "live/badges/views/EditorBadgeState.h"
+#include "live/badges/EditorBadgeState.h"
 #include "records/Reading.h"
 #include "records/Style.h"
 

@@ -24,10 +24,16 @@ std::unique_ptr<MailActivityTiles> DockPresenters::makeMailActivityTiles() {
 std::unique_ptr<SafariTiles> DockPresenters::makeSafariTiles() { return std::make_unique<DockSafariTiles>(services_); }
 
 std::unique_ptr<MessagesTiles> DockPresenters::makeMessagesTiles() {
-  return std::make_unique<DockMessagesTiles>(services_);
+  auto made = std::make_unique<DockMessagesTiles>(services_);
+  messagesTiles_ = made.get();
+  return made;
 }
 
-std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() { return std::make_unique<DockFinderTiles>(services_); }
+std::unique_ptr<FinderTiles> DockPresenters::makeFinderTiles() {
+  auto made = std::make_unique<DockFinderTiles>(services_);
+  finderTiles_ = made.get();
+  return made;
+}
 
 std::unique_ptr<AssistantTile> DockPresenters::makeAssistantTile(const LiveProfile& profile,
                                                                  AssistantTileStore& store) {

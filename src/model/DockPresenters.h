@@ -9,6 +9,9 @@
 
 namespace kd {
 
+class DockFinderTiles;
+class DockMessagesTiles;
+
 class DockPresenters final : public ModelPresenters {
  public:
   // `services`, `assistantParts` and `feeds` must outlive every presenter made.
@@ -28,12 +31,19 @@ class DockPresenters final : public ModelPresenters {
   std::unique_ptr<PlayerOptionsEditor> makePlayerOptionsEditor(const LocalApp& app,
                                                                std::function<void(const PlayerOptions&)> save) override;
 
+  // The Finder and Messages presenters made last, for the editor's previews that follow
+  // them; only after the store that owns them was made, and only while it lives.
+  DockFinderTiles& finderTiles() const { return *finderTiles_; }
+  DockMessagesTiles& messagesTiles() const { return *messagesTiles_; }
+
  private:
   // Handed to each presenter as its showing in the Dock arrives.
   const PresenterServices& services_;
   const AssistantTileParts& assistantParts_;
   // One now-playing feed per player, shared by the tiles and the options editors.
   PlayerFeeds& feeds_;
+  DockFinderTiles* finderTiles_ = nullptr;
+  DockMessagesTiles* messagesTiles_ = nullptr;
 };
 
 }  // namespace kd

@@ -2,7 +2,6 @@
 
 #include "dock/CustomTiles.h"
 #include "json/FileError.h"
-#include "json/FileIO.h"
 #include "library/store/ContributionRewards.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ProductInstallation.h"
@@ -27,17 +26,14 @@
 #include "platform/UserDefaults.h"
 #include "settings/store/AppIconRecording.h"
 #include "shaders/FavoriteShaders.h"
-#include "shaders/ReadAppearanceFile.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iterator>
 #include <ranges>
-#include <system_error>
 
 namespace kd {
 namespace {
@@ -46,30 +42,8 @@ namespace {
 // followed as any change.
 constexpr auto kAppearanceWait = std::chrono::milliseconds(500);
 
-bool fileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
-}
-
 IconAppearance iconAppearance(platform::Appearance appearance) {
   return appearance == platform::Appearance::dark ? IconAppearance::dark : IconAppearance::light;
-}
-
-// The files of the data folder that the store rewrites.
-constexpr std::string_view kWrittenFiles[] = {"local-apps.json",        "live-icons.json", "profiles.json",
-                                              "finder-characters.json", "looks.json",      "overlay-look-batch.json"};
-
-// The older files of one product's stock style, read while profiles are migrated.
-std::optional<std::string> olderStyleFile(Product product) {
-  switch (product) {
-    case Product::chat:
-      return "chatgpt-tile-style.json";
-    case Product::claude:
-      return "stock-claude-style.json";
-    case Product::cursor:
-      break;
-  }
-  return std::nullopt;
 }
 
 // Drops the retired shader from the picker's favourites; a list without it is left
@@ -93,7 +67,7 @@ Model::Model(ModelServices services, QObject* parent)
       finderTiles_(services.presenters.makeFinderTiles()),
       finder_(std::make_unique<FinderStore>(*this, *finderTiles_)),
       mail_(std::make_unique<MailStore>(*this, *mailActivityTiles_)),
-      badges_(std::make_unique<BadgeStore>(*this, [this] { syncBadgeActivity(); })),
+      badges_(std::make_unique<BadgeStore>(*this, [this] { mail_->syncBadgeActivity(); })),
       messages_(std::make_unique<MessagesStore>(*this, *messagesTiles_)),
       music_(std::make_unique<MusicStore>(*this)),
       browsers_(std::make_unique<BrowsersStore>(*this)),
@@ -109,8 +83,8 @@ Model::Model(ModelServices services, QObject* parent)
       seedLibraryContributionRewards();
       recordAppIconProgress(false);
       looks_->readLookBatch();
-      reconcileLiveTargets();
-      for (const LiveProfile& profile : profiles()) startTile(profile);
+      ai_->reconcileLiveTargets();
+      for (const LiveProfile& profile : profiles()) ai_->startTile(profile);
       syncLocalTiles();
       selectFirst();
     }
@@ -126,12 +100,8 @@ Model::~Model() = default;
 // required step failed (it throws then).
 bool Model::start() {
   makeDataFolder();
-  // The single-instance lock leaves no other writer: a temporary file here is what a
-  // write killed half-way left.
-  removeStaleTemporaries(dir(), kWrittenFiles);
   dropRetiredFavourite(services_.defaults);
-  finder_->read();
-  looks_->readSavedLooks();
+  runStartupReaders();
 
   markListsUnread();
   readLocalApps();
@@ -148,40 +118,6 @@ void Model::notePreferencesFile() {
                     " couldn’t be read; Kaleidrop uses its defaults and sets that file aside at the first change.");
 }
 
-void Model::readProfiles() {
-  if (profileListUnread()) {
-    readProfileList();
-    return;
-  }
-  migrateProfiles();
-  saveProfiles();
-}
-
-// The older profile file held several profiles per product; one stock profile per
-// product is kept, with the stock style that older versions stored apart.
-void Model::migrateProfiles() {
-  const std::string older = dir() + "/profiles.json";
-  if (!fileExists(older)) return;
-  const std::vector<LiveProfile> read = readAppearanceFile<std::vector<LiveProfile>>(older);
-  for (const Product product : allCases<Product>()) {
-    const auto ofProduct = [&](const LiveProfile& p) { return p.product == product; };
-    const auto first = std::ranges::find_if(read, ofProduct);
-    if (first == read.end()) continue;
-    const auto named =
-        std::ranges::find_if(read, [&](const LiveProfile& p) { return ofProduct(p) && p.name == rawValue(product); });
-    LiveProfile picked = named != read.end() ? *named : *first;
-    picked.name = displayName(product, services_.system.installedApps, services_.system.places);
-    if (const auto file = olderStyleFile(product)) {
-      try {
-        picked.style = decodeJsonText<Style>(readFileBytes(dir() + "/" + *file));
-      } catch (const std::exception&) {
-        // The profile keeps its own style.
-      }
-    }
-    editableProfiles().push_back(std::move(picked));
-  }
-}
-
 void Model::settleSystemAppearance() {
   services_.system.appearance.waitForReading(kAppearanceWait);
   setSystemIconAppearance(iconAppearanceNow());
@@ -189,7 +125,7 @@ void Model::settleSystemAppearance() {
 
 void Model::selectFirst() {
   if (!profiles().empty()) {
-    selectProfile(profiles().front());
+    ai_->selectProfile(profiles().front());
   } else if (!localApps().empty()) {
     selectLocal(localApps().front());
   }
@@ -213,66 +149,10 @@ void Model::flushForTermination() {
 
 IconAppearance Model::iconAppearanceNow() const { return iconAppearance(services_.system.appearance.current()); }
 
-AssistantTile* Model::selectedTile() const { return ai_->selectedTile(); }
-
-const std::vector<FinderCharacter>& Model::finderCharacters() const { return finder_->characters(); }
-
-void Model::setFinder(const std::optional<FinderFace>& face, const QUuid& app) { finder_->setFinder(face, app); }
-
-void Model::addFinder() { finder_->addFinder(); }
-
-void Model::syncBadgeActivity() { mail_->syncBadgeActivity(); }
-
-void Model::addMail() { mail_->addMail(); }
-
-void Model::setMail(const std::optional<MailOptions>& options, const QUuid& id) { mail_->setMail(options, id); }
-
-BadgeOptions Model::selectedBadgeOptions() const { return badges_->selectedBadgeOptions(); }
-
-void Model::setBadgeOptions(const BadgeOptions& options) { badges_->setBadgeOptions(options); }
-
-void Model::setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) {
-  messages_->setMessages(options, app);
-}
-
-void Model::addMessages() { messages_->addMessages(); }
-
-PlayerOptionsEditor& Model::playerEditor(const LocalApp& app) { return music_->playerEditor(app); }
-
-void Model::addPlayer(MusicPlayer player) { music_->addPlayer(player); }
-
-ChromeLiveIcon* Model::chromeLive() const { return browsers_->chromeLive(); }
-
-void Model::syncChromeLiveIcon(bool requestAccess) { browsers_->syncChromeLiveIcon(requestAccess); }
-
-void Model::addChromeLiveIcon() { browsers_->addChromeLiveIcon(); }
-
-void Model::setChromeSpin(bool spin, const LocalApp& app) { browsers_->setChromeSpin(spin, app); }
-
-void Model::addSafari() { browsers_->addSafari(); }
-
-void Model::setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) {
-  browsers_->setSafari(compass, app);
-}
-
-const std::vector<SavedLook>& Model::savedLooks() const { return looks_->savedLooks(); }
-
-const std::optional<LookBatch>& Model::lastLookBatch() const { return looks_->lastLookBatch(); }
-
-bool Model::lookBatchBusy() const { return looks_->lookBatchBusy(); }
-
-std::vector<SavedLook> Model::readLooks() const { return looks_->readLooks(); }
-
-std::string Model::lookBatchURL() const { return looks_->lookBatchURL(); }
-
 void Model::saveLook(const SavedLook& look) {
   looks_->saveLook(look);
   recordAppIconProgress(true);
 }
-
-void Model::recordBatch(const LookBatch& batch) { looks_->recordBatch(batch); }
-
-void Model::runLookBatch(const QUuid& id, bool undo) { looks_->runLookBatch(id, undo); }
 
 std::vector<QUrl> Model::lookTargets() const {
   std::vector<QUrl> candidates;
@@ -299,44 +179,6 @@ std::vector<QUrl> Model::lookTargets() const {
 }
 
 void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(services_); }
-
-const std::map<QUuid, Reading>& Model::nativeRows() const { return ai_->nativeRows(); }
-
-const std::map<QUuid, std::string>& Model::nativeStatus() const { return ai_->nativeStatus(); }
-
-const std::set<QUuid>& Model::needsNativeSignIn() const { return ai_->needsNativeSignIn(); }
-
-bool Model::creating() const { return ai_->creating(); }
-
-std::optional<Reading> Model::reading() const { return ai_->reading(); }
-
-void Model::refresh() { ai_->refresh(); }
-
-std::optional<LiveProfile> Model::profile() const { return ai_->profile(); }
-
-void Model::reconcileLiveTargets() { ai_->reconcileLiveTargets(); }
-
-void Model::startTile(const LiveProfile& profile) { ai_->startTile(profile); }
-
-void Model::selectProfile(const LiveProfile& profile) { ai_->selectProfile(profile); }
-
-void Model::newProfile() { ai_->newProfile(); }
-
-void Model::addLive(Product product) { ai_->addLive(product); }
-
-void Model::removeLive(const LiveProfile& profile) { ai_->removeLive(profile); }
-
-void Model::addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target) {
-  ai_->addClaudeProfile(app, std::move(target));
-}
-
-void Model::connectClaudeProfile(const LocalApp& app) { ai_->connectClaudeProfile(app); }
-
-void Model::connectUsage(const LiveProfile& profile) { ai_->connectUsage(profile); }
-
-void Model::openAccount(const LiveProfile& profile) { ai_->openAccount(profile); }
-
-void Model::disconnectUsage(const LiveProfile& profile) { ai_->disconnectUsage(profile); }
 
 void Model::recordAppIconProgress(bool announce) { kd::recordAppIconProgress(*this, looks_->savedLooks(), announce); }
 

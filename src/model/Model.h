@@ -5,8 +5,9 @@
 // and hands the applied apps to every presenter. It lives on the main thread; every
 // observable property has a change signal.
 //
-// The operations that other rooms add are declared here, grouped by room, and defined
-// in that room's folder.
+// Each room's operations, state and change signals are on its part (finder(), ai(),
+// ...); the store itself keeps the operations on the app list and the style that cross
+// rooms.
 #pragma once
 
 #include "live/ai/LiveProfile.h"
@@ -76,23 +77,12 @@ class Model : public StoreCore {
   LooksStore& looks() const { return *looks_; }
   AiStore& ai() const { return *ai_; }
 
-  // ---- State
-  const std::optional<LookBatch>& lastLookBatch() const;
-  bool lookBatchBusy() const;
-  const std::vector<FinderCharacter>& finderCharacters() const;
-  const std::vector<SavedLook>& savedLooks() const;
-  ChromeLiveIcon* chromeLive() const;
-  const std::map<QUuid, Reading>& nativeRows() const;
-  const std::map<QUuid, std::string>& nativeStatus() const;
-  const std::set<QUuid>& needsNativeSignIn() const;
-  bool creating() const;
+  // ---- The presenters the store made and drives
   CustomTiles& customTiles() const { return *customTiles_; }
   MailActivityTiles& mailActivityTiles() const { return *mailActivityTiles_; }
   SafariTiles& safariTiles() const { return *safariTiles_; }
   MessagesTiles& messagesTiles() const { return *messagesTiles_; }
   FinderTiles& finderTiles() const { return *finderTiles_; }
-  // The running AI tile of the selected profile, if any.
-  AssistantTile* selectedTile() const;
 
   // When the program quits: flushes every player-options editor, then writes the app
   // list when a save is waiting or the last one failed. Errors are dropped.
@@ -107,19 +97,6 @@ class Model : public StoreCore {
   void setStyle(const Style& value);
   // Hands the applied apps to every presenter.
   void syncLocalTiles() override;
-  // The selected item's latest usage reading.
-  std::optional<Reading> reading() const;
-  // Every running AI tile starts a usage fetch; returns at once.
-  void refresh();
-
-  // ---- AI usage connections
-  // Opens the chat product's application; for the others shows the sign-in of the
-  // profile's usage page and marks it connected with the first reading.
-  void connectUsage(const LiveProfile& profile);
-  // Opens the profile's application.
-  void openAccount(const LiveProfile& profile);
-  // Ends the profile's web usage connection; returns at once.
-  void disconnectUsage(const LiveProfile& profile);
 
   // ---- App list
   // Follows a change of the system's light or dark appearance.
@@ -144,78 +121,26 @@ class Model : public StoreCore {
   // that fails.
   void startFreshFromOriginal();
 
-  // ---- Badge effects and the Mail and Messages live icons (src/live/mail, src/live/messages)
-  // Hands the badge and Mail activity targets to the activity tiles.
-  void syncBadgeActivity();
-  void addMail();
-  // Stores or removes the Mail options of the listed Mail app `id`, saving at once.
-  void setMail(const std::optional<MailOptions>& options, const QUuid& id);
-  // The badge-effect options of the selection, and storing them (saved at once).
-  BadgeOptions selectedBadgeOptions() const;
-  void setBadgeOptions(const BadgeOptions& options);
-  // Sets or clears an app's Messages options and saves after a pause; clearing keeps
-  // them as the paused options.
-  void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app);
-  void addMessages();
-
-  // ---- AI usage live icons (src/live/ai)
-  // The selected live profile.
-  std::optional<LiveProfile> profile() const;
-  // Drops the configured apps that a live profile covers.
-  void reconcileLiveTargets();
-  void startTile(const LiveProfile& profile);
-  void selectProfile(const LiveProfile& profile);
-  // Clears the selection.
-  void newProfile();
-  void addLive(Product product);
-  void addClaudeProfile(const LocalApp& app, std::optional<ClaudeProfileTarget> target);
-  void connectClaudeProfile(const LocalApp& app);
-  void removeLive(const LiveProfile& profile);
-
-  // ---- Music player live icon (src/live/music)
-  // The app's player-options editor, made on first use.
-  PlayerOptionsEditor& playerEditor(const LocalApp& app);
-  void addPlayer(MusicPlayer player);
-
-  // ---- Chrome and Safari live icons (src/live/browsers)
-  void syncChromeLiveIcon(bool requestAccess = false);
-  void addChromeLiveIcon();
-  void setChromeSpin(bool spin, const LocalApp& app);
-  void addSafari();
-  void setSafari(const std::optional<SafariCompass>& compass, const QUuid& app);
-
-  // ---- Finder live face (src/live/finder)
-  void setFinder(const std::optional<FinderFace>& face, const QUuid& app);
-  void addFinder();
-
   // ---- Saved looks (src/looks)
-  // "looks.json"; none when absent. Throws.
-  std::vector<SavedLook> readLooks() const;
-  std::string lookBatchURL() const;
   // Adds the look to "looks.json" and records the app icon's progress. Throws.
   void saveLook(const SavedLook& look);
-  void recordBatch(const LookBatch& batch);
-  void runLookBatch(const QUuid& id, bool undo);
   // The applications a look may be previewed on: the configured ones, those kept in
   // the Dock and the ordinary running ones, each once; never the program itself, an
   // AI profile's application or the Messages live icon's.
   std::vector<QUrl> lookTargets() const;
 
-  // ---- Icon library (src/library)
-  void seedLibraryContributionRewards();
-
-  // ---- The program's own app icon (src/settings)
-  void recordAppIconProgress(bool announce);
-
  private:
+  // Grants the rewards of the contributions the library remembers.
+  void seedLibraryContributionRewards();
+  // Records the app icon's progress from the lists and the saved looks; `announce`
+  // shows an unlock.
+  void recordAppIconProgress(bool announce);
   bool start();
   // Tells where the preferences that could not be read are kept.
   void notePreferencesFile();
   // Waits a short while for the system's appearance, so that the first selection
   // edits the style the desktop shows.
   void settleSystemAppearance();
-  void readProfiles();
-  void migrateProfiles();
   void installObservers();
   void selectFirst();
 

@@ -1,5 +1,8 @@
 // Mail options and badge-effect options: stored on the right record, written at once, put
 // back when the write fails, and handed to the activity tiles.
+#include "live/ai/store/AiStore.h"
+#include "live/badges/store/BadgeStore.h"
+#include "live/mail/store/MailStore.h"
 #include "model/ModelHarness.h"
 
 namespace kd {
@@ -17,18 +20,18 @@ TEST_F(ModelBadgesMail, SetMailWritesOnlyForAListedMailApp) {
   const auto model = makeModel();
   const MailOptions midnight{.theme = MailTheme::midnight, .glints = true};
 
-  model->setMail(midnight, mail.id);
+  model->mail().setMail(midnight, mail.id);
   EXPECT_EQ(saved()[0].mailActivity, midnight);
   EXPECT_EQ(presenters.mail->last.at(0).mail, midnight);
 
   const std::string before = read(data("local-apps.json"));
-  model->setMail(midnight, editor.id);
-  model->setMail(midnight, QUuid::createUuid());
+  model->mail().setMail(midnight, editor.id);
+  model->mail().setMail(midnight, QUuid::createUuid());
   EXPECT_EQ(read(data("local-apps.json")), before);
   EXPECT_EQ(model->localApps()[1].mailActivity, std::nullopt);
   EXPECT_EQ(model->note(), "");
 
-  model->setMail(std::nullopt, mail.id);
+  model->mail().setMail(std::nullopt, mail.id);
   EXPECT_EQ(saved()[0].mailActivity, std::nullopt);
   EXPECT_EQ(presenters.mail->last.at(0).mail, std::nullopt);
 }
@@ -37,9 +40,9 @@ TEST_F(ModelBadgesMail, AFailedMailWriteRestoresAndTellsWhy) {
   const LocalApp mail = record("/System/Applications/Mail.app", "com.apple.mail");
   writeApps({mail});
   const auto model = makeModel();
-  model->setMail(MailOptions{}, mail.id);
+  model->mail().setMail(MailOptions{}, mail.id);
   blockWrites("local-apps.json");
-  model->setMail(MailOptions{.theme = MailTheme::love}, mail.id);
+  model->mail().setMail(MailOptions{.theme = MailTheme::love}, mail.id);
   EXPECT_EQ(model->localApps()[0].mailActivity, MailOptions{});
   EXPECT_FALSE(model->note().empty());
 }
@@ -52,19 +55,19 @@ TEST_F(ModelBadgesMail, BadgeOptionsGoToTheSelectionWithThresholdAtLeastOne) {
   const auto model = makeModel();
 
   model->selectLocal(model->localApps()[0]);
-  EXPECT_EQ(model->selectedBadgeOptions(), BadgeOptions{});
-  model->setBadgeOptions({.effect = BadgeEffect::fire, .threshold = 0});
+  EXPECT_EQ(model->badges().selectedBadgeOptions(), BadgeOptions{});
+  model->badges().setBadgeOptions({.effect = BadgeEffect::fire, .threshold = 0});
   const BadgeOptions fire{.effect = BadgeEffect::fire, .threshold = 1};
   EXPECT_EQ(saved()[0].badgeOptions, fire);
-  EXPECT_EQ(model->selectedBadgeOptions(), fire);
+  EXPECT_EQ(model->badges().selectedBadgeOptions(), fire);
   EXPECT_EQ(presenters.mail->last.at(0).badge, fire);
 
-  model->selectProfile(model->profiles()[0]);
-  EXPECT_EQ(model->selectedBadgeOptions(), BadgeOptions{});
+  model->ai().selectProfile(model->profiles()[0]);
+  EXPECT_EQ(model->badges().selectedBadgeOptions(), BadgeOptions{});
   const BadgeOptions wax{.effect = BadgeEffect::wax, .threshold = 5, .growsWithCount = false};
-  model->setBadgeOptions({.effect = BadgeEffect::wax, .threshold = 5, .growsWithCount = false});
+  model->badges().setBadgeOptions({.effect = BadgeEffect::wax, .threshold = 5, .growsWithCount = false});
   EXPECT_EQ(savedProfiles().at(0).badgeOptions, wax);
-  EXPECT_EQ(model->selectedBadgeOptions(), wax);
+  EXPECT_EQ(model->badges().selectedBadgeOptions(), wax);
   EXPECT_EQ(presenters.mail->last.back().badge, wax);
 }
 
@@ -81,16 +84,16 @@ TEST_F(ModelBadgesMail, AFailedBadgeWriteRestoresTheOldOptions) {
     write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
     const auto model = makeModel();
     if (c.profile) {
-      model->selectProfile(model->profiles()[0]);
+      model->ai().selectProfile(model->profiles()[0]);
     } else {
       model->selectLocal(model->localApps()[0]);
     }
     const BadgeOptions glow{.effect = BadgeEffect::glow};
-    model->setBadgeOptions(glow);
-    ASSERT_EQ(model->selectedBadgeOptions(), glow) << c.name;
+    model->badges().setBadgeOptions(glow);
+    ASSERT_EQ(model->badges().selectedBadgeOptions(), glow) << c.name;
     blockWrites(c.file);
-    model->setBadgeOptions({.effect = BadgeEffect::smoke});
-    EXPECT_EQ(model->selectedBadgeOptions(), glow) << c.name;
+    model->badges().setBadgeOptions({.effect = BadgeEffect::smoke});
+    EXPECT_EQ(model->badges().selectedBadgeOptions(), glow) << c.name;
     EXPECT_FALSE(model->note().empty()) << c.name;
     QDir(QString::fromStdString(data(c.file))).removeRecursively();
   }

@@ -1,5 +1,6 @@
 // Chrome's live icon in the store: which bundle it adds, which copy spins, and what a
 // failed save leaves.
+#include "live/browsers/store/BrowsersStore.h"
 #include "model/ModelHarness.h"
 
 namespace kd {
@@ -18,7 +19,7 @@ TEST_F(ModelChromeLiveIcon, ABundleAtTheUsualPlaceWithAnotherIdentifierLosesToTh
   bundle("Applications/Google Chrome.app", "com.example.Imposter");
   const std::string real = bundle("home/Applications/Google Chrome.app", "com.google.Chrome");
   const auto model = makeModel();
-  model->addChromeLiveIcon();
+  model->browsers().addChromeLiveIcon();
   EXPECT_EQ(model->note(), "");
   ASSERT_EQ(saved().size(), 1U);
   EXPECT_EQ(saved()[0].url, url(real));
@@ -33,17 +34,17 @@ TEST_F(ModelChromeLiveIcon, SpinOnForASecondChromeWritesFalseIntoTheFirst) {
   writeApps({first, second, other});
   const auto model = makeModel();
 
-  model->setChromeSpin(true, model->localApps()[1]);
+  model->browsers().setChromeSpin(true, model->localApps()[1]);
   ASSERT_EQ(saved().size(), 3U);
   EXPECT_EQ(saved()[0].chromeSpin, false);
   EXPECT_EQ(saved()[1].chromeSpin, true);
   EXPECT_EQ(saved()[2].chromeSpin, std::nullopt);
 
   // Spin off touches only its own copy; an app that is not Chrome is ignored.
-  model->setChromeSpin(false, model->localApps()[1]);
+  model->browsers().setChromeSpin(false, model->localApps()[1]);
   EXPECT_EQ(saved()[0].chromeSpin, false);
   EXPECT_EQ(saved()[1].chromeSpin, false);
-  model->setChromeSpin(true, model->localApps()[2]);
+  model->browsers().setChromeSpin(true, model->localApps()[2]);
   EXPECT_EQ(saved()[2].chromeSpin, std::nullopt);
 }
 
@@ -55,7 +56,7 @@ TEST_F(ModelChromeLiveIcon, AFailedSaveRestoresTheListAndShowsTheError) {
   const std::vector<LocalApp> before = model->localApps();
 
   blockWrites();
-  model->setChromeSpin(true, model->localApps()[1]);
+  model->browsers().setChromeSpin(true, model->localApps()[1]);
   EXPECT_EQ(model->localApps(), before);
   EXPECT_FALSE(model->note().empty());
 }

@@ -104,7 +104,7 @@ TEST_F(ModelFinderCharacters, SavingChecksTheNameAgainstTheFile) {
     EXPECT_EQ(failure([&] { store(*model).saveCharacter(c.name, finder(*model), replacing); }), c.error);
     const std::vector<FinderCharacter> after = library();
     EXPECT_EQ(names(after), c.library);
-    EXPECT_EQ(names(model->finderCharacters()), c.library);
+    EXPECT_EQ(names(model->finder().characters()), c.library);
     if (c.replacing && c.error.empty()) {
       EXPECT_EQ(after[*c.replacing].id, before[*c.replacing].id);
       EXPECT_EQ(after[*c.replacing].face, face);
@@ -183,7 +183,7 @@ TEST_F(ModelFinderCharacters, AnUnreadableLibraryStaysAsItIs) {
       R"([{"id":"11111111-2222-4333-8444-555555555555","name":"Old","face":)" + encodeJsonText(FinderFace()) + "}]";
   write("Metrigon/finder-characters.json", QByteArray::fromStdString(broken));
   const auto restarted = makeModel();
-  EXPECT_TRUE(restarted->finderCharacters().empty());
+  EXPECT_TRUE(restarted->finder().characters().empty());
   const std::function<void()> operations[] = {
       [&] { store(*restarted).saveCharacter("New", finder(*restarted), std::nullopt); },
       [&] { store(*restarted).addCharacter(finder(*restarted)); },
@@ -198,7 +198,7 @@ TEST_F(ModelFinderCharacters, AnUnreadableLibraryStaysAsItIs) {
 
 TEST_F(ModelFinderCharacters, ApplyingSetsTheLookAndLinksTheCharacter) {
   const auto model = storeWith(FinderFace(), {"Ocean"});
-  FinderCharacter ocean = model->finderCharacters().at(0);
+  FinderCharacter ocean = model->finder().characters().at(0);
   LocalApp& edited = model->editableLocalApps()[0];
   edited.pausedFinderFace = FinderFace::original;
   edited.showsOriginal = true;
@@ -235,15 +235,15 @@ TEST_F(ModelFinderCharacters, AFailedSaveWhileApplyingRestoresTheRecord) {
   const LocalApp before = finder(*model);
   blockAppList();
   presenters.log.clear();
-  EXPECT_NE(failure([&] { store(*model).applyFinderCharacter(model->finderCharacters()[0], before.id); }), "");
+  EXPECT_NE(failure([&] { store(*model).applyFinderCharacter(model->finder().characters()[0], before.id); }), "");
   EXPECT_EQ(finder(*model), before);
   EXPECT_TRUE(presenters.entries("finder.configure").empty());
 }
 
 TEST_F(ModelFinderCharacters, DeletingUnlinksWithoutTouchingTheLook) {
   const auto model = storeWith(FinderFace(), {"Ocean", "Sky"});
-  const FinderCharacter ocean = model->finderCharacters()[0];
-  const FinderCharacter sky = model->finderCharacters()[1];
+  const FinderCharacter ocean = model->finder().characters()[0];
+  const FinderCharacter sky = model->finder().characters()[1];
   store(*model).applyFinderCharacter(ocean, finder(*model).id);
   const LocalApp linked = finder(*model);
 
@@ -266,7 +266,7 @@ TEST_F(ModelFinderCharacters, DeletingUnlinksWithoutTouchingTheLook) {
 // only when its look differs.
 TEST_F(ModelFinderCharacters, SavingTheAppListWritesTheEditedCharacterBack) {
   const auto model = storeWith(FinderFace(), {"Ocean"});
-  store(*model).applyFinderCharacter(model->finderCharacters()[0], finder(*model).id);
+  store(*model).applyFinderCharacter(model->finder().characters()[0], finder(*model).id);
   const std::string unchanged = read(data("finder-characters.json"));
   model->saveLocalApps();
   EXPECT_EQ(read(data("finder-characters.json")), unchanged);
@@ -285,7 +285,7 @@ TEST_F(ModelFinderCharacters, SavingTheAppListWritesTheEditedCharacterBack) {
 // its edits: the list is written and the failure shown; adding stops on it.
 TEST_F(ModelFinderCharacters, AFailedWriteBackStillWritesTheAppList) {
   const auto model = storeWith(FinderFace(), {"Ocean"});
-  store(*model).applyFinderCharacter(model->finderCharacters()[0], finder(*model).id);
+  store(*model).applyFinderCharacter(model->finder().characters()[0], finder(*model).id);
   write("Metrigon/finder-characters.json", "[{]");
   FinderFace edited = *finder(*model).finderFace;
   edited.eyeSize = 1.4;
@@ -309,7 +309,7 @@ TEST_F(ModelFinderCharacters, FaceEditsAreWrittenOnceAfterThePause) {
   for (int step = 1; step <= 10; ++step) {
     FinderFace face = *finder(*model).finderFace;
     face.eyeSize = 1 + step / 100.0;
-    model->setFinder(face, id);
+    model->finder().setFinder(face, id);
     sinceLast.start();
     if (step < 10) QTest::qWait(100);
   }
@@ -327,15 +327,15 @@ TEST_F(ModelFinderCharacters, TurningTheFaceOffAndOnWritesAtOnce) {
   const QUuid id = finder(*model).id;
   FinderFace edited;
   edited.eyes = FinderFace::Eyes::googly;
-  model->setFinder(edited, id);
+  model->finder().setFinder(edited, id);
   ASSERT_TRUE(model->savePending(id));
 
-  model->setFinder(std::nullopt, id);
+  model->finder().setFinder(std::nullopt, id);
   EXPECT_EQ(saved()[0].finderFace, std::nullopt);
   EXPECT_EQ(saved()[0].pausedFinderFace, edited);
   EXPECT_TRUE(model->savePending(id)) << "the waiting save is not cancelled";
 
-  model->setFinder(edited, id);
+  model->finder().setFinder(edited, id);
   EXPECT_EQ(saved()[0].finderFace, edited);
   EXPECT_EQ(saved()[0].pausedFinderFace, std::nullopt);
 }
@@ -345,14 +345,14 @@ TEST_F(ModelFinderCharacters, WhatAFaceEditShowsOnTheTiles) {
   const QUuid id = finder(*model).id;
   QSignalSpy changes(model.get(), &StoreCore::localAppsChanged);
   presenters.log.clear();
-  model->setFinder(FinderFace(), id);
+  model->finder().setFinder(FinderFace(), id);
   EXPECT_TRUE(presenters.log.empty()) << "an equal face does nothing";
   EXPECT_EQ(changes.count(), 0);
   EXPECT_FALSE(model->savePending(id));
 
   FinderFace finished;
   finished.finish = IconShader{};
-  model->setFinder(finished, id);
+  model->finder().setFinder(finished, id);
   EXPECT_EQ(finder(*model).finderFace->finish, std::nullopt);
   EXPECT_EQ(finder(*model).style.iconShader, IconShader{});
 
@@ -360,7 +360,7 @@ TEST_F(ModelFinderCharacters, WhatAFaceEditShowsOnTheTiles) {
   presenters.log.clear();
   FinderFace other;
   other.mouth = FinderFace::Mouth::cat;
-  model->setFinder(other, id);
+  model->finder().setFinder(other, id);
   EXPECT_EQ(presenters.log, RecordingPresenters::Log{"finder.configure none"});
 }
 
@@ -391,7 +391,7 @@ TEST_F(ModelFinderCharacters, AddingTheFinderTurnsItsFaceOnOnce) {
       }
     }
     const auto model = makeModel();
-    model->addFinder();
+    model->finder().addFinder();
     EXPECT_EQ(model->note(), "");
     ASSERT_EQ(model->localApps().size(), 1u);
     EXPECT_EQ(model->localApp()->id, finder(*model).id);
@@ -406,7 +406,7 @@ TEST_F(ModelFinderCharacters, AFailedDelayedSaveIsShownAndEndsItsWait) {
   blockAppList();
   FinderFace edited;
   edited.eyes = FinderFace::Eyes::round;
-  model->setFinder(edited, id);
+  model->finder().setFinder(edited, id);
   ASSERT_TRUE(waitFor([&] { return !model->savePending(id); }));
   EXPECT_NE(model->note(), "");
 }

@@ -8,6 +8,7 @@
 #include "artwork/compositor/Renderers.h"
 #include "dock/DockRendering.h"
 #include "json/JsonFile.h"
+#include "live/ai/AssistantApp.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
 #include "platform/StandInSystem.h"
@@ -26,23 +27,18 @@
 namespace kd {
 
 class ModelHarness : public ::testing::Test {
+  // Makes the store's services from the fixture's objects, as the program does from its own.
+  template <class Owner>
+  friend ModelServices modelServices(Owner& owner, ModelPresenters& presenters, UserDefaults& defaults,
+                                     std::string dataFolder);
+
  protected:
   ModelHarness() : standIn(folder.path()), defaults(folder.file("defaults.json")), ownIcon(presenters.log) {}
 
   std::unique_ptr<Model> makeModel() { return makeModel(defaults); }
   // A store that keeps its preferences in `preferences` in place of the fixture's.
   std::unique_ptr<Model> makeModel(UserDefaults& preferences) {
-    return std::make_unique<Model>(ModelServices{.dataFolder = folder.file("Metrigon"),
-                                                 .defaults = preferences,
-                                                 .system = standIn.system,
-                                                 .presenters = presenters,
-                                                 .rewards = rewards,
-                                                 .ownIcon = ownIcon,
-                                                 .dashboards = dashboards,
-                                                 .launcher = launcher,
-                                                 .renderers = renderers,
-                                                 .ownBundlePath = ownBundlePath,
-                                                 .pauseScale = pauseScale});
+    return std::make_unique<Model>(modelServices(*this, presenters, preferences, folder.file("Metrigon")));
   }
 
   // A file of the data folder.
@@ -121,6 +117,7 @@ class ModelHarness : public ::testing::Test {
 
   testing::TestFolder folder;
   platform::StandInSystem standIn;
+  platform::System& system = standIn.system;
   UserDefaults defaults;
   // Overlay panels everywhere, as on a desktop whose Dock takes no tiles.
   DockRendering dockRendering{false, defaults};
@@ -133,6 +130,8 @@ class ModelHarness : public ::testing::Test {
   double pauseScale = 0.1;
   // The renderers the store hands the finished icon; none unless a test sets one.
   Renderers renderers;
+  // The AI products' installed icons, which the program reads once for its adapters.
+  const ProductOriginals originals = ProductOriginals::installed(standIn.system.installedApps, standIn.system.places);
 };
 
 }  // namespace kd

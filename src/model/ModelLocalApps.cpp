@@ -8,6 +8,7 @@
 #include "json/FileError.h"
 #include "json/JsonFile.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "model/CaptureLocalApp.h"
@@ -108,7 +109,7 @@ void Model::addLocalApp(const QUrl& url, bool enablePlayback) {
   const QString path = standardPath(url);
   for (const LiveProfile& profile : profiles()) {
     if (standardPath(profileApp(profile, services_.system.installedApps, services_.system.places)) == path) {
-      selectProfile(profile);
+      ai_->selectProfile(profile);
       return;
     }
   }
@@ -182,7 +183,7 @@ void Model::removeLocal(const LocalApp& app) {
   const bool removed = changeLocalApps([&](std::vector<LocalApp>& apps) {
     std::erase_if(apps, [&](const LocalApp& each) { return each.id == app.id; });
   });
-  if (removed) newProfile();
+  if (removed) ai_->newProfile();
 }
 
 void Model::exportLocal(const LocalApp& app) {

@@ -1,7 +1,9 @@
 // The app-list operations: adding, selecting, editing with the delayed save, the
 // separate dark style, removing and following the system's appearance.
 #include "artwork/compositor/TestPixels.h"
+#include "live/ai/store/AiStore.h"
 #include "live/music/PlayerOptionsEditor.h"
+#include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
 #include "records/AppNames.h"
 #include "testing/ScopedEnvironment.h"
@@ -65,7 +67,7 @@ TEST_F(ModelLocalApps, TheApplicationOfALiveProfileSelectsTheProfile) {
   const LiveProfile claude{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"};
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
   const auto model = makeModel();
-  model->newProfile();
+  model->ai().newProfile();
   model->addLocalApp(url(claudeApp), false);
   EXPECT_EQ(model->selectedProfile(), claude.id);
   EXPECT_TRUE(model->localApps().empty());
@@ -204,7 +206,7 @@ TEST_F(ModelLocalApps, RemovingAnAppDropsItsWaitingSaveAndTheSelection) {
   const auto model =
       storeWith({bundle("Applications/One.app", "com.example.One"), bundle("Applications/Two.app", "com.example.Two")});
   const LocalApp two = model->localApps()[1];
-  model->playerEditor(two);
+  model->music().playerEditor(two);
   edit(*model, 50);
   model->removeLocal(two);
   EXPECT_FALSE(model->savePending(two.id));
@@ -295,13 +297,13 @@ TEST_F(ModelLocalApps, AFailedSaveStaysWithItsApp) {
 TEST_F(ModelLocalApps, PlayerOptionsAreSavedIntoTheRecordAndAFailedSaveIsWrittenOnQuit) {
   const auto model = storeWith({bundle("System/Applications/Music.app", "com.apple.Music")});
   const LocalApp music = model->localApps()[0];
-  PlayerOptionsEditor& editor = model->playerEditor(music);
+  PlayerOptionsEditor& editor = model->music().playerEditor(music);
   editor.set(&PlayerOptions::template_, CoverTemplate::vinyl);
   EXPECT_FALSE(saved()[0].playback);
   editor.flush();
   ASSERT_TRUE(saved()[0].playback);
   EXPECT_EQ(saved()[0].playback->template_, CoverTemplate::vinyl);
-  EXPECT_EQ(&model->playerEditor(music), &editor);
+  EXPECT_EQ(&model->music().playerEditor(music), &editor);
 
   const QString listFile = QString::fromStdString(data("local-apps.json"));
   ASSERT_TRUE(QFile::remove(listFile));
@@ -320,7 +322,7 @@ TEST_F(ModelLocalApps, RemovingAMusicAppWritesItsWaitingOptionsFirst) {
   const auto model = storeWith({bundle("System/Applications/Music.app", "com.apple.Music"),
                                 bundle("Applications/Other.app", "com.example.Other")});
   const LocalApp music = model->localApps()[0];
-  PlayerOptionsEditor& editor = model->playerEditor(music);
+  PlayerOptionsEditor& editor = model->music().playerEditor(music);
   std::vector<std::optional<PlayerOptions>> written;
   QObject::connect(model.get(), &StoreCore::listSaved, [&] { written.push_back(saved()[0].playback); });
   editor.set(&PlayerOptions::keepPaused, false);

@@ -1,5 +1,6 @@
 // Switching an app to its original icon and back, and the fresh start from its defaults,
 // in the saved file, with the switch or the record put back when the save fails.
+#include "live/ai/store/AiStore.h"
 #include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
 
@@ -141,7 +142,7 @@ class ModelOriginalProfile : public ModelOriginalIcon {
 
 TEST_F(ModelOriginalProfile, TogglingTwiceStopsTheTileThenStartsANewOne) {
   const auto model = makeModel();
-  model->selectProfile(copy);
+  model->ai().selectProfile(copy);
   presenters.log.clear();
   model->toggleOriginalIcon();
   EXPECT_EQ(savedProfile().at("showsOriginal"), true);
@@ -162,7 +163,7 @@ TEST_F(ModelOriginalProfile, AFreshStartKeepsTheProfileAndReplacesItsTile) {
       write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{copy})));
     }
     const auto model = makeModel();
-    model->selectProfile(copy);
+    model->ai().selectProfile(copy);
     presenters.log.clear();
     model->startFreshFromOriginal();
     const LiveProfile& fresh = model->profiles().at(0);
@@ -187,7 +188,7 @@ TEST_F(ModelOriginalProfile, AFailedSavePutsTheProfileBackAndKeepsItsTile) {
   for (const auto operation : {&Model::toggleOriginalIcon, &Model::startFreshFromOriginal}) {
     write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{copy})));
     const auto model = makeModel();
-    model->selectProfile(copy);
+    model->ai().selectProfile(copy);
     blockProfileSaves();
     presenters.log.clear();
     ((*model).*operation)();
@@ -200,7 +201,7 @@ TEST_F(ModelOriginalProfile, AFailedSavePutsTheProfileBackAndKeepsItsTile) {
 
 TEST_F(ModelOriginalIcon, NothingSelectedOnlySynchronises) {
   const auto model = makeModel();
-  model->newProfile();
+  model->ai().newProfile();
   presenters.log.clear();
   model->toggleOriginalIcon();
   model->startFreshFromOriginal();

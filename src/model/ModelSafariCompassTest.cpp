@@ -1,6 +1,7 @@
 // A Safari compass the whole way from a stored record through the store's export to the file.
 #include "artwork/compositor/PngData.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/browsers/store/BrowsersStore.h"
 #include "model/ModelHarness.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ TEST_F(ModelSafariCompass, AddSafariGivesANewSafariTheOriginalCompassAndKeepsAnE
   const SafariCompass original = SafariCompass::preset(SafariCompass::Preset::original);
   {
     const auto model = makeModel();
-    model->addSafari();
+    model->browsers().addSafari();
     EXPECT_EQ(model->note(), "");
     ASSERT_EQ(saved().size(), 1U);
     EXPECT_EQ(saved()[0].safariCompass, original);
@@ -31,7 +32,7 @@ TEST_F(ModelSafariCompass, AddSafariGivesANewSafariTheOriginalCompassAndKeepsAnE
   app.safariCompass = army;
   writeApps({app});
   const auto model = makeModel();
-  model->addSafari();
+  model->browsers().addSafari();
   ASSERT_EQ(saved().size(), 1U);
   EXPECT_EQ(saved()[0].safariCompass, army);
 }
@@ -43,28 +44,28 @@ TEST_F(ModelSafariCompass, SetSafariSavesAtOnceAndAFailedSaveRestoresTheCompass)
   const auto model = makeModel();
   const SafariCompass scout = SafariCompass::preset(SafariCompass::Preset::scout);
 
-  model->setSafari(scout, safariApp.id);
+  model->browsers().setSafari(scout, safariApp.id);
   EXPECT_EQ(saved()[0].safariCompass, scout);
   EXPECT_NE(std::ranges::find(presenters.log, "safari.configure set"), presenters.log.end());
 
   // Not Safari's: nothing changes and nothing is said.
   const std::string before = read(data("local-apps.json"));
-  model->setSafari(scout, editor.id);
-  model->setSafari(scout, QUuid::createUuid());
+  model->browsers().setSafari(scout, editor.id);
+  model->browsers().setSafari(scout, QUuid::createUuid());
   EXPECT_EQ(read(data("local-apps.json")), before);
   EXPECT_EQ(model->localApps()[1].safariCompass, std::nullopt);
   EXPECT_EQ(model->note(), "");
 
   // Turning the live compass off stores none; turning it on again stores it.
   presenters.log.clear();
-  model->setSafari(std::nullopt, safariApp.id);
+  model->browsers().setSafari(std::nullopt, safariApp.id);
   EXPECT_EQ(saved()[0].safariCompass, std::nullopt);
   EXPECT_NE(std::ranges::find(presenters.log, "safari.configure none"), presenters.log.end());
-  model->setSafari(scout, safariApp.id);
+  model->browsers().setSafari(scout, safariApp.id);
 
   blockWrites();
   const std::size_t synced = configures();
-  model->setSafari(std::nullopt, safariApp.id);
+  model->browsers().setSafari(std::nullopt, safariApp.id);
   EXPECT_EQ(model->localApps()[0].safariCompass, scout);
   EXPECT_FALSE(model->note().empty());
   EXPECT_EQ(configures(), synced) << "no re-synchronisation";

@@ -2,6 +2,9 @@
 // files, the clean-ups, failures and the first selection; and the flush at quit.
 #include "json/JsonFile.h"
 #include "library/SubmissionReceipt.h"
+#include "live/ai/store/AiStore.h"
+#include "live/finder/store/FinderStore.h"
+#include "looks/store/LooksStore.h"
 #include "model/ModelHarness.h"
 #include "settings/AppIconProgress.h"
 #include "shaders/FavoriteShaders.h"
@@ -181,10 +184,10 @@ TEST_F(ModelStartup, TheLibrariesAreReadAndAnUnreadableOneLeftEmpty) {
   batch.id = QUuid::createUuid();
   write("Metrigon/overlay-look-batch.json", QByteArray::fromStdString(encodeJsonText(batch)));
   const auto model = makeModel();
-  ASSERT_EQ(model->finderCharacters().size(), 1u);
-  EXPECT_EQ(model->finderCharacters()[0].name, "Owl");
-  EXPECT_TRUE(model->savedLooks().empty());
-  EXPECT_EQ(model->lastLookBatch(), batch);
+  ASSERT_EQ(model->finder().characters().size(), 1u);
+  EXPECT_EQ(model->finder().characters()[0].name, "Owl");
+  EXPECT_TRUE(model->looks().savedLooks().empty());
+  EXPECT_EQ(model->looks().lastLookBatch(), batch);
   EXPECT_EQ(model->note(), "");
 }
 
@@ -267,7 +270,7 @@ TEST_F(ModelStartup, SavingTheListUpdatesTheEditedCharacter) {
   ASSERT_EQ(characters.size(), 1u);
   EXPECT_EQ(characters[0].style.hue, 15);
   EXPECT_EQ(characters[0].name, "Owl");
-  EXPECT_EQ(model->finderCharacters()[0].style.hue, 15);
+  EXPECT_EQ(model->finder().characters()[0].style.hue, 15);
 }
 
 // An unreadable list is never overwritten: the first save moves it aside, keeping
@@ -319,7 +322,7 @@ TEST_F(ModelStartup, AProfileListLeftUnreadIsSetAsideToo) {
   write("Metrigon/live-icons.json", QByteArray::fromStdString(profiles));
   bundle("Applications/Claude.app", "com.anthropic.claudefordesktop");
   const auto model = makeModel();
-  model->addLive(Product::claude);
+  model->ai().addLive(Product::claude);
 
   const QStringList aside = dataFiles().filter(QRegularExpression(R"(^live-icons\.json\.unreadable-\d{8}T\d{6}Z$)"));
   ASSERT_EQ(aside.size(), 1) << dataFiles().join(' ').toStdString();
@@ -342,7 +345,7 @@ TEST_F(ModelStartup, EachSetAsideListIsNamedForWhatHappenedToIt) {
     const QStringList names = dataFiles().filter(QRegularExpression(pattern));
     return names.size() == 1 ? data(names[0].toStdString()) : std::string("(none)");
   };
-  model->addLive(Product::claude);
+  model->ai().addLive(Product::claude);
   EXPECT_EQ(model->note(), "The live-icon list was set aside unread as " +
                                asideOf(R"(^live-icons\.json\.unreadable-\d{8}T\d{6}Z$)") + ".");
   model->addLocalApp(url(editor), false);

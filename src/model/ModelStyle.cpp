@@ -3,9 +3,12 @@
 #include "dock/CustomTiles.h"
 #include "json/JsonError.h"
 #include "live/ai/AssistantTile.h"
+#include "live/ai/store/AiStore.h"
 #include "live/browsers/SafariTiles.h"
+#include "live/browsers/store/BrowsersStore.h"
 #include "live/finder/FinderTiles.h"
 #include "live/mail/MailActivityTiles.h"
+#include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/Model.h"
 #include "platform/System.h"
@@ -16,7 +19,7 @@ namespace kd {
 
 Style Model::style() const {
   if (const auto app = localApp()) return app->style;
-  if (const auto live = profile()) return live->style;
+  if (const auto live = ai_->profile()) return live->style;
   return Style::initial(product());
 }
 
@@ -61,8 +64,8 @@ void Model::syncLocalTiles() {
   ownIcon.refreshDockAnimation();
   customTiles_->configure(applied);
   if (!ownIcon.hasCustomArtwork()) ownIcon.refreshDockAnimation();
-  syncChromeLiveIcon(false);
-  syncBadgeActivity();
+  browsers_->syncChromeLiveIcon(false);
+  mail_->syncBadgeActivity();
 }
 
 }  // namespace kd

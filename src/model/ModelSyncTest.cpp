@@ -1,5 +1,7 @@
 // The style of the selected item and the hand-over of the applied apps to the
 // presenters.
+#include "live/ai/store/AiStore.h"
+#include "live/messages/store/MessagesStore.h"
 #include "model/ModelHarness.h"
 
 #include <QDir>
@@ -123,7 +125,7 @@ TEST_F(ModelSync, TheStyleFollowsTheSelectionAndTheEditedAppearance) {
   EXPECT_EQ(model->editingAppearance(), IconAppearance::dark);
   EXPECT_EQ(model->style(), hued(10));  // no dark style yet: the light one
 
-  model->newProfile();
+  model->ai().newProfile();
   EXPECT_EQ(model->style(), Style::initial(Product::chat));
   const int saves = rewards.saves;
   model->setStyle(hued(99));
@@ -189,10 +191,10 @@ TEST_F(ModelSync, MessagesOperationsKeepTheRecordInStepWithTheFile) {
   const auto model = makeModel();
   presenters.log.clear();
 
-  model->setMessages(MessagesOptions{}, messages.id);
+  model->messages().setMessages(MessagesOptions{}, messages.id);
   MessagesOptions glowing;
   glowing.glow = 0.5;
-  model->setMessages(glowing, mail.id);
+  model->messages().setMessages(glowing, mail.id);
   EXPECT_TRUE(presenters.log.empty());
   EXPECT_FALSE(model->savePending(messages.id));
   EXPECT_EQ(model->localApps()[1], mail);
@@ -201,17 +203,17 @@ TEST_F(ModelSync, MessagesOperationsKeepTheRecordInStepWithTheFile) {
   const QString list = QString::fromStdString(data("local-apps.json"));
   QFile::remove(list);
   QDir().mkpath(list);
-  model->setMessages(std::nullopt, messages.id);
+  model->messages().setMessages(std::nullopt, messages.id);
   EXPECT_FALSE(model->note().empty());
   EXPECT_EQ(model->localApps()[0].messages, MessagesOptions{});
   EXPECT_EQ(model->localApps()[0].pausedMessages, std::nullopt);
   EXPECT_TRUE(presenters.entries("messages.configure").empty());
 
   QDir(list).removeRecursively();
-  model->setMessages(std::nullopt, messages.id);
+  model->messages().setMessages(std::nullopt, messages.id);
   EXPECT_EQ(saved()[0].pausedMessages, MessagesOptions{});
   const int saves = rewards.saves;
-  model->setMessages(std::nullopt, messages.id);
+  model->messages().setMessages(std::nullopt, messages.id);
   EXPECT_EQ(rewards.saves, saves) << "already off";
   EXPECT_EQ(model->localApps()[0].pausedMessages, MessagesOptions{});
 }
@@ -225,7 +227,7 @@ TEST_F(ModelSync, MessagesOptionsOfAnAppShowingItsOriginalAreStoredButNotShown) 
   presenters.log.clear();
   MessagesOptions glowing;
   glowing.glow = 0.5;
-  model->setMessages(glowing, messages.id);
+  model->messages().setMessages(glowing, messages.id);
   EXPECT_EQ(presenters.entries("messages.configure"), RecordingPresenters::Log{"messages.configure none"});
   ASSERT_TRUE(waitFor([&] { return !model->savePending(messages.id); }));
   EXPECT_EQ(saved()[0].messages, glowing);
@@ -237,11 +239,11 @@ TEST_F(ModelSync, RefreshAsksEveryRunningTile) {
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude, off})));
   const auto model = makeModel();
   presenters.log.clear();
-  model->refresh();
+  model->ai().refresh();
   EXPECT_EQ(told(), RecordingPresenters::Log{"tile.refreshUsage Claude"});
-  EXPECT_NE(model->selectedTile(), nullptr);
-  model->selectProfile(model->profiles()[1]);
-  EXPECT_EQ(model->selectedTile(), nullptr);
+  EXPECT_NE(model->ai().selectedTile(), nullptr);
+  model->ai().selectProfile(model->profiles()[1]);
+  EXPECT_EQ(model->ai().selectedTile(), nullptr);
 }
 
 }  // namespace

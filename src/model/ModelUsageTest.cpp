@@ -1,4 +1,5 @@
 // Connecting AI profiles to their usage pages and disconnecting them.
+#include "live/ai/store/AiStore.h"
 #include "model/ModelHarness.h"
 
 namespace kd {
@@ -16,45 +17,45 @@ class ModelUsage : public ModelHarness {
 
 TEST_F(ModelUsage, ConnectingTheChatProductOpensItsApplication) {
   const auto model = makeModel();
-  model->connectUsage(chat);
-  model->openAccount(claude);
+  model->ai().connectUsage(chat);
+  model->ai().openAccount(claude);
   EXPECT_EQ(launcher.opened, (std::vector<std::string>{folder.file("Applications/ChatGPT.app"),
                                                        folder.file("Applications/Claude.app")}));
   EXPECT_TRUE(dashboards.signIns.empty());
-  EXPECT_TRUE(model->nativeStatus().empty());
+  EXPECT_TRUE(model->ai().nativeStatus().empty());
 }
 
 TEST_F(ModelUsage, AProfileIsConnectedByItsFirstReadingAndDisconnectedAgain) {
   const auto model = makeModel();
-  model->disconnectUsage(claude);  // never connected
+  model->ai().disconnectUsage(claude);  // never connected
   ASSERT_EQ(dashboards.signOuts.size(), 1u);
-  EXPECT_TRUE(model->needsNativeSignIn().empty());  // not before the web data is gone
+  EXPECT_TRUE(model->ai().needsNativeSignIn().empty());  // not before the web data is gone
   dashboards.signOuts[0]();
-  EXPECT_TRUE(model->needsNativeSignIn().contains(claude.id));
-  EXPECT_EQ(model->nativeStatus().at(claude.id), "Connect usage to update this icon.");
+  EXPECT_TRUE(model->ai().needsNativeSignIn().contains(claude.id));
+  EXPECT_EQ(model->ai().nativeStatus().at(claude.id), "Connect usage to update this icon.");
 
-  model->connectUsage(claude);
+  model->ai().connectUsage(claude);
   EXPECT_EQ(dashboards.signIns, std::vector<std::string>{"Claude"});
   presenters.log.clear();
   const Reading reading{.id = claude.id.toString(QUuid::WithoutBraces).toUpper().toStdString(), .percent = 40};
   dashboards.completions.at(0)(reading);
-  EXPECT_EQ(model->nativeRows().at(claude.id).percent, 40);
-  EXPECT_FALSE(model->needsNativeSignIn().contains(claude.id));
-  EXPECT_EQ(model->nativeStatus().at(claude.id), "Connected");
+  EXPECT_EQ(model->ai().nativeRows().at(claude.id).percent, 40);
+  EXPECT_FALSE(model->ai().needsNativeSignIn().contains(claude.id));
+  EXPECT_EQ(model->ai().nativeStatus().at(claude.id), "Connected");
   EXPECT_EQ(presenters.log, RecordingPresenters::Log{"tile.refreshUsage Claude"});
-  model->selectProfile(claude);
-  EXPECT_EQ(model->reading()->percent, 40);
+  model->ai().selectProfile(claude);
+  EXPECT_EQ(model->ai().reading()->percent, 40);
 
-  model->disconnectUsage(claude);
+  model->ai().disconnectUsage(claude);
   dashboards.signOuts.at(1)();
-  EXPECT_FALSE(model->nativeRows().contains(claude.id));
-  EXPECT_EQ(model->reading(), std::nullopt);
+  EXPECT_FALSE(model->ai().nativeRows().contains(claude.id));
+  EXPECT_EQ(model->ai().reading(), std::nullopt);
 }
 
 TEST_F(ModelUsage, AReadingForAStoreThatIsGoneIsDropped) {
   auto model = makeModel();
-  model->connectUsage(claude);
-  model->disconnectUsage(claude);
+  model->ai().connectUsage(claude);
+  model->ai().disconnectUsage(claude);
   model.reset();
   dashboards.completions.at(0)(Reading{});
   dashboards.signOuts.at(0)();
@@ -62,11 +63,11 @@ TEST_F(ModelUsage, AReadingForAStoreThatIsGoneIsDropped) {
 
 TEST_F(ModelUsage, RemovingAProfileSavesTheListStopsItsTileAndSignsItOutAfterwards) {
   const auto model = makeModel();
-  model->selectProfile(claude);
+  model->ai().selectProfile(claude);
   model->setNote("Something went wrong.");
   presenters.log.clear();
 
-  model->removeLive(claude);
+  model->ai().removeLive(claude);
   EXPECT_EQ(readList<LiveProfile>(data("live-icons.json")), std::vector{chat});
   EXPECT_EQ(model->profiles(), std::vector{chat});
   EXPECT_NE(std::ranges::find(presenters.log, "tile.disable Claude"), presenters.log.end());
@@ -78,7 +79,7 @@ TEST_F(ModelUsage, RemovingAProfileSavesTheListStopsItsTileAndSignsItOutAfterwar
   EXPECT_EQ(dashboards.signOuts.size(), 1u);
 
   // The chat product has no web connection to end.
-  model->removeLive(chat);
+  model->ai().removeLive(chat);
   QCoreApplication::processEvents();
   EXPECT_EQ(dashboards.signOuts.size(), 1u);
   EXPECT_TRUE(model->profiles().empty());
@@ -86,13 +87,13 @@ TEST_F(ModelUsage, RemovingAProfileSavesTheListStopsItsTileAndSignsItOutAfterwar
 
 TEST_F(ModelUsage, AProfileWhoseRemovalCannotBeSavedStaysWithItsTile) {
   const auto model = makeModel();
-  model->selectProfile(claude);
+  model->ai().selectProfile(claude);
   const std::string listFile = data("live-icons.json");
   ASSERT_TRUE(QFile::remove(QString::fromStdString(listFile)));
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(listFile)));  // a folder in the way of the atomic rename
   presenters.log.clear();
 
-  model->removeLive(claude);
+  model->ai().removeLive(claude);
   QCoreApplication::processEvents();
   EXPECT_EQ(model->profiles(), (std::vector{chat, claude}));
   EXPECT_FALSE(model->note().empty());

@@ -3,12 +3,18 @@
 #include "dock/InstalledAppBundle.h"
 #include "live/ai/ClaudeCopy.h"
 #include "live/ai/ProductInstallation.h"
+#include "live/ai/store/AiStore.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
+#include "live/browsers/store/BrowsersStore.h"
 #include "live/finder/FinderTiles.h"
+#include "live/finder/store/FinderStore.h"
 #include "live/mail/MailURL.h"
+#include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesSignal.h"
+#include "live/messages/store/MessagesStore.h"
 #include "live/music/SourceAppURL.h"
+#include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 #include "records/StandardPath.h"
 
@@ -96,31 +102,31 @@ void SuggestedLiveIcon::enable(const LocalApp& app, Model& model) const {
   model.clearNote();
   switch (kind_) {
     case Kind::assistant:
-      model.addLive(*product_);
+      model.ai().addLive(*product_);
       return;
     case Kind::player:
-      model.addPlayer(*player_);
+      model.music().addPlayer(*player_);
       return;
     case Kind::claudeProfile:
-      model.addClaudeProfile(app, std::nullopt);
+      model.ai().addClaudeProfile(app, std::nullopt);
       return;
     case Kind::claudeSetup:
-      model.connectClaudeProfile(app);
+      model.ai().connectClaudeProfile(app);
       return;
     case Kind::mail:
-      model.addMail();
+      model.mail().addMail();
       return;
     case Kind::safari:
-      model.addSafari();
+      model.browsers().addSafari();
       return;
     case Kind::messages:
-      model.addMessages();
+      model.messages().addMessages();
       return;
     case Kind::finder:
-      model.addFinder();
+      model.finder().addFinder();
       return;
     case Kind::chrome:
-      model.addChromeLiveIcon();
+      model.browsers().addChromeLiveIcon();
       return;
   }
 }

@@ -1,6 +1,10 @@
 // The live icons offered for configured apps, and turning them on.
 #include "model/SuggestedLiveIcon.h"
 
+#include "live/ai/store/AiStore.h"
+#include "live/browsers/store/BrowsersStore.h"
+#include "live/messages/store/MessagesStore.h"
+#include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
 
 namespace kd {
@@ -45,7 +49,6 @@ TEST_F(SuggestedLiveIcons, EachInstalledApplicationGetsItsOwnSuggestion) {
   const std::string copy = bundle("Applications/Team.app", "com.driftcove.claudeinstance.team", true,
                                   "<key>ClaudeProfilePath</key><string>/profiles/team</string>");
   const std::string plain = bundle("Applications/Editor.app", "com.example.Editor");
-  const platform::System& system = standIn.system;
   const struct {
     std::string path;
     std::optional<SuggestedLiveIcon> expected;
@@ -97,7 +100,7 @@ TEST_F(SuggestedLiveIcons, TurningOnGivesEachAppItsLiveIcon) {
   EXPECT_EQ(finder->finderFace, FinderFace::original);
   const auto chrome = enabled(*model, bundle("Applications/Google Chrome.app", "com.google.Chrome"));
   EXPECT_EQ(chrome->chromeSpin, false);
-  EXPECT_EQ(model->chromeLive(), nullptr);  // a still orb without artwork needs no controller
+  EXPECT_EQ(model->browsers().chromeLive(), nullptr);  // a still orb without artwork needs no controller
   const auto music = enabled(*model, bundle("System/Applications/Music.app", "com.apple.Music"));
   EXPECT_EQ(music->playback->albumArtwork, false);
   EXPECT_EQ(model->note(), "");
@@ -161,8 +164,8 @@ TEST_F(SuggestedLiveIcons, AClaudeCopyNamedByItsFolderURLConnectsItsProfile) {
                          .claudeProfile = ClaudeProfileTarget{url(copy), "com.driftcove.claudeinstance.team"}};
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{team})));
   const auto model = makeModel();
-  model->newProfile();
-  model->connectClaudeProfile(
+  model->ai().newProfile();
+  model->ai().connectClaudeProfile(
       LocalApp{.id = QUuid::createUuid(), .url = url(copy + "/"), .bundleID = "com.driftcove.claudeinstance.team"});
   EXPECT_EQ(model->note(), "");
   EXPECT_EQ(model->profiles(), std::vector{team});
@@ -172,14 +175,14 @@ TEST_F(SuggestedLiveIcons, AClaudeCopyNamedByItsFolderURLConnectsItsProfile) {
 
 TEST_F(SuggestedLiveIcons, MissingApplicationsAreNamedInTheNote) {
   const auto model = makeModel();
-  model->addPlayer(MusicPlayer::spotify);
+  model->music().addPlayer(MusicPlayer::spotify);
   EXPECT_EQ(model->note(), "Install Spotify to add it.");
-  model->addChromeLiveIcon();
+  model->browsers().addChromeLiveIcon();
   EXPECT_EQ(model->note(), "Install Google Chrome to add its Live Icon.");
-  model->addLive(Product::cursor);
+  model->ai().addLive(Product::cursor);
   EXPECT_EQ(model->note(), "Install Cursor first.");
   const LocalApp gone{.id = QUuid::createUuid(), .url = url(folder.file("Applications/Gone.app"))};
-  model->connectClaudeProfile(gone);
+  model->ai().connectClaudeProfile(gone);
   EXPECT_EQ(model->note(), "This app is no longer available. Add its installed copy again.");
   EXPECT_TRUE(model->localApps().empty());
   EXPECT_TRUE(model->profiles().empty());
@@ -195,7 +198,7 @@ TEST_F(SuggestedLiveIcons, MessagesOptionsSaveAfterAPauseAndSwitchAtOnce) {
   MessagesOptions options;
   for (double glow : {0.2, 0.4, 0.6}) {
     options.glow = glow;
-    model->setMessages(options, app->id);
+    model->messages().setMessages(options, app->id);
   }
   EXPECT_EQ(presenters.entries("messages.configure").size(), 3u);
   EXPECT_EQ(rewards.saves, saves);
@@ -203,11 +206,11 @@ TEST_F(SuggestedLiveIcons, MessagesOptionsSaveAfterAPauseAndSwitchAtOnce) {
   EXPECT_EQ(rewards.saves, saves + 1);
   EXPECT_EQ(saved()[0].messages, options);
 
-  model->setMessages(std::nullopt, app->id);
+  model->messages().setMessages(std::nullopt, app->id);
   EXPECT_EQ(rewards.saves, saves + 2);
   EXPECT_EQ(saved()[0].pausedMessages, options);
   EXPECT_EQ(saved()[0].messages, std::nullopt);
-  model->addMessages();
+  model->messages().addMessages();
   EXPECT_EQ(model->localApps()[0].messages, options);
   EXPECT_EQ(model->localApps()[0].pausedMessages, std::nullopt);
 }

@@ -2,7 +2,7 @@
 
 #include "json/FileError.h"
 #include "json/JsonFile.h"
-#include "shaders/ReadAppearanceFile.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // setters; every change is announced by `changed()`. Main thread only.
 #pragma once
 
-#include "live/badges/views/EditorBadgeState.h"
+#include "live/badges/EditorBadgeState.h"
 #include "platform/FileSharing.h"
 #include "platform/UserDefaults.h"
 #include "sharing/CardChoices.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "live/ai/LiveProfile.h"
-#include "live/badges/views/EditorBadgeState.h"
+#include "live/badges/EditorBadgeState.h"
 #include "sharing/SnapshotRenderers.h"
 
 #include <QImage>

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kd {
@@ -25,6 +26,16 @@ struct InspectorPane {
 
   explicit operator bool() const { return static_cast<bool>(make); }
 };
+
+// A pane's `refresh`, or a hosting pane's `release` or `reveal`, over the widget type
+// that its `make` makes: `use` (a callable or a member function of `Widget`) gets the pane
+// as that widget, then the call's other arguments.
+template <class Widget, class Use>
+auto paneAs(Use use) {
+  return [use = std::move(use)](QWidget* pane, auto&&... rest) {
+    return std::invoke(use, *static_cast<Widget*>(pane), std::forward<decltype(rest)>(rest)...);
+  };
+}
 
 // A pane that takes the place of the column's sections for the selection and shows them
 // inside itself (the Finder face editor, whose Style tab holds them).

@@ -1,7 +1,7 @@
 #include "live/finder/FinderCharacter.h"
 
 #include "json/JsonFile.h"
-#include "shaders/ReadAppearanceFile.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "testing/JsonFixture.h"
 #include "testing/TestFolder.h"
 

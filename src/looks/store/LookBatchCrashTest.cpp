@@ -2,6 +2,7 @@
 // after each of its renames into the data folder, a store started afresh over the
 // files resumes the batch, and the files end as if nothing had stopped it.
 #include "looks/store/LooksFixture.h"
+#include "looks/store/LooksStore.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,8 +85,8 @@ TEST_F(LookBatchCrash, AKilledRunIsFinishedOrUndoneByTheNext) {
       configure(before);
       {
         const auto model = makeModel();
-        model->recordBatch(batch);
-        if (c.killsUndo) model->runLookBatch(batch.id, false);
+        model->looks().recordBatch(batch);
+        if (c.killsUndo) model->looks().runLookBatch(batch.id, false);
       }
       ASSERT_EQ(run(batch.id, c.killsUndo, n), Ended::killed);
       const std::map<std::string, std::string> left = dataFolder();
@@ -95,7 +96,7 @@ TEST_F(LookBatchCrash, AKilledRunIsFinishedOrUndoneByTheNext) {
         restore(left);
         // Only the files carry over, as in a new process; a process start costs a
         // second here, so the resuming store runs in this one.
-        makeModel()->runLookBatch(batch.id, undo);
+        makeModel()->looks().runLookBatch(batch.id, undo);
 
         for (const LookBatchItem& item : storedBatch().items) {
           // An apply killed before it reached an item leaves nothing to undo there.

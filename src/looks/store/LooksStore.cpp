@@ -2,10 +2,10 @@
 
 #include "json/JsonFile.h"
 #include "model/core/LocalAppError.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
-#include "shaders/ReadAppearanceFile.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -37,6 +37,12 @@ class LooksStore::Busy {
  private:
   LooksStore& store_;
 };
+
+LooksStore::LooksStore(StoreCore& core) : core_(core) {
+  core_.addWrittenFile("looks.json");
+  core_.addWrittenFile("overlay-look-batch.json");
+  core_.addStartupReader([this] { readSavedLooks(); });
+}
 
 void LooksStore::readSavedLooks() {
   try {
@@ -76,19 +82,19 @@ void LooksStore::saveLook(const SavedLook& look) {
   looks.push_back(look);
   writeJsonFile(looksPath(core_), looks);
   savedLooks_ = std::move(looks);
-  emit core_.savedLooksChanged();
+  emit savedLooksChanged();
 }
 
 void LooksStore::recordBatch(const LookBatch& batch) {
   writeJsonFile(lookBatchURL(), batch);
   lastLookBatch_ = batch;
-  emit core_.lookBatchChanged();
+  emit lookBatchChanged();
 }
 
 void LooksStore::setBusy(bool busy) {
   if (busy == lookBatchBusy_) return;
   lookBatchBusy_ = busy;
-  emit core_.lookBatchChanged();
+  emit lookBatchChanged();
 }
 
 void LooksStore::runLookBatch(const QUuid& id, bool undo) {

@@ -7,6 +7,7 @@
 #include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
 
+#include <QObject>
 #include <QUrl>
 #include <QUuid>
 
@@ -18,9 +19,11 @@ namespace kd {
 
 class StoreCore;
 
-class LooksStore {
+class LooksStore : public QObject {
+  Q_OBJECT
  public:
-  explicit LooksStore(StoreCore& core) : core_(core) {}
+  // Reads the saved looks at start-up.
+  explicit LooksStore(StoreCore& core);
 
   const std::vector<SavedLook>& savedLooks() const { return savedLooks_; }
   const std::optional<LookBatch>& lastLookBatch() const { return lastLookBatch_; }
@@ -46,6 +49,11 @@ class LooksStore {
   // item, and the run stops there. Returns at once while a run is busy, and an apply
   // run returns at once once undo has started.
   void runLookBatch(const QUuid& id, bool undo);
+
+ signals:
+  void savedLooksChanged();
+  // The last batch, or whether a run is busy, changed.
+  void lookBatchChanged();
 
  private:
   class Busy;

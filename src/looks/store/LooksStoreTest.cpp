@@ -1,6 +1,7 @@
 // Saved looks and look batches over real files in a temporary data folder: the looks
 // file, the batch record, and apply and undo runs item by item.
 #include "looks/store/LooksFixture.h"
+#include "looks/store/LooksStore.h"
 #include "model/core/LocalAppError.h"
 
 namespace kd {
@@ -30,7 +31,7 @@ TEST_F(LooksStoreTest, NamesAreUniqueWithoutCaseAndNewLooksGoLast) {
   const auto stored = readList<SavedLook>(data("looks.json"));
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored.back(), second);
-  EXPECT_EQ(model->savedLooks(), stored);
+  EXPECT_EQ(model->looks().savedLooks(), stored);
   EXPECT_EQ(rewards.saves, saves + 1);
   EXPECT_TRUE(rewards.last.savedLook);
 }
@@ -43,7 +44,7 @@ TEST_F(LooksStoreTest, ADamagedFileRefusesEverySave) {
     write("Metrigon/looks.json", damaged);
     const auto model = makeModel();
     for (int attempt = 0; attempt < 2; ++attempt) EXPECT_ANY_THROW(model->saveLook(dusk()));
-    EXPECT_TRUE(model->savedLooks().empty());
+    EXPECT_TRUE(model->looks().savedLooks().empty());
     EXPECT_EQ(read(data("looks.json")), damaged);
   }
 }
@@ -54,7 +55,7 @@ TEST_F(LooksStoreTest, ARetiredShaderIsDroppedAndTheFileRewritten) {
                                    .replace("\"effect\":\"Chrome\"", "\"effect\":\"Rubber Stamp\""));
   const auto model = makeModel();
   stamped.shader.reset();
-  EXPECT_EQ(model->savedLooks(), std::vector{stamped});
+  EXPECT_EQ(model->looks().savedLooks(), std::vector{stamped});
   EXPECT_EQ(readList<SavedLook>(data("looks.json")), std::vector{stamped});
   EXPECT_EQ(read(data("looks.json")).find("Rubber Stamp"), std::string::npos);
 }
@@ -64,16 +65,16 @@ TEST_F(LooksStoreTest, ARetiredShaderIsDroppedAndTheFileRewritten) {
 TEST_F(LooksStoreTest, AFailedRecordKeepsTheLastBatch) {
   const auto model = makeModel();
   const LookBatch first = batchOf(dusk(), {app("One")});
-  model->recordBatch(first);
+  model->looks().recordBatch(first);
   blockWrites("overlay-look-batch.json");
-  EXPECT_ANY_THROW(model->recordBatch(batchOf(dusk(), {app("Two")})));
-  EXPECT_EQ(model->lastLookBatch(), first);
+  EXPECT_ANY_THROW(model->looks().recordBatch(batchOf(dusk(), {app("Two")})));
+  EXPECT_EQ(model->looks().lastLookBatch(), first);
 }
 
 TEST_F(LooksStoreTest, AnUnknownOutcomeMeansNoBatchAtStartUp) {
   write("Metrigon/overlay-look-batch.json",
         QByteArray::fromStdString(encodeJsonText(batchOf(dusk(), {app("One")}))).replace("Waiting", "Queued"));
-  EXPECT_EQ(makeModel()->lastLookBatch(), std::nullopt);
+  EXPECT_EQ(makeModel()->looks().lastLookBatch(), std::nullopt);
 }
 
 // Outcomes this program never assigns are carried: retried, offered for undo, or
@@ -89,11 +90,11 @@ TEST_F(LooksStoreTest, OutcomesOfTheFormatAreRunByTheirSets) {
   batch.items[2] = {.target = apps[2], .outcome = LookOutcome::unchanged, .detail = "kept", .needsPermission = true};
   write("Metrigon/overlay-look-batch.json", QByteArray::fromStdString(encodeJsonText(batch)));
   const auto model = makeModel();
-  ASSERT_EQ(model->lastLookBatch(), batch);
+  ASSERT_EQ(model->looks().lastLookBatch(), batch);
 
-  model->runLookBatch(batch.id, false);
+  model->looks().runLookBatch(batch.id, false);
   EXPECT_EQ(outcomes(storedBatch()), (std::vector<std::string>{"Applied", "Write unconfirmed", "Unchanged"}));
-  model->runLookBatch(batch.id, true);
+  model->looks().runLookBatch(batch.id, true);
   const LookBatch stored = storedBatch();
   EXPECT_EQ(outcomes(stored), (std::vector<std::string>{"Restored", "Restored", "Unchanged"}));
   EXPECT_EQ(stored.items[2], batch.items[2]);
@@ -107,17 +108,17 @@ TEST_F(LooksStoreTest, AMovedAppFailsAndTheBatchIsWrittenAroundEveryChange) {
   QDir(apps[1].url.toLocalFile()).removeRecursively();
   const auto model = makeModel();
   const LookBatch batch = batchOf(dusk(), apps);
-  model->recordBatch(batch);
+  model->looks().recordBatch(batch);
 
   // The file as recorded, then each state it is replaced with.
   std::vector<std::vector<std::string>> written = {outcomes(storedBatch())};
   std::vector<bool> busy;
-  QObject::connect(model.get(), &StoreCore::lookBatchChanged, [&] {
-    busy.push_back(model->lookBatchBusy());
+  QObject::connect(&model->looks(), &LooksStore::lookBatchChanged, [&] {
+    busy.push_back(model->looks().lookBatchBusy());
     const std::vector<std::string> now = outcomes(storedBatch());
     if (written.empty() || written.back() != now) written.push_back(now);
   });
-  model->runLookBatch(batch.id, false);
+  model->looks().runLookBatch(batch.id, false);
 
   using Row = std::vector<std::string>;
   EXPECT_EQ(written, (std::vector<Row>{{"Waiting", "Waiting", "Waiting"},
@@ -126,10 +127,10 @@ TEST_F(LooksStoreTest, AMovedAppFailsAndTheBatchIsWrittenAroundEveryChange) {
                                        {"Applied", "Failed", "Waiting"},
                                        {"Applied", "Failed", "Write pending confirmation"},
                                        {"Applied", "Failed", "Applied"}}));
-  EXPECT_EQ(details(*model->lastLookBatch()),
+  EXPECT_EQ(details(*model->looks().lastLookBatch()),
             (std::vector<std::optional<std::string>>{std::nullopt, "The app has moved.", std::nullopt}));
   EXPECT_TRUE(busy.front());
-  EXPECT_FALSE(model->lookBatchBusy());
+  EXPECT_FALSE(model->looks().lookBatchBusy());
   EXPECT_EQ(saved(), (std::vector{applied(apps[0], batch.look), applied(apps[2], batch.look)}));
 }
 
@@ -141,9 +142,9 @@ TEST_F(LooksStoreTest, ATargetNamedByItsFolderURLIsApplied) {
   LocalApp target = one;
   target.url = QUrl::fromLocalFile(one.url.toLocalFile() + "/");
   const LookBatch batch = batchOf(dusk(), {target});
-  model->recordBatch(batch);
+  model->looks().recordBatch(batch);
 
-  model->runLookBatch(batch.id, false);
+  model->looks().runLookBatch(batch.id, false);
   EXPECT_EQ(outcomes(storedBatch()), std::vector<std::string>{"Applied"});
   EXPECT_EQ(saved(), std::vector{applied(one, batch.look)});
 }
@@ -157,9 +158,9 @@ TEST_F(LooksStoreTest, ApplyReplacesOrAppendsAndUndoRestoresTheList) {
   configure({configured, kept});
   const auto model = makeModel();
   const LookBatch batch = batchOf(dusk(), {fresh, configured});
-  model->recordBatch(batch);
+  model->looks().recordBatch(batch);
 
-  model->runLookBatch(batch.id, false);
+  model->looks().runLookBatch(batch.id, false);
   const std::vector<LocalApp> list = saved();
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list, (std::vector{applied(configured, batch.look), kept, applied(fresh, batch.look)}));
@@ -169,7 +170,7 @@ TEST_F(LooksStoreTest, ApplyReplacesOrAppendsAndUndoRestoresTheList) {
   EXPECT_EQ(list[0].style.emblem, configured.style.emblem);
   EXPECT_EQ(model->localApps(), list);
 
-  model->runLookBatch(batch.id, true);
+  model->looks().runLookBatch(batch.id, true);
   EXPECT_EQ(outcomes(storedBatch()), (std::vector<std::string>{"Restored", "Restored"}));
   EXPECT_EQ(saved(), (std::vector{configured, kept}));
 }
@@ -179,13 +180,13 @@ TEST_F(LooksStoreTest, UndoRefusesAnAppEditedAfterTheLookAndEndsApplying) {
   configure(apps);
   const auto model = makeModel();
   const LookBatch batch = batchOf(dusk(), apps);
-  model->recordBatch(batch);
-  model->runLookBatch(batch.id, false);
+  model->looks().recordBatch(batch);
+  model->looks().runLookBatch(batch.id, false);
   Style edited = model->localApps()[0].style;
   edited.hue = 200;
   model->editLocal(0, edited);
 
-  model->runLookBatch(batch.id, true);
+  model->looks().runLookBatch(batch.id, true);
   const LookBatch undone = storedBatch();
   EXPECT_EQ(outcomes(undone), (std::vector<std::string>{"Undo failed", "Restored"}));
   EXPECT_EQ(details(undone), (std::vector<std::optional<std::string>>{
@@ -197,10 +198,10 @@ TEST_F(LooksStoreTest, UndoRefusesAnAppEditedAfterTheLookAndEndsApplying) {
   // for undo.
   const std::string file = read(data("overlay-look-batch.json"));
   const std::vector<LocalApp> list = model->localApps();
-  model->runLookBatch(batch.id, false);
+  model->looks().runLookBatch(batch.id, false);
   EXPECT_EQ(read(data("overlay-look-batch.json")), file);
   EXPECT_EQ(model->localApps(), list);
-  model->runLookBatch(batch.id, true);
+  model->looks().runLookBatch(batch.id, true);
   EXPECT_EQ(outcomes(storedBatch()), (std::vector<std::string>{"Undo failed", "Restored"}));
 }
 
@@ -212,14 +213,14 @@ TEST_F(LooksStoreTest, UndoKeepsWhatChangedOutsideTheStyles) {
   configure({finder});
   const auto model = makeModel();
   const LookBatch batch = batchOf(dusk(), {finder}, IconAppearance::dark);
-  model->recordBatch(batch);
-  model->runLookBatch(batch.id, false);
+  model->looks().recordBatch(batch);
+  model->looks().runLookBatch(batch.id, false);
   ASSERT_TRUE(model->changeLocalApps([](std::vector<LocalApp>& apps) {
     apps[0].finderFace = FinderFace::original;
     apps[0].showsOriginal = true;
   }));
 
-  model->runLookBatch(batch.id, true);
+  model->looks().runLookBatch(batch.id, true);
   LocalApp expected = finder;
   expected.finderFace = FinderFace::original;
   expected.showsOriginal = true;
@@ -243,8 +244,8 @@ TEST_F(LooksStoreTest, TheBatchAppearanceChoosesTheStyle) {
     configure({twoStyles, oneStyle});
     const auto model = makeModel();
     const LookBatch batch = batchOf(look, {twoStyles, oneStyle}, c.appearance);
-    model->recordBatch(batch);
-    model->runLookBatch(batch.id, false);
+    model->looks().recordBatch(batch);
+    model->looks().runLookBatch(batch.id, false);
     const std::vector<LocalApp> list = saved();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].style, c.darkChanges ? twoStyles.style : look.applying(twoStyles.style));
@@ -260,11 +261,11 @@ TEST_F(LooksStoreTest, UndoAfterARestartUsesTheRecordsReadBack) {
   const LookBatch batch = batchOf(dusk(), apps);
   {
     const auto model = makeModel();
-    model->recordBatch(batch);
-    model->runLookBatch(batch.id, false);
+    model->looks().recordBatch(batch);
+    model->looks().runLookBatch(batch.id, false);
   }
   const auto model = makeModel();
-  model->runLookBatch(batch.id, true);
+  model->looks().runLookBatch(batch.id, true);
   EXPECT_EQ(outcomes(storedBatch()), (std::vector<std::string>{"Restored", "Restored"}));
   EXPECT_EQ(saved(), apps);
 }
@@ -275,11 +276,11 @@ TEST_F(LooksStoreTest, AnUnwritableBatchFileStopsTheRun) {
   configure(apps);
   const auto model = makeModel();
   const LookBatch batch = batchOf(dusk(), apps);
-  model->recordBatch(batch);
+  model->looks().recordBatch(batch);
   blockWrites("overlay-look-batch.json");
-  EXPECT_ANY_THROW(model->runLookBatch(batch.id, false));
-  EXPECT_FALSE(model->lookBatchBusy());
-  EXPECT_EQ(model->lastLookBatch(), batch);
+  EXPECT_ANY_THROW(model->looks().runLookBatch(batch.id, false));
+  EXPECT_FALSE(model->looks().lookBatchBusy());
+  EXPECT_EQ(model->looks().lastLookBatch(), batch);
   EXPECT_EQ(saved(), apps);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace kd {
 
@@ -39,5 +40,24 @@ struct ModelServices {
   // shorten them.
   double pauseScale = 1;
 };
+
+// The services of a store made over `owner`'s objects (the program's services, or the
+// store tests' fixture), which name them `system`, `rewards`, `ownIcon`, `dashboards`,
+// `launcher`, `renderers`, `ownBundlePath` and `pauseScale`. Both make their stores
+// through here, so a new service is handed in at one place.
+template <class Owner>
+ModelServices modelServices(Owner& owner, ModelPresenters& presenters, UserDefaults& defaults, std::string dataFolder) {
+  return ModelServices{.dataFolder = std::move(dataFolder),
+                       .defaults = defaults,
+                       .system = owner.system,
+                       .presenters = presenters,
+                       .rewards = owner.rewards,
+                       .ownIcon = owner.ownIcon,
+                       .dashboards = owner.dashboards,
+                       .launcher = owner.launcher,
+                       .renderers = owner.renderers,
+                       .ownBundlePath = owner.ownBundlePath,
+                       .pauseScale = owner.pauseScale};
+}
 
 }  // namespace kd

@@ -4,10 +4,10 @@
 #include "json/FileIO.h"
 #include "json/JsonError.h"
 #include "json/JsonFile.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "platform/InstalledApps.h"
 #include "platform/System.h"
 #include "records/AppNames.h"
-#include "shaders/ReadAppearanceFile.h"
 
 #include <QTimer>
 
@@ -133,6 +133,14 @@ void StoreCore::makeDataFolder() {
   std::error_code error;
   std::filesystem::create_directories(dir_, error);
   if (error) throw FileError(dir_, error.value(), true);
+  // The single-instance lock leaves no other writer: a temporary file here is what a
+  // write killed half-way left.
+  const std::vector<std::string_view> names(writtenFiles_.begin(), writtenFiles_.end());
+  removeStaleTemporaries(dir_, names);
+}
+
+void StoreCore::runStartupReaders() {
+  for (const auto& read : startupReaders_) read();
 }
 
 void StoreCore::markListsUnread() {
@@ -144,10 +152,21 @@ void StoreCore::readLocalApps() {
   if (localAppsRead_ == ListRead::read) return;
   localAppsRead_ = ListRead::failed;
   std::vector<LocalApp> apps = readAppearanceFile<std::vector<LocalApp>>(dir_ + "/local-apps.json");
-  for (LocalApp& app : apps) app.migrateFinderFinish();
+  for (LocalApp& app : apps) {
+    for (const auto& migrate : appMigrations_) migrate(app);
+  }
   learnAppNames(apps, services_.system.installedApps);
   localApps_ = std::move(apps);
   localAppsRead_ = ListRead::read;
+}
+
+void StoreCore::readProfiles() {
+  if (profilesRead_ != ListRead::read) {
+    readProfileList();
+    return;
+  }
+  for (const auto& migrate : profileMigrations_) migrate();
+  saveProfiles();
 }
 
 void StoreCore::readProfileList() {
@@ -161,6 +180,16 @@ void StoreCore::readProfileList() {
 
 void StoreCore::addBeforeSaveHook(std::function<void()> hook) { beforeSave_.push_back(std::move(hook)); }
 
+void StoreCore::addWrittenFile(std::string name) { writtenFiles_.push_back(std::move(name)); }
+
+void StoreCore::addStartupReader(std::function<void()> read) { startupReaders_.push_back(std::move(read)); }
+
+void StoreCore::addAppMigration(std::function<void(LocalApp&)> migrate) {
+  appMigrations_.push_back(std::move(migrate));
+}
+
+void StoreCore::addProfileMigration(std::function<void()> migrate) { profileMigrations_.push_back(std::move(migrate)); }
+
 void StoreCore::saveLocalApps() {
   for (const auto& hook : beforeSave_) {
     try {
@@ -170,7 +199,9 @@ void StoreCore::saveLocalApps() {
     }
   }
   try {
-    writeListFile("local-apps.json", encodeJsonText(localApps_, localAppsBytes_), localAppsRead_, "The app list");
+    const std::string text = encodeJsonText(localApps_, localAppsBytes_);
+    writeListFile("local-apps.json", text, localAppsRead_, "The app list");
+    localAppsBytes_ = text.size();
   } catch (...) {
     lastLocalSaveFailed_ = true;
     throw;
@@ -197,7 +228,6 @@ void StoreCore::writeListFile(const std::string& name, const std::string& text, 
     setNote(setAsideNotice_);
   }
   writeFileAtomically(path, text);
-  if (name == "local-apps.json") localAppsBytes_ = text.size();
 }
 
 // ---- Changes and delayed saves

@@ -1,11 +1,14 @@
 // The store's core: what every room's part of the store shares. It holds the two
 // lists every room reads (the configured apps and the AI live profiles), the
 // selection and the appearances, the status line, the data folder and the services,
-// the delayed saves of single apps, the safe writing of the list files, the hooks
-// that run before the app list is saved, and every change signal of the store.
+// the delayed saves of single apps, the safe writing of the list files and the change
+// signals of all that.
 //
-// A room's part takes the core by reference and owns its own state. The whole store
-// (Model) derives from the core and supplies the few operations that cross rooms.
+// A room's part takes the core by reference and owns its own state, files and change
+// signals; it registers with the core what must happen at the core's moments: the files
+// it rewrites, its start-up reads, the migrations of records read from the lists, and
+// the hooks that run before the app list is saved. The whole store (Model) derives from
+// the core and supplies the few operations that cross rooms.
 #pragma once
 
 #include "live/ai/LiveProfile.h"
@@ -80,9 +83,22 @@ class StoreCore : public QObject {
   std::string liveIconsURL() const;
   // Writes "live-icons.json" atomically. Throws.
   void saveProfiles();
-  // Runs `hook` before every save of the app list, in the order added. A hook that
-  // throws is shown in note() and the list is saved all the same.
+
+  // ---- What the rooms' parts register, each in the order added
+  // Runs `hook` before every save of the app list. A hook that throws is shown in
+  // note() and the list is saved all the same.
   void addBeforeSaveHook(std::function<void()> hook);
+  // Names a file of the data folder that a part rewrites, so that start-up removes what
+  // a write killed half-way left of it.
+  void addWrittenFile(std::string name);
+  // Runs `read` at start-up, once the data folder exists and before the lists are read.
+  // A reader that fails keeps what it can; one that throws stops start-up.
+  void addStartupReader(std::function<void()> read);
+  // Runs `migrate` on every app read from the app list.
+  void addAppMigration(std::function<void(LocalApp&)> migrate);
+  // Runs `migrate` at start-up when there is no profile list yet, before the first one
+  // is written; it may add to editableProfiles().
+  void addProfileMigration(std::function<void()> migrate);
 
   // ---- Changing the lists (for the store's parts)
   // The app list to change in place; the caller emits localAppsChanged().
@@ -130,17 +146,11 @@ class StoreCore : public QObject {
  signals:
   void productChanged();
   void selectedProfileChanged();
-  void lookBatchChanged();
-  void finderCharactersChanged();
-  void savedLooksChanged();
   void localAppsChanged();
   void editingAppearanceChanged();
   void systemIconAppearanceChanged();
   void localErrorsChanged();
-  void chromeLiveChanged();
   void profilesChanged();
-  // nativeRows, nativeStatus or needsNativeSignIn changed.
-  void usageChanged();
   void noteChanged();
   void sampleChanged();
   void exampleChanged();
@@ -158,17 +168,19 @@ class StoreCore : public QObject {
     skipped,
   };
 
-  // Makes the data folder. Throws FileError.
+  // Makes the data folder and removes what a write killed half-way left of the files
+  // the store rewrites. Throws FileError.
   void makeDataFolder();
+  // Runs the parts' start-up readers.
+  void runStartupReaders();
   // Until each list is read, a later save moves the file aside instead of replacing it.
   void markListsUnread();
   // Reads the app list when it exists; a failure is remembered for the set-aside note
   // and thrown.
   void readLocalApps();
-  // Reads the profile list when it exists; same contract.
-  void readProfileList();
-  // Whether "live-icons.json" exists and is not read yet.
-  bool profileListUnread() const { return profilesRead_ != ListRead::read; }
+  // Reads the profile list when it exists; same contract. Without one, runs the
+  // profile migrations and writes the list.
+  void readProfiles();
   void setSystemIconAppearance(IconAppearance value);
   // When the program quits: writes the app list when a save is waiting or the last
   // one failed, and stops every waiting save. Errors are dropped.
@@ -188,6 +200,7 @@ class StoreCore : public QObject {
 
   void restoreUnwritableEdits();
   void writeListFile(const std::string& name, const std::string& text, ListRead& state, const std::string& what);
+  void readProfileList();
 
   Product product_ = Product::chat;
   std::optional<QUuid> selectedProfile_;
@@ -202,6 +215,10 @@ class StoreCore : public QObject {
   double example_ = 47;
   std::string dir_;
   std::vector<std::function<void()>> beforeSave_;
+  std::vector<std::string> writtenFiles_{"local-apps.json", "live-icons.json"};
+  std::vector<std::function<void()>> startupReaders_;
+  std::vector<std::function<void(LocalApp&)>> appMigrations_;
+  std::vector<std::function<void()>> profileMigrations_;
 
   // A list file that exists but was not read is moved aside before it is first
   // written, so that a save never replaces content the store does not hold.

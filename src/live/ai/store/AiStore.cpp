@@ -1,23 +1,72 @@
 #include "live/ai/store/AiStore.h"
 
+#include "json/FileIO.h"
+#include "json/JsonFile.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/ClaudeCopy.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/UsageDashboards.h"
 #include "model/core/ModelPresenters.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
 #include "platform/ResolvedPath.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <set>
 
 namespace kd {
 
-AiStore::AiStore(StoreCore& core) : core_(core) {}
+namespace {
+
+// The older files of one product's stock style, read while profiles are migrated.
+std::optional<std::string> olderStyleFile(Product product) {
+  switch (product) {
+    case Product::chat:
+      return "chatgpt-tile-style.json";
+    case Product::claude:
+      return "stock-claude-style.json";
+    case Product::cursor:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+AiStore::AiStore(StoreCore& core) : core_(core) {
+  core_.addWrittenFile("profiles.json");
+  core_.addProfileMigration([this] { migrateProfiles(); });
+}
+
+// The older profile file held several profiles per product.
+void AiStore::migrateProfiles() {
+  const std::string older = core_.dir() + "/profiles.json";
+  if (!QFileInfo::exists(QString::fromStdString(older))) return;
+  const std::vector<LiveProfile> read = readAppearanceFile<std::vector<LiveProfile>>(older);
+  const platform::System& system = core_.system();
+  for (const Product product : allCases<Product>()) {
+    const auto ofProduct = [&](const LiveProfile& p) { return p.product == product; };
+    const auto first = std::ranges::find_if(read, ofProduct);
+    if (first == read.end()) continue;
+    const auto named =
+        std::ranges::find_if(read, [&](const LiveProfile& p) { return ofProduct(p) && p.name == rawValue(product); });
+    LiveProfile picked = named != read.end() ? *named : *first;
+    picked.name = displayName(product, system.installedApps, system.places);
+    if (const auto file = olderStyleFile(product)) {
+      try {
+        picked.style = decodeJsonText<Style>(readFileBytes(core_.dir() + "/" + *file));
+      } catch (const std::exception&) {
+        // The profile keeps its own style.
+      }
+    }
+    core_.editableProfiles().push_back(std::move(picked));
+  }
+}
 
 AiStore::~AiStore() = default;
 
@@ -50,7 +99,7 @@ void AiStore::storeUsage(const QUuid& id, std::optional<Reading> reading, std::o
   if (needsSignIn == true) needsNativeSignIn_.insert(id);
   if (needsSignIn == false) needsNativeSignIn_.erase(id);
   if (status) nativeStatus_[id] = std::move(*status);
-  emit core_.usageChanged();
+  emit usageChanged();
 }
 
 void AiStore::startNewTile(const LiveProfile& live) {
@@ -205,7 +254,7 @@ void AiStore::removeLive(const LiveProfile& live) {
     return;
   }
   stopTile(live.id);
-  if (nativeRows_.erase(live.id) > 0) emit core_.usageChanged();
+  if (nativeRows_.erase(live.id) > 0) emit usageChanged();
   // The chat product reads usage from its command-line tool and has no web connection.
   if (live.product != Product::chat) {
     QPointer<StoreCore> store(&core_);
@@ -289,17 +338,17 @@ void AiStore::connectUsage(const LiveProfile& live) {
     return;
   }
   const QUrl app = profileApp(live, core_.system().installedApps, core_.system().places);
-  QPointer<StoreCore> store(&core_);
+  QPointer<AiStore> store(this);
   const QUuid id = live.id;
   core_.services()
       .dashboards.session(id, live.product)
       .connect(live.name, app, [this, store, id](const Reading& reading) {
         // The profile may have gone, or the store with it, while the user signed in.
-        if (!store || std::ranges::find(store->profiles(), id, &LiveProfile::id) == store->profiles().end()) return;
+        if (!store || std::ranges::find(core_.profiles(), id, &LiveProfile::id) == core_.profiles().end()) return;
         nativeRows_[id] = reading;
         needsNativeSignIn_.erase(id);
         nativeStatus_[id] = "Connected";
-        emit store->usageChanged();
+        emit usageChanged();
         if (const auto tile = aiTiles_.find(id); tile != aiTiles_.end()) tile->second->refreshUsage();
       });
 }
@@ -310,14 +359,14 @@ void AiStore::openAccount(const LiveProfile& live) {
 }
 
 void AiStore::disconnectUsage(const LiveProfile& live) {
-  QPointer<StoreCore> store(&core_);
+  QPointer<AiStore> store(this);
   const QUuid id = live.id;
   core_.services().dashboards.disconnect(id, live.product, [this, store, id] {
     if (!store) return;
     nativeRows_.erase(id);
     needsNativeSignIn_.insert(id);
     nativeStatus_[id] = "Connect usage to update this icon.";
-    emit store->usageChanged();
+    emit usageChanged();
   });
 }
 

@@ -8,6 +8,7 @@
 #include "live/ai/LiveProfile.h"
 #include "records/Reading.h"
 
+#include <QObject>
 #include <QUuid>
 
 #include <map>
@@ -21,8 +22,10 @@ namespace kd {
 struct LocalApp;
 class StoreCore;
 
-class AiStore final : public AssistantTileStore {
+class AiStore final : public QObject, public AssistantTileStore {
+  Q_OBJECT
  public:
+  // Migrates the older profile file when there is no profile list yet.
   explicit AiStore(StoreCore& core);
   ~AiStore() override;
 
@@ -78,7 +81,14 @@ class AiStore final : public AssistantTileStore {
   // Ends the profile's web usage connection; returns at once.
   void disconnectUsage(const LiveProfile& profile);
 
+ signals:
+  // nativeRows, nativeStatus or needsNativeSignIn changed.
+  void usageChanged();
+
  private:
+  // Keeps one stock profile per product of the older profile file, with the stock style
+  // that older versions stored apart.
+  void migrateProfiles();
   // Appends a live profile and saves the list; a failed save takes it out again, is
   // shown and gives false.
   bool appendProfile(const LiveProfile& added);

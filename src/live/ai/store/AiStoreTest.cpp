@@ -43,7 +43,7 @@ class AiStoreTest : public ModelHarness {
 
   // Moves the selection and the status away from what adding a profile sets.
   static void unsettle(Model& model) {
-    model.newProfile();
+    model.ai().newProfile();
     model.setEditingAppearance(IconAppearance::dark);
     model.setProduct(Product::chat);
     model.setSample(true);
@@ -74,15 +74,16 @@ TEST_F(AiStoreTest, AddingTheSameApplicationTwiceSelectsTheFirstProfile) {
     Add add;
     bool copy;
   } cases[] = {
-      {"the product", claudeApp, [](Model& model, const LocalApp&) { model.addLive(Product::claude); }, false},
+      {"the product", claudeApp, [](Model& model, const LocalApp&) { model.ai().addLive(Product::claude); }, false},
       {"a copy with its target", teamApp,
        [](Model& model, const LocalApp& app) {
-         model.addClaudeProfile(app, ClaudeProfileTarget{app.url, kTeam, std::nullopt});
+         model.ai().addClaudeProfile(app, ClaudeProfileTarget{app.url, kTeam, std::nullopt});
        },
        true},
       {"a copy recognised on disk", teamApp,
-       [](Model& model, const LocalApp& app) { model.addClaudeProfile(app, std::nullopt); }, true},
-      {"a copy connected", teamApp, [](Model& model, const LocalApp& app) { model.connectClaudeProfile(app); }, true},
+       [](Model& model, const LocalApp& app) { model.ai().addClaudeProfile(app, std::nullopt); }, true},
+      {"a copy connected", teamApp, [](Model& model, const LocalApp& app) { model.ai().connectClaudeProfile(app); },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,9 +123,9 @@ TEST_F(AiStoreTest, ACopyAndTheProductsOwnProfileAreTwoProfiles) {
     LiveProfile existing;
     std::function<void(Model&)> add;
   } cases[] = {
-      {"Claude beside a copy", copyOf(teamApp), [](Model& model) { model.addLive(Product::claude); }},
+      {"Claude beside a copy", copyOf(teamApp), [](Model& model) { model.ai().addLive(Product::claude); }},
       {"a copy beside Claude", stock(Product::claude),
-       [this](Model& model) { model.addClaudeProfile(recordOf(teamApp, kTeam), std::nullopt); }},
+       [this](Model& model) { model.ai().addClaudeProfile(recordOf(teamApp, kTeam), std::nullopt); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,7 +152,7 @@ TEST_F(AiStoreTest, AProductThatIsNotInstalledIsNotAdded) {
     const auto model = makeModel();
     const std::string written = read(data("live-icons.json"));
     presenters.log.clear();
-    model->addLive(product);
+    model->ai().addLive(product);
     EXPECT_EQ(model->note(), note);
     EXPECT_TRUE(model->profiles().empty());
     EXPECT_EQ(read(data("live-icons.json")), written);
@@ -190,9 +191,9 @@ TEST_F(AiStoreTest, ACopyIsRefusedOnlyWhenItsBundleIsNoApplication) {
     dashboards.signIns.clear();
 
     if (c.connect) {
-      model->connectClaudeProfile(app);
+      model->ai().connectClaudeProfile(app);
     } else {
-      model->addClaudeProfile(app, std::nullopt);
+      model->ai().addClaudeProfile(app, std::nullopt);
     }
     if (c.note) {
       EXPECT_EQ(model->note(), *c.note);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "live/badges/render/BadgeFire.h"
-#include "live/badges/views/EditorBadgeState.h"
+#include "live/badges/EditorBadgeState.h"
 
 #include <QColor>
 #include <QFont>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "live/badges/views/BadgeView.h"
-#include "live/badges/views/EditorBadgeState.h"
+#include "live/badges/EditorBadgeState.h"
 #include "platform/Subscription.h"
 
 #include <QObject>

@@ -22,7 +22,7 @@ void BrowsersStore::syncChromeLiveIcon(bool requestAccess) {
     if (!chromeLive_) return;
     chromeLive_->stop();
     chromeLive_.reset();
-    emit core_.chromeLiveChanged();
+    emit chromeLiveChanged();
     return;
   }
   const QImage artwork =
@@ -36,7 +36,7 @@ void BrowsersStore::syncChromeLiveIcon(bool requestAccess) {
   if (chromeLive_) chromeLive_->stop();
   chromeLive_ = core_.services().presenters.makeChromeLiveIcon(chosen->url, requestAccess, chosen->chromeSpin, artwork,
                                                                finishApp);
-  emit core_.chromeLiveChanged();
+  emit chromeLiveChanged();
 }
 
 void BrowsersStore::addChromeLiveIcon() {

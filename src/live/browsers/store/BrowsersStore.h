@@ -4,6 +4,7 @@
 
 #include "live/browsers/SafariCompass.h"
 
+#include <QObject>
 #include <QUuid>
 
 #include <memory>
@@ -15,7 +16,8 @@ class ChromeLiveIcon;
 struct LocalApp;
 class StoreCore;
 
-class BrowsersStore {
+class BrowsersStore : public QObject {
+  Q_OBJECT
  public:
   explicit BrowsersStore(StoreCore& core);
   ~BrowsersStore();
@@ -31,6 +33,10 @@ class BrowsersStore {
   // Stores `compass` (none: the live icon is off) in the Safari record with `id`, saves
   // at once and re-synchronises; a failed save puts it back. Other ids do nothing.
   void setSafari(const std::optional<SafariCompass>& compass, const QUuid& id);
+
+ signals:
+  // The Chrome live icon started, stopped or was made anew.
+  void chromeLiveChanged();
 
  private:
   StoreCore& core_;

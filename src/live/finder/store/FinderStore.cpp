@@ -5,10 +5,10 @@
 #include "json/JsonFile.h"
 #include "live/finder/FinderTiles.h"
 #include "model/core/LocalAppError.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "model/core/StoreCore.h"
 #include "platform/System.h"
 #include "records/StandardPath.h"
-#include "shaders/ReadAppearanceFile.h"
 
 #include <QBuffer>
 #include <QCollator>
@@ -46,6 +46,9 @@ bool sameCharacterName(const std::string& a, const std::string& b) {
 }
 
 FinderStore::FinderStore(StoreCore& core, FinderTiles& tiles) : core_(core), tiles_(tiles) {
+  core_.addWrittenFile("finder-characters.json");
+  core_.addStartupReader([this] { read(); });
+  core_.addAppMigration([](LocalApp& app) { app.migrateFinderFinish(); });
   core_.addBeforeSaveHook([this] { saveEditedCharacter(); });
 }
 
@@ -67,7 +70,7 @@ std::vector<FinderCharacter> FinderStore::readCharacters() const {
 void FinderStore::writeCharacters(std::vector<FinderCharacter> characters) {
   writeJsonFile(path(), characters);
   characters_ = std::move(characters);
-  emit core_.finderCharactersChanged();
+  emit charactersChanged();
 }
 
 void FinderStore::saveCharacter(const std::string& name, const LocalApp& app, const std::optional<QUuid>& replacing) {

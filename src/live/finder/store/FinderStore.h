@@ -7,6 +7,7 @@
 #include "live/finder/FinderFace.h"
 #include "records/LocalApp.h"
 
+#include <QObject>
 #include <QUuid>
 
 #include <optional>
@@ -18,10 +19,12 @@ namespace kd {
 class FinderTiles;
 class StoreCore;
 
-class FinderStore {
+class FinderStore : public QObject {
+  Q_OBJECT
  public:
-  // Saves the edited character before every save of the app list; a failure there is
-  // shown in the note and the list is written all the same.
+  // Reads the characters at start-up, moves the older Finder finish of every app read
+  // into its face, and saves the edited character before every save of the app list; a
+  // failure there is shown in the note and the list is written all the same.
   FinderStore(StoreCore& core, FinderTiles& tiles);
 
   const std::vector<FinderCharacter>& characters() const { return characters_; }
@@ -49,6 +52,9 @@ class FinderStore {
 
   void setFinder(const std::optional<FinderFace>& face, const QUuid& app);
   void addFinder();
+
+ signals:
+  void charactersChanged();
 
  private:
   std::string path() const;

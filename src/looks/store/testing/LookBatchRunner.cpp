@@ -4,6 +4,7 @@
 //
 // Usage: LookBatchRunner <folder> <batch id> apply|undo [n]
 #include "artwork/compositor/Renderers.h"
+#include "looks/store/LooksStore.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
 #include "platform/StandInSystem.h"
@@ -67,6 +68,6 @@ int main(int argc, char** argv) {
                                     .renderers = kd::noRenderers(),
                                     .ownBundlePath = ownBundlePath});
   armed = true;
-  model.runLookBatch(QUuid(QString::fromUtf8(argv[2])), std::string_view(argv[3]) == "undo");
+  model.looks().runLookBatch(QUuid(QString::fromUtf8(argv[2])), std::string_view(argv[3]) == "undo");
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "shaders/ReadAppearanceFile.h"
+#include "model/core/ReadAppearanceFile.h"
 
 #include "json/FileError.h"
 #include "shaders/IconShader.h"

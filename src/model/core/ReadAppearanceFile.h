@@ -1,4 +1,5 @@
-// The reader of every data-folder file that can hold shader choices.
+// The reader of every data-folder file the store reads: a decoder may ask for the file to
+// be written again in its current form (a retired shader finish dropped, say).
 #pragma once
 
 #include "json/JsonFile.h"

@@ -1,0 +1,190 @@
+#include "app/ProgramServices.h"
+
+#include "app/AppSymbol.h"
+#include "app/BundleInfo.h"
+#include "decorations/render/DressUpRenderers.h"
+#include "dock/NativeTile.h"
+#include "dock/views/OverlayWindow.h"
+#include "finish/LocalAppArtwork.h"
+#include "live/ai/NativeUsage.h"
+#include "live/ai/ProductInstallation.h"
+#include "live/browsers/render/ChromeOrb.h"
+#include "live/browsers/render/SafariArtwork.h"
+#include "live/mail/artwork/MailThemeFiles.h"
+#include "live/messages/MessagesOptions.h"
+#include "platform/AuxiliaryExecutable.h"
+#include "platform/MediaTime.h"
+#include "platform/Paths.h"
+#include "platform/Workspace.h"
+#include "shaders/render/IconShaderScene.h"
+#include "shaders/render/ShaderEngine.h"
+#include "shaders/views/LiveShaderFrames.h"
+#include "water/WaterFrame.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDBusConnection>
+#include <QIcon>
+#include <QPixmap>
+
+#include <memory>
+
+namespace kd {
+namespace {
+
+dock::OverlayServices overlayServices(platform::System& system, dock::QtScreens& screens,
+                                      dock::DockBadgeAlignment& badgeAlignment, UserDefaults& defaults) {
+  return {.desktop = system.desktop,
+          .clock = system.clock,
+          .screens = screens,
+          .badgeAlignment = badgeAlignment,
+          .makeWindow = [](dock::PanelArtwork& artwork) { return std::make_unique<dock::OverlayWindow>(artwork); },
+          .switcherLayouts = &defaults,
+          .freshSwitcherLayout = QCoreApplication::arguments().contains(QStringLiteral("--switcher-lab-fresh-layout"))};
+}
+
+std::optional<QUrl> serviceURL(const std::optional<std::string>& address) {
+  return address ? std::optional(QUrl(QString::fromStdString(*address))) : std::nullopt;
+}
+
+}  // namespace
+
+ProgramServices::ProgramServices()
+    : defaults(platform::defaultsFile()),
+      system(linuxSystem.system()),
+      info(readBundleInfo()),
+      pointer([] { return QPointF(QCursor::pos()); }),
+      now([this] { return system.clock.mediaTime(); }),
+      reduceMotion([this] { return system.desktop.motion.reduceMotion(); }),
+      openURL([this](const std::string& url) { system.desktop.workspace.openURL(url); }),
+      rendering(KDNativeTileSupported(), defaults),
+      shaderVisibility(system.desktop.accessibility, system.desktop.runningApplications, screenBounds, system.clock),
+      animationSurfaces(shaderVisibility, system.desktop.input, system.desktop.trust),
+      surfaceVisible([this](double at) { return animationSurfaces.animationSurfaceVisible(at); }),
+      nativeTiles{.rendering = rendering,
+                  .toolPath = platform::auxiliaryExecutable("Ostrenel"),
+                  .now = platform::mediaTime,
+                  .surfaceVisible = surfaceVisible,
+                  .open = KDNativeTileOpen,
+                  .draw = KDNativeTileDraw,
+                  .close = KDNativeTileClose},
+      power(system.clock, system.places.fixedPath("/sys/class/power_supply")),
+      onBattery([this] { return power.onBattery(); }),
+      renderers{.waterFrame = waterFrame, .decorationStill = dressUpStill()},
+      messagesArtwork(MessagesArtwork::installed(system.installedApps, system.places)),
+      finderArtwork(FinderFaceArtwork::installed(system.installedApps, system.places)),
+      shaderScenes([this](const LocalApp& app) {
+        const LocalAppArtwork artwork(app);
+        return IconShaderScene::make(ShaderEngine::shared(),
+                                     {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
+                                     system.clock.mediaTime());
+      }),
+      shaderViews{.clock = system.clock, .motion = system.desktop.motion, .onBattery = onBattery, .pointer = pointer},
+      badgeAlignment(defaults),
+      overlayClock(overlayServices(system, screens, badgeAlignment, defaults)),
+      presenterServices{.system = system,
+                        .nativeTiles = nativeTiles,
+                        .rendering = rendering,
+                        .defaults = defaults,
+                        .renderers = renderers,
+                        .overlayClock = overlayClock},
+      stripWater{.frame = waterFrame, .lightSource = underwaterLightSource},
+      dashboards(DashboardServices{
+          .defaults = defaults,
+          .clock = system.clock,
+          .storageRoot = usageStorageRoot(),
+          .appIcon = [this](const QUrl& app,
+                            int side) { return system.installedApps.icon(app.toLocalFile().toStdString(), side); }}),
+      activityDetector(system.desktop.accessibility, system.clock),
+      waterMotion(system.motion, system.clock),
+      sensorClients([this] { waterMotion.start(); }, [this] { waterMotion.stop(); }),
+      productOriginals(ProductOriginals::installed(system.installedApps, system.places)),
+      productIcon([this](Product product) { return productBase(product, system.installedApps, system.places); }),
+      assistantParts{
+          .detect = [this](const ActivityQuestion& question) { return activityDetector.answer(question); },
+          .renderStrip =
+              [this](const QImage& base, const Style& style, std::optional<double> used, bool thinking,
+                     std::optional<Product> product, double tilt, const std::optional<WeeklyCountdown>& countdown,
+                     int side, const std::stop_token& stop) {
+                return renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
+                                           static_cast<ThinkingStrip::Surface>(side), stripWater, stop);
+              },
+          .codexReading = NativeUsage::codexReader(),
+          .dashboards = dashboards,
+          .originals = productOriginals,
+          .sensor = sensorClients,
+          .roll = [this] { return waterMotion.roll(); }},
+      standInEvents(system.desktop.automation),
+      playerEvents(standInEvents, QDBusConnection::sessionBus()),
+      playerFeeds({.applications = system.desktop.runningApplications,
+                   .events = playerEvents,
+                   .motion = system.desktop.motion,
+                   .clock = system.clock,
+                   .network = network,
+                   .notifications = linuxSystem.notifications()}),
+      galleryService(platform::plistString(info, kGalleryServiceKey)),
+      rewards(defaults, {.network = &network,
+                         .service = serviceURL(galleryService),
+                         .clock = &system.clock,
+                         .bundleIdentifier = platform::plistString(info, kBundleIdentifierKey).value_or("")}),
+      ownIcon(
+          {.defaults = defaults,
+           .rewards = rewards,
+           .clock = system.clock,
+           .motion = system.desktop.motion,
+           .tile = linuxSystem.ownTile(),
+           .surfaceVisible = surfaceVisible,
+           .setWindowIcon = [](const QImage& image) { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image))); },
+           .engine = ShaderEngine::shared(),
+           .artwork = ownArtwork}),
+      ownBundlePath(ownApplicationPath(system.installedApps, info)) {
+  // The decorations animated over live frames, with the pointer, the clock and the motion
+  // preferences of this machine.
+  renderers.decorationOverlay = dressUpOverlay({.pointer = pointer,
+                                                .now = now,
+                                                .reduceMotion = reduceMotion,
+                                                .lowPowerMode = [this] { return system.desktop.motion.lowPowerMode(); },
+                                                .onBattery = onBattery});
+  fillLiveRenderers();
+  fillShaderRenderers();
+}
+
+void ProgramServices::fillLiveRenderers() {
+  setMessagesPalette(messagesArtwork.palette());
+  renderers.live.messagesAtRest = [this](const MessagesOptions& options) {
+    return messagesArtwork.render(options.artwork(), 0, 0);
+  };
+  renderers.live.messagesBubbles = [this](const BubbleStyle& style, double lift, double stretch) {
+    return messagesArtwork.render(style, lift, stretch);
+  };
+  renderers.live.mailIdleSource = [](MailTheme theme) { return idleSource(theme).value_or(QByteArray()); };
+  // The Original compass is the installed Safari icon, read when first drawn; without
+  // Safari it is the generic application symbol, as the desktop shows a missing app.
+  safari::setInstalledIconSource([this] {
+    return installedIcon(system.installedApps, system.places.fixedPath("/Applications/Safari.app"), 1024);
+  });
+  renderers.live.compassStill = [](const SafariCompass& compass) { return safari::still(compass); };
+  renderers.live.chromeOrb = [](const QImage& artwork) {
+    auto orb = std::make_shared<const ChromeOrb>(artwork);
+    return [orb](double time) { return orb->image(time); };
+  };
+  renderers.live.finderStill = [this](const FinderFace& face, const FinderPose& pose, int side,
+                                      const QImage& background) {
+    return finderArtwork.still(face, side, pose, background);
+  };
+}
+
+void ProgramServices::fillShaderRenderers() {
+  renderers.shaderStill = [this](const LocalApp& app) {
+    const std::shared_ptr<IconShaderScene> scene = shaderScenes.scene(app);
+    return scene ? scene->still() : QImage();
+  };
+  renderers.shaderPass = [this](const LocalApp& app, const IconShader& shader, const QImage& base, int side) {
+    const LocalAppArtwork artwork(app);
+    auto scene = IconShaderScene::make(ShaderEngine::shared(), {app, base, shader, artwork.appearanceOriginal()},
+                                       system.clock.mediaTime(), side, side * 2);
+    return liveShaderFrames(std::move(scene), shaderViews, side);
+  };
+}
+
+}  // namespace kd
