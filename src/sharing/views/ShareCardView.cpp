@@ -1,6 +1,6 @@
 #include "sharing/views/ShareCardView.h"
-#include "artwork/controls/LabelText.h"
 
+#include "artwork/controls/LabelText.h"
 #include "sharing/views/CreationCardView.h"
 
 #include <QCheckBox>
