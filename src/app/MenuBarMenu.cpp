@@ -1,7 +1,7 @@
 #include "app/MenuBarMenu.h"
-#include "artwork/controls/LabelText.h"
 
 #include "app/UsageLabel.h"
+#include "artwork/controls/LabelText.h"
 
 namespace kd {
 

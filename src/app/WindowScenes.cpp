@@ -1,7 +1,9 @@
 #include "app/WindowScenes.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -38,6 +40,8 @@ QWidget* WindowScenes::open(const QString& id) {
   scene.window->show();
   scene.window->raise();
   scene.window->activateWindow();
+  // A window whose content settles its size as it shows may have outgrown its place.
+  QTimer::singleShot(0, scene.window, [window = scene.window.data()] { keepOnScreen(window); });
   return scene.window;
 }
 
@@ -55,6 +59,14 @@ bool WindowScenes::setPolicy(ActivationPolicy policy) {
   return true;
 }
 
+void WindowScenes::keepOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr || !window->isVisible()) return;
+  const QRect available = screen->availableGeometry();
+  if (available.contains(window->frameGeometry())) return;
+  window->setGeometry(placedWindow(window->size(), available));
+}
+
 void WindowScenes::place(QWidget* window, const QString& id) const {
   // Others open on the editor's screen; the editor on the primary one.
   const QWidget* editor = id == "editor" ? nullptr : this->window("editor");
@@ -64,6 +76,11 @@ void WindowScenes::place(QWidget* window, const QString& id) const {
       window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint().expandedTo(window->minimumSizeHint());
   wanted = wanted.expandedTo(window->minimumSize());
   if (wanted.isEmpty()) wanted = window->size();
+  window->ensurePolished();
+  if (QLayout* layout = window->layout()) {
+    layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized)) wanted = wanted.expandedTo(layout->sizeHint());
+  }
   window->setGeometry(placedWindow(wanted, screen->availableGeometry()));
 }
 

@@ -55,6 +55,8 @@ class WindowScenes : public QObject {
   };
   void applyPolicy(QWidget* window) const;
   void place(QWidget* window, const QString& id) const;
+  // Moves a shown window whose frame leaves its screen back inside it.
+  static void keepOnScreen(QWidget* window);
 
   std::function<bool()> trayAvailable_;
   ActivationPolicy policy_ = ActivationPolicy::regular;

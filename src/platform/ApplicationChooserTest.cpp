@@ -73,12 +73,12 @@ TEST_F(ApplicationChooserTest, ListsEntriesByNameAndFindsThemAsTyped) {
 // Runs `user` on the modal panel of type T once it shows; a panel still closing may be
 // the modal one for a moment, so the look repeats until the wanted one is up.
 template <class T>
-void whenShown(std::function<void(T&)> user, int looks = 500) {
+void whenChooserShown(std::function<void(T&)> user, int looks = 500) {
   QTimer::singleShot(1, [user, looks] {
     auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) {
       if (looks > 0) {
-        whenShown<T>(user, looks - 1);
+        whenChooserShown<T>(user, looks - 1);
       } else {
         ADD_FAILURE() << "no panel showed";
       }
@@ -96,14 +96,14 @@ TEST_F(ApplicationChooserTest, ThePanelsOfferTheChooserAndTheFileDialogBehindOth
   QtFilePanels panels({folder.file("usr/share/applications")}, &installed);
   const OpenPanelRequest request{.allowedTypes = {FileType::applicationBundle}, .prompt = "Add App"};
 
-  whenShown<ApplicationChooser>([](ApplicationChooser& chooser) {
+  whenChooserShown<ApplicationChooser>([](ApplicationChooser& chooser) {
     chooser.search().setText("aba");
     button(chooser, "Add App")->click();
   });
   EXPECT_EQ(panels.chooseFiles(request), std::vector{abacus});
 
-  whenShown<ApplicationChooser>([](ApplicationChooser& chooser) {
-    whenShown<QFileDialog>([](QFileDialog& files) {
+  whenChooserShown<ApplicationChooser>([](ApplicationChooser& chooser) {
+    whenChooserShown<QFileDialog>([](QFileDialog& files) {
       files.selectFile("quillnotes.desktop");
       static_cast<QDialog&>(files).accept();
     });
@@ -111,11 +111,11 @@ TEST_F(ApplicationChooserTest, ThePanelsOfferTheChooserAndTheFileDialogBehindOth
   });
   EXPECT_EQ(panels.chooseFiles(request), std::vector{quill});
 
-  whenShown<ApplicationChooser>([](ApplicationChooser& chooser) { chooser.reject(); });
+  whenChooserShown<ApplicationChooser>([](ApplicationChooser& chooser) { chooser.reject(); });
   EXPECT_TRUE(panels.chooseFiles(request).empty());
 
   // Other kinds of files keep the file dialog.
-  whenShown<QFileDialog>([](QFileDialog& files) { files.reject(); });
+  whenChooserShown<QFileDialog>([](QFileDialog& files) { files.reject(); });
   EXPECT_TRUE(panels.chooseFiles({.allowedTypes = {FileType::png}}).empty());
 }
 

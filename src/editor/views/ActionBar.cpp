@@ -1,4 +1,5 @@
 #include "editor/views/ActionBar.h"
+
 #include "artwork/controls/LabelText.h"
 
 #include <QHBoxLayout>

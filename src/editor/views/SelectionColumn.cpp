@@ -1,6 +1,6 @@
 #include "editor/views/SelectionColumn.h"
-#include "artwork/controls/LabelText.h"
 
+#include "artwork/controls/LabelText.h"
 #include "artwork/controls/PermissionCard.h"
 #include "editor/EditorDefaults.h"
 
@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,7 +58,18 @@ std::optional<LocalApp> selectedApp(const EditorModel& model) {
 
 SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), model_(model), defaults_(defaults) {
-  auto* column = new QVBoxLayout(this);
+  // Above the status line and the action bar, the column scrolls when the window is too
+  // short for the stage: squeezed, its parts would lie over one another.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(20);
+  auto* scroller = new QScrollArea(this);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget(scroller);
+  auto* column = new QVBoxLayout(body);
+  column_ = column;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(20);
 
@@ -136,14 +148,16 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   working->addWidget(inspector_, 1, Qt::AlignTop);
   column->addLayout(working);
   column->addStretch();
+  scroller->setWidget(body);
+  outer->addWidget(scroller, 1);
 
   status_ = new QLabel(this);
   status_->setForegroundRole(QPalette::PlaceholderText);
-  column->addWidget(status_);
+  outer->addWidget(status_);
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setForegroundRole(QPalette::Mid);
-  column->addWidget(line);
+  outer->addWidget(line);
 
   const auto showNote = [this] {
     status_->setText(QString::fromStdString(model_.note()));
@@ -189,8 +203,7 @@ void SelectionColumn::refreshAccessCard(const RenderingAccessFacts& facts) {
   accessCard_ = new PermissionCard(
       PermissionKind::accessibility, AccessEvidence::needed, *detail, QString("Enable Access…"),
       [this] { model_.requestAccessibility(); }, [this](const std::string& url) { model_.openSystemURL(url); }, this);
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  column->insertWidget(column->indexOf(introduction_) + 1, accessCard_);
+  column_->insertWidget(column_->indexOf(introduction_) + 1, accessCard_);
 }
 
 std::optional<QString> SelectionColumn::accessDetail() const {
@@ -206,20 +219,21 @@ bool SelectionColumn::showsIntroduction() const { return !introduction_->isHidde
 bool SelectionColumn::showsSuggestion() const { return !suggestion_->isHidden(); }
 
 void SelectionColumn::setInspector(QWidget* inspector, QWidget* actionBar) {
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  delete column->replaceWidget(inspector_, inspector);
+  delete column_->replaceWidget(inspector_, inspector);
   delete inspector_;
   inspector_ = inspector;
-  // The inspector scrolls within the height the window gives the column.
+  // The inspector scrolls within the height the window gives the column, at least as
+  // tall as the stage beside it.
   inspector->setMinimumHeight(360);
   working_->setAlignment(inspector, Qt::Alignment());
-  column->setStretchFactor(working_, 1);
-  column->insertWidget(column->indexOf(status_) + 1, actionBar);
+  column_->setStretchFactor(working_, 1);
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  outer->insertWidget(outer->indexOf(status_) + 1, actionBar);
 }
 
 void SelectionColumn::setStage(QWidget* stage) {
   stage->setFixedWidth(288);
-  delete layout()->replaceWidget(stage_, stage);
+  delete column_->replaceWidget(stage_, stage);
   delete stage_;
   stage_ = stage;
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -53,6 +54,8 @@ class SelectionColumn : public QWidget {
   PermissionCard* accessCard_ = nullptr;
   QWidget* stage_;
   QWidget* inspector_;
+  // The scrolling part: title, notices, the stage and the inspector.
+  QVBoxLayout* column_;
   QHBoxLayout* working_;
   QLabel* status_;
 };

@@ -1,7 +1,7 @@
 #include "library/views/IconLibrarySheet.h"
-#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/IconLibraryGlyph.h"
+#include "artwork/controls/LabelText.h"
 #include "artwork/import/ImportedImage.h"
 #include "library/views/DiscoverIconSets.h"
 #include "library/views/MacIconPreview.h"

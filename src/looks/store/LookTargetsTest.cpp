@@ -13,7 +13,7 @@ class LookTargetsTest : public LooksFixture {
   }
 
   std::string link(const std::string& target, const std::string& relative) const {
-    const std::string path = folder.file(relative);
+    std::string path = folder.file(relative);
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
     EXPECT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(path)));
     return path;
@@ -46,6 +46,7 @@ class LookTargetsTest : public LooksFixture {
 
   static std::vector<QString> paths(const std::vector<QUrl>& urls) {
     std::vector<QString> list;
+    list.reserve(urls.size());
     for (const QUrl& url : urls) list.push_back(url.toLocalFile());
     return list;
   }

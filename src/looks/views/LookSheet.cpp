@@ -1,10 +1,10 @@
 #include "looks/views/LookSheet.h"
-#include "artwork/controls/LabelText.h"
-#include "records/AppNames.h"
 
 #include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/LabelText.h"
 #include "platform/FilePanels.h"
 #include "platform/ResolvedPath.h"
+#include "records/AppNames.h"
 #include "records/StandardPath.h"
 
 #include <QCheckBox>

@@ -1,4 +1,5 @@
 #include "looks/views/LooksMenu.h"
+
 #include "artwork/controls/LabelText.h"
 
 #include <QHBoxLayout>

@@ -54,9 +54,9 @@ TEST(AboutPage, ShowsTheNameReleaseVersionAndTexts) {
     const AboutPage page(info(c.channel), {});
     EXPECT_EQ(texts(page),
               (QStringList{c.title, "First Light", "Version 1.0.0 (1)", "Live Icons and Custom Icons for Linux",
-                           "Kaleidrop lets you customize your computer’s app icons and see what’s happening "
-                           "right in the Dock, from your AI usage to the album playing in Apple Music or "
-                           "Spotify.",
+                           ("Kaleidrop lets you customize your computer’s app icons and see what’s happening "
+                            "right in the Dock, from your AI usage to the album playing in Apple Music or "
+                            "Spotify."),
                            "Made by Torvind Pellwick."}));
   }
   EXPECT_TRUE(texts(AboutPage({}, {})).contains("Version  ()"));

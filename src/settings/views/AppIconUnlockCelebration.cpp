@@ -3,17 +3,21 @@
 #include "settings/AppIconRewards.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <optional>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -188,38 +192,54 @@ void AppIconUnlockCelebration::setReveal(double reveal) {
 
 QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& controls, int step) {
   const QPoint corner(area.right() + 1 - size.width(), area.bottom() + 1 - size.height());
-  std::optional<QPoint> best;
-  long long bestDistance = 0;
+  // Least covered first, then nearest the corner.
+  const auto score = [&](QPoint at) {
+    const QRect card(at, size);
+    long long covered = 0;
+    for (const QRect& control : controls) {
+      const QRect both = control.intersected(card);
+      if (!both.isEmpty()) covered += static_cast<long long>(both.width()) * both.height();
+    }
+    const long long dx = corner.x() - at.x();
+    const long long dy = corner.y() - at.y();
+    return std::pair(covered, dx * dx + dy * dy);
+  };
+  QPoint best = corner;
+  auto bestScore = score(corner);
   for (int y = corner.y(); y >= area.top(); y -= step) {
     for (int x = corner.x(); x >= area.left(); x -= step) {
-      const QRect card(QPoint(x, y), size);
-      if (std::ranges::any_of(controls, [&](const QRect& control) { return control.intersects(card); })) continue;
-      const long long dx = corner.x() - x;
-      const long long dy = corner.y() - y;
-      const long long distance = dx * dx + dy * dy;
-      if (!best || distance < bestDistance) {
+      const auto here = score(QPoint(x, y));
+      if (here < bestScore) {
         best = QPoint(x, y);
-        bestDistance = distance;
+        bestScore = here;
       }
     }
   }
-  return best.value_or(corner);
+  return best;
 }
 
 void AppIconUnlockCelebration::place() {
   const QWidget* host = parentWidget();
-  // What the user works with stays uncovered: buttons, fields, lists and sliders.
+  // What the user works with stays uncovered where it can: buttons, fields and sliders.
   std::vector<QRect> controls;
   for (const QWidget* child : host->findChildren<QWidget*>()) {
     if (child == this || isAncestorOf(child) || !child->isVisible()) continue;
-    if (child->focusPolicy() == Qt::NoFocus && qobject_cast<const QAbstractButton*>(child) == nullptr) continue;
+    if (qobject_cast<const QAbstractButton*>(child) == nullptr && qobject_cast<const QLineEdit*>(child) == nullptr &&
+        qobject_cast<const QComboBox*>(child) == nullptr && qobject_cast<const QAbstractSpinBox*>(child) == nullptr &&
+        qobject_cast<const QAbstractSlider*>(child) == nullptr) {
+      continue;
+    }
     controls.push_back(QRect(child->mapTo(host, QPoint()), child->size()));
   }
   move(uncoveredSpot(size(), host->rect().marginsRemoved(QMargins(kMargin, kMargin, kMargin, kMargin)), controls));
 }
 
 bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  // The host's controls are laid out once it shows, and move when it is resized.
+  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    place();
+    QTimer::singleShot(0, this, &AppIconUnlockCelebration::place);
+  }
   return QWidget::eventFilter(watched, event);
 }
 

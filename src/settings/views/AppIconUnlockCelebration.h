@@ -27,9 +27,9 @@ struct CelebrationTexts {
   bool operator==(const CelebrationTexts&) const = default;
 };
 
-// Where a card of `size` goes in `area` so that it covers none of `controls`: the
-// place nearest the area's bottom-right corner, searched on a grid of `step` pixels;
-// the corner itself when every place covers one.
+// Where a card of `size` goes in `area` so that it covers as little of `controls` as
+// can be, none where there is room: of the places that cover least, searched on a grid
+// of `step` pixels, the one nearest the area's bottom-right corner.
 QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& controls, int step = 8);
 
 // The card's texts for the waiting styles, in reward order.

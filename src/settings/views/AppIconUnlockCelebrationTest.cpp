@@ -80,6 +80,8 @@ TEST(AppIconUnlockCelebration, TheCardTakesTheFreePlaceNearestTheCorner) {
       {"an inspector column at the right", {{700, 0, 300, 600}}, {296, 400}},
       {"both", {{0, 560, 1000, 40}, {700, 0, 300, 600}}, {296, 360}},
       {"no free place keeps the corner", {{0, 0, 1000, 600}}, {600, 400}},
+      {"no free place covers least", {{0, 0, 1000, 300}, {0, 300, 900, 300}}, {600, 400}},
+      {"a single free strip too low covers least of the rest", {{0, 0, 1000, 540}}, {600, 400}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

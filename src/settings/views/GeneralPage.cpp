@@ -23,7 +23,8 @@ const QString kNoTrayForItem = QStringLiteral(
     "No system tray is running on this desktop. These choices take effect once a panel with a system tray starts.");
 
 // A switch that shows `read()` and hands clicks to `write`, then shows what is in force.
-QCheckBox* boundToggle(const QString& title, std::function<bool()> read, std::function<void(bool)> write) {
+QCheckBox* boundToggle(const QString& title, const std::function<bool()>& read,
+                       const std::function<void(bool)>& write) {
   auto* toggle = new QCheckBox(title);
   toggle->setChecked(read());
   QObject::connect(toggle, &QCheckBox::clicked, toggle, [toggle, read, write](bool on) {

@@ -45,14 +45,14 @@ TEST(GeneralPage, ShowsItsSwitchesAndExplanationsInOrder) {
   EXPECT_EQ(texts, QStringList({
                        "Open Kaleidrop at login",
                        "Hide Kaleidrop from the Dock",
-                       "Closing the window keeps your icons running. Quitting Kaleidrop stops Live Icons and "
-                       "releases customized Dock artwork.",
+                       ("Closing the window keeps your icons running. Quitting Kaleidrop stops Live Icons and "
+                        "releases customized Dock artwork."),
                        "Show Kaleidrop in the menu bar",
                        "Show name next to icon",
-                       "Hiding the Dock icon enables the menu bar item. Removing the menu bar item brings the "
-                       "Dock icon back if needed.",
-                       "If your menu bar is crowded, turn off the name for a smaller icon, or keep Kaleidrop in "
-                       "the Dock.",
+                       ("Hiding the Dock icon enables the menu bar item. Removing the menu bar item brings the "
+                        "Dock icon back if needed."),
+                       ("If your menu bar is crowded, turn off the name for a smaller icon, or keep Kaleidrop in "
+                        "the Dock."),
                    }));
 }
 

@@ -1,7 +1,7 @@
 #include "sharing/views/CreationCardView.h"
-#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/LabelText.h"
 #include "artwork/controls/PaintPicker.h"
 #include "json/EnumCases.h"
 #include "sharing/CardOutput.h"

@@ -1,6 +1,6 @@
 #include "sharing/views/ShareCardView.h"
-#include "artwork/controls/LabelText.h"
 
+#include "artwork/controls/LabelText.h"
 #include "sharing/views/CreationCardView.h"
 
 #include <QCheckBox>
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kd::sharing {
@@ -29,8 +28,8 @@ ShareCardView::ShareCardView(CollectionSource source, SnapshotRenderers renderer
   bar_ = new QWidget;
   auto* bar = new QHBoxLayout(bar_);
   bar->setContentsMargins(18, 8, 18, 8);
-  icons_ = new QToolButton;
-  icons_->setPopupMode(QToolButton::InstantPopup);
+  // A push button leaves room for its menu's arrow beside the text.
+  icons_ = new QPushButton;
   icons_->setMenu(new QMenu(icons_));
   examples_ = new QCheckBox("Example usage");
   shuffle_ = new QPushButton("Shuffle");

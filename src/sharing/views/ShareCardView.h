@@ -15,7 +15,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 
 namespace kd::sharing {
@@ -31,7 +30,7 @@ class ShareCardView : public QWidget {
   ~ShareCardView() override;
 
   ShareCardEditor& cards() const { return *cards_; }
-  QToolButton* iconsMenu() const { return icons_; }
+  QPushButton* iconsMenu() const { return icons_; }
   QCheckBox* examples() const { return examples_; }
   QPushButton* shuffle() const { return shuffle_; }
   QLabel* hint() const { return hint_; }
@@ -51,7 +50,7 @@ class ShareCardView : public QWidget {
   QVBoxLayout* layout_;
   QWidget* bar_;
   QWidget* barDivider_;
-  QToolButton* icons_;
+  QPushButton* icons_;
   QCheckBox* examples_;
   QPushButton* shuffle_;
   QLabel* hint_;

@@ -1,7 +1,7 @@
 #include "live/ai/views/AccountRow.h"
-#include "artwork/controls/LabelText.h"
 
 #include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/LabelText.h"
 #include "live/ai/views/PlatformLabel.h"
 
 #include <QGraphicsOpacityEffect>
