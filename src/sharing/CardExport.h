@@ -14,6 +14,10 @@
 
 class QNetworkReply;
 
+namespace kd::platform {
+struct OutsideAnswer;
+}
+
 namespace kd::sharing {
 
 // The working file's name: "Safari – Kaleidrop.png" (or ".mp4"); a "/" in the name
@@ -40,7 +44,7 @@ class CardExport : public QObject {
   void renderStill();
   void rendered();
   void submit();
-  void answered();
+  void answered(const platform::OutsideAnswer& answer);
   // Ends with `message` as the editor's error; empty: no message.
   void fail(const std::string& message);
   void end();
