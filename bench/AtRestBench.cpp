@@ -52,7 +52,7 @@ QByteArray iconPng(int index) {
 }
 
 std::string bundlePath(const QString& folder, int index) {
-  return (folder + QStringLiteral("/App %1.app").arg(index)).toStdString();
+  return (folder + QStringLiteral("/App%1.app").arg(index)).toStdString();
 }
 
 // Five finishes on Automatic motion, two sets of moving decorations, three plain icons.
@@ -137,11 +137,11 @@ QByteArray run(const QString& program, const QStringList& arguments, const QProc
   return process.readAllStandardOutput();
 }
 
-// The program's shown windows that bypass the window manager: its overlay panels.
-int overlayWindows(qint64 pid, const QProcessEnvironment& environment) {
+// The program's overlay panels: its shown windows that bypass the window manager.
+int overlayWindows(const QProcessEnvironment& environment) {
   int count = 0;
-  const QByteArray ids = run(QStringLiteral("xdotool"),
-                             {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", ""}, environment);
+  const QByteArray ids =
+      run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "kaleidrop"}, environment);
   for (const QByteArray& id : ids.split('\n')) {
     if (id.trimmed().isEmpty()) continue;
     const QByteArray info = run(QStringLiteral("xwininfo"), {"-id", QString::fromLatin1(id.trimmed())}, environment);
@@ -150,19 +150,30 @@ int overlayWindows(qint64 pid, const QProcessEnvironment& environment) {
   return count;
 }
 
+// Closes the program's managed windows but the stand-in Dock, as the user closes the
+// editor the program opens at launch.
+void closeEditor(qint64 pid, const QProcessEnvironment& environment) {
+  // "<id> <desktop> <pid> <host> <title>" per managed window.
+  for (const QByteArray& line : run(QStringLiteral("wmctrl"), {"-l", "-p"}, environment).split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 4 || fields[2].toLongLong() != pid || (fields.size() == 5 && fields[4] == "Dock")) continue;
+    run(QStringLiteral("wmctrl"), {"-i", "-c", QString::fromLatin1(fields[0])}, environment);
+  }
+}
+
 void measure(const char* label, qint64 program, qint64 server, const QProcessEnvironment& environment) {
   const double programBefore = cpuSeconds(program), serverBefore = cpuSeconds(server);
   QThread::sleep(kMeasureSeconds);
   const double programShare = (cpuSeconds(program) - programBefore) / kMeasureSeconds * 100;
   const double serverShare = (cpuSeconds(server) - serverBefore) / kMeasureSeconds * 100;
   std::printf("%s: %.2f%% of a core, X server %.2f%%, %.0f MB resident, %d overlay windows\n", label, programShare,
-              serverShare, residentMegabytes(program), overlayWindows(program, environment));
+              serverShare, residentMegabytes(program), overlayWindows(environment));
   std::fflush(stdout);
 }
 
 int atRest() {
   const QString program = QCoreApplication::applicationDirPath() + "/../bin/kaleidrop";
-  for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwininfo", "dbus-run-session"}) {
+  for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwininfo", "wmctrl", "dbus-run-session"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
       std::printf("at rest: skipped, %s is not installed\n", tool);
       return 0;
@@ -230,6 +241,8 @@ int atRest() {
       run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(kaleidrop.processId()), "kaleidrop"}, environment);
   const qint64 pid = child.split('\n').front().trimmed().toLongLong();
   if (pid > 0) {
+    closeEditor(pid, environment);
+    QThread::sleep(kSettleSeconds);
     measure("at rest", pid, server.processId(), environment);
     // A second launch brings the first one's editor forward and leaves.
     QProcess second;

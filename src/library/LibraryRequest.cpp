@@ -1,6 +1,7 @@
 #include "library/LibraryRequest.h"
 
 #include "json/JsonFile.h"
+#include "platform/OutsideRequest.h"
 #include "platform/PlaceholderHost.h"
 
 #include <QNetworkAccessManager>
@@ -11,13 +12,6 @@
 #include <cmath>
 
 namespace kd {
-namespace {
-
-constexpr const char* kCancelledProperty = "kd.library.cancelled";
-constexpr const char* kOversizeProperty = "kd.library.oversize";
-
-}  // namespace
-
 QUrl LibraryService::endpoint(const QString& path) const {
   QUrl url = host;
   url.setPath("/" + path);
@@ -57,60 +51,36 @@ QString libraryFailureMessage(const QByteArray& body) {
 QNetworkReply* libraryRequest(QNetworkAccessManager& network, const QNetworkRequest& request,
                               std::function<void(LibraryAnswer)> done, qint64 maxBytes,
                               const std::optional<QByteArray>& body) {
-  QNetworkReply* reply = body ? network.post(request, *body) : network.get(request);
-  // A body past the cap is refused as soon as it is announced or arrives.
-  auto checkSize = [reply, maxBytes](qint64 received) {
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (std::max(received, announced) <= maxBytes || reply->property(kOversizeProperty).toBool()) return;
-    reply->setProperty(kOversizeProperty, true);
-    reply->abort();
-  };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [checkSize] { checkSize(0); });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                   [checkSize](qint64 received, qint64) { checkSize(received); });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-    reply->deleteLater();
-    LibraryAnswer answer;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A body past the cap was aborted by us; what Qt reports of it does not count.
-    const bool oversize = reply->property(kOversizeProperty).toBool();
-    if (libraryRequestCancelled(reply)) {
-      answer.cancelled = true;
-    } else if (!oversize && reply->error() == QNetworkReply::OperationCanceledError) {
-      // Qt ends a request that went quiet for its transfer time-out this way.
-      answer.error = kLibraryTimedOut;
-    } else if (reply->error() == QNetworkReply::HostNotFoundError && platform::isPlaceholderHost(reply->url())) {
-      answer.error = kLibraryUnavailable;
-    } else if (!oversize && reply->error() != QNetworkReply::NoError &&
-               reply->error() < QNetworkReply::ContentAccessDenied) {
-      // Errors below Qt's content range are the connection's own, not the service's answer.
-      answer.error = reply->errorString();
-    } else if (!oversize && status.isValid()) {
-      const int code = status.toInt();
-      const QByteArray bytes = reply->readAll();
-      if (code >= 200 && code <= 299) {
-        answer.body = bytes;
-      } else {
-        answer.error = libraryFailureMessage(bytes);
-      }
-    } else {
-      answer.error = kLibraryFailed;
-    }
-    done(std::move(answer));
-  });
-  return reply;
+  // The time-out the caller set bounds the whole exchange.
+  const std::chrono::milliseconds timeout(request.transferTimeout() > 0 ? request.transferTimeout()
+                                                                        : kLibraryTimeout.count());
+  return platform::outsideRequest(
+      network, request, maxBytes, timeout,
+      [done = std::move(done), maxBytes,
+       placeholder = platform::isPlaceholderHost(request.url())](const platform::OutsideAnswer& outside) {
+        LibraryAnswer answer;
+        if (outside.cancelled) {
+          answer.cancelled = true;
+        } else if (outside.ok()) {
+          answer.body = outside.body;
+        } else if (!outside.error.isEmpty() && placeholder) {
+          answer.error = kLibraryUnavailable;
+        } else if (outside.error == platform::tooLargeMessage(maxBytes)) {
+          answer.error = kLibraryFailed;
+        } else if (!outside.error.isEmpty()) {
+          answer.error = outside.error;
+        } else {
+          answer.error = libraryFailureMessage(outside.body);
+        }
+        done(std::move(answer));
+      },
+      body);
 }
 
 void cancelLibraryRequest(QNetworkReply* reply) {
-  if (!reply || reply->isFinished()) return;
-  reply->setProperty(kCancelledProperty, true);
-  reply->abort();
+  if (reply && !reply->isFinished()) platform::cancelOutsideRequest(reply);
 }
 
-}  // namespace kd
-
-namespace kd {
-
-bool libraryRequestCancelled(const QNetworkReply* reply) { return reply->property(kCancelledProperty).toBool(); }
+bool libraryRequestCancelled(const QNetworkReply* reply) { return platform::outsideRequestCancelled(reply); }
 
 }  // namespace kd

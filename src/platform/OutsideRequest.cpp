@@ -89,4 +89,6 @@ void cancelOutsideRequest(QNetworkReply* reply) {
   if (reply) end(reply, Ending::cancelled);
 }
 
+bool outsideRequestCancelled(const QNetworkReply* reply) { return endingOf(reply) == Ending::cancelled; }
+
 }  // namespace kd::platform

@@ -43,7 +43,10 @@ QNetworkReply* outsideRequest(QNetworkAccessManager& network, QNetworkRequest re
                               std::chrono::milliseconds timeout, std::function<void(OutsideAnswer)> done,
                               const std::optional<QByteArray>& body = std::nullopt);
 
-// Stops a running request; its `done` is told it was cancelled.
+// Stops a running request (of this helper or another reply); its `done` is told it was
+// cancelled.
 void cancelOutsideRequest(QNetworkReply* reply);
+// Whether `reply` was stopped with cancelOutsideRequest.
+bool outsideRequestCancelled(const QNetworkReply* reply);
 
 }  // namespace kd::platform

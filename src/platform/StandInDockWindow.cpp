@@ -4,6 +4,7 @@
 #include "platform/StandInDesktop.h"
 #include "platform/StandInDockTile.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -59,7 +60,13 @@ StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
 
 void StandInDockWindow::showOwnTile(const StandInDockTile& tile) {
   ownTile_ = &tile;
-  connect(&tile, &StandInDockTile::changed, this, qOverload<>(&QWidget::update));
+  // A new frame of the tile repaints the tile alone, not the whole Dock.
+  connect(&tile, &StandInDockTile::changed, this, [this] {
+    for (const DockShape& s : shapes_) {
+      if (!s.list && s.title == QLatin1String(kOwnTileTitle))
+        update(s.frame.translated(-frame_.topLeft()).toAlignedRect());
+    }
+  });
   update();
 }
 
@@ -84,12 +91,14 @@ void StandInDockWindow::refresh() {
   show();
 }
 
-void StandInDockWindow::paintEvent(QPaintEvent*) {
+void StandInDockWindow::paintEvent(QPaintEvent* event) {
+  const QRectF dirty = QRectF(event->rect()).translated(frame_.topLeft());
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(-QPointF(frame_.topLeft()));
   painter.fillRect(QRectF(frame_), QColor(40, 40, 40));
   for (const DockShape& s : shapes_) {
+    if (!s.list && !dirty.intersects(s.frame)) continue;
     const qreal side = std::min(s.frame.width(), s.frame.height());
     if (s.list) {
       painter.setPen(Qt::NoPen);

@@ -1,19 +1,25 @@
 #include "settings/AppIconRewards.h"
 
+#include "platform/OutsideRequest.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppIconDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace kd {
 namespace {
 
 // The gallery is asked for hearts at most this often, failed requests included.
 constexpr double kHeartCheckInterval = 300;
+// The gallery's catalogue is a small JSON list; nothing near this.
+constexpr qint64 kCatalogBytes = qint64{4} << 20;
+constexpr std::chrono::milliseconds kCatalogTimeout{60000};
 
 std::set<std::string> minus(const std::set<std::string>& a, const std::set<std::string>& b) {
   std::set<std::string> result;
@@ -84,13 +90,12 @@ void AppIconRewards::refreshCommunityProgress() {
   lastHeartCheck_ = now;
   QUrl url = *options_.service;
   url.setPath("/gallery/api/catalog");
-  QNetworkReply* reply = options_.network->get(QNetworkRequest(url));
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) return;  // a transport error: tried again after the pause
-    receiveCatalogAnswer(status.toInt(), reply->readAll());
-  });
+  QPointer self(this);
+  platform::outsideRequest(*options_.network, QNetworkRequest(url), kCatalogBytes, kCatalogTimeout,
+                           [self](const platform::OutsideAnswer& answer) {
+                             // No whole answer: tried again after the pause.
+                             if (self && answer.status != 0) self->receiveCatalogAnswer(answer.status, answer.body);
+                           });
 }
 
 void AppIconRewards::receiveCatalogAnswer(int status, const QByteArray& body) {

@@ -3,9 +3,9 @@
 #include "artwork/compositor/PngData.h"
 #include "json/FileError.h"
 #include "json/FileIO.h"
+#include "platform/OutsideRequest.h"
 #include "platform/Paths.h"
 #include "platform/PlaceholderHost.h"
-#include "platform/RequestTimedOut.h"
 #include "settings/AppIconRewards.h"
 #include "sharing/GallerySubmission.h"
 #include "sharing/film/CreationVideo.h"
@@ -19,9 +19,13 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace kd::sharing {
 namespace {
+
+// The gallery answers with a small JSON object; nothing it sends comes near this.
+constexpr qint64 kGalleryAnswerBytes = qint64{1} << 20;
 
 constexpr int kPosterEdge = 1024;
 
@@ -58,17 +62,14 @@ CardExport::CardExport(CreationCardEditor& editor, ExportTarget target, std::opt
 CardExport::~CardExport() {
   if (ended_) return;
   cancellation_.cancel();
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-    reply_->deleteLater();
-  }
+  // The answer's callback finds this export gone and does nothing.
+  if (reply_) platform::cancelOutsideRequest(reply_);
   if (!folder_.empty() && !keepFolder_) QDir(QString::fromStdString(folder_)).removeRecursively();
 }
 
 void CardExport::cancel() {
   cancellation_.cancel();
-  if (reply_) reply_->abort();
+  if (reply_) platform::cancelOutsideRequest(reply_);
 }
 
 void CardExport::start() {
@@ -167,34 +168,31 @@ void CardExport::submit() {
   }
   if (!e.services_.network || !e.services_.service) throw std::runtime_error(std::string(kGalleryUnfinished));
   submittedID_ = e.galleryID_;
-  reply_ = e.services_.network->post(galleryRequest(*e.services_.service, submittedID_), *e.galleryPayload_);
-  connect(reply_, &QNetworkReply::finished, this, &CardExport::answered);
+  const QNetworkRequest request = galleryRequest(*e.services_.service, submittedID_);
+  requestUrl_ = request.url();
+  reply_ = platform::outsideRequest(
+      *e.services_.network, request, kGalleryAnswerBytes, std::chrono::milliseconds(request.transferTimeout()),
+      [self = QPointer<CardExport>(this)](const platform::OutsideAnswer& answer) {
+        if (self) self->answered(answer);
+      },
+      *e.galleryPayload_);
 }
 
-void CardExport::answered() {
-  QNetworkReply* reply = reply_;
-  reply->deleteLater();
+void CardExport::answered(const platform::OutsideAnswer& answer) {
   reply_ = nullptr;
   CreationCardEditor& e = editor_;
   e.uploading_ = false;
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const int code = status.toInt();
-  const QByteArray body = reply->readAll();
-  if (cancellation_.cancelled()) {
+  const int code = answer.status;
+  if (cancellation_.cancelled() || answer.cancelled) {
     fail({});
-  } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-    // Not the user's cancel (taken above): Qt ends a request that went quiet for its
-    // transfer time-out this way.
-    fail(platform::kRequestTimedOut);
-  } else if (reply->error() == QNetworkReply::HostNotFoundError && platform::isPlaceholderHost(reply->url())) {
+  } else if (!answer.error.isEmpty() && platform::isPlaceholderHost(requestUrl_)) {
     fail(std::string(kGalleryUnavailable));
-  } else if (!status.isValid()) {
-    // No answer at all: the transport's own description (no connection, a refused one).
-    fail(reply->error() != QNetworkReply::NoError ? reply->errorString().toStdString()
-                                                  : std::string(kGalleryUnfinished));
+  } else if (!answer.error.isEmpty()) {
+    // No whole answer: the time-out, the cap or the transport's own description.
+    fail(answer.error.toStdString());
   } else if (code < 200 || code > 299) {
-    fail(galleryFailureMessage(body));
-  } else if (!e.services_.rewards || !e.services_.rewards->receiveSubmission(code, body, submittedID_)) {
+    fail(galleryFailureMessage(answer.body));
+  } else if (!e.services_.rewards || !e.services_.rewards->receiveSubmission(code, answer.body, submittedID_)) {
     fail(std::string(kGalleryUnconfirmed));
   } else {
     e.galleryPayload_.reset();

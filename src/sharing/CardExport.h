@@ -8,11 +8,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <optional>
 #include <string>
 
 class QNetworkReply;
+
+namespace kd::platform {
+struct OutsideAnswer;
+}
 
 namespace kd::sharing {
 
@@ -40,7 +45,7 @@ class CardExport : public QObject {
   void renderStill();
   void rendered();
   void submit();
-  void answered();
+  void answered(const platform::OutsideAnswer& answer);
   // Ends with `message` as the editor's error; empty: no message.
   void fail(const std::string& message);
   void end();
@@ -56,6 +61,8 @@ class CardExport : public QObject {
   // The identifier the request was sent for; the answer must confirm this one.
   std::string submittedID_;
   QPointer<QNetworkReply> reply_;
+  // Where the submission went: a placeholder address means the service is not in this build.
+  QUrl requestUrl_;
 };
 
 }  // namespace kd::sharing

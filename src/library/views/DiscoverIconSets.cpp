@@ -1,6 +1,8 @@
 #include "library/views/DiscoverIconSets.h"
 
 #include "artwork/import/ImportedImage.h"
+#include "library/LibraryRequest.h"
+#include "platform/OutsideRequest.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -73,15 +75,14 @@ void FeaturedSetCard::showEvent(QShowEvent* event) {
 }
 
 void FeaturedSetCard::fetch(const QUrl& url, int slot) {
-  QNetworkReply* reply = network_.get(QNetworkRequest(url));
   QPointer self(this);
-  connect(reply, &QNetworkReply::finished, reply, [self, reply, slot] {
-    reply->deleteLater();
-    // A picture that cannot be had leaves the card's gradient.
-    if (!self || reply->error() != QNetworkReply::NoError) return;
-    self->pictures_[slot] = decoded(reply->read(kMaxImportedFileBytes));
-    self->update();
-  });
+  platform::outsideRequest(network_, QNetworkRequest(url), kMaxImportedFileBytes, kLibraryTimeout,
+                           [self, slot](const platform::OutsideAnswer& answer) {
+                             // A picture that cannot be had leaves the card's gradient.
+                             if (!self || !answer.ok()) return;
+                             self->pictures_[slot] = decoded(answer.body);
+                             self->update();
+                           });
 }
 
 void FeaturedSetCard::paintEvent(QPaintEvent*) {

@@ -3,9 +3,11 @@
 #include "artwork/controls/IconLibraryGlyph.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/import/ImportedImage.h"
+#include "library/LibraryRequest.h"
 #include "library/views/DiscoverIconSets.h"
 #include "library/views/MacIconPreview.h"
 #include "library/views/PersonalIconsView.h"
+#include "platform/OutsideRequest.h"
 
 #include <QAbstractListModel>
 #include <QBuffer>
@@ -123,11 +125,10 @@ class LibraryIconModel : public QAbstractListModel {
       if (file.open(QIODevice::ReadOnly)) show(decode(file.read(kMaxImportedFileBytes)));
       return;
     }
-    QNetworkReply* reply = network_.get(QNetworkRequest(address));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, show] {
-      reply->deleteLater();
-      if (reply->error() == QNetworkReply::NoError) show(decode(reply->read(kMaxImportedFileBytes)));
-    });
+    platform::outsideRequest(network_, QNetworkRequest(address), kMaxImportedFileBytes, kLibraryTimeout,
+                             [show](const platform::OutsideAnswer& answer) {
+                               if (answer.ok()) show(decode(answer.body));
+                             });
   }
 
   const IconLibraryBrowser& state_;

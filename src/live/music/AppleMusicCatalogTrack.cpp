@@ -1,5 +1,7 @@
 #include "live/music/AppleMusicCatalogTrack.h"
 
+#include "platform/OutsideRequest.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -10,6 +12,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace kd {
@@ -90,22 +93,21 @@ void askOEmbed(const QUrl& album, QNetworkAccessManager& network, QObject* conte
     done(std::nullopt);
     return;
   }
-  QNetworkReply* reply = network.get(request(url, kOEmbedTimeoutMs, timeScale));
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-    if (received > kMaxOEmbedBytes || total > kMaxOEmbedBytes) reply->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError || !answeredOk(reply)) return done(std::nullopt);
-    const QJsonDocument json = QJsonDocument::fromJson(reply->readAll());
-    const QJsonValue thumbnail = json.object().value(QStringLiteral("thumbnail_url"));
-    const QUrl cover(thumbnail.toString(), QUrl::StrictMode);
-    if (!thumbnail.isString() || !cover.isValid() || cover.scheme() != QStringLiteral("https") ||
-        !cover.host().endsWith(u'.' + kArtworkDomain)) {
-      return done(std::nullopt);
-    }
-    done(cover);
-  });
+  const std::chrono::milliseconds timeout(std::max(1, int(kOEmbedTimeoutMs * timeScale)));
+  platform::outsideRequest(
+      network, QNetworkRequest(url), kMaxOEmbedBytes, timeout,
+      [context = QPointer<QObject>(context), done = std::move(done)](const platform::OutsideAnswer& answer) {
+        if (!context) return;
+        if (answer.status != 200 || !answer.error.isEmpty()) return done(std::nullopt);
+        const QJsonDocument json = QJsonDocument::fromJson(answer.body);
+        const QJsonValue thumbnail = json.object().value(QStringLiteral("thumbnail_url"));
+        const QUrl cover(thumbnail.toString(), QUrl::StrictMode);
+        if (!thumbnail.isString() || !cover.isValid() || cover.scheme() != QStringLiteral("https") ||
+            !cover.host().endsWith(u'.' + kArtworkDomain)) {
+          return done(std::nullopt);
+        }
+        done(cover);
+      });
 }
 
 // A page read byte by byte up to the end of its head, and never beyond kMaxHeadBytes.
@@ -127,7 +129,9 @@ void readSongPage(const QUrl& page, QNetworkAccessManager& network, QObject* con
   QNetworkReply* reply = network.get(request(page, kPageTimeoutMs, timeScale));
   auto reading = std::make_shared<HeadReading>();
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, reading] {
-    if (reading->complete || !answeredOk(reply)) return;
+    if (reading->complete) return;
+    // Any other answer is not read at all, so its body is never buffered.
+    if (!answeredOk(reply)) return reply->abort();
     reading->take(reply->read(kMaxHeadBytes - reading->head.size()));
     if (reading->complete) reply->abort();
   });
