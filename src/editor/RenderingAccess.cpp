@@ -28,7 +28,7 @@ std::optional<QString> accessSentence(const RenderingAccessFacts& facts) {
 }  // namespace
 
 std::optional<QString> renderingAccessDetail(const RenderingAccessFacts& facts) {
-  const std::optional<QString> sentence = accessSentence(facts);
+  std::optional<QString> sentence = accessSentence(facts);
   if (sentence && facts.missing) return QString::fromStdString(*facts.missing);
   return sentence;
 }
