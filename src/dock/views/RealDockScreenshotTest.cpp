@@ -97,7 +97,8 @@ class RealDockScreenshot : public ::testing::Test {
   }
 
   // Starts Plank with `launchers` pinned, on `position`, and waits until it places them.
-  bool startPlank(const std::vector<std::string>& launchers, const char* position, const char* hideMode = "none") {
+  bool startPlank(const std::vector<std::string>& launchers, const char* position, const char* hideMode = "none",
+                  const char* zoom = "false") {
     if (testing::missingProgram({"plank", "gsettings"})) return false;
     const QString folderPath = desktop->home() + "/config/plank/dock1/launchers";
     QDir(folderPath).removeRecursively();
@@ -115,7 +116,7 @@ class RealDockScreenshot : public ::testing::Test {
          std::vector<std::pair<QString, QString>>{{"position", position},
                                                   {"hide-mode", hideMode},
                                                   {"icon-size", "48"},
-                                                  {"zoom-enabled", "false"},
+                                                  {"zoom-enabled", zoom},
                                                   {"dock-items", "[" + order.join(", ") + "]"}}) {
       if (desktop->run("gsettings", {"set", kPlankSettings, key, value}) != 0) return false;
     }
@@ -231,6 +232,20 @@ TEST_F(RealDockScreenshot, TheArtworkFollowsItsTileLetsClicksThroughAndHidesWith
   // The pointer leaves: the dock hides, and the artwork with it.
   desktop->run("xdotool", {"mousemove", "640", "300"});
   EXPECT_TRUE(QTest::qWaitFor([&] { return spreadOf(grab("plank-hidden.png")).pixels == 0; }, kDockPatienceMs));
+}
+
+// Plank's zoom moves and grows icons under the pointer without telling where: the artwork
+// steps aside while the pointer is over the dock and comes back when it leaves.
+TEST_F(RealDockScreenshot, TheArtworkStepsAsideWhileAZoomingDockIsUnderThePointer) {
+  const std::string red = entry("red");
+  if (!startPlank({red}, "bottom", "none", "true")) GTEST_SKIP() << "Plank is not installed or did not start";
+  desktop->run("xdotool", {"mousemove", "640", "300"});
+  overlay(red);
+  ASSERT_TRUE(artworkOver({616, 740, 48, 48}, kDockPatienceMs, "plank-zoom-away.png"));
+  desktop->run("xdotool", {"mousemove", "640", "770"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spreadOf(grab("plank-zoom-over.png")).pixels == 0; }, kDockPatienceMs));
+  desktop->run("xdotool", {"mousemove", "640", "300"});
+  EXPECT_TRUE(artworkOver({616, 740, 48, 48}, kDockPatienceMs, "plank-zoom-back.png"));
 }
 
 TEST_F(RealDockScreenshot, ArtworkOverATint2WindowButton) {
