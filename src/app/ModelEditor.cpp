@@ -153,7 +153,8 @@ RenderingAccessFacts ModelEditor::renderingAccessFacts() const {
   const platform::DesktopServices& desktop = model_.system().desktop;
   RenderingAccessFacts facts{.restored = selectionRestored(model_),
                              .accessibilityGranted = desktop.trust.isTrusted(),
-                             .app = model_.localApp()};
+                             .app = model_.localApp(),
+                             .missing = desktop.trust.missing()};
   const std::optional<std::string> path = selectionAppPath(model_);
   facts.hasApplication = path.has_value();
   if (!path) return facts;

@@ -2,7 +2,9 @@
 
 namespace kd {
 
-std::optional<QString> renderingAccessDetail(const RenderingAccessFacts& facts) {
+namespace {
+
+std::optional<QString> accessSentence(const RenderingAccessFacts& facts) {
   if (facts.restored || facts.accessibilityGranted || !facts.hasApplication || facts.ownBundle) return std::nullopt;
   const LocalApp* app = facts.app ? &*facts.app : nullptr;
   if (app && app->finderFace) {
@@ -21,6 +23,14 @@ std::optional<QString> renderingAccessDetail(const RenderingAccessFacts& facts) 
            "preview without access.";
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> renderingAccessDetail(const RenderingAccessFacts& facts) {
+  std::optional<QString> sentence = accessSentence(facts);
+  if (sentence && facts.missing) return QString::fromStdString(*facts.missing);
+  return sentence;
 }
 
 }  // namespace kd

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace kd {
 
@@ -23,6 +24,9 @@ struct RenderingAccessFacts {
   bool ownBundle = false;
   bool running = false;
   bool nativeTiles = false;
+  // What keeps the program from the Dock where no permission could help; the card then
+  // says it, without offering access.
+  std::optional<std::string> missing;
 };
 
 // The Accessibility card's sentence; none when no card shows.

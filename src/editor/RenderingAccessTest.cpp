@@ -72,6 +72,12 @@ TEST(RenderingAccess, TheFirstDecidingStepGivesTheSentence) {
          f.running = false;
        }),
        std::nullopt},
+      {"no dock to follow", changed([](auto& f) {
+         f.running = false;
+         f.missing = "No supported dock found.";
+       }),
+       QString("No supported dock found.")},
+      {"no dock, and no card needed", changed([](auto& f) { f.missing = "No supported dock found."; }), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(renderingAccessDetail(c.facts), c.detail) << c.name;
 }

@@ -14,6 +14,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPlatform, "kaleidrop.platform")
 
+constexpr const char* kNoSupportedDock =
+    "No supported dock found: Kaleidrop draws over Plank, or over a task bar such as tint2 or xfce4-panel, on X11.";
+constexpr const char* kWaylandHidesPositions =
+    "On Wayland, programs cannot learn where the dock’s icons are, so Kaleidrop draws nothing over the dock.";
+
 // Where the panels look for applications: the bundle folders, then the XDG
 // application folders.
 std::vector<std::string> applicationFolders(const SystemPlaces& places) {
@@ -40,9 +45,15 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
   dockWindow_.showOwnTile(ownTile_);
   if (QGuiApplication::platformName().startsWith("wayland")) {
     qCInfo(lcPlatform, "Wayland gives programs no window positions: nothing is shown over the dock");
+    desktop_.setMissing(kWaylandHidesPositions);
   } else {
     dock_ = std::make_unique<RealDockFollower>(desktop_, clock_, QDBusConnection::sessionBus(),
                                                RealDockFollower::Options{});
+    desktop_.setMissing(kNoSupportedDock);
+    QObject::connect(dock_.get(), &RealDockFollower::shown, dock_.get(), [this] {
+      desktop_.setMissing(dock_->source() == DockSource::none ? std::optional<std::string>(kNoSupportedDock)
+                                                              : std::nullopt);
+    });
   }
   try {
     desktop_.watchFolder(systemStandInFolder());

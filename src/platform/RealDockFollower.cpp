@@ -124,6 +124,7 @@ void RealDockFollower::changed() {
 void RealDockFollower::startRead() {
   reading_ = true;
   const PlankSettings settings = options_.settings();
+  zoom_ = settings.zoom;
   const ScreenLayout layout = screenLayout();
   const bool plank = plankOwned_;
   X11Desktop* x11 = x11_.get();
@@ -182,7 +183,13 @@ void RealDockFollower::show() {
     return;
   }
   RealDock dock = last_.value_or(RealDock{});
-  for (RealDockItem& item : dock.items) item.badge = badges_->badge(desktopFileId(item.url));
+  // A zooming dock magnifies and moves its icons under the pointer in ways its items
+  // interface does not tell: the artwork steps aside until the pointer leaves.
+  const bool zooming = source_ == DockSource::plank && zoom_ && x11_ && x11_->pointerOverWatchedDock();
+  for (RealDockItem& item : dock.items) {
+    item.badge = badges_->badge(desktopFileId(item.url));
+    if (zooming) item.frame.reset();
+  }
   desktop_.showRealDock(realDockState(dock));
 }
 

@@ -94,6 +94,7 @@ class RealDockFollower final : public QObject {
   std::size_t calls_ = 0;
   std::int32_t watchedPid_ = 0;
   std::optional<RealDock> last_;
+  bool zoom_ = false;
   std::set<std::string> logged_;
   // The pause between two reads while a change is followed.
   QTimer pause_;

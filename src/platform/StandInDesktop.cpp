@@ -171,6 +171,7 @@ struct StandInDesktop::Impl {
   std::size_t trustPrompts = 0;
   // While a real dock is shown: the stand-in state that comes back without one.
   std::optional<DesktopState> standIn;
+  std::optional<std::string> missing;
 
   std::vector<std::weak_ptr<ObserverShared>> observers;
   Listeners<std::int32_t> activation;
@@ -903,6 +904,16 @@ bool StandInDesktop::isTrustedAfterPrompt() {
   std::lock_guard lock(impl_->mutex);
   ++impl_->trustPrompts;
   return impl_->state.trusted;
+}
+
+std::optional<std::string> StandInDesktop::missing() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->missing;
+}
+
+void StandInDesktop::setMissing(std::optional<std::string> missing) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->missing = std::move(missing);
 }
 
 std::size_t StandInDesktop::trustPrompts() const {

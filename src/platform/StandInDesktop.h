@@ -266,6 +266,9 @@ class StandInDesktop final : public Accessibility,
   // ---- AccessibilityTrust, MotionPreferences, SystemVersion
   bool isTrusted() const override;
   bool isTrustedAfterPrompt() override;
+  std::optional<std::string> missing() const override;
+  // Sets what missing() says; the running program's composition knows it.
+  void setMissing(std::optional<std::string> missing);
   // How often trust was asked for with the prompt.
   std::size_t trustPrompts() const;
   bool reduceMotion() const override;

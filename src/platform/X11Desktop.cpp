@@ -58,6 +58,8 @@ struct X11Desktop::Impl {
   std::unique_ptr<QSocketNotifier> notifier;
   std::mutex watchedLock;
   std::set<xcb_window_t> watched;
+  // The dock's own windows, whose pointer crossings matter.
+  std::set<xcb_window_t> dockWindows;
 
   std::vector<xcb_window_t> clients() const {
     const auto list = cardinals(connection, root, clientList, XCB_ATOM_WINDOW, 4096);
@@ -129,7 +131,13 @@ void X11Desktop::watch(std::function<void()> changed) {
 }
 
 void X11Desktop::watchWindowsOf(std::int32_t pid) {
-  for (const xcb_window_t window : impl_->windowsOf(pid)) impl_->select(window);
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                             XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  for (const xcb_window_t window : impl_->windowsOf(pid)) {
+    impl_->select(window);
+    impl_->dockWindows.insert(window);
+    xcb_change_window_attributes(impl_->connection, window, XCB_CW_EVENT_MASK, &mask);
+  }
   xcb_flush(impl_->connection);
 }
 
@@ -147,6 +155,13 @@ void X11Desktop::takeEvents(bool fromSocket) {
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
       if (notify->atom == impl_->clientList) newWindows = relevant = true;
       if (notify->atom == impl_->iconGeometry) relevant = true;
+    } else if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
+      const auto* crossing = reinterpret_cast<const xcb_enter_notify_event_t*>(event.get());
+      // Crossings into the dock's child windows, if any, are not the pointer leaving it.
+      if (impl_->dockWindows.contains(crossing->event) && crossing->detail != XCB_NOTIFY_DETAIL_INFERIOR) {
+        pointerOverDock_ = type == XCB_ENTER_NOTIFY;
+        relevant = true;
+      }
     } else if (type == XCB_CONFIGURE_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY ||
                type == XCB_DESTROY_NOTIFY || (impl_->shape && type == impl_->shapeEvent + XCB_SHAPE_NOTIFY)) {
       relevant = true;

@@ -39,8 +39,11 @@ class X11Desktop final : public QObject {
 
   // Calls `changed` on this thread after each change that may move a tile.
   void watch(std::function<void()> changed);
-  // Also watches the windows of the process `pid` (the dock) for moves and input shapes.
+  // Also watches the windows of the process `pid` (the dock) for moves, input shapes and
+  // the pointer coming and going.
   void watchWindowsOf(std::int32_t pid);
+  // Whether the pointer is over one of those windows (where a zooming dock magnifies).
+  bool pointerOverWatchedDock() const { return pointerOverDock_; }
   // Hands on changes that arrived while another thread waited for a reply.
   void deliverQueued();
 
@@ -60,6 +63,7 @@ class X11Desktop final : public QObject {
 
   std::unique_ptr<Impl> impl_;
   std::function<void()> changed_;
+  bool pointerOverDock_ = false;
 };
 
 }  // namespace kd::platform

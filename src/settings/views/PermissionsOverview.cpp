@@ -58,12 +58,17 @@ void PermissionsOverview::rebuildCards(bool trusted, AccessEvidence automation) 
   delete accessibility_;
   delete automation_;
   const auto open = [this](const std::string& url) { desktop_.workspace.openURL(url); };
+  // Where no permission could help, the card says what is missing instead of offering one.
+  const std::optional<std::string> missing = trusted ? std::nullopt : desktop_.trust.missing();
   const AccessEvidence access = trusted            ? AccessEvidence::allowed
+                                : missing          ? AccessEvidence::unavailable
                                 : usesNativeTiles_ ? AccessEvidence::onUse
                                                    : AccessEvidence::needed;
-  accessibility_ =
-      new PermissionCard(PermissionKind::accessibility, access,
-                         "Used by interactive effects, selected Live Icons and compatibility rendering.", {}, {}, open);
+  accessibility_ = new PermissionCard(
+      PermissionKind::accessibility, access,
+      missing ? QString::fromStdString(*missing)
+              : QString("Used by interactive effects, selected Live Icons and compatibility rendering."),
+      {}, {}, open);
   automation_ = new PermissionCard(PermissionKind::automation, automation,
                                    automation == AccessEvidence::unavailable
                                        ? "Open Google Chrome to check access to its tab-loading state."

@@ -90,6 +90,21 @@ TEST(PermissionsOverview, AChromeThatLaunchesRefreshesTheCardAtOnce) {
                                 "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
 }
 
+// Where no supported dock runs, no permission would help: the card says what is missing.
+TEST(PermissionsOverview, SaysWhatIsMissingInsteadOfOfferingAccess) {
+  PermissionsFixture f;
+  f.desktop.setMissing("No supported dock found.");
+  PermissionsOverview page(platform::desktopServices(f.desktop), false, [] {});
+  page.show();
+  EXPECT_EQ(page.accessibilityCard()->detail(), "No supported dock found.");
+  EXPECT_TRUE(page.accessibilityCard()->buttons().isEmpty());
+  DesktopState state;
+  state.trusted = true;
+  f.desktop.setState(state);
+  page.refresh();
+  EXPECT_EQ(page.accessibilityCard()->statusText(), "Allowed");
+}
+
 // Access granted in the system's settings shows when the user comes back.
 TEST(PermissionsOverview, LooksAgainWhenTheProgramBecomesActive) {
   PermissionsFixture f;
