@@ -10,42 +10,24 @@
 // rooms.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
-#include "live/finder/FinderCharacter.h"
-#include "live/messages/MessagesOptions.h"
-#include "live/music/MusicPlayer.h"
-#include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
 #include "model/core/StoreCore.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
-#include "records/Reading.h"
 #include "records/Style.h"
 
 #include <QObject>
 #include <QUrl>
-#include <QUuid>
 
-#include <chrono>
 #include <cstddef>
-#include <exception>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
-#include <string>
 #include <vector>
-
-class QTimer;
 
 namespace kd {
 
 class AiStore;
-class AssistantTile;
 class BadgeStore;
 class BrowsersStore;
-class ChromeLiveIcon;
 class CustomTiles;
 class FinderStore;
 class FinderTiles;
@@ -55,7 +37,6 @@ class MessagesStore;
 class MusicStore;
 class MailActivityTiles;
 class MessagesTiles;
-class PlayerOptionsEditor;
 class SafariTiles;
 
 class Model : public StoreCore {

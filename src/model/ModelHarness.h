@@ -30,7 +30,7 @@ class ModelHarness : public ::testing::Test {
   // Makes the store's services from the fixture's objects, as the program does from its own.
   template <class Owner>
   friend ModelServices modelServices(Owner& owner, ModelPresenters& presenters, UserDefaults& defaults,
-                                     std::string dataFolder);
+                                     const std::string& dataFolder);
 
  protected:
   ModelHarness() : standIn(folder.path()), defaults(folder.file("defaults.json")), ownIcon(presenters.log) {}

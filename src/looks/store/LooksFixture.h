@@ -3,6 +3,7 @@
 #pragma once
 
 #include "json/JsonFile.h"
+#include "looks/LookBatch.h"
 #include "model/ModelHarness.h"
 
 #include <optional>

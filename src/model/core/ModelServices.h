@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
 namespace kd {
 
@@ -46,8 +45,9 @@ struct ModelServices {
 // `launcher`, `renderers`, `ownBundlePath` and `pauseScale`. Both make their stores
 // through here, so a new service is handed in at one place.
 template <class Owner>
-ModelServices modelServices(Owner& owner, ModelPresenters& presenters, UserDefaults& defaults, std::string dataFolder) {
-  return ModelServices{.dataFolder = std::move(dataFolder),
+ModelServices modelServices(Owner& owner, ModelPresenters& presenters, UserDefaults& defaults,
+                            const std::string& dataFolder) {
+  return ModelServices{.dataFolder = dataFolder,
                        .defaults = defaults,
                        .system = owner.system,
                        .presenters = presenters,

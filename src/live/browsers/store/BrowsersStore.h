@@ -20,7 +20,7 @@ class BrowsersStore : public QObject {
   Q_OBJECT
  public:
   explicit BrowsersStore(StoreCore& core);
-  ~BrowsersStore();
+  ~BrowsersStore() override;
 
   ChromeLiveIcon* chromeLive() const { return chromeLive_.get(); }
   // Runs the Chrome live icon for the applied Chrome that spins (else one with
