@@ -143,7 +143,8 @@ TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
     // Each pass reads the subrole of the Dock's one list; each search for the missing
     // tile reads it too, with the URLs of the two tiles.
     auto& desktop = scene.system.desktop;
-    const double passes = static_cast<double>(desktop.readCount("AXSubrole")) - desktop.readCount("AXURL") / 2.0;
+    const double passes =
+        static_cast<double>(desktop.readCount("AXSubrole")) - static_cast<double>(desktop.readCount("AXURL")) / 2.0;
     EXPECT_NEAR(passes, c.passes, 1) << c.name;
     if (panel.isVisible()) {
       EXPECT_NEAR(draws, std::min(c.hz, 1.0 * c.passes), 1) << c.name;

@@ -26,7 +26,7 @@ TEST(OutsideRequest, AnswersAreCappedAndTimed) {
   ASSERT_TRUE(server.listening());
   server.route("/small", {.body = "hello"});
   server.route("/missing", {.status = 404, .body = "no such thing"});
-  server.route("/big", {.body = QByteArray(64 * 1024, 'x')});
+  server.route("/big", {.body = QByteArray(qsizetype{64} * 1024, 'x')});
   server.route("/failing", {.status = 500, .body = QByteArray(16 << 20, 'e')});
   server.route("/silent", {.silent = true});
   server.route("/slow", {.body = "late", .delay = 5s});
