@@ -333,7 +333,7 @@ void EditorAssembly::addAccountPane() {
 void EditorAssembly::addColumn() {
   store.app.addEditorPart([this](EditorWindow& editor) {
     auto* column = new InspectorColumn(store.inspectorModel, store.artworkImport, panes);
-    auto* actions = new ActionBar(store.inspectorModel, [column, shown = stage, this] {
+    auto* actions = new ActionBar(store.inspectorModel, store.inspectorModel, [column, shown = stage, this] {
       column->closeAllSections();
       shown->safariSamples().reset();
       chromeExample.stop();

@@ -40,7 +40,7 @@ class LiveColumnTest : public LivePanesHarness {
     inspector = std::make_unique<ModelInspector>(*model, renderers, originals, launcher);
     import = std::make_unique<ArtworkImport>(*inspector, standIn.system.filePanels);
     column = std::make_unique<InspectorColumn>(*inspector, *import, livePanes(*inspector));
-    actions = std::make_unique<ActionBar>(*inspector, [this] { column->closeAllSections(); });
+    actions = std::make_unique<ActionBar>(*inspector, *inspector, [this] { column->closeAllSections(); });
   }
   void close() {
     actions.reset();

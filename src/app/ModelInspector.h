@@ -4,6 +4,7 @@
 #include "artwork/compositor/Renderers.h"
 #include "artwork/controls/Binding.h"
 #include "editor/InspectorModel.h"
+#include "editor/ItemActions.h"
 #include "live/badges/BadgeOptions.h"
 
 namespace kd {
@@ -17,7 +18,7 @@ namespace platform {
 class AppLauncher;
 }
 
-class ModelInspector : public InspectorModel {
+class ModelInspector : public InspectorModel, public ItemActions {
   Q_OBJECT
  public:
   // All three must outlive the object.

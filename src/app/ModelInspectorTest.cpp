@@ -209,7 +209,7 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   }
 
   // Export PNG… proposes the app's name and writes the still icon a fresh store computes.
-  ActionBar actions(inspector, {});
+  ActionBar actions(inspector, inspector, {});
   const std::string exported = folder.file("export.png");
   standIn.filePanels.answer({exported});
   ASSERT_NE(actions.button("Export PNG…"), nullptr);
@@ -258,7 +258,8 @@ TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce)
   InspectorColumn* column = nullptr;
   parts_.push_back([&](EditorWindow& window) {
     column = new InspectorColumn(*inspector_, *import_, allPanes(*inspector_));
-    window.selectionColumn().setInspector(column, new ActionBar(*inspector_, [column] { column->closeAllSections(); }));
+    window.selectionColumn().setInspector(
+        column, new ActionBar(*inspector_, *inspector_, [column] { column->closeAllSections(); }));
   });
   EditorWindow& window = openEditor();
   window.resize(1260, 780);

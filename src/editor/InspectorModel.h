@@ -1,6 +1,6 @@
 // What the editor's inspector column needs of the program's one store: the selected
 // app or live profile with the style being edited, the appearance being edited, the
-// status line, and the operations behind the column's buttons. Every write goes
+// status line, and switching back from the original icon. Every write goes
 // through the store; the column keeps no copy of a style. The app adapts the store
 // (ModelInspector); tests use FakeInspectorModel.
 #pragma once
@@ -66,23 +66,10 @@ class InspectorModel : public QObject {
   // The fill presets' sample of `style` for the selected product: one compositor frame of
   // its base at 55 % used, the water tilted by 0.1; null when the style gives no base.
   virtual QImage presetSample(const Style& style) const = 0;
-  // Whether the app is the system's Messages application (same file path).
-  virtual bool isMessagesApplication(const LocalApp& app) const = 0;
 
-  // ---- Whole-item operations
+  // Switches the selected app between its configured icon and the application's own.
+  // The action bar's other operations on the whole item are ItemActions.
   virtual void toggleOriginalIcon() = 0;
-  virtual void startFreshFromOriginal() = 0;
-  virtual void removeLocal(const LocalApp& app) = 0;
-  // Asks where to save the app's icon as PNG and writes it.
-  virtual void exportLocal(const LocalApp& app) = 0;
-  // Opens the app, or the profile's application.
-  virtual void openLocal(const LocalApp& app) = 0;
-  virtual void openAccount(const LiveProfile& profile) = 0;
-  // Turning live icons off and on again; a pause keeps the options for later.
-  virtual void setMail(const std::optional<MailOptions>& options, const QUuid& app) = 0;
-  virtual void setMessages(const std::optional<MessagesOptions>& options, const QUuid& app) = 0;
-  virtual void setFinder(const std::optional<FinderFace>& face, const QUuid& app) = 0;
-  virtual void setSafari(const std::optional<SafariCompass>& compass, const QUuid& app) = 0;
 
  signals:
   // The selection, its style, the lists, the edited appearance or a reading changed, or

@@ -7,8 +7,8 @@
 
 namespace kd {
 
-ActionBar::ActionBar(InspectorModel& model, std::function<void()> restored, QWidget* parent)
-    : QWidget(parent), model_(model), restored_(std::move(restored)), row_(new QHBoxLayout(this)) {
+ActionBar::ActionBar(InspectorModel& model, ItemActions& actions, std::function<void()> restored, QWidget* parent)
+    : QWidget(parent), model_(model), actions_(actions), restored_(std::move(restored)), row_(new QHBoxLayout(this)) {
   row_->setContentsMargins(0, 0, 0, 0);
   connect(&model_, &InspectorModel::changed, this, &ActionBar::refresh);
   refresh();
@@ -17,7 +17,7 @@ ActionBar::ActionBar(InspectorModel& model, std::function<void()> restored, QWid
 void ActionBar::refresh() {
   const std::optional<LocalApp> app = model_.localApp();
   const std::optional<LiveProfile> profile = model_.profile();
-  const ActionSelection selection{app, profile.has_value(), app && model_.isMessagesApplication(*app)};
+  const ActionSelection selection{app, profile.has_value(), app && actions_.isMessagesApplication(*app)};
   const std::vector<ActionButton> wanted = actionButtons(selection);
   const std::string name = app ? app->name() : profile ? profile->name : std::string();
   if (wanted == shown_) {
@@ -59,14 +59,14 @@ void ActionBar::run(ActionButton action) {
   const std::optional<LiveProfile> profile = model_.profile();
   switch (action) {
     case ActionButton::restoreOriginal:
-      model_.startFreshFromOriginal();
+      actions_.startFreshFromOriginal();
       if (restored_) restored_();
       return;
     case ActionButton::removeLiveIcon:
       if (profile) emit removeLiveRequested(*profile);
       return;
     case ActionButton::openProfile:
-      if (profile) model_.openAccount(*profile);
+      if (profile) actions_.openAccount(*profile);
       return;
     case ActionButton::resetArtwork:
       model_.setStyle(Style());
@@ -77,31 +77,31 @@ void ActionBar::run(ActionButton action) {
   if (!app) return;
   switch (action) {
     case ActionButton::turnOffMail:
-      model_.setMail(std::nullopt, app->id);
+      actions_.setMail(std::nullopt, app->id);
       break;
     case ActionButton::turnOffMessages:
-      model_.setMessages(std::nullopt, app->id);
+      actions_.setMessages(std::nullopt, app->id);
       break;
     case ActionButton::turnOffCompass:
-      model_.setSafari(std::nullopt, app->id);
+      actions_.setSafari(std::nullopt, app->id);
       break;
     case ActionButton::pauseLiveFace:
-      model_.setFinder(std::nullopt, app->id);
+      actions_.setFinder(std::nullopt, app->id);
       break;
     case ActionButton::turnOnMessages:
-      model_.setMessages(app->pausedMessages.value_or(MessagesOptions{}), app->id);
+      actions_.setMessages(app->pausedMessages.value_or(MessagesOptions{}), app->id);
       break;
     case ActionButton::turnOnLiveFace:
-      model_.setFinder(app->pausedFinderFace.value_or(FinderFace{}), app->id);
+      actions_.setFinder(app->pausedFinderFace.value_or(FinderFace{}), app->id);
       break;
     case ActionButton::removeIcon:
-      model_.removeLocal(*app);
+      actions_.removeLocal(*app);
       break;
     case ActionButton::exportPng:
-      model_.exportLocal(*app);
+      actions_.exportLocal(*app);
       break;
     case ActionButton::openApp:
-      model_.openLocal(*app);
+      actions_.openLocal(*app);
       break;
     default:
       break;

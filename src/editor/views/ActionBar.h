@@ -5,6 +5,7 @@
 
 #include "editor/ActionBarRules.h"
 #include "editor/InspectorModel.h"
+#include "editor/ItemActions.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class ActionBar : public QWidget {
   Q_OBJECT
  public:
   // `restored` runs after "Restore Original Icon", for the editor to forget its view state.
-  ActionBar(InspectorModel& model, std::function<void()> restored, QWidget* parent = nullptr);
+  ActionBar(InspectorModel& model, ItemActions& actions, std::function<void()> restored, QWidget* parent = nullptr);
 
   // Shows the buttons that apply to the selection now.
   void refresh();
@@ -36,6 +37,7 @@ class ActionBar : public QWidget {
   void run(ActionButton action);
 
   InspectorModel& model_;
+  ItemActions& actions_;
   std::function<void()> restored_;
   QHBoxLayout* row_;
   std::vector<ActionButton> shown_;

@@ -3,6 +3,7 @@
 #include "artwork/controls/TreatmentControls.h"
 #include "editor/ArtworkImport.h"
 #include "editor/FakeInspectorModel.h"
+#include "editor/FakeItemActions.h"
 #include "editor/views/ActionBar.h"
 #include "editor/views/EmojiEmblemPicker.h"
 #include "editor/views/IconPositionPicker.h"
@@ -622,19 +623,20 @@ TEST(InspectorColumn, TheAccountPaneHeadsTheColumnOfALiveProfile) {
 
 TEST(ActionBar, ActsOnTheSelection) {
   FakeInspectorModel model;
+  FakeItemActions actions;
   LocalApp messages = appNamed("/System/Applications/Messages.app");
   messages.pausedMessages = MessagesOptions{};
   model.app = messages;
   model.selected = messages.id;
-  model.messagesApplication = true;
+  actions.messagesApplication = true;
   int restored = 0;
-  ActionBar bar(model, [&restored] { ++restored; });
+  ActionBar bar(model, actions, [&restored] { ++restored; });
   EXPECT_EQ(bar.titles(), (QStringList{"Restore Original Icon", "Turn on Live Messages", "Remove Icon", "Export PNG…",
                                        "Open Messages"}));
   bar.button("Turn on Live Messages")->click();
   bar.button("Remove Icon")->click();
   bar.button("Restore Original Icon")->click();
-  EXPECT_EQ(model.calls, (std::vector<std::string>{"messages on", "remove local", "start fresh"}));
+  EXPECT_EQ(actions.calls, (std::vector<std::string>{"messages on", "remove local", "start fresh"}));
   EXPECT_EQ(restored, 1);
 
   LiveProfile profile;
@@ -647,7 +649,7 @@ TEST(ActionBar, ActsOnTheSelection) {
   QObject::connect(&bar, &ActionBar::removeLiveRequested, [&asked](const LiveProfile&) { ++asked; });
   bar.button("Remove Live Icon")->click();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(model.calls.size(), 3U);  // nothing removed without the confirmation
+  EXPECT_EQ(actions.calls.size(), 3U);  // nothing removed without the confirmation
 
   LocalApp safari = appNamed("/Applications/Safari.app");
   safari.safariCompass = SafariCompass{};
@@ -655,7 +657,7 @@ TEST(ActionBar, ActsOnTheSelection) {
   model.app = safari;
   model.announce();
   bar.button("Turn off Live Compass")->click();
-  EXPECT_EQ(model.calls.back(), "compass off");
+  EXPECT_EQ(actions.calls.back(), "compass off");
 }
 
 // Tiles side by side line up whatever their titles need: the picture is 46 points high
