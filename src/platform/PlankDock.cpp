@@ -3,6 +3,7 @@
 #include "platform/DesktopEntry.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -112,9 +113,9 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
   const Clock::time_point deadline = Clock::now() + budget;
   PlankReading reading;
   bool overBudget = false;
-  // One call, waiting at most the call's time-out and never past the deadline; an
-  // empty reply for no answer or an error, said in the problems.
-  const auto call = [&](const QDBusMessage& message) -> std::optional<QList<QVariant>> {
+  // One call sent, to wait at most the call's time-out and never past the deadline;
+  // none, said in the problems, once the deadline has passed.
+  const auto send = [&](const QDBusMessage& message) -> std::optional<QDBusPendingCall> {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       if (std::exchange(overBudget, true) == false) {
@@ -124,13 +125,22 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
       return std::nullopt;
     }
     ++reading.calls;
-    const QDBusMessage reply = bus.call(message, QDBus::Block, static_cast<int>(std::min(left, callTimeout).count()));
+    return bus.asyncCall(message, static_cast<int>(std::min(left, callTimeout).count()));
+  };
+  // Its answer; none for no answer in time or an error, said in the problems.
+  const auto receive = [&](QDBusPendingCall& pending, const char* member) -> std::optional<QList<QVariant>> {
+    pending.waitForFinished();
+    const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage) {
-      reading.problems.push_back("Plank's " + message.member().toStdString() +
+      reading.problems.push_back(std::string("Plank's ") + member +
                                  " failed: " + shown(reply.errorMessage().toStdString()));
       return std::nullopt;
     }
     return reply.arguments();
+  };
+  const auto call = [&](const QDBusMessage& message) -> std::optional<QList<QVariant>> {
+    auto pending = send(message);
+    return pending ? receive(*pending, message.member().toUtf8().constData()) : std::nullopt;
   };
   const auto itemsCall = [](const char* member) {
     return QDBusMessage::createMethodCall(kPlankService, kPlankPath, kPlankInterface, member);
@@ -161,6 +171,9 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
   }
 
   const int padding = plankPadding(plankThemeBottomPadding(settings.theme), settings.iconSize);
+  // Every hover position is asked before the first answer is read, so that the round
+  // trips overlap.
+  std::vector<std::pair<RealDockItem, std::optional<QDBusPendingCall>>> asked;
   for (const QString& uri : uris) {
     const QUrl url(uri);
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
@@ -172,7 +185,10 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     RealDockItem item;
     item.url = uri.toStdString();
     item.title = entry.entry ? entry.entry->name : QFileInfo(path).completeBaseName().toStdString();
-    const auto hover = call(itemsCall("GetHoverPosition") << uri);
+    asked.emplace_back(std::move(item), send(itemsCall("GetHoverPosition") << uri));
+  }
+  for (auto& [item, pending] : asked) {
+    const auto hover = pending ? receive(*pending, "GetHoverPosition") : std::nullopt;
     if (!hover) {
       dock.items.push_back(std::move(item));
       continue;
