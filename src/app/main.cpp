@@ -4,6 +4,7 @@
 #include "app/BundleInfo.h"
 #include "app/EditorShare.h"
 #include "app/FinishPanes.h"
+#include "app/FinishRenderers.h"
 #include "app/IconLibraryOpener.h"
 #include "app/LiveInspectorPanes.h"
 #include "app/ModelEditor.h"
@@ -101,8 +102,6 @@
 #include "shaders/gating/ShaderVisibility.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
-#include "shaders/render/ShaderSceneCache.h"
-#include "shaders/views/LiveShaderFrames.h"
 #include "shaders/views/ShaderGalleryRenderer.h"
 #include "sharing/views/CreationCardSheet.h"
 #include "sharing/views/ShareCardView.h"
@@ -160,7 +159,7 @@ int main(int argc, char** argv) {
         .close = kd::KDNativeTileClose};
     // The renderers of the floors above the artwork, handed to the compositor and the
     // finished icon; each one left unset draws nothing over the picture under it.
-    kd::Renderers renderers{.waterFrame = kd::waterFrame, .decorationStill = kd::dressUpStill()};
+    kd::Renderers renderers{.waterFrame = kd::waterFrame};
     // Whether this machine runs on battery, read by the animated shaders and decorations.
     kd::ShaderPower power(system.system().clock, system.system().places.fixedPath("/sys/class/power_supply"));
     // The decorations animated over live frames, with the pointer, the clock and the motion
@@ -200,30 +199,13 @@ int main(int argc, char** argv) {
                                                   const QImage& background) {
       return finderArtwork.still(face, side, pose, background);
     };
-    // The shader scenes of the apps the program shows, whose stills the finished icon uses.
-    kd::ShaderSceneCache shaderScenes([&system](const kd::LocalApp& app) {
-      const kd::LocalAppArtwork artwork(app);
-      return kd::IconShaderScene::make(kd::ShaderEngine::shared(),
-                                       {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
-                                       system.system().clock.mediaTime());
-    });
-    renderers.shaderStill = [&shaderScenes](const kd::LocalApp& app) {
-      const std::shared_ptr<kd::IconShaderScene> scene = shaderScenes.scene(app);
-      return scene ? scene->still() : QImage();
-    };
-    // The live finish runs its shader through an off-screen shader view.
+    // The shader and decoration passes every surface draws an app's icon with.
     const kd::ShaderViewServices shaderViews{.clock = system.system().clock,
                                              .motion = system.system().desktop.motion,
                                              .onBattery = [&power] { return power.onBattery(); },
                                              .pointer = [] { return QPointF(QCursor::pos()); }};
-    renderers.shaderPass = [&system, &shaderViews](const kd::LocalApp& app, const kd::IconShader& shader,
-                                                   const QImage& base, int side) {
-      const kd::LocalAppArtwork artwork(app);
-      auto scene =
-          kd::IconShaderScene::make(kd::ShaderEngine::shared(), {app, base, shader, artwork.appearanceOriginal()},
-                                    system.system().clock.mediaTime(), side, side * 2);
-      return kd::liveShaderFrames(std::move(scene), shaderViews, side);
-    };
+    kd::FinishRenderers finishRenderers(shaderViews);
+    finishRenderers.addTo(renderers);
     // One clock drives every overlay panel over the Dock's tiles.
     kd::dock::QtScreens screens;
     kd::dock::DockBadgeAlignment badgeAlignment(defaults);
@@ -407,6 +389,7 @@ int main(int argc, char** argv) {
     // The Messages presenter as the editor's views see it: the stage's bubble and the pane's.
     kd::DockMessagesActivity messagesActivity(dynamic_cast<kd::DockMessagesTiles&>(model.messagesTiles()));
     kd::addLiveAppPreviews(stageRenderers, renderers, messagesActivity);
+    kd::addStageFinish(stageRenderers, renderers);
     kd::addWaterPreview(stageRenderers, productIcon, [&waterMotion] { return waterMotion.roll(); });
     app.setStageFactory([&] {
       stage = new kd::PreviewStage(
@@ -488,6 +471,7 @@ int main(int argc, char** argv) {
                [&] {
                  return kd::ThinkingSectionState{.style = inspectorModel.style(),
                                                  .product = inspectorModel.product(),
+                                                 .productName = inspectorModel.productName(),
                                                  .used = inspectorModel.previewPercent(),
                                                  .countdown = inspectorModel.previewCountdown(),
                                                  .trusted = desktop.trust.isTrusted(),
@@ -511,6 +495,7 @@ int main(int argc, char** argv) {
                                    const kd::Style& style,
                                    kd::Product product) { return kd::base(style, product, std::nullopt, productIcon); },
                        .productIcon = productIcon,
+                       .finish = kd::galleryFinish(renderers, [&inspectorModel] { return inspectorModel.effectApp(); }),
                        .clock = system.system().clock}},
           parent);
     };

@@ -104,7 +104,7 @@ class Harness {
                       return true;
                     },
                 .close = [this](KDNativeTile*) { calls.push_back("close"); }},
-        renderers{.shaderPass = [this](const LocalApp&, const IconShader&, const QImage&, int) -> ShaderFrames {
+        renderers{.shaderPass = [this](const LocalApp&, const IconShader&, const QImage&, int, double) -> ShaderFrames {
                     if (!shaderScenes) return {};
                     return [this](const ShaderFrameInput& input) {
                       shaderFrames.push_back(input);
