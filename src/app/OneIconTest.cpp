@@ -12,7 +12,10 @@
 #include "dock/DockRendering.h"
 #include "dock/NativeTile.h"
 #include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenPresenters.h"
+#include "dock/testing/ScreenShot.h"
 #include "editor/ArtworkImport.h"
 #include "editor/EditorDefaults.h"
 #include "editor/InspectorChoices.h"
@@ -20,11 +23,15 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/AssistantApp.h"
 #include "model/ModelHarness.h"
+#include "platform/StandInDockWindow.h"
 #include "sharing/SharedIconCreation.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QScreen>
+#include <QTest>
 
 #include <cctype>
 #include <cmath>
@@ -340,6 +347,43 @@ TEST_P(OneIconTest, EverySurfaceDrawsTheSamePicture) {
       }
     }
   }
+}
+
+// On an X display: the stage, the stand-in Dock with the panel over the app's tile, and
+// the exported PNG of a look with a shader, a decoration and an emblem, kept as artifacts
+// to be looked at.
+TEST_F(OneIconTest, ScreenshotsOfTheStageTheDockAndTheExport) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  const dock::testing::CompositingManager compositor;
+  Style style;
+  oneIconLooks().at(oneIconLooks().size() - 4).apply(style);  // foil, eyes and an emoji
+  model_->setStyle(style);
+  const QString kept = QStringLiteral(KD_TEST_ARTIFACTS "/one-icon-screens/");
+  QDir().mkpath(kept);
+  ASSERT_TRUE(LocalAppArtwork(app(), renderers).icon().save(kept + "export.png"));
+
+  dock::testing::OverlayScene scene;
+  scene.change([](platform::DesktopState& s) { dock::testing::layDockTiles(s); });
+  platform::StandInDockWindow dockWindow(scene.system.desktop);
+  dockWindow.refresh();
+  dock::testing::ScreenPresenters screen(scene, renderers);
+  DockCustomTiles tiles(screen.services, feeds_);
+  LocalApp onDock = app();
+  onDock.url = QUrl::fromLocalFile("/Applications/Safari.app");
+  tiles.configure({onDock});
+  screen.clock.update(scene.now());
+  defaults.set(kPreviewPanels, false);
+  stage_->refresh();
+  stage_->move(450, 0);
+  stage_->raise();
+  QTest::qWait(800);
+  const QImage whole = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  ASSERT_FALSE(whole.isNull());
+  whole.save(kept + "screen.png");
+  whole.copy(QRect(0, 680, 420, 120)).save(kept + "dock.png");
+  whole.copy(stage_->frameGeometry()).save(kept + "stage.png");
+  tiles.configure({});
+  screen.clock.stopDisplayClocks();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, OneIconTest, ::testing::Range<std::size_t>(0, oneIconLooks().size()),
