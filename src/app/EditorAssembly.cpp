@@ -138,6 +138,7 @@ void EditorAssembly::fillStageRenderers() {
   };
   safariStage.fill(stageRenderers);
   addLiveAppPreviews(stageRenderers, services.renderers, messagesActivity);
+  addStageFinish(stageRenderers, services.renderers);
   addWaterPreview(stageRenderers, services.productIcon, [this] { return services.waterMotion.roll(); });
 }
 
@@ -244,6 +245,7 @@ void EditorAssembly::addThinkingPane() {
              [&inspector, &desktop] {
                return ThinkingSectionState{.style = inspector.style(),
                                            .product = inspector.product(),
+                                           .productName = inspector.productName(),
                                            .used = inspector.previewPercent(),
                                            .countdown = inspector.previewCountdown(),
                                            .trusted = desktop.trust.isTrusted(),
@@ -266,6 +268,7 @@ void EditorAssembly::addThinkingPane() {
                                  const Style& style,
                                  Product product) { return base(style, product, std::nullopt, productIcon); },
                      .productIcon = services.productIcon,
+                     .finish = galleryFinish(services.renderers, [&inspector] { return inspector.effectApp(); }),
                      .clock = services.system.clock}},
         parent);
   };

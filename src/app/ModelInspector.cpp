@@ -56,6 +56,10 @@ std::optional<LocalApp> ModelInspector::effectApp() const {
 
 Product ModelInspector::product() const { return model_.product(); }
 
+std::string ModelInspector::productName() const {
+  return displayName(model_.product(), model_.system().installedApps, model_.system().places);
+}
+
 Style ModelInspector::style() const { return model_.style(); }
 
 void ModelInspector::setStyle(const Style& style) { model_.setStyle(style); }

@@ -30,6 +30,7 @@ class ModelInspector : public InspectorModel, public ItemActions {
   std::optional<LiveProfile> profile() const override;
   std::optional<LocalApp> effectApp() const override;
   Product product() const override;
+  std::string productName() const override;
   Style style() const override;
   void setStyle(const Style& style) override;
   IconAppearance editingAppearance() const override;

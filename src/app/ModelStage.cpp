@@ -5,6 +5,7 @@
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
 #include "editor/ArtworkImport.h"
+#include "editor/PreviewSamples.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/AssistantApp.h"
 #include "live/ai/AssistantTile.h"
@@ -92,18 +93,14 @@ QImage ModelStage::baseImage() const {
 }
 
 sharing::SnapshotSubject ModelStage::shareSubject(bool dark, const EditorBadgeState& badge) const {
+  // The card shows what the stage shows: the example's usage and countdown while it is on.
   const std::optional<Reading> reading = model_.ai().reading();
-  std::optional<double> used;
-  if (model_.sample()) {
-    used = model_.example();
-  } else if (reading && reading->valid()) {
-    used = reading->percent;
-  }
+  const QDateTime now = QDateTime::currentDateTimeUtc();
   return {.app = model_.localApp(),
           .profile = model_.localApp() ? std::nullopt : model_.ai().profile(),
           .base = baseImage(),
-          .used = used,
-          .countdown = WeeklyCountdown::forReading(model_.style(), reading, QDateTime::currentDateTime()),
+          .used = shownUsage(model_.sample(), model_.example(), reading, now),
+          .countdown = previewCountdown(model_.style(), model_.sample(), profileSelected(), reading, now),
           .dark = dark,
           .badge = badge};
 }

@@ -68,6 +68,25 @@ TEST_F(ModelStageTest, TheExampleSwitchAndSliderWriteTheStore) {
   EXPECT_DOUBLE_EQ(model_->example(), 62);
 }
 
+// The share card takes the stage's picture: while the example percentage shows, its usage
+// and its countdown, not the real reading's (here none at all).
+TEST_F(ModelStageTest, TheShareCardFollowsTheExamplePercentageAndCountdown) {
+  LiveProfile claude{.id = QUuid::createUuid(), .product = Product::claude, .name = "Claude"};
+  claude.style.countdownMode = CountdownMode::label;
+  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
+  start();
+  model_->selectProfile(claude);
+  model_->setSample(true);
+  model_->setExample(62);
+  const sharing::SnapshotSubject subject = stage_->shareSubject(false, {});
+  EXPECT_EQ(subject.used, 62);
+  ASSERT_TRUE(subject.countdown);
+  EXPECT_EQ(subject.countdown->label, "2d 5h");
+
+  model_->setSample(false);
+  EXPECT_EQ(stage_->shareSubject(false, {}).countdown, std::nullopt) << "no reading, no countdown";
+}
+
 TEST_F(ModelStageTest, ADroppedFileBecomesTheCustomArtworkUnlessTheSelectionChanged) {
   addEditorApp();
   EditorWindow& editor = openEditor();

@@ -5,7 +5,6 @@
 #include "decorations/render/DressUpRenderers.h"
 #include "dock/NativeTile.h"
 #include "dock/views/OverlayWindow.h"
-#include "finish/LocalAppArtwork.h"
 #include "live/ai/NativeUsage.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/browsers/render/ChromeOrb.h"
@@ -16,9 +15,7 @@
 #include "platform/MediaTime.h"
 #include "platform/Paths.h"
 #include "platform/Workspace.h"
-#include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
-#include "shaders/views/LiveShaderFrames.h"
 #include "water/WaterFrame.h"
 
 #include <QApplication>
@@ -70,16 +67,11 @@ ProgramServices::ProgramServices()
                   .close = KDNativeTileClose},
       power(system.clock, system.places.fixedPath("/sys/class/power_supply")),
       onBattery([this] { return power.onBattery(); }),
-      renderers{.waterFrame = waterFrame, .decorationStill = dressUpStill()},
+      renderers{.waterFrame = waterFrame},
       messagesArtwork(MessagesArtwork::installed(system.installedApps, system.places)),
       finderArtwork(FinderFaceArtwork::installed(system.installedApps, system.places)),
-      shaderScenes([this](const LocalApp& app) {
-        const LocalAppArtwork artwork(app);
-        return IconShaderScene::make(ShaderEngine::shared(),
-                                     {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
-                                     system.clock.mediaTime());
-      }),
       shaderViews{.clock = system.clock, .motion = system.desktop.motion, .onBattery = onBattery, .pointer = pointer},
+      finishRenderers(shaderViews),
       badgeAlignment(defaults),
       overlayClock(overlayServices(system, screens, badgeAlignment, defaults)),
       presenterServices{.system = system,
@@ -146,7 +138,7 @@ ProgramServices::ProgramServices()
                                                 .lowPowerMode = [this] { return system.desktop.motion.lowPowerMode(); },
                                                 .onBattery = onBattery});
   fillLiveRenderers();
-  fillShaderRenderers();
+  finishRenderers.addTo(renderers);
 }
 
 void ProgramServices::fillLiveRenderers() {
@@ -171,19 +163,6 @@ void ProgramServices::fillLiveRenderers() {
   renderers.live.finderStill = [this](const FinderFace& face, const FinderPose& pose, int side,
                                       const QImage& background) {
     return finderArtwork.still(face, side, pose, background);
-  };
-}
-
-void ProgramServices::fillShaderRenderers() {
-  renderers.shaderStill = [this](const LocalApp& app) {
-    const std::shared_ptr<IconShaderScene> scene = shaderScenes.scene(app);
-    return scene ? scene->still() : QImage();
-  };
-  renderers.shaderPass = [this](const LocalApp& app, const IconShader& shader, const QImage& base, int side) {
-    const LocalAppArtwork artwork(app);
-    auto scene = IconShaderScene::make(ShaderEngine::shared(), {app, base, shader, artwork.appearanceOriginal()},
-                                       system.clock.mediaTime(), side, side * 2);
-    return liveShaderFrames(std::move(scene), shaderViews, side);
   };
 }
 

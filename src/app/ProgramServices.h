@@ -6,6 +6,7 @@
 // the rewards and the program's own icon. Everything lives as long as this object.
 #pragma once
 
+#include "app/FinishRenderers.h"
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/StyleArtwork.h"
 #include "dock/DockBadge.h"
@@ -32,7 +33,6 @@
 #include "settings/dock/DockVelmoraIcon.h"
 #include "shaders/gating/ShaderPower.h"
 #include "shaders/gating/ShaderVisibility.h"
-#include "shaders/render/ShaderSceneCache.h"
 #include "shaders/views/IconShaderView.h"
 #include "water/WaterMotion.h"
 
@@ -78,10 +78,10 @@ struct ProgramServices {
   // stored Messages options decode with its colours.
   const MessagesArtwork messagesArtwork;
   const FinderFaceArtwork finderArtwork;
-  // The shader scenes of the apps the program shows, whose stills the finished icon uses.
-  ShaderSceneCache shaderScenes;
   // The live finish runs its shader through an off-screen shader view.
   const ShaderViewServices shaderViews;
+  // The shader and decoration passes every surface draws an app's icon with.
+  FinishRenderers finishRenderers;
   // One clock drives every overlay panel over the Dock's tiles.
   dock::QtScreens screens;
   dock::DockBadgeAlignment badgeAlignment;
@@ -121,7 +121,6 @@ struct ProgramServices {
 
  private:
   void fillLiveRenderers();
-  void fillShaderRenderers();
 };
 
 }  // namespace kd

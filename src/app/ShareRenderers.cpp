@@ -58,6 +58,7 @@ sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
                     .rasterSide = input.side,
                     .renderers = renderers});
   };
+  r.finishedIcon = [renderers](const LocalApp& app) { return LocalAppArtwork(app, *renderers).icon(); };
   // One compositor per process: it keeps the shader and decorations of the app it last
   // finished, and frames are asked one at a time.
   auto finish = std::make_shared<LiveFinish>(*renderers);
@@ -113,12 +114,18 @@ sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
                      const QImage& still) -> sharing::DecorationDrawing {
     auto artwork = std::make_shared<const DressUpArtwork>(decorations, app.bundleID, still);
     return [artwork](QPainter& painter, const QRectF& rect, const sharing::DecorationMoment& moment) {
+      // Decorations are drawn y up, as on every other surface: the rectangle turned over
+      // onto itself.
+      painter.save();
+      painter.translate(0, rect.top() + rect.bottom());
+      painter.scale(1, -1);
       artwork->draw(painter, rect,
                     {.time = moment.time,
                      .gaze = moment.gaze,
                      .snowPhase = moment.snowPhase,
                      .confettiElapsed = moment.confettiElapsed,
                      .beacon = moment.beacon});
+      painter.restore();
     };
   };
   r.thinkingStrip = [water = parts.stripWater](const sharing::ThinkingStripInput& input) {

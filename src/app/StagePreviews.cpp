@@ -21,10 +21,7 @@ void addLiveAppPreviews(PreviewRenderers& stage, const Renderers& renderers, Mes
     const QString shown = effectiveMailMode(app, QString::fromStdString(mode));
     const MailOptions options = app.mailActivity.value_or(MailOptions{});
     const MailPreviewFrame frame = mailPreviewFrame(shown, options, elapsed, reduceMotion);
-    MailArtwork& artwork = MailArtwork::shared();
-    const std::optional<MailFrame> envelope =
-        artwork.image(shown.toStdString(), frame.index, options.envelope(), options.writingStyle);
-    const QImage picture = artwork.highlight(envelope ? envelope->render(kPreviewRasterSide) : idle, frame.highlight);
+    const QImage picture = mailPreviewPicture(frame, options, idle, kPreviewRasterSide, MailArtwork::shared());
     return mailFinish->render(picture, app.hasLiveFinish() ? &app : nullptr, QRectF(), std::nullopt, true,
                               kPreviewRasterSide);
   };
@@ -73,6 +70,12 @@ void addWaterPreview(PreviewRenderers& stage, ProductIcon productIcon, std::func
         ramp ? WaterFillRamp{ramp->from, ramp->to, ramp->started}.sample(now, scene.fill())
              : WaterFillRamp::Sample{scene.fill(), 0};
     return scene.frame(level, water->slope, now, WaterPreviewScene::side);
+  };
+}
+
+void addStageFinish(PreviewRenderers& stage, const Renderers& renderers) {
+  stage.shader = [&renderers](const LocalApp& app) {
+    return renderers.shaderStill ? renderers.shaderStill(app) : QImage();
   };
 }
 

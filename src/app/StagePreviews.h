@@ -14,6 +14,10 @@ class MessagesActivity;
 
 // Fills the Mail and Messages renderers of `stage`; `renderers` and `messages` must outlive it.
 void addLiveAppPreviews(PreviewRenderers& stage, const Renderers& renderers, MessagesActivity& messages);
+// Fills the shader renderer of `stage` with the finished icon's own shader still, so that
+// the stage shows what the Dock, the sidebar and the export show; `renderers` must
+// outlive it.
+void addStageFinish(PreviewRenderers& stage, const Renderers& renderers);
 // Fills the water-fill renderer of `stage`: one scene per look, made again when the look
 // changes, its surface easing towards `roll` (not finite: level) when the look follows it.
 void addWaterPreview(PreviewRenderers& stage, ProductIcon productIcon, std::function<double()> roll);

@@ -96,7 +96,8 @@ void CustomTile::build(CustomTile* replacing) {
   }
   if (artwork_.shaderScene) {
     const QImage input = LocalAppArtwork(app_, presenters.renderers).composedIcon();
-    std::optional<ShaderFrames> frames = startShader(presenters.renderers, app_, input, kNativeSide);
+    // The Dock's own tile has no room to overflow: native frames are icon-sized.
+    std::optional<ShaderFrames> frames = startShader(presenters.renderers, app_, input, kNativeSide, 1);
     if (!frames) {
       // Without native output the panels show the shader for the tile's whole life.
       route_->reset();
@@ -123,7 +124,8 @@ void CustomTile::makePanel(Surface& surface, bool dock) {
     const int side = static_cast<int>(std::lround(kNativeSide * artwork_.canvasScale));
     const QImage input = LocalAppArtwork(app_, renderers).composedIcon();
     surface.artwork = std::make_unique<TileArtworkView>(
-        artwork_.viewImage, *app_.activeShader(), startShader(renderers, app_, input, side).value_or(ShaderFrames()));
+        artwork_.viewImage, *app_.activeShader(),
+        startShader(renderers, app_, input, side, artwork_.canvasScale).value_or(ShaderFrames()));
   } else {
     surface.artwork = std::make_unique<TileArtworkView>(artwork_.viewImage);
   }

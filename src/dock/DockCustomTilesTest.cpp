@@ -106,7 +106,9 @@ class Harness {
                       return true;
                     },
                 .close = [this](KDNativeTile*) { calls.push_back("close"); }},
-        renderers{.shaderPass = [this](const LocalApp&, const IconShader&, const QImage&, int) -> ShaderFrames {
+        renderers{.shaderPass = [this](const LocalApp&, const IconShader&, const QImage&, int side,
+                                       double canvasScale) -> ShaderFrames {
+                    shaderPasses.emplace_back(side, canvasScale);
                     if (!shaderScenes) return {};
                     return [this](const ShaderFrameInput& input) {
                       shaderFrames.push_back(input);
@@ -156,6 +158,7 @@ class Harness {
   bool opens = true;
   bool shaderScenes = true;
   std::vector<ShaderFrameInput> shaderFrames;
+  std::vector<std::pair<int, double>> shaderPasses;  // each pass's side and canvas scale
   int decorationFrames = 0;
   bool decorationsHoldStill = false;
   int decorationStills = 0;
@@ -385,6 +388,19 @@ TEST(DockCustomTiles, AShaderWithoutNativeOutputKeepsThePanels) {
   EXPECT_DOUBLE_EQ(h.tile(app).dockPanel().refreshRate(), 30);
   EXPECT_FALSE(h.tile(app).processTimer().isActive());
   EXPECT_EQ(h.count("open 200"), 0u);
+}
+
+// Fire overflows the icon: its panels run it on a canvas 1.46 times the tile, so that its
+// moving frames keep the still's size and the flames spill past the icon; the Dock's own
+// tile has no room for that and takes icon-sized frames.
+TEST(DockCustomTiles, PanelShadersRunAtTheShadersCanvasScaleNativeOnesAtTheIcons) {
+  Harness h(true);
+  const LocalApp app = withIconShader(withYellowEmblem(safari()), kMovingShader);
+  h.tiles.configure({app});
+  ASSERT_EQ(h.shaderPasses.size(), 3u);
+  EXPECT_EQ(h.shaderPasses[0], std::pair(374, 1.46)) << "the Dock panel";
+  EXPECT_EQ(h.shaderPasses[1], std::pair(374, 1.46)) << "the switcher panel";
+  EXPECT_EQ(h.shaderPasses[2], std::pair(256, 1.0)) << "the native tile";
 }
 
 TEST(DockCustomTiles, ARefusedRouteLeavesThePanelsTrackingAndTheTimerAsksAgain) {

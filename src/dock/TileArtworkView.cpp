@@ -1,6 +1,10 @@
 #include "dock/TileArtworkView.h"
 
+#include "artwork/compositor/ImageMemos.h"
+
 #include <QPainter>
+
+#include <cmath>
 
 namespace kd {
 
@@ -23,16 +27,21 @@ void TileArtworkView::paint(QPainter& painter, const QRectF& rect) {
   const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, image_);
+  // A large picture in a small panel is brought down smoothly first: drawn straight, fine
+  // patterns (stripes, dots) would alias.
+  const int pixels = static_cast<int>(std::ceil(target.width() * painter.device()->devicePixelRatioF()));
+  const bool square = image_.width() == image_.height();
+  painter.drawImage(target, square && pixels > 0 && pixels < image_.width() ? scaledToSquare(image_, pixels) : image_);
   painter.restore();
 }
 
-std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base, int side) {
+std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base, int side,
+                                        double canvasScale) {
   const std::optional<IconShader>& shader = app.activeShader();
   if (!renderers.shaderPass || !shader) {
     return ShaderFrames([base](const ShaderFrameInput&) { return base; });
   }
-  ShaderFrames frames = renderers.shaderPass(app, *shader, base, side);
+  ShaderFrames frames = renderers.shaderPass(app, *shader, base, side, canvasScale);
   if (!frames) return std::nullopt;
   // The scene takes its picture with the first frame and keeps it.
   return ShaderFrames([frames = std::move(frames), base, first = true](const ShaderFrameInput& input) mutable {

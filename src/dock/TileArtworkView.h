@@ -42,8 +42,10 @@ class TileArtworkView final : public dock::PanelArtwork {
   int imageChanges_ = 0;
 };
 
-// The frames of `app`'s shader over `base` at `side` pixels: none when the renderer
-// cannot make a scene; without a renderer, frames that pass `base` on.
-std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base, int side);
+// The frames of `app`'s shader over `base` at `side` pixels on a canvas `canvasScale` times
+// the icon: none when the renderer cannot make a scene; without a renderer, frames that
+// pass `base` on.
+std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalApp& app, const QImage& base, int side,
+                                        double canvasScale);
 
 }  // namespace kd

@@ -36,6 +36,7 @@ class FakeInspectorModel : public InspectorModel {
     return assistant;
   }
   Product product() const override { return selectedProduct; }
+  std::string productName() const override { return std::string(rawValue(selectedProduct)); }
   Style style() const override { return current; }
   void setStyle(const Style& style) override {
     writes.push_back(style);

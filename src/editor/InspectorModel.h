@@ -37,6 +37,8 @@ class InspectorModel : public QObject {
   // profile's application record; none with nothing selected.
   virtual std::optional<LocalApp> effectApp() const = 0;
   virtual Product product() const = 0;
+  // The product's display name, as the installed application names it.
+  virtual std::string productName() const = 0;
   // The style being edited: the app's for the edited appearance, else the profile's,
   // else the product's first style.
   virtual Style style() const = 0;

@@ -353,9 +353,10 @@ TEST(InspectorChoices, CornersOnly) {
 }
 
 TEST(InspectorSections, LibraryTagsOfAProfileAreItsProductsNamesSortedWithoutRepeats) {
-  EXPECT_EQ(libraryTags(std::nullopt, Product::claude),
+  EXPECT_EQ(libraryTags(std::nullopt, Product::claude, "Claude"),
             (std::vector<std::string>{"Claude", "com.anthropic.claudefordesktop"}));
-  EXPECT_EQ(libraryTags(std::nullopt, Product::chat), (std::vector<std::string>{"ChatGPT", "com.openai.codex"}));
+  EXPECT_EQ(libraryTags(std::nullopt, Product::chat, "ChatGPT Beta"),
+            (std::vector<std::string>{"ChatGPT", "ChatGPT Beta", "com.openai.codex"}));
 }
 
 }  // namespace

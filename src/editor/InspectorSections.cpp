@@ -170,9 +170,10 @@ std::string sectionSummary(InspectorSection section, const std::optional<LocalAp
   return {};
 }
 
-std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product product) {
+std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product product,
+                                     const std::string& productName) {
   if (app) return {app->name(), app->bundleID};
-  std::vector<std::string> tags{std::string(rawValue(product)), std::string(nativeIdentifier(product))};
+  std::vector<std::string> tags{std::string(rawValue(product)), productName, std::string(nativeIdentifier(product))};
   std::sort(tags.begin(), tags.end());
   tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
   return tags;

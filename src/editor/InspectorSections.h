@@ -69,7 +69,8 @@ std::string artworkChoice(const std::optional<LocalApp>& app, const Style& style
 // The tags the icon library matches the edited app with, and the contribution form
 // proposes: an app's name and bundle identifier, in that order; a live profile's
 // product name and bundle identifier, without repeats, sorted.
-std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product product);
+std::vector<std::string> libraryTags(const std::optional<LocalApp>& app, Product product,
+                                     const std::string& productName);
 
 // The icon name a contribution proposes: the custom artwork's file name without its
 // extension, else "Icon".

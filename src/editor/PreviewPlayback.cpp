@@ -141,6 +141,8 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
       return orStill(renderers_.waterFill(*state.waterKey, state.sample ? std::nullopt : animations_.waterRamp(), now),
                      still);
     case PreviewCase::shader:
+      if (!renderers_.shader) return still;
+      return orStill(renderers_.shader(*state.inputs.localApp), still);
     case PreviewCase::musicPlayer:
     case PreviewCase::still:
       return still;

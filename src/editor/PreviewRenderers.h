@@ -38,6 +38,8 @@ struct PreviewRenderers {
   std::function<QImage(const LocalApp& app)> messagesBubble;
   // That bubble moves: its dots show, it hops, or a finish is laid over it.
   std::function<bool(const LocalApp& app)> messagesMoving;
+  // The app's shader finish at rest, on its canvas: the shader's canvas scale times the icon.
+  std::function<QImage(const LocalApp& app)> shader;
   // The water-fill preview of a water-styled look at `now` seconds on the editor's clock,
   // its level moving by `ramp` when one is given.
   std::function<QImage(const WaterPreviewKey& key, const std::optional<PreviewAnimations::WaterRamp>& ramp, double now)>

@@ -77,7 +77,8 @@ QImage LiveFinish::render(const QImage& image, const LocalApp* app, const QRectF
 void LiveFinish::start(const LocalApp& app, const QImage& base) {
   previousInput_ = QImage();
   const std::optional<IconShader>& shader = app.activeShader();
-  shader_ = shader && renderers_.shaderPass ? renderers_.shaderPass(app, *shader, base, resolution_) : ShaderFrames();
+  shader_ =
+      shader && renderers_.shaderPass ? renderers_.shaderPass(app, *shader, base, resolution_, 1) : ShaderFrames();
   const std::optional<DressUp> decorations = app.activeDressUp();
   decorations_ = decorations && renderers_.decorationOverlay
                      ? renderers_.decorationOverlay(app, *decorations, base, resolution_)

@@ -144,7 +144,7 @@ TEST(LiveFinish, UnchangedInputsReuseWhatWasMade) {
 struct Passes {
   std::vector<std::string> log;
   LiveFinish finish{Renderers{
-      .shaderPass = [this](const LocalApp&, const IconShader&, const QImage& base, int side) -> ShaderFrames {
+      .shaderPass = [this](const LocalApp&, const IconShader&, const QImage& base, int side, double) -> ShaderFrames {
         log.push_back("shader " + std::to_string(side) + " over " + std::to_string(base.width()));
         return [this](const ShaderFrameInput& in) {
           log.push_back(in.input.isNull() ? "frame" : "frame with input");

@@ -106,9 +106,14 @@ void StandInDockWindow::paintEvent(QPaintEvent* event) {
       painter.drawRoundedRect(s.frame, side * 0.2, side * 0.2);
       continue;
     }
+    // The Dock draws a tile's icon at 0.94 of its side, and an application's own icon
+    // fills 824 of its 1024 units, centred, with round corners: a custom icon of that
+    // shape laid over the tile hides it all, as on a real Dock.
+    const qreal body = side * 0.94 * 824 / 1024;
+    const qreal inset = (side - body) / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(tileColor(s.title));
-    painter.drawRoundedRect(s.frame.adjusted(2, 2, -2, -2), side * 0.22, side * 0.22);
+    painter.drawRoundedRect(s.frame.adjusted(inset, inset, -inset, -inset), body * 0.225, body * 0.225);
     painter.setPen(Qt::black);
     if (ownTile_ && s.title == QLatin1String(kOwnTileTitle) && !ownTile_->content().isNull()) {
       painter.save();

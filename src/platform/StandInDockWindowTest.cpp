@@ -27,8 +27,12 @@ TEST(StandInDockWindow, DrawsTheDocksTilesAtTheirFramesWhileADockRuns) {
   const QColor safari = image.pixelColor(20, 60);  // inside the tile, clear of its title
   const QColor badge = image.pixelColor(10 + 64 - 8, 8 + 8);
   const QColor gap = image.pixelColor(300, 40);
+  // An application icon's margin: a custom icon of the usual shape laid over the tile
+  // leaves no ring of the tile's colour around it.
+  const QColor margin = image.pixelColor(10 + 3, 8 + 32);
   EXPECT_EQ(gap, list);
   EXPECT_NE(safari, list);
+  EXPECT_EQ(margin, list);
   EXPECT_EQ(badge, QColor(230, 50, 40));
 
   // The Dock quits: the window goes.

@@ -131,11 +131,14 @@ struct GeneralScene {
   std::optional<FinderFace> face;
   bool reduceMotion = false;
   double canvasScale = 1;
+  // The app's finished icon, shown while nothing moves.
+  QImage finishedStill;
 
   QImage frame(std::optional<double> t, int side);
 };
 
 QImage GeneralScene::frame(std::optional<double> t, int side) {
+  if (!t && !finishedStill.isNull()) return finishedStill;
   const double m = t.value_or(0);
   const double angle = 2 * kPi * m / kClip;
   const double pulse = 0.5 - 0.5 * std::cos(angle);
@@ -255,6 +258,7 @@ void generalScene(SharedIconCreation& creation, const SnapshotRenderers& r, cons
   if (s.app && s.app->finderFace && !s.app->finderFace->usesInstalledArtwork.value_or(false)) {
     scene->face = s.app->finderFace;
   }
+  if (s.app && !scene->face && r.finishedIcon) scene->finishedStill = r.finishedIcon(*s.app);
   const bool faceMoves = scene->face && (scene->face->blinks || scene->face->idles) && !reduceMotion;
   creation.canvasScale = scene->canvasScale;
   creation.artworkMoves = faceMoves || scene->shaderMoves || scene->decorationsMove || scene->orb != nullptr ||

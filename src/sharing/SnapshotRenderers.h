@@ -104,6 +104,9 @@ struct SnapshotRenderers {
   // (compass still, Messages bubbles, Finder face, Chrome orb).
   const Renderers* renderers = &noRenderers();
   std::function<QImage(const StillInput&)> artwork;
+  // A configured app's finished icon at rest, as every other surface draws it: the card's
+  // still of the app; null leaves the card to compose it.
+  std::function<QImage(const LocalApp& app)> finishedIcon;
   // The live finish over a live icon's raw frame; null: the raw frame stays.
   std::function<QImage(const QImage& raw, const LocalApp& app, const QRectF& area)> liveFinish;
   std::function<QImage(const BubbleFrameInput&)> messagesFrame;

@@ -45,9 +45,11 @@ struct ShaderFrameInput {
 };
 // A running shader: its current picture for a frame; null while it has none yet.
 using ShaderFrames = std::function<QImage(const ShaderFrameInput&)>;
-// Starts the shader of `app` over `base` at `side` pixels; empty when no scene can be made.
-using ShaderPass =
-    std::function<ShaderFrames(const LocalApp& app, const IconShader& shader, const QImage& base, int side)>;
+// Starts the shader of `app` over `base` at `side` pixels, drawn on a canvas `canvasScale`
+// times the icon (1: icon-sized frames, the shader's own scale: frames its finish may
+// overflow); empty when no scene can be made.
+using ShaderPass = std::function<ShaderFrames(const LocalApp& app, const IconShader& shader, const QImage& base,
+                                              int side, double canvasScale)>;
 // The current still picture of `app`'s shader scene; null when there is no scene.
 using ShaderStill = std::function<QImage(const LocalApp& app)>;
 

@@ -177,6 +177,47 @@ QPixmap symbolPixmap(ControlSymbol symbol, const QColor& color, int side, qreal 
       path.lineTo(11.6, 14.6);
       path.lineTo(15, 11);
       break;
+    case ControlSymbol::envelopeFill: {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 1.5, 1.5);
+      QPainterPath flap;
+      flap.moveTo(2.5, 4.5);
+      flap.lineTo(8, 9);
+      flap.lineTo(13.5, 4.5);
+      clearHoles(painter, flap);
+      return pixmap;
+    }
+    case ControlSymbol::pencil:
+      // A pencil leaning right, its point at the bottom left.
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      path.moveTo(2.5, 13.5);
+      path.lineTo(3.4, 10.4);
+      path.lineTo(10.9, 2.9);
+      path.lineTo(13.1, 5.1);
+      path.lineTo(5.6, 12.6);
+      path.closeSubpath();
+      break;
+    case ControlSymbol::trayFullFill: {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      // Two sheets above a tray whose front dips in the middle.
+      painter.drawRoundedRect(QRectF(3.5, 2, 9, 1.6), 0.6, 0.6);
+      painter.drawRoundedRect(QRectF(3, 4.8, 10, 1.6), 0.6, 0.6);
+      path.moveTo(1.5, 8);
+      path.lineTo(5.2, 8);
+      path.lineTo(6.2, 10);
+      path.lineTo(9.8, 10);
+      path.lineTo(10.8, 8);
+      path.lineTo(14.5, 8);
+      path.lineTo(14.5, 13);
+      path.quadTo(14.5, 14, 13.5, 14);
+      path.lineTo(2.5, 14);
+      path.quadTo(1.5, 14, 1.5, 13);
+      path.closeSubpath();
+      break;
+    }
     case ControlSymbol::photoFill: {
       painter.setPen(Qt::NoPen);
       painter.setBrush(color);

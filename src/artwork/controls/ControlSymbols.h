@@ -3,7 +3,8 @@
 // outlined or filled (favourites), the glyphs of the inspector's choice tiles, a play
 // triangle and an arrow turning back (reset), the settings' status marks (ticks, a
 // padlock, a grid of four), the Safari rows' compass, dial and turning arrow, a record,
-// the inspector rows' symbols and their bold chevron.
+// the inspector rows' symbols (the Mail rows' envelope, pencil and full tray among them)
+// and their bold chevron.
 #pragma once
 
 #include <QColor>
@@ -46,6 +47,9 @@ enum class ControlSymbol {
   clockFill,
   sealFill,
   chevronRight,
+  envelopeFill,
+  pencil,
+  trayFullFill,
 };
 
 // The symbol in `color` on a transparent square of `side` device-independent pixels,

@@ -1,7 +1,7 @@
 #include "decorations/render/Confetti.h"
 
+#include "artwork/compositor/DropShadow.h"
 #include "decorations/render/DecorationMaterial.h"
-#include "decorations/render/DecorationShadow.h"
 
 #include <QPainterPath>
 
@@ -69,7 +69,7 @@ void Confetti::draw(QPainter& painter, double elapsed) const {
   const QRectF square = painter.combinedTransform().mapRect(QRectF(0, 0, 100, 100));
   if (!square.contains(QRectF(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height()))))
     painter.setClipRect(QRectF(0, 0, 100, 100), Qt::IntersectClip);
-  const DecorationShadow shadow{{0.25, -0.5}, 0.5, QColor::fromRgbF(0, 0, 0, 0.42f)};
+  const DropShadow shadow{{0.25, -0.5}, 0.5, QColor::fromRgbF(0, 0, 0, 0.42f)};
   struct Placed {
     QPainterPath path;
     QTransform place;

@@ -112,7 +112,7 @@ void DressUpArtwork::draw(QPainter& painter, const QRectF& rect, const DressUpFr
 void DressUpArtwork::drawEyes(QPainter& painter, QPointF gaze) const {
   const EyeGeometry geometry = eyeGeometry(settings_.expression);
   const std::optional<DecorationMaterial>& white = materials_->eye;
-  const DecorationShadow shadow{{0.25, -0.8}, 1.1, QColor::fromRgbF(0, 0, 0, 0.6f)};
+  const DropShadow shadow{{0.25, -0.8}, 1.1, QColor::fromRgbF(0, 0, 0, 0.6f)};
   const double r = geometry.pupil;
   for (int i : {0, 1}) {
     const QPointF c = eyeCenter(i);
@@ -176,7 +176,8 @@ void DressUpArtwork::drawBarricade(QPainter& painter, double beacon) const {
 QImage DressUpArtwork::still(const QImage& image, double canvasScale) const {
   if (image.isNull()) return image;
   QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QSizeF size = out.size();
+  // A painter on a picture of several pixels a point works in points.
+  const QSizeF size = out.deviceIndependentSize();
   const double scale = std::isfinite(canvasScale) && canvasScale > 0 ? canvasScale : 1;
   const QSizeF inner = size / scale;
   const QRectF rect(QPointF((size.width() - inner.width()) / 2, (size.height() - inner.height()) / 2), inner);

@@ -4,9 +4,9 @@
 // eyes and the barricade itself.
 #pragma once
 
+#include "artwork/compositor/DropShadow.h"
 #include "decorations/DressUp.h"
 #include "decorations/render/Confetti.h"
-#include "decorations/render/DecorationShadow.h"
 #include "decorations/render/FoliageArtwork.h"
 #include "decorations/render/LightCord.h"
 #include "decorations/render/Snow.h"

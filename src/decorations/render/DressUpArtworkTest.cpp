@@ -104,7 +104,7 @@ TEST(DressUpArtwork, PaintsEyesWithPupilsThatFollowTheGaze) {
 }
 
 // Painting in bands of rows must leave no row out, twice painted or cut mid-pixel.
-TEST(DecorationShadow, PaintingInBandsGivesWhatOneFillGives) {
+TEST(DropShadow, PaintingInBandsGivesWhatOneFillGives) {
   const QRectF box(21.3, 17.9, 40.2, 33.7);
   QRadialGradient gradient(QPointF(35, 30), 25);
   gradient.setColorAt(0, QColor(250, 240, 200, 230));

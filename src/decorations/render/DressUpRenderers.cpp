@@ -12,7 +12,9 @@ DecorationStill dressUpStill() {
   return [](const LocalApp& app, const DressUp& decorations, const QImage& shaded, const QImage& layoutBase,
             double canvasScale) {
     if (shaded.isNull() || !decorations.active()) return QImage();
-    const DressUpArtwork artwork(decorations, app.bundleID, shaded, layoutBase);
+    // Laid out on the icon itself, whatever canvas they are then drawn on.
+    const QImage& icon = layoutBase.isNull() ? shaded : layoutBase;
+    const DressUpArtwork artwork(decorations, app.bundleID, icon, icon);
     return artwork.still(shaded, canvasScale);
   };
 }
@@ -44,7 +46,7 @@ DecorationOverlay dressUpOverlay(DecorationSurroundings surroundings) {
       {
         QPainter painter(&out);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QSizeF size = out.size();
+        const QSizeF size = out.deviceIndependentSize();
         painter.setWorldTransform(yUpTransform(size, size));
         run->artwork.draw(painter, QRectF(QPointF(0, 0), size), run->animation.frame());
       }

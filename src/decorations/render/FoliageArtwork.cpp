@@ -1,8 +1,8 @@
 #include "decorations/render/FoliageArtwork.h"
 
+#include "artwork/compositor/DropShadow.h"
 #include "artwork/compositor/IconCanvas.h"
 #include "artwork/compositor/IconPixels.h"
-#include "decorations/render/DecorationShadow.h"
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ FoliageArtwork::FoliageArtwork(const std::set<Foliage>& kinds,
 
 void FoliageArtwork::draw(QPainter& painter) const {
   if (layers_.empty()) return;
-  const DecorationShadow shadow{{0.3, -0.65}, 1, QColor::fromRgbF(0, 0, 0, 0.48f)};
+  const DropShadow shadow{{0.3, -0.65}, 1, QColor::fromRgbF(0, 0, 0, 0.48f)};
   painted_.paint(painter, shadow, bounds_, [&](QPainter& p) {
     for (const Layer& layer : layers_) {
       p.save();

@@ -2,9 +2,9 @@
 // posed by the user, painted below every other decoration in the 100-unit space (y up).
 #pragma once
 
+#include "artwork/compositor/DropShadow.h"
 #include "decorations/DressUp.h"
 #include "decorations/render/DecorationMaterial.h"
-#include "decorations/render/DecorationShadow.h"
 
 #include <QImage>
 #include <QPainter>

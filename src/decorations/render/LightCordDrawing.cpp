@@ -1,7 +1,7 @@
 // Painting the string lights and the editor's questions about the wire.
+#include "artwork/compositor/DropShadow.h"
 #include "artwork/compositor/IconCanvas.h"
 #include "decorations/render/DecorationMaterial.h"
-#include "decorations/render/DecorationShadow.h"
 #include "decorations/render/LightCord.h"
 
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "decorations/render/Snow.h"
 
+#include "artwork/compositor/DropShadow.h"
 #include "artwork/compositor/IconCanvas.h"
 #include "artwork/compositor/IconPixels.h"
 #include "decorations/render/DecorationMaterial.h"
-#include "decorations/render/DecorationShadow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +71,7 @@ std::optional<SnowCap> SnowCap::make(const QImage& base) {
 }
 
 void SnowCap::draw(QPainter& painter, const std::vector<Sweep>& sweeps, double now) const {
-  const DecorationShadow shadow{{0, -0.85}, 0.8, QColor::fromRgbF(0.2f, 0.2f, 0.2f, 0.58f)};
+  const DropShadow shadow{{0, -0.85}, 0.8, QColor::fromRgbF(0.2f, 0.2f, 0.2f, 0.58f)};
   for (const std::vector<Grain>& run : runs_) {
     QPainterPath outline;
     std::vector<QPointF> bottoms;

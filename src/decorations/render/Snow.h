@@ -3,8 +3,8 @@
 // whose flakes fly up inside the icon during a flurry.
 #pragma once
 
+#include "artwork/compositor/DropShadow.h"
 #include "decorations/render/DecorationMaterial.h"
-#include "decorations/render/DecorationShadow.h"
 
 #include <QImage>
 #include <QPainter>

@@ -41,6 +41,7 @@ struct RecordingWindow final : PanelWindow {
   std::optional<QRectF> hole;
   int frameChanges = 0, levelChanges = 0, holeChanges = 0, displays = 0;
   bool shown = false;
+  PanelArtwork* painted = nullptr;  // what the window paints
 };
 
 struct FixedScreens final : ScreenList {
@@ -72,8 +73,9 @@ class OverlayScene {
         alignment(defaults),
         link(new ManualLink),
         clock(OverlayServices{system.system.desktop, system.clock, screens, alignment,
-                              [this](PanelArtwork&) {
+                              [this](PanelArtwork& shown) {
                                 auto window = std::make_unique<RecordingWindow>();
+                                window->painted = &shown;
                                 windows.push_back(window.get());
                                 return window;
                               },

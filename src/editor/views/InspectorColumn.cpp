@@ -69,6 +69,12 @@ std::optional<ControlSymbol> sectionSymbol(InspectorSection section) {
       return ControlSymbol::clockFill;
     case InspectorSection::emblem:
       return ControlSymbol::sealFill;
+    case InspectorSection::mailEnvelope:
+      return ControlSymbol::envelopeFill;
+    case InspectorSection::mailWriting:
+      return ControlSymbol::pencil;
+    case InspectorSection::mailActivity:
+      return ControlSymbol::trayFullFill;
     default:
       return std::nullopt;
   }

@@ -280,6 +280,10 @@ TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   // Rows whose panes the app did not plug in stay hidden.
   EXPECT_EQ(titles, (QStringList{"Badges", "Envelope", "Artwork", "Color", "Emblem"}));
   EXPECT_EQ(column.row(InspectorSection::badges)->summary(), "Fire");
+  // The Mail rows carry an envelope, a pencil and a full tray.
+  EXPECT_EQ(column.row(InspectorSection::mailEnvelope)->symbol(), ControlSymbol::envelopeFill);
+  EXPECT_EQ(column.row(InspectorSection::mailWriting)->symbol(), ControlSymbol::pencil);
+  EXPECT_EQ(column.row(InspectorSection::mailActivity)->symbol(), ControlSymbol::trayFullFill);
   column.row(InspectorSection::mailEnvelope)->header()->click();
   EXPECT_EQ(made, 1);
   model.announce();

@@ -11,8 +11,10 @@
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
 #include "live/ai/ThinkingStrip.h"
+#include "live/badges/render/BadgeFire.h"
 #include "live/badges/render/SampleBadge.h"
 #include "platform/ResolvedPath.h"
+#include "shaders/ScaledAboutCenter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -265,12 +267,16 @@ class StageCard final : public QWidget {
     if (event->button() == Qt::LeftButton) editing_->press(event->position());
   }
   void mouseMoveEvent(QMouseEvent* event) override {
+    pointer_ = event->position();
     editing_->move(event->position(), event->buttons().testFlag(Qt::LeftButton));
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) editing_->release(event->position());
   }
-  void leaveEvent(QEvent*) override { editing_->leave(); }
+  void leaveEvent(QEvent*) override {
+    pointer_.reset();
+    editing_->leave();
+  }
   void resizeEvent(QResizeEvent*) override { placeOverlays(handlesFor_); }
 
   void dragEnterEvent(QDragEnterEvent* event) override {
@@ -293,14 +299,50 @@ class StageCard final : public QWidget {
  private:
   StageSelection stageSelection() const;
 
-  // The sample badge over one preview of the edited icon.
+  // Where the shown frame goes over a preview: a shader that overflows the icon draws on a
+  // canvas larger than the tile, about its centre.
+  QRectF shownCanvas(const QRectF& tile) const {
+    if (!livePlayback(content)) return tile;
+    return scaledAboutCenter(tile, stage_.shownCanvasScale());
+  }
+
+  // The shown frame over the preview at `tile`; previews of 100 points or less get it
+  // brought down to their pixels smoothly, as a thumbnail, so fine patterns do not alias.
+  void drawShown(QPainter& painter, const QRectF& tile, const QImage& shown) const {
+    const QRectF canvas = shownCanvas(tile);
+    if (!usesThumbnail(tile.width())) {
+      painter.drawImage(canvas, shown);
+      return;
+    }
+    const int pixels = static_cast<int>(std::ceil(canvas.width() * devicePixelRatioF()));
+    painter.drawImage(canvas, pixels < shown.width() ? scaledToSquare(shown, pixels) : shown);
+  }
+
+  // The sample badge over one preview of the edited icon; the pointer moving sideways by
+  // it bends its flames and swings its drips.
   void paintBadge(QPainter& painter, const QRectF& tile, bool switcher) {
     const double side = tile.width() * kSampleBadgeScale;
     const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     const EditorBadgeState& badge = stage_.badge();
-    paintSampleBadge(painter, square,
-                     {.count = badge.count, .effect = badge.effect, .heat = badge.heat, .switcher = switcher},
-                     stage_.badgeTime());
+    SampleBadge sample{.count = badge.count, .effect = badge.effect, .heat = badge.heat, .switcher = switcher};
+    if (sample.count >= 1 && sample.heat > 0) {
+      FireDraft& draft = draftOver(tile);
+      if (pointer_ && !stage_.reduceMotion()) {
+        draft.sample(*pointer_, sampleBadgePlate(square, sample), stage_.now());
+      }
+      sample.push = sample.effect == BadgeEffect::drip ? draft.jiggle : draft.gust;
+    }
+    paintSampleBadge(painter, square, sample, stage_.badgeTime());
+  }
+
+  // The pointer's draft over the badge of the preview at `tile`.
+  FireDraft& draftOver(const QRectF& tile) {
+    for (auto& [frame, draft] : drafts_) {
+      if (frame == tile) return draft;
+    }
+    // A new layout places new previews: the old ones' drafts go.
+    if (drafts_.size() >= 8) drafts_.clear();
+    return drafts_.emplace_back(tile, FireDraft()).second;
   }
 
   void setDropTarget(bool on) {
@@ -350,7 +392,7 @@ class StageCard final : public QWidget {
     const QImage shown = livePlayback(content) ? stage_.shownFrame() : icon;
     if (!defaults_.get(kPreviewPanels)) {
       for (const StageTile& tile : previewColumn(area)) {
-        painter.drawImage(tile.frame, shown);
+        drawShown(painter, tile.frame, shown);
         if (content == CardContent::composed) editing_->paint(painter, tile.frame);
         paintBadge(painter, tile.frame, false);
       }
@@ -389,7 +431,7 @@ class StageCard final : public QWidget {
         if (tile.neighbor) {
           painter.drawImage(tile.frame, neighbors[static_cast<std::size_t>(*tile.neighbor)]);
         } else {
-          painter.drawImage(tile.frame, shown);
+          drawShown(painter, tile.frame, shown);
           if (content == CardContent::composed) editing_->paint(painter, tile.frame);
           paintBadge(painter, tile.frame, switcher);
         }
@@ -435,6 +477,9 @@ class StageCard final : public QWidget {
   QTimer wallpaperTimer_;
   CanvasEditing* editing_;
   std::vector<DressUpPreview*> dressUps_;
+  // Where the pointer is over the card; none while it is elsewhere.
+  std::optional<QPointF> pointer_;
+  std::vector<std::pair<QRectF, FireDraft>> drafts_;
   QPointer<WireHandles> wireHandles_;
   QPointer<EyeHandles> eyeHandles_;
   std::optional<QUuid> handlesFor_;
@@ -660,6 +705,8 @@ QString PreviewStage::hint() const { return hint_->isHidden() ? QString() : hint
 const QImage& PreviewStage::composedIcon() const { return card_->icon; }
 
 QWidget* PreviewStage::card() const { return card_; }
+
+std::vector<QRectF> PreviewStage::previewTiles() const { return card_->previewTiles(); }
 
 void PreviewStage::setAreaHeight(double height) { card_->setFixedHeight(static_cast<int>(stageCardHeight(height))); }
 
@@ -894,6 +941,11 @@ PlaybackState PreviewStage::playbackState() const {
 
 QImage PreviewStage::shownFrame() const {
   return playback_.frame(playbackState(), card_->icon, services_.clock.mediaTime());
+}
+
+double PreviewStage::shownCanvasScale() const {
+  if (!app_ || !app_->activeShader() || shownCase() != PreviewCase::shader) return 1;
+  return app_->activeShader()->canvasScale();
 }
 
 std::optional<double> PreviewStage::tickInterval() const {

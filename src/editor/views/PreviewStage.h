@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -76,6 +77,9 @@ class PreviewStage : public QWidget {
   void refresh();
 
   QWidget* card() const;
+  // Where the card shows the selection's previews (card coordinates), largest first; none
+  // while no icon shows.
+  std::vector<QRectF> previewTiles() const;
   // What the rules read of the selection now.
   StageSelection currentSelection() const;
   // The selected configured app as last read; none for a live profile or nothing.
@@ -86,8 +90,13 @@ class PreviewStage : public QWidget {
   const EditorBadgeState& badge() const { return badge_; }
   double badgeTime() const;
   bool reduceMotion() const { return services_.motion.reduceMotion(); }
+  // Seconds on the editor's clock.
+  double now() const { return services_.clock.mediaTime(); }
   // The frame the previews of the edited icon show now, and the case that chose it.
   QImage shownFrame() const;
+  // How much larger than each preview the shown frame's canvas is: a shader's that overflows
+  // the icon, else 1.
+  double shownCanvasScale() const;
   PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
   // Whether a timeline ticks the previews now, and how often (seconds).
   std::optional<double> tickInterval() const;

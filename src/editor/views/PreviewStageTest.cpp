@@ -256,6 +256,40 @@ TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
   EXPECT_EQ(stage.badge().heat, 0);
 }
 
+// Moving the pointer sideways by a fire badge bends its flames: two stages at one moment,
+// the pointer swept over one of them only.
+TEST_F(PreviewStageTest, ThePointerBendsTheSampleBadgesFlames) {
+  model_.badge = {.effect = BadgeEffect::fire, .threshold = 0};
+  defaults_.set(kShowDockBadge, true);
+  PreviewStage still(model_, defaults_, services());
+  PreviewStage pushed(model_, defaults_, services());
+  for (PreviewStage* stage : {&still, &pushed}) {
+    stage->resize(288, 700);
+    stage->show();
+    stage->setLastSection("Badges");
+  }
+  ASSERT_GT(pushed.badge().heat, 0);
+  QWidget* card = pushed.card();
+  const QRectF tile = previewColumn(QRectF(card->rect()))[0].frame;
+  const double side = tile.width() * kSampleBadgeScale;
+  const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+  const QRectF plate = sampleBadgePlate(square, {.count = pushed.badge().count});
+  const auto moveTo = [&](QPointF at) {
+    QMouseEvent event(QEvent::MouseMove, at, card->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &event);
+    card->grab();  // a painted frame samples the pointer
+  };
+  for (int i = 0; i < 6; ++i) {
+    moveTo(plate.center() + QPointF((i - 2) * 0.4 * plate.height(), 0));
+    clock_.advance(0.02);
+  }
+  const QRect around = plate.adjusted(-plate.height(), -plate.height(), plate.height(), plate.height()).toAlignedRect();
+  const QImage a = still.card()->grab().toImage(), b = card->grab().toImage();
+  const qreal ratio = a.devicePixelRatio();
+  const QRect pixels(around.topLeft() * ratio, around.size() * ratio);
+  EXPECT_NE(a.copy(pixels), b.copy(pixels));
+}
+
 // The real badge of the selected application, read on a worker through its resolved
 // path while the stage shows: shown at once, but a first reading is never an increase.
 TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {

@@ -74,8 +74,8 @@ ArtworkSection::ArtworkSection(InspectorModel& model, ArtworkImport& import,
     connect(contribute_, &QPushButton::clicked, this, [this, contribute = std::move(contribute)] {
       const Style style = model_.style();
       if (!style.customIcon) return;
-      contribute(window(),
-                 {*style.customIcon, libraryTags(model_.localApp(), model_.product()), contributionName(style)});
+      contribute(window(), {*style.customIcon, libraryTags(model_.localApp(), model_.product(), model_.productName()),
+                            contributionName(style)});
     });
     onRefresh([this] {
       const Style style = model_.style();
@@ -111,7 +111,7 @@ void ArtworkSection::chooseCustom() {
 void ArtworkSection::browseLibrary(const std::function<void(QWidget*, const LibraryBrowse&)>& open) {
   const std::optional<LocalApp> app = model_.localApp();
   const std::string name = app ? app->name() : std::string(rawValue(model_.product()));
-  open(window(), {name, libraryTags(app, model_.product()),
+  open(window(), {name, libraryTags(app, model_.product(), model_.productName()),
                   [this](const std::string& id, const std::string& iconName, const QByteArray& png) {
                     Style style = model_.style();
                     style.customIcon = png;

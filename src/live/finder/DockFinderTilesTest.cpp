@@ -298,7 +298,8 @@ TEST(DockFinderTiles, NativeFramesLookFromTheFindersIcon) {
   for (const auto& row : rows) {
     Harness h(true);
     std::optional<ShaderFrameInput> step;
-    h.renderers.shaderPass = [&step](const LocalApp&, const IconShader&, const QImage& base, int) -> ShaderFrames {
+    h.renderers.shaderPass = [&step](const LocalApp&, const IconShader&, const QImage& base, int,
+                                     double) -> ShaderFrames {
       return [&step, base](const ShaderFrameInput& input) {
         step = input;
         return base;

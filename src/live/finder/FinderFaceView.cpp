@@ -89,7 +89,7 @@ void FinderFaceView::refresh(const QRectF& frame, bool copying, std::optional<bo
     shader_ = {};
     const std::optional<IconShader>& shader = app_->activeShader();
     if (shader && renderers_.shaderPass && !image.isNull())
-      shader_ = renderers_.shaderPass(*app_, *shader, image, side);
+      shader_ = renderers_.shaderPass(*app_, *shader, image, side, 1);
     renderedSide_ = side;
   }
   QImage output = image;
@@ -111,7 +111,13 @@ void FinderFaceView::refresh(const QRectF& frame, bool copying, std::optional<bo
 bool FinderFaceView::takeNeedsDisplay() { return std::exchange(needsDisplay_, false); }
 
 void FinderFaceView::draw(QPainter& painter, const QRectF& bounds) {
-  if (renderedFrame_.isNull() && app_ && app_->finderFace) renderedFrame_ = LocalAppArtwork(*app_, renderers_).icon();
+  if (renderedFrame_.isNull() && app_ && app_->finderFace) {
+    renderedFrame_ = LocalAppArtwork(*app_, renderers_).icon();
+    // Without a still icon, the face itself at rest.
+    if (renderedFrame_.isNull() && renderers_.live.finderStill) {
+      renderedFrame_ = renderers_.live.finderStill(*app_->finderFace, FinderPose{}, 512, QImage());
+    }
+  }
   if (renderedFrame_.isNull()) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -145,7 +145,7 @@ TEST_F(FinderFaceViewTest, ConcentratingGooglyEyesTakeTheirGazeAtOnce) {
 // A shader double that counts its scenes and records what each step is given.
 struct ShaderRecorder {
   ShaderPass pass() {
-    return [this](const LocalApp&, const IconShader&, const QImage& base, int side) -> ShaderFrames {
+    return [this](const LocalApp&, const IconShader&, const QImage& base, int side, double) -> ShaderFrames {
       scenes.push_back({base, side});
       return [this](const ShaderFrameInput& input) {
         steps.push_back(input);

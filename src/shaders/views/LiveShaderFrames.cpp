@@ -2,10 +2,11 @@
 
 namespace kd {
 
-ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const ShaderViewServices& services, int side) {
+ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const ShaderViewServices& services, int side,
+                              double canvasScale) {
   if (!scene) return {};
   auto view = std::make_shared<IconShaderView>(std::move(scene), services);
-  view->prepareLiveOutput(side, 1.0);
+  view->prepareLiveOutput(side, canvasScale);
   if (!view->outputMode()) return {};
   return [view](const ShaderFrameInput& frame) {
     view->refreshLive(frame.input, frame.interacting, frame.editor, frame.pointerFrame);

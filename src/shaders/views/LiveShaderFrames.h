@@ -9,8 +9,10 @@
 
 namespace kd {
 
-// The running shader of `scene` at `side` pixels and canvas scale 1: each call hands the
-// view a frame's input and returns the picture on show. Empty without a scene.
-ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const ShaderViewServices& services, int side);
+// The running shader of `scene` at `side` pixels on a canvas `canvasScale` times the icon:
+// each call hands the view a frame's input and returns the picture on show. Empty without
+// a scene.
+ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const ShaderViewServices& services, int side,
+                              double canvasScale);
 
 }  // namespace kd

@@ -47,16 +47,34 @@ std::optional<int> AssistantArtworkView::shownCell() const {
   return playback_->strip().liveIndex(clock_.mediaTime());
 }
 
+void AssistantArtworkView::setFinish(std::function<QImage(const QImage&)> finish) {
+  finish_ = std::move(finish);
+  update();
+}
+
+QImage AssistantArtworkView::shownImage() const {
+  QImage shown = image_;
+  if (playback_) shown = playback_->strip().nativeFrame(playback_->strip().liveIndex(clock_.mediaTime()));
+  if (!finish_ || shown.isNull()) return shown;
+  const QImage finished = finish_(shown);
+  return finished.isNull() ? shown : finished;
+}
+
 void AssistantArtworkView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   if (!playback_) {
     paintedCell_ = -1;
-    if (!image_.isNull()) painter.drawImage(QRectF(rect()), image_);
+    if (!image_.isNull()) painter.drawImage(QRectF(rect()), finish_ ? shownImage() : image_);
     return;
   }
   const ThinkingStrip& strip = playback_->strip();
   paintedCell_ = strip.liveIndex(clock_.mediaTime());
+  if (finish_) {
+    // A finish works on whole frames, not on the sheet's cells.
+    painter.drawImage(QRectF(rect()), shownImage());
+    return;
+  }
   const QRectF unit =
       playback_->cells().empty() ? QRectF() : playback_->cells()[static_cast<std::size_t>(paintedCell_)];
   const QSizeF sheet = strip.image.size();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,11 @@ class AssistantArtworkView : public QWidget {
 
   const QImage& image() const { return image_; }
   void setImage(const QImage& image);
+  // Lays a finish (the live finish the Dock tile shows) over every image and cell shown;
+  // none shows them as they are.
+  void setFinish(std::function<QImage(const QImage&)> finish);
+  // What is painted now: the still image or the playing cell, finished.
+  QImage shownImage() const;
   // The cell painted while playing; none while a still image shows.
   std::optional<int> shownCell() const;
 
@@ -50,6 +56,7 @@ class AssistantArtworkView : public QWidget {
   std::shared_ptr<const AssistantArtworkFrames> playback_;
   std::optional<std::uint64_t> openingShown_;
   int paintedCell_ = -1;
+  std::function<QImage(const QImage&)> finish_;
   // Ticks at the strip's cell rate; a tick repaints only when the cell changed.
   QTimer tick_;
 };

@@ -16,8 +16,8 @@ namespace kd {
 
 namespace {
 
-QString accessDetail(Product product) {
-  return "Allow Accessibility to notice when " + QString::fromUtf8(rawValue(product).data()) +
+QString accessDetail(const std::string& productName) {
+  return "Allow Accessibility to notice when " + QString::fromStdString(productName) +
          " is responding and animate its icon. You can preview animations without access.";
 }
 
@@ -84,7 +84,7 @@ void ThinkingSection::refresh() {
     card_ = nullptr;
   }
   if (wantsCard && !card_) {
-    card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed, accessDetail(state.product),
+    card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed, accessDetail(state.productName),
                                QString("Enable Access…"), services_.requestAccess, services_.openSystemURL, this);
     cardProduct_ = state.product;
     static_cast<QGridLayout*>(layout())->addWidget(card_, 0, 0, 1, 2);

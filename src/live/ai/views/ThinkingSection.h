@@ -24,7 +24,8 @@ class UserDefaults;
 struct ThinkingSectionState {
   Style style;
   Product product = Product::claude;
-  std::optional<double> used;  // the previews' usage
+  std::string productName = "Claude";  // the product's display name
+  std::optional<double> used;          // the previews' usage
   std::optional<WeeklyCountdown> countdown;
   bool trusted = false;
   bool reduceMotion = false;

@@ -88,6 +88,7 @@ class ThinkingSectionTest : public ::testing::Test {
         .gallery = {.start = starts_.start(),
                     .base = [](const Style&, Product) { return productIcon(); },
                     .productIcon = [](Product) { return productIcon(); },
+                    .finish = finish_,
                     .clock = clock_}});
     made->resize(360, 400);
     return made;
@@ -107,6 +108,7 @@ class ThinkingSectionTest : public ::testing::Test {
   platform::ManualClock clock_{0};
   FakeStarts starts_;
   ThinkingSectionState state_;
+  std::function<QImage(const QImage&)> finish_;
   std::vector<std::string> effects_;
 };
 
@@ -122,6 +124,7 @@ TEST_F(ThinkingSectionTest, TheCardAndTheDockRowFollowProductAndTrust) {
                         {Product::claude, true, false, true}};
   for (const Case& c : cases) {
     state_.product = c.product;
+    state_.productName = c.product == Product::cursor ? "Cursor" : "Claude (Beta)";
     state_.trusted = c.trusted;
     auto s = section();
     EXPECT_EQ(s->card() != nullptr, c.card) << static_cast<int>(c.product);
@@ -131,7 +134,7 @@ TEST_F(ThinkingSectionTest, TheCardAndTheDockRowFollowProductAndTrust) {
     if (c.card) {
       EXPECT_EQ(s->card()->detail(), QString("Allow Accessibility to notice when %1 is responding and animate its "
                                              "icon. You can preview animations without access.")
-                                         .arg(c.product == Product::cursor ? "Cursor" : "Claude"));
+                                         .arg(QString::fromStdString(state_.productName)));
     }
   }
 }
@@ -228,6 +231,22 @@ TEST_F(ThinkingSectionTest, StripsArriveOneAtATimeInGalleryOrder) {
   EXPECT_EQ(again->gallery()->strips().size(), 7u);
   ASSERT_EQ(starts_.pending.size(), 1u);
   EXPECT_EQ(starts_.next(), A::radar);
+}
+
+// Every tile shows what the Dock will: its frames, still or playing, through the live finish.
+TEST_F(ThinkingSectionTest, TilesShowTheLiveFinish) {
+  finish_ = [](const QImage& frame) {
+    QImage finished(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    finished.fill(Qt::magenta);
+    return finished;
+  };
+  auto s = section();
+  ThinkingGallery& gallery = *s->gallery();
+  EXPECT_EQ(gallery.tile(A::sweep)->sample()->shownImage().pixelColor(0, 0), QColor(Qt::magenta)) << "the icon";
+  starts_.finishAll();
+  for (ThinkingAnimation a : ThinkingGallery::effects()) {
+    EXPECT_EQ(gallery.tile(a)->sample()->shownImage().pixelColor(0, 0), QColor(Qt::magenta)) << static_cast<int>(a);
+  }
 }
 
 TEST_F(ThinkingSectionTest, OnlyHoveredFocusedOrSelectedTilesPlayAndNoneUnderReduceMotion) {

@@ -37,6 +37,12 @@ QRectF sampleBadgePlate(QPointF centre, double u, double textWidth, bool switche
   return {right - width, top, width, height};
 }
 
+QRectF sampleBadgePlate(const QRectF& square, const SampleBadge& badge) {
+  const double u = square.width() / kSampleBadgeScale;
+  const QFontMetricsF metrics(countFont(plateHeight(u, badge.switcher)));
+  return sampleBadgePlate(square.center(), u, metrics.horizontalAdvance(sampleBadgeText(badge.count)), badge.switcher);
+}
+
 QString sampleBadgeText(std::int64_t count) { return QLocale().toString(static_cast<qlonglong>(count)); }
 
 void paintSampleBadge(QPainter& painter, const QRectF& square, const SampleBadge& badge, double time) {
@@ -44,8 +50,7 @@ void paintSampleBadge(QPainter& painter, const QRectF& square, const SampleBadge
   const double u = square.width() / kSampleBadgeScale;
   const QString text = sampleBadgeText(badge.count);
   const QFont font = countFont(plateHeight(u, badge.switcher));
-  const QFontMetricsF metrics(font);
-  const QRectF plate = sampleBadgePlate(square.center(), u, metrics.horizontalAdvance(text), badge.switcher);
+  const QRectF plate = sampleBadgePlate(square, badge);
 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -62,7 +67,7 @@ void paintSampleBadge(QPainter& painter, const QRectF& square, const SampleBadge
       outside.addRoundedRect(plate, plate.height() / 2, plate.height() / 2);
       painter.setClipPath(outside, Qt::IntersectClip);
     }
-    drawBadgeEffect(painter, badge.effect, plate, true, badge.heat, time, 0, square);
+    drawBadgeEffect(painter, badge.effect, plate, true, badge.heat, time, badge.push, square);
     painter.restore();
     if (badge.effect == BadgeEffect::wax) {
       drawSealCount(painter, text, plate, true);

@@ -22,12 +22,17 @@ struct SampleBadge {
   BadgeEffect effect = BadgeEffect::off;
   double heat = 0;
   bool switcher = false;  // the app switcher's larger badge, further out
+  // The pointer's sideways push (FireDraft): its gust bends flames, its jiggle swings drips.
+  double push = 0;
 };
 
 // The plate for an icon of side `u` centred at `centre` (y down) whose count text is
 // `textWidth` wide: 0.37u high (0.388u in the switcher), as wide as the text plus 0.08u,
 // never narrower than high nor wider than u, at the icon's top right.
 QRectF sampleBadgePlate(QPointF centre, double u, double textWidth, bool switcher);
+
+// The plate of `badge` painted in `square` (as paintSampleBadge places it).
+QRectF sampleBadgePlate(const QRectF& square, const SampleBadge& badge);
 
 // The count as the user's locale writes it, with grouping separators.
 QString sampleBadgeText(std::int64_t count);

@@ -1,5 +1,6 @@
 #include "live/browsers/render/SafariCompassView.h"
 
+#include "artwork/compositor/DropShadow.h"
 #include "live/browsers/render/SafariArtwork.h"
 
 #include <QPainterPath>
@@ -11,7 +12,6 @@ namespace kd::safari {
 namespace {
 
 constexpr int kPlateSide = 512;
-constexpr int kFrameSide = 256;
 
 // The whole part of `ticksPerSecond` · time; 0 for a time that is not a number.
 long long tickOf(double time, double ticksPerSecond) {
@@ -129,11 +129,11 @@ bool SafariCompassView::refresh(const SafariCompass& compass, bool loading, std:
   return true;
 }
 
-QImage SafariCompassView::frameImage() {
-  if (nativeImage_.isNull() && compass_) {
-    nativeImage_ = blankRaster(kFrameSide);
+QImage SafariCompassView::frameImage(int side) {
+  if ((nativeImage_.isNull() || nativeImage_.width() != side) && compass_ && side > 0) {
+    nativeImage_ = blankRaster(side);
     QPainter painter(&nativeImage_);
-    drawArtwork(painter, kFrameSide);
+    drawArtwork(painter, side);
   }
   return nativeImage_;
 }
@@ -150,7 +150,12 @@ void SafariCompassView::drawCork(QPainter& painter, double s) const {
   painter.rotate(-(9 * heel_ + 2.1 * sway));
   painter.scale(1, 1 + 0.017 * std::sin(swell_) + 0.095 * heel_);
   painter.translate(-m * s);
-  painter.drawImage(QRectF(0, 0, kCanvas * s, kCanvas * s), cork_);
+  // The cork's own shadow on the water, deeper the lower the water stands.
+  const DropShadow shadow{.offset = QPointF(4 * s, -(3 * bob + 11 - 7 * waterLevel_) * s),
+                          .blur = (2 * bob + 11 - 5 * waterLevel_) * s,
+                          .colour = QColor::fromRgbF(0.015F, 0.16F, 0.19F, 0.58F)};
+  const QRectF whole(0, 0, kCanvas * s, kCanvas * s);
+  paintWithShadow(painter, shadow, whole, [&](QPainter& layer) { layer.drawImage(whole, cork_); });
   QPainterPath line;
   for (int i = 0; i <= 36; ++i) {
     const double t = (i / 36.0 - 0.5) * 1.86;

@@ -2,7 +2,7 @@
 // wants to show; the view keeps the compass's layers and light up to date, advances the
 // water, the floating cork and the needle, and says whether anything visible changed.
 // Hosts (overlay panels, the editor's preview, native tiles) draw it with drawArtwork()
-// or take 256-pixel frames from frameImage(). Main thread.
+// or take frames from frameImage(). Main thread.
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
@@ -31,8 +31,9 @@ class SafariCompassView {
   // Returns whether anything visible changed (the host then redraws).
   bool refresh(const SafariCompass& compass, bool loading, std::optional<double> progress, double time,
                const SafariNeedleMotion* motion = nullptr);
-  // The current frame at 256 pixels, cached until the next visible change.
-  QImage frameImage();
+  // The current frame at `side` pixels (256 for native tiles and share cards), cached until
+  // the next visible change or another side.
+  QImage frameImage(int side = 256);
   // Draws the current frame into the square (0, 0, side, side) of `painter`.
   void drawArtwork(QPainter& painter, double side) const;
 

@@ -1,5 +1,7 @@
 #include "live/browsers/render/SafariCompassView.h"
 
+#include "live/browsers/render/SafariArtwork.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +51,36 @@ TEST(SafariCompassView, ReduceMotionHoldsEverythingStill) {
     EXPECT_EQ(f.view.heel(), 0) << time;
     EXPECT_EQ(f.view.waterLevel(), 0.25) << time;  // jumps
   }
+}
+
+// The cork casts its shadow to the right and down onto the water: beside its right rim the
+// water is darker than beside its left one, where the bowl is the same.
+TEST(SafariCompassView, TheCorkCastsItsShadowOnTheWater) {
+  Fixture f;
+  f.reduceMotion = true;  // the cork rests at the dial's centre
+  f.view.refresh(waterBowl(), false, std::nullopt, 1);
+  const QImage frame = f.view.frameImage().convertToFormat(QImage::Format_ARGB32);
+  const std::optional<Layer> corkLayer = cork(SafariArchive::water);
+  ASSERT_TRUE(corkLayer);
+  const QImage corkImage = (*corkLayer)(frame.width()).convertToFormat(QImage::Format_ARGB32);
+  double left = 0, right = 0;
+  int rows = 0;
+  for (int y = frame.height() / 2 - 12; y <= frame.height() / 2 + 12; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < corkImage.width(); ++x) {
+      if (qAlpha(corkImage.pixel(x, y)) <= 128) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 5 || last + 5 >= frame.width()) continue;
+    for (int d = 2; d <= 5; ++d) {
+      left += qGray(frame.pixel(first - d, y));
+      right += qGray(frame.pixel(last + d, y));
+    }
+    ++rows;
+  }
+  ASSERT_GT(rows, 0) << "the cork crosses the middle rows";
+  EXPECT_LT(right / (4 * rows), left / (4 * rows) - 12);
 }
 
 TEST(SafariCompassView, AWaterBowlEasesItsLevel) {

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kd {
@@ -111,10 +112,14 @@ void SafariPreview::changed() {
 
 void SafariPreview::tick() {
   const bool moved = view_.refresh(face_, state_.loading, state_.progress, clock_.mediaTime());
-  if (!moved && !frame_.isNull() && !app_) return;
+  // Drawn at the screen's pixels, so that a large preview on a dense screen stays sharp.
+  const int pixels = std::max(kFrameSide, static_cast<int>(std::ceil(side_ * devicePixelRatioF())));
+  if (!moved && !frame_.isNull() && frame_.width() == pixels && !app_) return;
   const std::optional<LocalApp> finishing = app_ && app_->hasLiveFinish() ? app_ : std::nullopt;
+  const QRectF square = iconSquare();
+  const QRectF onScreen(mapToGlobal(square.topLeft().toPoint()), square.size());
   frame_ =
-      finish_.render(view_.frameImage(), finishing ? &*finishing : nullptr, QRectF(), std::nullopt, true, kFrameSide);
+      finish_.render(view_.frameImage(pixels), finishing ? &*finishing : nullptr, onScreen, std::nullopt, true, pixels);
   update();
 }
 
@@ -122,9 +127,10 @@ void SafariPreview::paintEvent(QPaintEvent*) {
   if (frame_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF square((width() - side_) / 2, (height() - side_) / 2, side_, side_);
-  painter.drawImage(square, frame_);
+  painter.drawImage(iconSquare(), frame_);
 }
+
+QRectF SafariPreview::iconSquare() const { return {(width() - side_) / 2, (height() - side_) / 2, side_, side_}; }
 
 void SafariPreview::resizeEvent(QResizeEvent*) { update(); }
 

@@ -67,7 +67,8 @@ class SafariPreview : public QWidget {
   SafariPreviewState state() const { return state_; }
   bool settling() const { return settling_; }
   bool animating() const { return frames_.isActive(); }
-  // The frame drawn last, 256 px square; null before the first.
+  // The frame drawn last, square, at the icon's side in device pixels (256 at least); null
+  // before the first.
   const QImage& frame() const { return frame_; }
   EditorDockBadge* badge() const { return badge_; }
   // One frame, as the timer draws it.
@@ -79,6 +80,8 @@ class SafariPreview : public QWidget {
 
  private:
   void changed();
+  // Where the icon is drawn, centred.
+  QRectF iconSquare() const;
 
   QPointer<SafariActivity> activity_;
   const platform::Clock& clock_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTest>
 
 namespace kd {
@@ -67,6 +69,21 @@ TEST(SafariPreview, RestsTheSettlingTimeAfterALoadEnds) {
   EXPECT_TRUE(preview.settling());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.animating(); }, 5000));
   EXPECT_FALSE(preview.settling());
+}
+
+// A preview larger than a native tile is drawn at its own pixels, not a tile's frame
+// stretched soft.
+TEST(SafariPreview, DrawsAtThePreviewsOwnPixels) {
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
+  const Renderers renderers;
+  SafariPreview preview(nullptr, clock, desktop, renderers);
+  preview.resize(400, 400);
+  preview.setSide(300);
+  preview.setFace(juice());
+  preview.tick();
+  const int pixels = static_cast<int>(std::ceil(300 * preview.devicePixelRatioF()));
+  EXPECT_EQ(preview.frame().size(), QSize(pixels, pixels));
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ MailPreviewFrame mailPreviewFrame(const QString& mode, const MailOptions& option
   return frame;
 }
 
+QImage mailPreviewPicture(const MailPreviewFrame& frame, const MailOptions& options, const QImage& idle, int pixels,
+                          MailArtwork& artwork) {
+  // The cycle, not the mode: checking with glints plays "glint".
+  const std::optional<MailFrame> envelope =
+      artwork.image(frame.cycle.toStdString(), frame.index, options.envelope(), options.writingStyle);
+  return artwork.highlight(envelope ? envelope->render(pixels) : idle, frame.highlight);
+}
+
 MailPreview::MailPreview(const platform::Clock& clock, platform::MotionPreferences& motion, Renderers renderers,
                          MailArtwork& artwork, QWidget* parent)
     : QWidget(parent),
@@ -95,11 +103,8 @@ void MailPreview::tick() {
   const bool reduce = motion_.reduceMotion();
   const QString mode = effectiveMailMode(app_, mode_);
   frame_ = mailPreviewFrame(mode, options_, now - began_.value_or(now), reduce);
-  const std::optional<MailFrame> envelope =
-      artwork_.image(mode.toStdString(), frame_.index, options_.envelope(), options_.writingStyle);
   const int pixels = std::max(1, static_cast<int>(std::ceil(side_ * devicePixelRatioF())));
-  const QImage picture = envelope ? envelope->render(pixels) : idle_;
-  picture_ = artwork_.highlight(picture, frame_.highlight);
+  picture_ = mailPreviewPicture(frame_, options_, idle_, pixels, artwork_);
   const bool finish = app_.hasLiveFinish();
   finished_->setVisible(finish);
   if (finish) finished_->setFrame(picture_, app_);

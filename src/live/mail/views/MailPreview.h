@@ -42,6 +42,13 @@ QString effectiveMailMode(const LocalApp& app, const QString& mode);
 // The frame of effective mode `mode` `elapsed` seconds after it began.
 MailPreviewFrame mailPreviewFrame(const QString& mode, const MailOptions& options, double elapsed, bool reduceMotion);
 
+class MailArtwork;
+
+// The envelope of `frame` at `pixels` a side with its highlight, from `artwork`; `idle`
+// when the theme has none. The editor's stage and the Mail pane both draw with it.
+QImage mailPreviewPicture(const MailPreviewFrame& frame, const MailOptions& options, const QImage& idle, int pixels,
+                          MailArtwork& artwork);
+
 class MailPreview : public QWidget {
  public:
   // Draws the envelopes of `artwork`; a live finish goes through `renderers`.

@@ -108,6 +108,21 @@ TEST_F(MailPreviewTest, PausesWhileNothingCanMove) {
   EXPECT_EQ(preview->frame().cycle, "idle") << "custom artwork replaces the envelope";
 }
 
+// "Sparkle" checks mail with the glint cycle: its frames are not the traced ones.
+TEST_F(MailPreviewTest, SparkleFramesDifferFromTracedFrames) {
+  auto preview = shown();
+  preview->setMode("fetch");
+  clock.advance(1);
+  preview->setOptions(MailOptions{});
+  preview->tick();
+  const QImage traced = preview->picture();
+  preview->setOptions(MailOptions{.glints = true});
+  preview->tick();
+  ASSERT_EQ(preview->frame().cycle, "glint");
+  EXPECT_FALSE(preview->picture().isNull());
+  EXPECT_NE(preview->picture(), traced);
+}
+
 TEST_F(MailPreviewTest, ShowsTheGivenStillWhenTheArtworkHasNone) {
   testing::TestFolder empty;
   MailArtwork none(QString::fromStdString(empty.path() + "/"));

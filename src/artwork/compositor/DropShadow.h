@@ -1,4 +1,4 @@
-// Drop shadows under decoration shapes. Offsets and blur are in device pixels with y
+// Drop shadows under drawn shapes (the decorations, the Safari cork). Offsets and blur are in device pixels with y
 // upwards, whatever the painter's transform, so a shadow looks the same at every scale
 // of the 100-unit space.
 #pragma once
@@ -17,7 +17,7 @@
 
 namespace kd {
 
-struct DecorationShadow {
+struct DropShadow {
   QPointF offset;   // device pixels, y up
   double blur = 0;  // device pixels, about two standard deviations
   QColor colour;
@@ -26,7 +26,7 @@ struct DecorationShadow {
 // Paints what `draw` paints (through the painter's current transform, onto a layer) with
 // the shadow under it. `bounds` (painter units) holds everything `draw` paints.
 // Requires: the painter paints on a QImage.
-void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+void paintWithShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw);
 
 // Draws `layer` (premultiplied, device pixels) with its top-left at pixel `at` of the
@@ -52,7 +52,7 @@ void paintInBands(QPainter& painter, const QRectF& bounds, const std::function<v
 class CachedShadowLayer {
  public:
   // As paintWithShadow; `draw` runs only when the transform or the picture's size changed.
-  void paint(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+  void paint(QPainter& painter, const DropShadow& shadow, const QRectF& bounds,
              const std::function<void(QPainter&)>& draw) const;
 
  private:

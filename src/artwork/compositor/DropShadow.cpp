@@ -1,4 +1,4 @@
-#include "decorations/render/DecorationShadow.h"
+#include "artwork/compositor/DropShadow.h"
 
 #include "artwork/compositor/CompositeKernels.h"
 #include "artwork/compositor/IconCanvas.h"
@@ -131,7 +131,7 @@ void paintInBands(QPainter& painter, const QRectF& bounds, const std::function<v
   }
 }
 
-void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+void paintWithShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bounds,
                      const std::function<void(QPainter&)>& draw) {
   auto* target = dynamic_cast<QImage*>(painter.device());
   Q_ASSERT(target);
@@ -170,7 +170,7 @@ void paintWithShadow(QPainter& painter, const DecorationShadow& shadow, const QR
   drawLayer(painter, layer, area.topLeft());
 }
 
-void CachedShadowLayer::paint(QPainter& painter, const DecorationShadow& shadow, const QRectF& bounds,
+void CachedShadowLayer::paint(QPainter& painter, const DropShadow& shadow, const QRectF& bounds,
                               const std::function<void(QPainter&)>& draw) const {
   auto* target = dynamic_cast<QImage*>(painter.device());
   Q_ASSERT(target);

@@ -1,0 +1,400 @@
+// One app drawn through every surface the program shows it on (the stage's previews and
+// mock panels, the Dock's panel, the sidebar, the export and the share card), for a table
+// of looks: each surface must show the same picture, scaled to one size. Where a surface
+// differs on purpose, its row says so.
+#include "app/FinishRenderers.h"
+#include "app/ModelEditor.h"
+#include "app/ModelInspector.h"
+#include "app/ModelStage.h"
+#include "app/ShareRenderers.h"
+#include "app/StagePreviews.h"
+#include "dock/DockCustomTiles.h"
+#include "dock/DockRendering.h"
+#include "dock/NativeTile.h"
+#include "dock/NativeTileContext.h"
+#include "dock/testing/CompositingManager.h"
+#include "dock/testing/OverlayScene.h"
+#include "dock/testing/ScreenPresenters.h"
+#include "dock/testing/ScreenShot.h"
+#include "editor/ArtworkImport.h"
+#include "editor/EditorDefaults.h"
+#include "editor/InspectorChoices.h"
+#include "editor/views/PreviewStage.h"
+#include "finish/LocalAppArtwork.h"
+#include "live/ai/AssistantApp.h"
+#include "model/ModelHarness.h"
+#include "platform/StandInDockWindow.h"
+#include "sharing/SharedIconCreation.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScreen>
+#include <QTest>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kd {
+namespace {
+
+// Every surface is compared at this side, the icon's canvas filling it.
+constexpr int kOneIconSide = 96;
+
+// Opaque artwork whose every region differs: a diagonal ramp with a dark disc in the top
+// left, so that a picture moved, scaled or turned over shows.
+QByteArray oneIconArtwork() {
+  QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  QLinearGradient ramp(0, 0, 256, 256);
+  ramp.setColorAt(0, QColor(240, 200, 40));
+  ramp.setColorAt(1, QColor(40, 120, 220));
+  painter.fillRect(image.rect(), ramp);
+  painter.setBrush(QColor(30, 20, 60));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QPointF(70, 70), 40, 40);
+  painter.end();
+  return pngData(image);
+}
+
+QByteArray squareEmblem() {
+  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(220, 30, 30));
+  return pngData(image);
+}
+
+struct Look {
+  std::string name;
+  std::function<void(Style&)> apply;
+};
+
+std::vector<Look> oneIconLooks() {
+  std::vector<Look> looks;
+  looks.push_back({"plain", [](Style&) {}});
+  looks.push_back({"treatment", [](Style& s) {
+                     ArtworkTreatment treatment;
+                     treatment.mode = ArtworkColorMode::inks;
+                     s.setCurrentTreatment(treatment);
+                   }});
+  for (const auto& effect : enumCases(ShaderEffect{})) {
+    looks.push_back({"shader " + std::string(effect.raw), [value = effect.value](Style& s) {
+                       s.iconShader = IconShader{.effect = value, .motion = ShaderMotion::still};
+                     }});
+  }
+  const std::vector<std::pair<std::string, DressUp>> decorations = {
+      {"eyes", DressUp{.eyes = true}},
+      {"lights", DressUp{.lights = true, .motion = ShaderMotion::still}},
+      {"snow globe", DressUp{.snow = true}},
+      {"barricade", DressUp{.construction = true}},
+      {"snow cap", DressUp{.snowCap = true}},
+      {"confetti", DressUp{.confetti = true}},
+      {"foliage", DressUp{.foliage = std::set<Foliage>{Foliage::ivy}}},
+  };
+  for (const auto& [name, dressUp] : decorations) {
+    looks.push_back({"decoration " + name, [d = dressUp](Style& s) { s.dressUp = d; }});
+  }
+  looks.push_back({"emblem image", [](Style& s) { s.emblem = squareEmblem(); }});
+  looks.push_back({"emblem emoji", [](Style& s) { s.emblem = emojiPng(QStringLiteral("🚀")); }});
+  looks.push_back({"foil, eyes and an emoji over replaced colours", [](Style& s) {
+                     ArtworkTreatment treatment;
+                     treatment.mode = ArtworkColorMode::replace;
+                     treatment.replacements = {{.source = {0.94, 0.78, 0.16}, .target = {0.2, 0.8, 0.3}}};
+                     s.setCurrentTreatment(treatment);
+                     s.iconShader = IconShader{.effect = ShaderEffect::foil, .motion = ShaderMotion::still};
+                     s.dressUp = DressUp{.eyes = true};
+                     s.emblem = emojiPng(QStringLiteral("🚀"));
+                   }});
+  looks.push_back({"fire with lights and an emblem", [](Style& s) {
+                     s.iconShader = IconShader{.effect = ShaderEffect::fire, .motion = ShaderMotion::still};
+                     s.dressUp = DressUp{.lights = true, .motion = ShaderMotion::still};
+                     s.emblem = squareEmblem();
+                   }});
+  looks.push_back({"snow with a snow cap", [](Style& s) {
+                     s.iconShader = IconShader{.effect = ShaderEffect::snow, .motion = ShaderMotion::still};
+                     s.dressUp = DressUp{.snowCap = true};
+                   }});
+  looks.push_back({"badge effect with glass", [](Style& s) {
+                     s.iconShader = IconShader{.effect = ShaderEffect::glass, .motion = ShaderMotion::still};
+                   }});
+  return looks;
+}
+
+// `image` brought to a square of kOneIconSide, covering it.
+QImage atOneSize(const QImage& image) {
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+      .scaled(kOneIconSide, kOneIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// How far `shown` is from `expected` where the expected picture is opaque (a surface may
+// show its backdrop elsewhere) and `shown` has anything: the largest mean channel difference of an 8 × 8 grid's
+// cells, both pictures first brought down to 32 pixels, where resampling a 48-point
+// preview and a 1024-pixel export agree. Cells whose top lies below `footFrom` (a share of
+// the side) are left out.
+double worstCellDifference(const QImage& expected, const QImage& shown, double footFrom = 1) {
+  constexpr int kCompared = 32;
+  const auto small = [](const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(kCompared, kCompared, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  };
+  const QImage a = small(expected);
+  const QImage b = small(shown);
+  constexpr int kCells = 8;
+  const int cell = kCompared / kCells;
+  double worst = 0;
+  for (int cy = 0; cy < kCells; ++cy) {
+    if (cy * cell >= footFrom * kCompared) break;
+    for (int cx = 0; cx < kCells; ++cx) {
+      double sum = 0;
+      int count = 0;
+      for (int y = cy * cell; y < (cy + 1) * cell; ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = cx * cell; x < (cx + 1) * cell; ++x) {
+          // Where the stage's card ends, a preview's canvas is cut: nothing there to compare.
+          if (qAlpha(ra[x]) < 240 || qAlpha(rb[x]) == 0) continue;
+          sum += (std::abs(qRed(ra[x]) - qRed(rb[x])) + std::abs(qGreen(ra[x]) - qGreen(rb[x])) +
+                  std::abs(qBlue(ra[x]) - qBlue(rb[x]))) /
+                 3.0;
+          ++count;
+        }
+      }
+      if (count > cell * cell / 4) worst = std::max(worst, sum / count);
+    }
+  }
+  return worst;
+}
+
+class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  OneIconTest()
+      : finish_({.clock = standIn.system.clock,
+                 .motion = standIn.system.desktop.motion,
+                 .onBattery = [] { return false; },
+                 .pointer = [] { return QPointF(-100000, -100000); }}),
+        originals_(ProductOriginals::installed(standIn.system.installedApps, standIn.system.places)),
+        dockRendering_(false, overlays_.defaults),
+        dockContext_{.rendering = dockRendering_,
+                     .toolPath = "",
+                     .now = [this] { return overlays_.now(); },
+                     .surfaceVisible = [](double) { return true; },
+                     .open = [](pid_t, const char*, bool&) -> KDNativeTile* { return nullptr; },
+                     .draw = [](KDNativeTile*, const QImage&, unsigned, bool&) { return false; },
+                     .close = [](KDNativeTile*) {}} {
+    finish_.addTo(renderers);
+    // Not one of the stage's neighbours, which would stand beside it in the mock panels.
+    const std::string path = bundle("Applications/Studio.app", "com.example.Studio");
+    LocalApp app{
+        .id = QUuid::createUuid(), .url = url(path), .bundleID = "com.example.Studio", .original = oneIconArtwork()};
+    writeApps({app});
+    model_ = makeModel();
+    model_->selectLocal(app);
+    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, launcher);
+    import_ = std::make_unique<ArtworkImport>(*inspector_, standIn.system.filePanels);
+    stageModel_ = std::make_unique<ModelStage>(*model_, renderers, *import_);
+    editorModel_ = std::make_unique<ModelEditor>(*model_, renderers, dockRendering);
+    PreviewRenderers stageRenderers;
+    addStageFinish(stageRenderers, renderers);
+    stage_ = std::make_unique<PreviewStage>(
+        *stageModel_, defaults,
+        StageServices{standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock,
+                      standIn.system.desktop.motion, stageRenderers});
+    stage_->resize(900, 700);
+    stage_->setAreaHeight(700);
+    stage_->show();
+    presenters_ = std::make_unique<PresenterServices>(PresenterServices{
+        overlays_.system.system, dockContext_, dockRendering_, overlays_.defaults, renderers, overlays_.clock});
+    tiles_ = std::make_unique<DockCustomTiles>(*presenters_, feeds_);
+  }
+
+  LocalApp app() const { return *model_->localApp(); }
+
+  // The stage's previews of the edited icon, each cut to the icon's canvas.
+  std::vector<std::pair<std::string, QImage>> stagePreviews(double canvasScale) {
+    std::vector<std::pair<std::string, QImage>> shown;
+    for (const bool panels : {false, true}) {
+      defaults.set(kPreviewPanels, panels);
+      stage_->refresh();
+      // The last look's decoration views go as the event loop lets them.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QWidget* card = stage_->card();
+      const QImage grabbed = card->grab().toImage();
+      const std::vector<QRectF> tiles = stage_->previewTiles();
+      for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const QRectF icon = tiles[i];
+        const double side = icon.width() * canvasScale;
+        const QRectF canvas(icon.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+        shown.push_back({std::string(panels ? "mock panel " : "stage preview ") + std::to_string(i),
+                         atOneSize(grabbed.copy(canvas.toAlignedRect()))});
+      }
+    }
+    return shown;
+  }
+
+  // The Dock as the user sees it before anything moves: the app's own icon on its tile, the
+  // panel over it (none for an app without edits); and the rectangle the panel covers.
+  QImage dockTile(const LocalApp& shown, double canvasScale, std::optional<QRectF>* placed) {
+    LocalApp onDock = shown;
+    onDock.url = QUrl::fromLocalFile("/Applications/Safari.app");
+    // A new look builds a new tile, whose Dock panel opens the next window.
+    const std::size_t before = overlays_.windows.size();
+    tiles_->configure({onDock});
+    overlays_.run(0.1);
+    QImage image(kOneIconSide, kOneIconSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF canvas(0, 0, kOneIconSide, kOneIconSide);
+    const double icon = kOneIconSide / canvasScale;
+    painter.drawImage(QRectF(canvas.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)),
+                      QImage::fromData(shown.original));
+    placed->reset();
+    if (overlays_.windows.size() > before && overlays_.windows[before]->shown) {
+      const dock::testing::RecordingWindow& window = *overlays_.windows[before];
+      *placed = window.artwork;
+      window.painted->paint(painter, canvas);
+    }
+    return image;
+  }
+
+  sharing::SharedIconCreation shareCard() {
+    const sharing::SnapshotRenderers share = shareRenderers(
+        {.renderers = renderers, .system = standIn.system, .defaults = defaults, .originals = originals_});
+    return sharing::SharedIconCreation(share, stageModel_->shareSubject(false, {}));
+  }
+
+  FinishRenderers finish_;
+  ProductOriginals originals_;
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<ModelInspector> inspector_;
+  std::unique_ptr<ArtworkImport> import_;
+  std::unique_ptr<ModelStage> stageModel_;
+  std::unique_ptr<ModelEditor> editorModel_;
+  std::unique_ptr<PreviewStage> stage_;
+  dock::testing::OverlayScene overlays_;
+  DockRendering dockRendering_;
+  NativeTileContext dockContext_;
+  std::unique_ptr<PresenterServices> presenters_;
+  // No music plays: the app here is no player.
+  struct SilentFeed final : PlayerFeed {
+    void configure(const std::optional<QUrl>&) override {}
+    QImage image(const PlayerOptions&) override { return {}; }
+    std::optional<PlayerSnapshot> sharePlayback(const PlayerOptions&) override { return std::nullopt; }
+    std::string status() const override { return {}; }
+    void requestAccess() override {}
+  };
+  struct SilentFeeds final : PlayerFeeds {
+    PlayerFeed& forPlayer(MusicPlayer) override { return feed; }
+    SilentFeed feed;
+  } feeds_;
+  std::unique_ptr<DockCustomTiles> tiles_;
+};
+
+// Measured: correct surfaces stay below about 29 (thin strokes and flames resampled into a
+// 48-point preview); each fault this table has caught measured 40 or more.
+constexpr double kOneIconTolerance = 32;
+
+TEST_P(OneIconTest, EverySurfaceDrawsTheSamePicture) {
+  {
+    const Look look = oneIconLooks().at(GetParam());
+    SCOPED_TRACE(look.name);
+    Style style;
+    look.apply(style);
+    model_->setStyle(style);
+    const LocalApp shown = app();
+    const double canvasScale = shown.activeShader() ? shown.activeShader()->canvasScale() : 1;
+
+    // The export writes the still icon; the sidebar shows the same one.
+    const QImage exported = LocalAppArtwork(shown, renderers).icon();
+    ASSERT_FALSE(exported.isNull());
+    const QImage expected = atOneSize(exported);
+    std::vector<std::pair<std::string, QImage>> surfaces;
+    surfaces.push_back({"sidebar", atOneSize(editorModel_->stillIcon(shown))});
+
+    const sharing::SharedIconCreation card = shareCard();
+    EXPECT_DOUBLE_EQ(card.canvasScale, canvasScale) << "share card";
+    surfaces.push_back({"share card", atOneSize(card.frame(std::nullopt, 512))});
+
+    for (auto& each : stagePreviews(canvasScale)) surfaces.push_back(std::move(each));
+
+    std::optional<QRectF> placed;
+    surfaces.push_back({"Dock tile", dockTile(shown, canvasScale, &placed)});
+    if (placed) {
+      // The stand-in Dock's tile is 64 points, its icon drawn at 0.94 of that and 2 pixels
+      // of edge: the panel covers the icon times the canvas scale.
+      EXPECT_NEAR(placed->width(), (0.94 * 64 + 2) * canvasScale, 1) << "Dock panel";
+      EXPECT_NEAR(placed->height(), (0.94 * 64 + 2) * canvasScale, 1) << "Dock panel";
+    } else {
+      // An app without edits keeps the Dock's own icon: no panel covers it.
+      EXPECT_FALSE(shown.hasEdits()) << "Dock panel missing";
+    }
+
+    for (const auto& [surface, image] : surfaces) {
+      // The mock switcher's name overlaps its tile's foot, as the switcher's own does.
+      const double foot = surface == "mock panel 0" ? 0.75 : 1;
+      const double difference = worstCellDifference(expected, image, foot);
+      EXPECT_LT(difference, kOneIconTolerance) << surface;
+      if (difference >= kOneIconTolerance) {
+        // Kept beside the export for a look at what differs.
+        const QString kept = QStringLiteral(KD_TEST_ARTIFACTS "/one-icon/");
+        QDir().mkpath(kept);
+        const QString stem = kept + QString::fromStdString(look.name).replace(' ', '-');
+        expected.save(stem + "-export.png");
+        image.save(stem + "-" + QString::fromStdString(surface).replace(' ', '-') + ".png");
+      }
+    }
+  }
+}
+
+// On an X display: the stage, the stand-in Dock with the panel over the app's tile, and
+// the exported PNG of a look with a shader, a decoration and an emblem, kept as artifacts
+// to be looked at.
+TEST_F(OneIconTest, ScreenshotsOfTheStageTheDockAndTheExport) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  const dock::testing::CompositingManager compositor;
+  Style style;
+  oneIconLooks().at(oneIconLooks().size() - 4).apply(style);  // foil, eyes and an emoji
+  model_->setStyle(style);
+  const QString kept = QStringLiteral(KD_TEST_ARTIFACTS "/one-icon-screens/");
+  QDir().mkpath(kept);
+  ASSERT_TRUE(LocalAppArtwork(app(), renderers).icon().save(kept + "export.png"));
+
+  dock::testing::OverlayScene scene;
+  scene.change([](platform::DesktopState& s) { dock::testing::layDockTiles(s); });
+  platform::StandInDockWindow dockWindow(scene.system.desktop);
+  dockWindow.refresh();
+  dock::testing::ScreenPresenters screen(scene, renderers);
+  DockCustomTiles tiles(screen.services, feeds_);
+  LocalApp onDock = app();
+  onDock.url = QUrl::fromLocalFile("/Applications/Safari.app");
+  tiles.configure({onDock});
+  screen.clock.update(scene.now());
+  defaults.set(kPreviewPanels, false);
+  stage_->refresh();
+  stage_->move(450, 0);
+  stage_->raise();
+  QTest::qWait(800);
+  const QImage whole = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  ASSERT_FALSE(whole.isNull());
+  whole.save(kept + "screen.png");
+  whole.copy(QRect(0, 680, 420, 120)).save(kept + "dock.png");
+  whole.copy(stage_->frameGeometry()).save(kept + "stage.png");
+  tiles.configure({});
+  screen.clock.stopDisplayClocks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, OneIconTest, ::testing::Range<std::size_t>(0, oneIconLooks().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& look) {
+                           std::string name;
+                           const std::string spaced = oneIconLooks().at(look.param).name;
+                           for (const char c : spaced) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace kd
