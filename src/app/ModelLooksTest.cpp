@@ -143,7 +143,7 @@ TEST_F(LookSheetTest, ReturnSavesOnceAndThePreviewListsTheConfiguredApps) {
   QCoreApplication::processEvents();
 
   ASSERT_TRUE(form->look());
-  EXPECT_EQ(model->savedLooks().size(), 1u);
+  EXPECT_EQ(model->looks().savedLooks().size(), 1u);
   EXPECT_FALSE(shows(*form, "A look with that name already exists."));
   QStringList listed;
   for (const QCheckBox* box : form->findChildren<QCheckBox*>()) listed << shownLabel(box->text());

@@ -75,7 +75,7 @@ TEST_F(ModelStageTest, TheShareCardFollowsTheExamplePercentageAndCountdown) {
   claude.style.countdownMode = CountdownMode::label;
   write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
   start();
-  model_->selectProfile(claude);
+  model_->ai().selectProfile(claude);
   model_->setSample(true);
   model_->setExample(62);
   const sharing::SnapshotSubject subject = stage_->shareSubject(false, {});

@@ -175,7 +175,6 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
                  .motion = standIn.system.desktop.motion,
                  .onBattery = [] { return false; },
                  .pointer = [] { return QPointF(-100000, -100000); }}),
-        originals_(ProductOriginals::installed(standIn.system.installedApps, standIn.system.places)),
         dockRendering_(false, overlays_.defaults),
         dockContext_{.rendering = dockRendering_,
                      .toolPath = "",
@@ -192,9 +191,9 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     writeApps({app});
     model_ = makeModel();
     model_->selectLocal(app);
-    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, launcher);
+    inspector_ = std::make_unique<ModelInspector>(*model_, renderers, originals, launcher);
     import_ = std::make_unique<ArtworkImport>(*inspector_, standIn.system.filePanels);
-    stageModel_ = std::make_unique<ModelStage>(*model_, renderers, *import_);
+    stageModel_ = std::make_unique<ModelStage>(*model_, renderers, originals, *import_);
     editorModel_ = std::make_unique<ModelEditor>(*model_, renderers, dockRendering);
     PreviewRenderers stageRenderers;
     addStageFinish(stageRenderers, renderers);
@@ -262,12 +261,11 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
 
   sharing::SharedIconCreation shareCard() {
     const sharing::SnapshotRenderers share = shareRenderers(
-        {.renderers = renderers, .system = standIn.system, .defaults = defaults, .originals = originals_});
+        {.renderers = renderers, .system = standIn.system, .defaults = defaults, .originals = originals});
     return sharing::SharedIconCreation(share, stageModel_->shareSubject(false, {}));
   }
 
   FinishRenderers finish_;
-  ProductOriginals originals_;
   std::unique_ptr<Model> model_;
   std::unique_ptr<ModelInspector> inspector_;
   std::unique_ptr<ArtworkImport> import_;
