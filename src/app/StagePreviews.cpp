@@ -5,10 +5,9 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/views/MailPreview.h"
 #include "live/messages/views/MessagesActivity.h"
+#include "live/messages/views/MessagesSample.h"
 #include "water/WaterFillRamp.h"
 #include "water/WaterPreviewScene.h"
-
-#include <QPainter>
 
 #include <memory>
 
@@ -31,15 +30,8 @@ void addLiveAppPreviews(PreviewRenderers& stage, const Renderers& renderers, Mes
   auto bubble = std::make_shared<BubblePicture>(renderers);
   stage.messagesBubble = [bubble, &messages](const LocalApp& app) {
     if (!app.messages) return QImage();
-    messages.refresh(*bubble, *app.messages, app.hasLiveFinish() ? std::optional<LocalApp>(app) : std::nullopt);
-    bubble->editor = true;
-    QImage frame(kPreviewRasterSide, kPreviewRasterSide, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(frame.rect());
-    bubble->draw(painter, bounds, bounds, QRectF());
-    return frame;
+    refreshEditorBubble(*bubble, messages, *app.messages, app);
+    return bubble->image(QSizeF(kPreviewRasterSide, kPreviewRasterSide), 1, QRectF());
   };
   stage.messagesMoving = [&messages](const LocalApp& app) {
     return messages.showsDots() || messages.arrivalStart().has_value() || app.hasLiveFinish();

@@ -1,7 +1,6 @@
 #include "editor/CardMotion.h"
 
-#include <QEasingCurve>
-#include <QPointF>
+#include "artwork/compositor/EaseOut.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,20 +24,6 @@ std::optional<double> shinePosition(double elapsed) {
   if (p >= 1) return std::nullopt;
   return 1.8 * p - 0.4;
 }
-
-namespace {
-
-// The standard ease-out timing curve: a cubic Bézier through (0, 0), (0.58, 1).
-double easeOut(double progress) {
-  static const QEasingCurve curve = [] {
-    QEasingCurve made(QEasingCurve::BezierSpline);
-    made.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return made;
-  }();
-  return curve.valueForProgress(std::clamp(progress, 0.0, 1.0));
-}
-
-}  // namespace
 
 void HoverLift::setHovered(bool hovered, double now, bool reduceMotion) {
   from_ = scale(now, reduceMotion);

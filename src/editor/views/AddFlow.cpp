@@ -1,5 +1,7 @@
 #include "editor/views/AddFlow.h"
 
+#include "artwork/controls/CardIntroduction.h"
+#include "artwork/controls/StudioMark.h"
 #include "editor/views/AddLiveIconTitle.h"
 #include "editor/views/OnboardingCard.h"
 
@@ -51,19 +53,6 @@ std::vector<LiveRow> liveRows(const EditorModel& model) {
   }
   return rows;
 }
-
-// The program's mark beside the choice step's heading, still.
-class StudioMark : public QWidget {
- public:
-  explicit StudioMark(QWidget* parent) : QWidget(parent) { setFixedSize(46, 46); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(rect()), OnboardingCard::ownIcon());
-  }
-};
 
 // One row of the live step: the app's icon, its title and detail, a chevron.
 class LiveRowButton : public QAbstractButton {
@@ -160,7 +149,9 @@ QWidget* AddFlow::makeChoice() {
   column->setSpacing(16);
   auto* heading = new QHBoxLayout;
   heading->setSpacing(12);
-  heading->addWidget(new StudioMark(page));
+  auto* mark = new StudioMark(true, reduceMotion_, now_, page);
+  mark->setFixedSize(46, 46);
+  heading->addWidget(mark);
   auto* title = new QLabel("An icon studio for your Dock", page);
   QFont large = title->font();
   large.setPointSizeF(large.pointSizeF() * 2.2);
@@ -173,8 +164,10 @@ QWidget* AddFlow::makeChoice() {
   cards->setSpacing(14);
   auto* live = new OnboardingCard(QString::fromUtf8(kLiveDetail), true, reduceMotion_, samples_, page, now_);
   auto* custom = new OnboardingCard(QString::fromUtf8(kCustomDetail), false, reduceMotion_, samples_, page, now_);
-  cards->addWidget(live);
-  cards->addWidget(custom);
+  for (OnboardingCard* card : {live, custom}) {
+    new CardIntroduction(card, reduceMotion_, now_);
+    cards->addWidget(card);
+  }
   column->addLayout(cards);
   connect(live, &OnboardingCard::clicked, this, [this] { clickCard(true); });
   connect(custom, &OnboardingCard::clicked, this, [this] { clickCard(false); });

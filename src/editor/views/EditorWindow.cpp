@@ -53,7 +53,7 @@ EditorWindow::EditorWindow(EditorModel& model, UserDefaults& defaults, QWidget* 
   sidebar_->setBackgroundRole(QPalette::AlternateBase);
   divider_ = new SidebarDivider(content_);
   addFlow_ = new AddFlow(model_, content_, timers_.reduceMotion, timers_.now, timers_.onboarding);
-  selection_ = new SelectionColumn(model_, defaults_, content_);
+  selection_ = new SelectionColumn(model_, defaults_, content_, timers_.reduceMotion, timers_.now);
   lastSelection_ = model_.selectedProfile();
 
   connect(sidebar_, &Sidebar::addAppRequested, this, [this] {

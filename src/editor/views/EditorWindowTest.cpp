@@ -3,7 +3,9 @@
 // status line; the "Remove Live Icon?" alert; the inspector's rows on the window's clock.
 #include "editor/views/EditorWindow.h"
 
+#include "artwork/controls/CardIntroduction.h"
 #include "artwork/controls/PermissionCard.h"
+#include "artwork/controls/StudioMark.h"
 #include "decorations/views/DressUpPreview.h"
 #include "editor/ArtworkImport.h"
 #include "editor/EditorDefaults.h"
@@ -286,6 +288,22 @@ TEST_F(EditorWindowTest, ClicksOnProfileRowsReplayTheUsagePreview) {
   EXPECT_EQ(window().selectionReplay(), 2);
   ASSERT_EQ(replays.count(), 2);
   EXPECT_EQ(replays.at(1).at(0).toInt(), 2);
+}
+
+// The add flow's cards and the editor's introduction fade in on the window's clock, and
+// the add flow's heading carries the animated brand mark.
+TEST_F(EditorWindowTest, TheIntroductionsFadeInAndTheMarkUnfolds) {
+  auto fades = window().addFlow().findChildren<CardIntroduction*>();
+  fades += window().selectionColumn().findChildren<CardIntroduction*>();
+  ASSERT_EQ(fades.size(), 3);
+  for (const CardIntroduction* fade : fades) EXPECT_EQ(fade->opacity(), 0);
+  const auto marks = window().addFlow().findChildren<StudioMark*>();
+  ASSERT_EQ(marks.size(), 1);
+  StudioMark& mark = *marks.front();
+  EXPECT_EQ(mark.size(), QSize(46, 46));
+  const QImage first = mark.grab().toImage();
+  waits_.advance(0.1);
+  EXPECT_NE(mark.grab().toImage(), first);
 }
 
 // The add flow's cards lift under the pointer on the window's clock, and stand still

@@ -1,5 +1,6 @@
 #include "editor/views/SelectionColumn.h"
 
+#include "artwork/controls/CardIntroduction.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/PermissionCard.h"
 #include "editor/EditorDefaults.h"
@@ -56,7 +57,8 @@ std::optional<LocalApp> selectedApp(const EditorModel& model) {
 
 }  // namespace
 
-SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent)
+SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent,
+                                 std::function<bool()> reduceMotion, std::function<double()> now)
     : QWidget(parent), model_(model), defaults_(defaults) {
   // Above the status line and the action bar, the column scrolls when the window is too
   // short for the stage: squeezed, its parts would lie over one another.
@@ -128,6 +130,7 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   auto* dismiss = dismissButton(introduction_, "Dismiss editor introduction");
   intro->addWidget(dismiss, 0, Qt::AlignTop);
   column->addWidget(introduction_);
+  new CardIntroduction(introduction_, std::move(reduceMotion), std::move(now));
   connect(dismiss, &QToolButton::clicked, this, [this] { defaults_.set(kEditorIntroductionDismissed, true); });
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
     if (name == QString::fromUtf8(kEditorIntroductionDismissed.name)) {

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
 class QVBoxLayout;
 class QLabel;
@@ -21,7 +23,10 @@ class PermissionCard;
 class SelectionColumn : public QWidget {
   Q_OBJECT
  public:
-  SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent = nullptr);
+  // `reduceMotion` and `now` (seconds) as the window has them, for the introduction's
+  // fade-in.
+  SelectionColumn(EditorModel& model, UserDefaults& defaults, QWidget* parent = nullptr,
+                  std::function<bool()> reduceMotion = {}, std::function<double()> now = {});
 
   QString title() const;
   QString statusLine() const;

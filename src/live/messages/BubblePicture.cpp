@@ -80,6 +80,16 @@ void BubblePicture::draw(QPainter& painter, const QRectF& bounds, const QRectF& 
   if (!finished.isNull()) painter.drawImage(bounds, finished);
 }
 
+QImage BubblePicture::image(const QSizeF& size, qreal ratio, const QRectF& screenArea) {
+  QImage layer((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  QPainter painter(&layer);
+  const QRectF bounds(QPointF(0, 0), size);
+  draw(painter, bounds, bounds, screenArea);
+  return layer;
+}
+
 void BubblePicture::drawBubble(QPainter& painter, const QRectF& bounds, const QRectF& area) {
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_Source);

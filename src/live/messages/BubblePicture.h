@@ -48,6 +48,9 @@ class BubblePicture {
   // Draws over `bounds`, clearing `dirty` first; `screenArea` is where the picture shows
   // on screen (empty when unknown).
   void draw(QPainter& painter, const QRectF& bounds, const QRectF& dirty, const QRectF& screenArea);
+  // The picture drawn whole over a clear image of `size` points at `ratio` device pixels
+  // a point.
+  QImage image(const QSizeF& size, qreal ratio, const QRectF& screenArea);
 
   // The outline of the installed bubble (body and tail) over `bounds`, raised by
   // `offset`.

@@ -1,6 +1,5 @@
 #include "live/messages/views/BubbleView.h"
 
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -19,15 +18,7 @@ void BubbleView::paintEvent(QPaintEvent* event) {
   }
   // Inside another window the picture's clearing would punch a hole through that window's
   // background (black on screen): it draws into a clear layer laid over the background.
-  const qreal ratio = devicePixelRatioF();
-  QImage layer(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(ratio);
-  layer.fill(Qt::transparent);
-  {
-    QPainter inner(&layer);
-    picture_.draw(inner, rect(), rect(), screenArea);
-  }
-  painter.drawImage(QPointF(0, 0), layer);
+  painter.drawImage(QPointF(0, 0), picture_.image(size(), devicePixelRatioF(), screenArea));
 }
 
 }  // namespace kd

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/ControlTesting.h"
 #include "live/badges/views/EditorDockBadge.h"
+#include "live/messages/render/MessagesArtwork.h"
 #include "live/messages/views/FakeMessagesActivity.h"
 #include "live/messages/views/MessagesSample.h"
 #include "platform/MediaTime.h"
@@ -81,6 +82,34 @@ TEST_F(MessagesPreviewTest, TheSampleCarriesTheFinishOnlyWhenTheAppNeedsIt) {
   preview.badge()->setState({.count = 2});
   ASSERT_NE(preview.badge()->view(), nullptr);
   EXPECT_EQ(preview.badge()->view()->geometry(), QRect(17, 17, 127, 127));
+}
+
+// The stage draws its Messages preview through the same route: what the pane shows is
+// what refreshEditorBubble and BubblePicture::image give.
+TEST_F(MessagesPreviewTest, ThePaneShowsTheStagesPicture) {
+  QImage plate(64, 64, QImage::Format_ARGB32_Premultiplied);
+  plate.fill(QColor(52, 199, 89));
+  MessagesArtwork artwork(plate);
+  Renderers renderers;
+  renderers.live.messagesBubbles = [&artwork](const BubbleStyle& style, double lift, double stretch) {
+    return artwork.render(style, lift, stretch);
+  };
+  MessagesPreview pane(tiles, clock, desktop, renderers);
+  pane.resize(160, 160);
+  pane.setSide(96);
+  const MessagesOptions options{.double_ = true};
+  pane.setOptions(options);
+  tiles.setDots(true);
+  pane.tick();
+  const QImage shown = pane.sample()->view()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+  BubblePicture stage(renderers);
+  refreshEditorBubble(stage, tiles, options, LocalApp{});
+  const QImage drawn = stage.image(QSizeF(96, 96), shown.devicePixelRatio(), QRectF());
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(shown.size(), drawn.size());
+  EXPECT_EQ(shown.pixelColor(shown.rect().center()), drawn.pixelColor(drawn.rect().center()));
+  EXPECT_EQ(shown.pixelColor(2, 2), drawn.pixelColor(2, 2));
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 namespace kd {
 
+void refreshEditorBubble(BubblePicture& picture, MessagesActivity& tiles, const MessagesOptions& options,
+                         const LocalApp& app) {
+  tiles.refresh(picture, options, app.hasLiveFinish() ? std::optional<LocalApp>(app) : std::nullopt);
+  picture.editor = true;
+}
+
 MessagesSample::MessagesSample(const Renderers& renderers, QWidget* parent)
     : QWidget(parent), view_(new BubbleView(renderers, this)) {}
 
 void MessagesSample::refresh(MessagesActivity& tiles, const MessagesOptions& options, const LocalApp& app) {
-  BubblePicture& picture = view_->picture();
-  tiles.refresh(picture, options, app.hasLiveFinish() ? std::optional<LocalApp>(app) : std::nullopt);
-  picture.editor = true;
+  refreshEditorBubble(view_->picture(), tiles, options, app);
   view_->update();
 }
 

@@ -10,6 +10,12 @@ namespace kd {
 
 class MessagesActivity;
 
+// Brings `picture` up to date from `tiles` for `options` as the editor shows it, with
+// `app`'s finish when it needs one. The editor's stage and the Messages pane both draw
+// their sample through it and BubblePicture::image.
+void refreshEditorBubble(BubblePicture& picture, MessagesActivity& tiles, const MessagesOptions& options,
+                         const LocalApp& app);
+
 class MessagesSample : public QWidget {
  public:
   explicit MessagesSample(const Renderers& renderers, QWidget* parent = nullptr);
