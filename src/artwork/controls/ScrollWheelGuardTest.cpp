@@ -2,29 +2,14 @@
 // control takes the wheel as an edit.
 #include "artwork/controls/ScrollWheelGuard.h"
 
-#include <gtest/gtest.h>
-#include <QApplication>
-#include <QComboBox>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSlider>
-#include <QSpinBox>
-#include <QTest>
-#include <QVBoxLayout>
-#include <QWheelEvent>
+#include "artwork/controls/ScrollWheelTesting.h"
 
-#include <functional>
+#include <gtest/gtest.h>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace kd {
 namespace {
-
-// One notch down over the middle of `widget`.
-void turnWheel(QWidget* widget) {
-  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-  QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(widget, &wheel);
-}
 
 TEST(ScrollWheelGuard, UnfocusedControlsLetTheWheelScrollTheArea) {
   QScrollArea area;
@@ -35,51 +20,7 @@ TEST(ScrollWheelGuard, UnfocusedControlsLetTheWheelScrollTheArea) {
   auto* column = new QVBoxLayout(content);
   area.setWidget(content);
   // Added after the guard, as the inspector's sections are made when first opened.
-  auto* choice = new QComboBox(content);
-  choice->addItems({"Automatic", "Still", "Moving"});
-  choice->setCurrentIndex(1);
-  auto* number = new QSpinBox(content);
-  number->setValue(5);
-  auto* slider = new QSlider(Qt::Horizontal, content);
-  slider->setRange(0, 100);
-  slider->setValue(50);
-  column->addWidget(choice);
-  column->addWidget(number);
-  column->addWidget(slider);
-  column->addSpacing(2000);
-  area.show();
-  area.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-
-  const struct {
-    const char* name;
-    QWidget* control;
-    std::function<int()> value;
-  } cases[] = {
-      {"drop-down", choice, [&] { return choice->currentIndex(); }},
-      {"number field", number, [&] { return number->value(); }},
-      {"slider", slider, [&] { return slider->value(); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // The window gave its first control the focus when it was activated.
-    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    EXPECT_NE(c.control->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
-    area.verticalScrollBar()->setValue(0);
-    const int before = c.value();
-    turnWheel(c.control);
-    EXPECT_EQ(c.value(), before);
-    EXPECT_GT(area.verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(c.control->hasFocus());
-
-    c.control->setFocus();
-    ASSERT_TRUE(c.control->hasFocus());
-    const int scrolled = area.verticalScrollBar()->value();
-    turnWheel(c.control);
-    EXPECT_NE(c.value(), before);
-    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
-    c.control->clearFocus();
-  }
+  testing::expectWheelScrollsPastControls(area, content, column);
 }
 
 }  // namespace

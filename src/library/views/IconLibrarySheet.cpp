@@ -424,9 +424,9 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   libraryText->addWidget(libraryTitle_);
   libraryText->addWidget(libraryDesigner_);
   libraryRow->addLayout(libraryText, 1);
-  auto* more = new QToolButton(libraryBar_);
-  more->setText("…");
-  more->setPopupMode(QToolButton::InstantPopup);
+  // A push button leaves room for its menu's arrow beside the ellipsis.
+  auto* more = new QPushButton("…", libraryBar_);
+  more->setAutoDefault(false);
   auto* menu = new QMenu(more);
   menu->addAction("Request removal…", this, [this] {
     if (auto icon = state_->shownSelection()) state_->requestRemoval(*icon);

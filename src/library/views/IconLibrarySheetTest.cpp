@@ -11,9 +11,13 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,23 @@ TEST_F(IconLibrarySheetTest, ABuiltInPickFromTheDetailBarHandsOnItsFileAndCloses
   EXPECT_TRUE(s->libraryBar()->isHidden());
   s->libraryGrid()->clicked(s->libraryGrid()->model()->index(0, 0));
   EXPECT_FALSE(s->libraryBar()->isHidden());
+  s->layout()->activate();
+  {
+    // The "…" menu's arrow lies beside the ellipsis, not over it.
+    QPushButton* more = nullptr;
+    for (QPushButton* button : s->libraryBar()->findChildren<QPushButton*>()) {
+      if (button->text() == "…") more = button;
+    }
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->menu(), nullptr);
+    QStyleOptionButton option;
+    option.initFrom(more);
+    option.features |= QStyleOptionButton::HasMenu;
+    option.text = more->text();
+    const int room = more->style()->subElementRect(QStyle::SE_PushButtonContents, &option, more).width() -
+                     more->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, more);
+    EXPECT_GE(room, more->fontMetrics().horizontalAdvance(more->text()));
+  }
   s->searchField()->setText("zzz");
   emit s->searchField()->textEdited("zzz");
   EXPECT_TRUE(s->libraryBar()->isHidden());

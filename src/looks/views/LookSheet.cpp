@@ -2,6 +2,7 @@
 
 #include "artwork/controls/ControlFonts.h"
 #include "artwork/controls/LabelText.h"
+#include "artwork/controls/ScrollWheelGuard.h"
 #include "platform/FilePanels.h"
 #include "platform/ResolvedPath.h"
 #include "records/AppNames.h"
@@ -381,6 +382,7 @@ QWidget* LookSheet::preview() {
   auto* gridArea = new QScrollArea(panel);
   gridArea->setFixedHeight(185);
   gridArea->setWidgetResizable(true);
+  guardScrollWheel(gridArea);
   auto* cells = new QWidget;
   auto* grid = new QGridLayout(cells);
   grid->setContentsMargins(4, 4, 4, 4);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -87,8 +88,9 @@ CelebrationTexts celebrationTexts(const std::vector<AppIconStyle>& icons, bool i
 }
 
 AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppIconPreviewServices previews,
-                                                   std::function<void()> tryIcon, QWidget* parent)
-    : QWidget(parent),
+                                                   std::function<void()> tryIcon, QWidget* editor)
+    : QWidget(editor),
+      editor_(editor),
       rewards_(rewards),
       motion_(previews.motion),
       previewHolder_(new QWidget(this)),
@@ -148,7 +150,10 @@ AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppI
   });
   connect(later_, &QPushButton::clicked, &rewards_, &AppIconRewards::dismissCelebration);
   connect(&rewards_, &AppIconRewards::changed, this, &AppIconUnlockCelebration::refresh);
-  parent->installEventFilter(this);
+  editor->installEventFilter(this);
+  for (QWidget* window : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (window != this) window->installEventFilter(this);
+  }
   hide();
   refresh();
 }
@@ -168,6 +173,7 @@ void AppIconUnlockCelebration::refresh() {
   setAccessibleName(texts_.title);
   if (isVisible()) return;  // a further unlock only changes the texts
   adjustSize();
+  follow();
   place();
   show();
   raise();
@@ -234,7 +240,36 @@ void AppIconUnlockCelebration::place() {
   move(uncoveredSpot(size(), host->rect().marginsRemoved(QMargins(kMargin, kMargin, kMargin, kMargin)), controls));
 }
 
+void AppIconUnlockCelebration::follow(const QWidget* closing) {
+  QWidget* host = editor_;
+  for (QWidget* window : editor_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (window != closing && window->isWindow() && window->isVisible() && window->windowModality() != Qt::NonModal) {
+      host = window;
+    }
+  }
+  if (host == parentWidget()) return;
+  const bool shown = isVisible();
+  host->installEventFilter(this);
+  setParent(host);  // hides the card
+  adjustSize();
+  place();
+  if (shown) {
+    show();
+    raise();
+  }
+}
+
 bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ && event->type() == QEvent::ChildAdded) {
+    // Sheets are made as the user opens them.
+    auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+    if (child != nullptr && child != this) child->installEventFilter(this);
+  }
+  const auto* window = qobject_cast<QWidget*>(watched);
+  if (window != nullptr && window != editor_ && window->isWindow() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    follow(event->type() == QEvent::Hide ? window : nullptr);
+  }
   // The host's controls are laid out once it shows, and move when it is resized.
   if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
     place();

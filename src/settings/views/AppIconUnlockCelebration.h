@@ -1,6 +1,7 @@
 // The card that announces newly earned app icon styles over the editor, nearest its
-// bottom-right corner where it covers no control, with a way to try them. It shows while a reward style waits in the
-// rewards' queue and reveals itself with a short ease-out, none under Reduce Motion.
+// bottom-right corner where it covers no control, with a way to try them. While a sheet
+// is open over the editor the card lies on the sheet instead, which would hide it. It shows while a reward style waits
+// in the rewards' queue and reveals itself with a short ease-out, none under Reduce Motion.
 #pragma once
 
 #include "settings/AppIconStyle.h"
@@ -42,10 +43,10 @@ class AppIconUnlockCelebration : public QWidget {
   static constexpr int kMargin = 24;
   static constexpr int kRevealMilliseconds = 650;
 
-  // Lays itself over `parent`, nearest its bottom-right corner where it covers none of
-  // its controls. `tryIcon` opens the settings on the App Icons page.
+  // Lays itself over `editor` (or the sheet open over it), nearest its bottom-right corner
+  // where it covers none of its controls. `tryIcon` opens the settings on the App Icons page.
   AppIconUnlockCelebration(AppIconRewards& rewards, AppIconPreviewServices previews, std::function<void()> tryIcon,
-                           QWidget* parent);
+                           QWidget* editor);
 
   // How far the reveal has come: 0 when the card appears, 1 when shown in full.
   double reveal() const { return reveal_; }
@@ -62,7 +63,11 @@ class AppIconUnlockCelebration : public QWidget {
   void refresh();
   void setReveal(double reveal);
   void place();
+  // Moves onto the last sheet shown over the editor, else onto the editor; `closing` is
+  // a sheet on its way out.
+  void follow(const QWidget* closing = nullptr);
 
+  QWidget* editor_;
   AppIconRewards& rewards_;
   platform::MotionPreferences& motion_;
   CelebrationTexts texts_;

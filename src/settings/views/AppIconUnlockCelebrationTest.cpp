@@ -6,8 +6,12 @@
 #include "settings/views/FlatAppIconPictures.h"
 #include "testing/TestFolder.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,62 @@ TEST_F(CelebrationCard, ShowsWhileARewardWaitsInTheBottomRightCorner) {
   EXPECT_EQ(tries, 1);
   EXPECT_EQ(rewards.spotlightTarget(), S::water);
   EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(CelebrationCard, LiesOnAnOpenSheetClearOfItsControls) {
+  editor.resize(1060, 700);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  setReduceMotion(true);
+  const auto card = makeCard();
+  const auto openSheet = [this] {
+    auto* sheet = new QDialog(&editor);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(sheet);
+    column->addWidget(new QLineEdit(sheet));
+    column->addStretch();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, sheet);
+    buttons->addButton("Save & Preview…", QDialogButtonBox::AcceptRole);
+    column->addWidget(buttons);
+    sheet->resize(570, 420);
+    sheet->show();
+    return sheet;
+  };
+  const auto expectOnSheetClearOfButtons = [&](QDialog* sheet) {
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->window(), sheet);
+    EXPECT_TRUE(sheet->rect().contains(card->geometry()));
+    const QList<QWidget*> controls = sheet->findChildren<QWidget*>();
+    for (const QWidget* control : controls) {
+      if (control == card.get() || card->isAncestorOf(control)) continue;
+      if (qobject_cast<const QPushButton*>(control) == nullptr && qobject_cast<const QLineEdit*>(control) == nullptr) {
+        continue;
+      }
+      SCOPED_TRACE(control->metaObject()->className());
+      EXPECT_FALSE(card->geometry().intersects(QRect(control->mapTo(sheet, QPoint()), control->size())));
+    }
+  };
+
+  // Earned while a sheet is open: shown on the sheet.
+  QDialog* sheet = openSheet();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+  rewards.record({.savedLook = true}, true);
+  expectOnSheetClearOfButtons(sheet);
+
+  // Closing the sheet brings the card back to the editor.
+  delete sheet;
+  ASSERT_TRUE(card->isVisible());
+  EXPECT_EQ(card->window(), &editor);
+
+  // Shown first, then a sheet opens over the editor: the card moves onto it.
+  sheet = openSheet();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+  expectOnSheetClearOfButtons(sheet);
+  sheet->reject();
+  ASSERT_TRUE(card->isVisible());
+  EXPECT_EQ(card->window(), &editor);
+  delete sheet;
+  EXPECT_EQ(card->window(), &editor);
 }
 
 TEST_F(CelebrationCard, RevealsWithAnEaseOutUnlessReduceMotionIsOn) {

@@ -1,5 +1,7 @@
 #include "settings/views/SettingsForm.h"
 
+#include "artwork/controls/ScrollWheelGuard.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -14,6 +16,7 @@ QVBoxLayout* addScrollingForm(QWidget* page, QMargins margins, int spacing) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  guardScrollWheel(scroll);
   outer->addWidget(scroll);
   auto* content = new QWidget;
   auto* form = new QVBoxLayout(content);

@@ -3,6 +3,7 @@
 #include "artwork/controls/ColorWell.h"
 #include "artwork/controls/ControlFonts.h"
 #include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/ScrollWheelGuard.h"
 #include "live/finder/views/FinderCharacterShelf.h"
 #include "live/finder/views/FinderGallery.h"
 
@@ -138,6 +139,7 @@ FinderInspector::FinderInspector(FinderEditorModel& model, const FinderStill& st
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Like the column it stands in, the pane never scrolls sideways.
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  guardScrollWheel(scroll_);
   column->addWidget(scroll_, 1);
 
   if (footer_ != nullptr) footer_->setParent(this);

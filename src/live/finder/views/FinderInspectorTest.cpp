@@ -1,6 +1,7 @@
 #include "live/finder/views/FinderInspector.h"
 
 #include "artwork/controls/ColorWell.h"
+#include "artwork/controls/ScrollWheelTesting.h"
 #include "live/finder/views/FakeFinderEditorModel.h"
 #include "live/finder/views/FinderCharacterShelf.h"
 #include "live/finder/views/FinderGallery.h"
@@ -216,6 +217,26 @@ TEST_F(InspectorTest, SlidersSpanTheirRangesAndEveryEditDrawsTheFace) {
     slider->setValue(slider->minimum());
     EXPECT_DOUBLE_EQ(face().*c.field, c.minimum);
   }
+}
+
+TEST_F(InspectorTest, AnUnfocusedSliderLeavesTheWheelToThePane) {
+  model.app.finderFace = FinderFace::original;
+  pane().resize(320, 300);
+  pane().show();
+  pane().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&pane()));
+  pane().selectSection(FinderSection::eyes);
+  QSlider* slider = pane().slider("Eye size");
+  ASSERT_NE(slider, nullptr);
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  const int before = slider->value();
+  testing::turnWheel(slider);
+  EXPECT_EQ(slider->value(), before);
+  EXPECT_DOUBLE_EQ(face().eyeSize, FinderFace::original.eyeSize);
+  slider->setFocus();
+  ASSERT_TRUE(slider->hasFocus());
+  testing::turnWheel(slider);
+  EXPECT_NE(slider->value(), before);
 }
 
 TEST_F(InspectorTest, ColorsReadTheirDefaultsAndSwapBackAndForth) {
