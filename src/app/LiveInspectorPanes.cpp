@@ -35,6 +35,10 @@ std::function<void(const std::string&)> systemURLs(platform::DesktopServices& de
   return [&desktop](const std::string& url) { desktop.workspace.openURL(url); };
 }
 
+std::function<std::optional<std::string>()> missingAccess(const platform::DesktopServices& desktop) {
+  return [&trust = desktop.trust] { return trust.missing(); };
+}
+
 void addBadgePane(InspectorPanes& panes, const LivePaneServices& s) {
   panes.badges.make = [s](QWidget* parent) -> QWidget* {
     Binding<BadgeOptions> stored = s.inspector.badgeOptions();
@@ -54,7 +58,8 @@ void addBadgePane(InspectorPanes& panes, const LivePaneServices& s) {
       return !trust.isTrusted() && stored.get().effect != BadgeEffect::off;
     };
     return new AccessCardPane(
-        {kBadgeCardDetail, due, systemURLs(s.desktop)}, inspector, [inspector] { inspector->refresh(); }, parent);
+        {kBadgeCardDetail, due, systemURLs(s.desktop), missingAccess(s.desktop)}, inspector,
+        [inspector] { inspector->refresh(); }, parent);
   };
   panes.badges.refresh = refreshing<AccessCardPane>();
   panes.badges.summary = [&inspector = s.inspector] {
@@ -91,7 +96,8 @@ void addMailPanes(InspectorPanes& panes, const LivePaneServices& s) {
       return rulesOn.compose || rulesOn.arrival || rulesOn.fetching;
     };
     return new AccessCardPane(
-        {kMailCardDetail, due, systemURLs(s.desktop)}, rules, [rules] { rules->refresh(); }, parent);
+        {kMailCardDetail, due, systemURLs(s.desktop), missingAccess(s.desktop)}, rules, [rules] { rules->refresh(); },
+        parent);
   };
   panes.mailActivity.refresh = refreshing<AccessCardPane>();
 }
@@ -126,7 +132,8 @@ void addPageLoadingPane(InspectorPanes& panes, const LivePaneServices& s) {
       .preview = [&example = s.chromeExample](const LocalApp&) { example.start(); },
       // The system's prompt first, as every other "Enable Access…".
       .status = {.enableAccess = [&desktop] { ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
-                 .openSystemURL = systemURLs(desktop)}};
+                 .openSystemURL = systemURLs(desktop),
+                 .missing = missingAccess(desktop)}};
   panes.pageLoading.make = [actions, &inspector = s.inspector](QWidget* parent) -> QWidget* {
     const std::optional<LocalApp> selected = inspector.localApp();
     if (!selected) return nullptr;

@@ -491,6 +491,7 @@ int main(int argc, char** argv) {
                                                  .used = inspectorModel.previewPercent(),
                                                  .countdown = inspectorModel.previewCountdown(),
                                                  .trusted = desktop.trust.isTrusted(),
+                                                 .missing = desktop.trust.missing(),
                                                  .reduceMotion = desktop.motion.reduceMotion()};
                },
            .setStyle = [&](const kd::Style& style) { inspectorModel.setStyle(style); },
