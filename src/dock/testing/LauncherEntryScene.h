@@ -22,7 +22,7 @@ namespace kd::dock::testing {
 class LauncherEntryScene {
  public:
   // `desktopId` names the pinned application's desktop entry, written under the scene's folder.
-  explicit LauncherEntryScene(std::string desktopId, std::string name) : desktopId_(std::move(desktopId)) {
+  explicit LauncherEntryScene(std::string desktopId, const std::string& name) : desktopId_(std::move(desktopId)) {
     app = scene.folder.write(
         "applications/" + desktopId_,
         QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true\n"));

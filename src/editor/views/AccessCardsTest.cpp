@@ -61,7 +61,7 @@ Shown thinking(const Needs& n) {
       .openSystemURL = [](const std::string&) {},
       .defaults = n.defaults,
       .gallery = {.start = [](const StripRequest&,
-                              std::function<void(std::optional<ThinkingStrip>)>) { return std::stop_source(); },
+                              const std::function<void(std::optional<ThinkingStrip>)>&) { return std::stop_source(); },
                   .base = [](const Style&, Product) { return QImage(); },
                   .productIcon = [](Product) { return QImage(); },
                   .clock = n.clock}});
