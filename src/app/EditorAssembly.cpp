@@ -249,6 +249,7 @@ void EditorAssembly::addThinkingPane() {
                                            .used = inspector.previewPercent(),
                                            .countdown = inspector.previewCountdown(),
                                            .trusted = desktop.trust.isTrusted(),
+                                           .missing = desktop.trust.missing(),
                                            .reduceMotion = desktop.motion.reduceMotion()};
              },
          .setStyle = [&inspector](const Style& style) { inspector.setStyle(style); },

@@ -30,6 +30,10 @@ std::function<void(const std::string&)> systemURLs(platform::DesktopServices& de
   return [&desktop](const std::string& url) { desktop.workspace.openURL(url); };
 }
 
+std::function<std::optional<std::string>()> missingAccess(const platform::DesktopServices& desktop) {
+  return [&trust = desktop.trust] { return trust.missing(); };
+}
+
 void addBadgePane(InspectorPanes& panes, const LivePaneServices& s) {
   panes.badges.make = [s](QWidget* parent) -> QWidget* {
     Binding<BadgeOptions> stored = s.inspector.badgeOptions();
@@ -49,7 +53,8 @@ void addBadgePane(InspectorPanes& panes, const LivePaneServices& s) {
       return !trust.isTrusted() && stored.get().effect != BadgeEffect::off;
     };
     return new AccessCardPane(
-        {kBadgeCardDetail, due, systemURLs(s.desktop)}, inspector, [inspector] { inspector->refresh(); }, parent);
+        {kBadgeCardDetail, due, systemURLs(s.desktop), missingAccess(s.desktop)}, inspector,
+        [inspector] { inspector->refresh(); }, parent);
   };
   panes.badges.refresh = paneAs<AccessCardPane>(&AccessCardPane::refresh);
   panes.badges.summary = [&inspector = s.inspector] {
@@ -86,7 +91,8 @@ void addMailPanes(InspectorPanes& panes, const LivePaneServices& s) {
       return rulesOn.compose || rulesOn.arrival || rulesOn.fetching;
     };
     return new AccessCardPane(
-        {kMailCardDetail, due, systemURLs(s.desktop)}, rules, [rules] { rules->refresh(); }, parent);
+        {kMailCardDetail, due, systemURLs(s.desktop), missingAccess(s.desktop)}, rules, [rules] { rules->refresh(); },
+        parent);
   };
   panes.mailActivity.refresh = paneAs<AccessCardPane>(&AccessCardPane::refresh);
 }
@@ -121,7 +127,8 @@ void addPageLoadingPane(InspectorPanes& panes, const LivePaneServices& s) {
       .preview = [&example = s.chromeExample](const LocalApp&) { example.start(); },
       // The system's prompt first, as every other "Enable Access…".
       .status = {.enableAccess = [&desktop] { ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
-                 .openSystemURL = systemURLs(desktop)}};
+                 .openSystemURL = systemURLs(desktop),
+                 .missing = missingAccess(desktop)}};
   panes.pageLoading.make = [actions, &inspector = s.inspector](QWidget* parent) -> QWidget* {
     const std::optional<LocalApp> selected = inspector.localApp();
     if (!selected) return nullptr;

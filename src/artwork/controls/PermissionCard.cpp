@@ -1,5 +1,6 @@
 #include "artwork/controls/PermissionCard.h"
 
+#include "artwork/controls/AccessNeededCard.h"
 #include "artwork/controls/ControlFonts.h"
 
 #include <QHBoxLayout>
@@ -155,6 +156,17 @@ PermissionCard::PermissionCard(PermissionKind kind, AccessEvidence status, const
     delete buttons;
   }
   row->addLayout(column, 1);
+}
+
+PermissionCard* accessNeededCard(const QString& detail, const std::optional<std::string>& missing,
+                                 std::optional<QString> actionTitle, std::function<void()> action,
+                                 std::function<void(const std::string&)> openSystemURL, QWidget* parent) {
+  if (missing) {
+    return new PermissionCard(PermissionKind::accessibility, AccessEvidence::unavailable,
+                              QString::fromStdString(*missing), {}, {}, std::move(openSystemURL), parent);
+  }
+  return new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed, detail, std::move(actionTitle),
+                            std::move(action), std::move(openSystemURL), parent);
 }
 
 QString PermissionCard::statusText() const { return statusLabel_->text(); }

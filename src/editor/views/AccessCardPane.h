@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kd {
@@ -20,6 +21,9 @@ class AccessCardPane : public QWidget {
     // Whether the card shows now; read on every refresh.
     std::function<bool()> due;
     std::function<void(const std::string&)> openSystemURL;
+    // What keeps the program from the Dock that no permission could mend; read on every
+    // refresh, none when unset.
+    std::function<std::optional<std::string>()> missing;
   };
 
   // Takes `content`; `refreshContent` shows the store's state again in it.
@@ -32,9 +36,16 @@ class AccessCardPane : public QWidget {
   QWidget* content() const { return content_; }
 
  private:
+  // The card, made anew when what is missing changes.
+  void buildCard();
+
+  QString detail_;
   std::function<bool()> due_;
+  std::function<void(const std::string&)> openSystemURL_;
+  std::function<std::optional<std::string>()> missing_;
+  std::optional<std::string> cardMissing_;
   std::function<void()> refreshContent_;
-  PermissionCard* card_;
+  PermissionCard* card_ = nullptr;
   QWidget* content_;
 };
 

@@ -1,5 +1,6 @@
 #include "editor/views/SelectionColumn.h"
 
+#include "artwork/controls/AccessNeededCard.h"
 #include "artwork/controls/CardIntroduction.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/PermissionCard.h"
@@ -203,11 +204,8 @@ void SelectionColumn::refreshAccessCard(const RenderingAccessFacts& facts) {
   delete accessCard_;
   accessCard_ = nullptr;
   if (!detail) return;
-  // Where no permission could help, the card says what is missing and offers nothing.
-  const bool missing = facts.missing.has_value();
-  accessCard_ = new PermissionCard(
-      PermissionKind::accessibility, missing ? AccessEvidence::unavailable : AccessEvidence::needed, *detail,
-      missing ? std::nullopt : std::optional(QString("Enable Access…")), [this] { model_.requestAccessibility(); },
+  accessCard_ = accessNeededCard(
+      *detail, facts.missing, QString("Enable Access…"), [this] { model_.requestAccessibility(); },
       [this](const std::string& url) { model_.openSystemURL(url); }, this);
   column_->insertWidget(column_->indexOf(introduction_) + 1, accessCard_);
 }

@@ -3,18 +3,13 @@
 // launcher entry. Skipped where dbus-daemon is not installed.
 #include "dock/DockRendering.h"
 #include "dock/NativeTileContext.h"
-#include "dock/testing/OverlayScene.h"
+#include "dock/testing/LauncherEntryScene.h"
 #include "live/mail/DockMailActivityTiles.h"
 #include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"
-#include "platform/RealDockFollower.h"
-#include "testing/FakePlank.h"
-#include "testing/PrivateBus.h"
 
 #include "artwork/compositor/Renderers.h"
 
-#include <QDBusMessage>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -23,26 +18,11 @@
 namespace kd {
 namespace {
 
-constexpr int kLauncherPatienceMs = 8000;
-
 TEST(LauncherBadgeMail, ALauncherEntryCountIsTheMailIconsUnreadCount) {
   if (!testing::PrivateBus::installed()) GTEST_SKIP() << "needs dbus-daemon";
-  testing::PrivateBus bus;
-  ASSERT_TRUE(bus.start());
-  dock::testing::OverlayScene scene;
-  const std::string app = scene.folder.write("applications/org.example.Mailer.desktop",
-                                             "[Desktop Entry]\nType=Application\nName=Mailer\nExec=true\n");
-  testing::FakePlank plank;
-  plank.items = {{QUrl::fromLocalFile(QString::fromStdString(app)).toString(), QPoint(200, 500)}};
-  ASSERT_TRUE(plank.start(bus.service));
-
-  // The follower's pauses run on the machine's time; the scene's clock stays the test's.
-  platform::SystemClock followerClock;
-  platform::RealDockFollower::Options options;
-  options.settings = [] { return platform::PlankSettings{}; };
-  options.useX11 = false;
-  options.followSeconds = 0.05;
-  platform::RealDockFollower follower(scene.system.desktop, followerClock, bus.program, options);
+  dock::testing::LauncherEntryScene dock("org.example.Mailer.desktop", "Mailer");
+  ASSERT_TRUE(dock.start());
+  dock::testing::OverlayScene& scene = dock.scene;
 
   Renderers renderers;
   DockRendering rendering{false, scene.defaults};
@@ -50,38 +30,28 @@ TEST(LauncherBadgeMail, ALauncherEntryCountIsTheMailIconsUnreadCount) {
   PresenterServices services{scene.system.system, nativeTiles, rendering, scene.defaults, renderers, scene.clock};
   DockMailActivityTiles tiles{services, MailArtwork::shared(), {.pollPause = 0.02, .composingPause = 0.01}};
   MailActivityTiles::Target mail;
-  mail.url = QUrl::fromLocalFile(QString::fromStdString(app));
+  mail.url = QUrl::fromLocalFile(QString::fromStdString(dock.app));
   mail.mail = MailOptions{};
   tiles.configure({mail});
 
   const auto countBecomes = [&](std::int64_t expected) {
-    QElapsedTimer patience;
-    patience.start();
     QSignalSpy polled(&tiles, &DockMailActivityTiles::polled);
-    while (patience.elapsed() < kLauncherPatienceMs) {
-      const MailTileState* state = tiles.state(app);
-      if (state && state->count == expected) return true;
-      polled.wait(100);
-    }
-    return false;
-  };
-  auto mailer = std::make_optional(QDBusConnection::connectToBus(bus.address, "kd-test-mailer"));
-  const auto announce = [&](const QVariantMap& properties) {
-    QDBusMessage update =
-        QDBusMessage::createSignal("/org/example/Mailer", "com.canonical.Unity.LauncherEntry", "Update");
-    update << QString("application://org.example.Mailer.desktop") << properties;
-    ASSERT_TRUE(mailer->send(update));
+    return dock.becomes(
+        [&] {
+          const MailTileState* state = tiles.state(dock.app);
+          return state && state->count == expected;
+        },
+        [&] { polled.wait(100); });
   };
 
   ASSERT_TRUE(countBecomes(0)) << "the tile shows no badge yet";
-  announce({{"count", qint64(7)}, {"count-visible", true}});
+  ASSERT_TRUE(dock.announce({{"count", qint64(7)}, {"count-visible", true}}));
   EXPECT_TRUE(countBecomes(7));
-  announce({{"count-visible", false}});
+  ASSERT_TRUE(dock.announce({{"count-visible", false}}));
   EXPECT_TRUE(countBecomes(0));
-  announce({{"count-visible", true}});
+  ASSERT_TRUE(dock.announce({{"count-visible", true}}));
   EXPECT_TRUE(countBecomes(7)) << "the count was kept while hidden";
-  mailer.reset();  // the last reference, so that the connection closes
-  QDBusConnection::disconnectFromBus("kd-test-mailer");
+  dock.leave();
   EXPECT_TRUE(countBecomes(0)) << "the sender left the bus";
 }
 

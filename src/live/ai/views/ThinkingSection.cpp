@@ -1,5 +1,6 @@
 #include "live/ai/views/ThinkingSection.h"
 
+#include "artwork/controls/AccessNeededCard.h"
 #include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/PermissionCard.h"
 #include "json/EnumCases.h"
@@ -79,14 +80,15 @@ void ThinkingSection::refresh() {
   const ThinkingSectionState state = services_.state();
   const bool chat = state.product == Product::chat;
   const bool wantsCard = !state.trusted && !chat;
-  if (card_ && (!wantsCard || cardProduct_ != state.product)) {
+  if (card_ && (!wantsCard || cardProduct_ != state.product || cardMissing_ != state.missing)) {
     delete card_;
     card_ = nullptr;
   }
   if (wantsCard && !card_) {
-    card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed, accessDetail(state.productName),
-                               QString("Enable Access…"), services_.requestAccess, services_.openSystemURL, this);
+    card_ = accessNeededCard(accessDetail(state.productName), state.missing, QString("Enable Access…"),
+                             services_.requestAccess, services_.openSystemURL, this);
     cardProduct_ = state.product;
+    cardMissing_ = state.missing;
     static_cast<QGridLayout*>(layout())->addWidget(card_, 0, 0, 1, 2);
   }
   dockIcon_->setVisible(!chat);

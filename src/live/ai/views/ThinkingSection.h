@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -28,6 +30,8 @@ struct ThinkingSectionState {
   std::optional<double> used;          // the previews' usage
   std::optional<WeeklyCountdown> countdown;
   bool trusted = false;
+  // What keeps the program from the Dock that no permission could mend.
+  std::optional<std::string> missing;
   bool reduceMotion = false;
 };
 
@@ -65,6 +69,7 @@ class ThinkingSection : public QWidget {
   ThinkingSectionServices services_;
   PermissionCard* card_ = nullptr;
   std::optional<Product> cardProduct_;
+  std::optional<std::string> cardMissing_;
   QLabel* dockIcon_;
   QCheckBox* animate_;
   ThinkingGallery* gallery_;

@@ -1,5 +1,6 @@
 #include "live/browsers/views/ChromeConnectionStatus.h"
 
+#include "artwork/controls/AccessNeededCard.h"
 #include "artwork/controls/ControlFonts.h"
 #include "artwork/controls/PermissionCard.h"
 
@@ -49,9 +50,9 @@ void ChromeConnectionStatus::rebuild() {
   if (!live_) return;
   const ChromeActivity activity = live_->activity();
   if (activity == ChromeActivity::accessibility) {
-    card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed,
-                               "Used to position Chrome’s live artwork in the Dock and app switcher.",
-                               QString("Enable Access…"), actions_.enableAccess, actions_.openSystemURL, this);
+    card_ = accessNeededCard("Used to position Chrome’s live artwork in the Dock and app switcher.",
+                             actions_.missing ? actions_.missing() : std::nullopt, QString("Enable Access…"),
+                             actions_.enableAccess, actions_.openSystemURL, this);
   } else if (activity == ChromeActivity::automation) {
     card_ = new PermissionCard(
         PermissionKind::automation, AccessEvidence::needed,

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -22,6 +23,8 @@ struct ChromeStatusActions {
   std::function<void()> enableAccess;
   // Opens a system settings address.
   std::function<void(const std::string&)> openSystemURL;
+  // What keeps the program from the Dock that no permission could mend; none when unset.
+  std::function<std::optional<std::string>()> missing;
 };
 
 class ChromeConnectionStatus : public QWidget {

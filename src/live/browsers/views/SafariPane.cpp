@@ -1,5 +1,6 @@
 #include "live/browsers/views/SafariPane.h"
 
+#include "artwork/controls/AccessNeededCard.h"
 #include "artwork/controls/PermissionCard.h"
 #include "live/browsers/views/SafariInspector.h"
 #include "platform/AccessibilityTrust.h"
@@ -15,9 +16,8 @@ SafariPane::SafariPane(Binding<SafariCompass> face, SafariActivity* activity, Sa
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (section == "Activity") {
-    card_ = new PermissionCard(PermissionKind::accessibility, AccessEvidence::needed, QString::fromUtf8(kCardDetail),
-                               {}, {}, std::move(openSystemURL), this);
-    layout->addWidget(card_);
+    openSystemURL_ = std::move(openSystemURL);
+    buildCard();
   }
   Binding<bool> download{[&samples] { return samples.download(); }, [&samples](bool on) { samples.setDownload(on); }};
   Binding<bool> loading{[&samples] { return samples.loading(); }, [&samples](bool on) { samples.setLoading(on); }};
@@ -26,7 +26,15 @@ SafariPane::SafariPane(Binding<SafariCompass> face, SafariActivity* activity, Sa
   refresh();
 }
 
+void SafariPane::buildCard() {
+  delete card_;
+  cardMissing_ = trust_.missing();
+  card_ = accessNeededCard(QString::fromUtf8(kCardDetail), cardMissing_, {}, {}, openSystemURL_, this);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, card_);
+}
+
 void SafariPane::refresh() {
+  if (card_ && cardMissing_ != trust_.missing()) buildCard();
   if (card_) card_->setVisible(face_.get().spin && !trust_.isTrusted());
   inspector_->refresh();
 }

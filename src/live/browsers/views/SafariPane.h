@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kd {
@@ -41,6 +42,11 @@ class SafariPane : public QWidget {
  private:
   Binding<SafariCompass> face_;
   const platform::AccessibilityTrust& trust_;
+  // The Accessibility card, made anew when what is missing changes.
+  void buildCard();
+
+  std::function<void(const std::string&)> openSystemURL_;
+  std::optional<std::string> cardMissing_;
   PermissionCard* card_ = nullptr;
   SafariInspector* inspector_;
 };
