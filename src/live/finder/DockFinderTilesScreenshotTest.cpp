@@ -12,6 +12,7 @@
 #include "live/finder/testing/FinderScene.h"
 #include "platform/StandInDockWindow.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -82,10 +83,17 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
   const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
   const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
 
-  const QImage lookingLeft = grab("finder-face-left.png");
+  // The X server paints the overlay in its own time, later on a busy machine: grab until the
+  // face shows (the blue left half), within a bound.
+  QImage lookingLeft = grab("finder-face-left.png");
+  const auto blueAt = [](const QImage& image) { return image.pixelColor(image.width() / 5, image.height() / 2); };
+  for (QDeadlineTimer deadline(5000); blueAt(lookingLeft).red() >= 60 && !deadline.hasExpired();) {
+    QTest::qWait(50);
+    lookingLeft = grab("finder-face-left.png");
+  }
   const int w = lookingLeft.width(), h = lookingLeft.height();
   // The blue left half and the pale right half, where the stand-in tile would be grey.
-  const QColor blue = lookingLeft.pixelColor(w / 5, h / 2), pale = lookingLeft.pixelColor(w * 7 / 10, h * 45 / 100);
+  const QColor blue = blueAt(lookingLeft), pale = lookingLeft.pixelColor(w * 7 / 10, h * 45 / 100);
   EXPECT_GT(blue.blue(), 200);
   EXPECT_LT(blue.red(), 60);
   EXPECT_GT(pale.red(), 200);
