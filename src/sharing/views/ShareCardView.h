@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -35,6 +36,8 @@ class ShareCardView : public QWidget {
   QCheckBox* examples() const { return examples_; }
   QPushButton* shuffle() const { return shuffle_; }
   QLabel* hint() const { return hint_; }
+  // How many icons are snapshotted, while they are.
+  QProgressBar* progress() const { return progress_; }
   // The card editor once there has been a card; it keeps its choices across new selections.
   CreationCardView* cardView() const { return cardView_; }
 
@@ -55,6 +58,7 @@ class ShareCardView : public QWidget {
   QCheckBox* examples_;
   QPushButton* shuffle_;
   QLabel* hint_;
+  QProgressBar* progress_;
   CreationCardView* cardView_ = nullptr;
   bool appeared_ = false;
   std::vector<QUuid> menuIds_;
