@@ -167,7 +167,8 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
   };
 
   s->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s->state().onlineShown().size() == kPages * kPerPage; }, 20000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kPages} * kPerPage; }, 20000));
   ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
   const std::set<QByteArray> first = previewsAsked();
   EXPECT_FALSE(first.empty());
