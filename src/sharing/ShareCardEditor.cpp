@@ -1,6 +1,10 @@
 #include "sharing/ShareCardEditor.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -12,10 +16,26 @@ bool contains(const std::vector<QUuid>& ids, const QUuid& id) { return std::rang
 
 }  // namespace
 
+QThreadPool& snapshotThread() {
+  static QThreadPool* pool = [] {
+    auto* threads = new QThreadPool;
+    threads->setMaxThreadCount(1);
+    // The renderers belong to the program's main scope: a snapshot must not outlive it.
+    // Editors cancel theirs first, so this waits for one icon at most.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, threads,
+                     [threads] { threads->waitForDone(); });
+    return threads;
+  }();
+  return *pool;
+}
+
 ShareCardEditor::ShareCardEditor(CollectionSource source, SnapshotRenderers renderers, UnitDraw draw, QObject* parent)
     : QObject(parent), source_(std::move(source)), renderers_(std::move(renderers)), draw_(std::move(draw)) {
   if (!draw_) draw_ = [] { return QRandomGenerator::global()->generateDouble(); };
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { build_.cancel(); });
 }
+
+ShareCardEditor::~ShareCardEditor() { build_.cancel(); }
 
 void ShareCardEditor::appear() {
   ids_ = source_.ids();
@@ -35,22 +55,57 @@ void ShareCardEditor::followSource() {
 }
 
 void ShareCardEditor::snapshot() {
-  icons_.clear();
   const std::vector<CollectionSubject> subjects = source_.subjects();
   hasProfiles_ = std::ranges::any_of(subjects, [](const CollectionSubject& each) { return each.profile.has_value(); });
   // The AI profiles' icons first, then the apps'.
+  std::vector<std::pair<QUuid, SnapshotSubject>> shown;
   for (const bool profiles : {true, false}) {
     for (const CollectionSubject& subject : subjects) {
       if (subject.profile.has_value() != profiles || subject.base.isNull()) continue;
-      SnapshotSubject shown{.app = subject.app, .profile = subject.profile, .base = subject.base, .dark = true};
+      SnapshotSubject each{.app = subject.app, .profile = subject.profile, .base = subject.base, .dark = true};
       if (profiles) {
-        shown.used = examples_ ? std::optional(1 + 98 * draw_()) : subject.reading;
-        shown.countdown = subject.countdown;
+        each.used = examples_ ? std::optional(1 + 98 * draw_()) : subject.reading;
+        each.countdown = subject.countdown;
       }
-      icons_.push_back({subject.id, SharedIconCreation(renderers_, shown)});
+      shown.emplace_back(subject.id, std::move(each));
     }
   }
-  compose();
+  // A snapshot still being made gives way to this one; the single thread runs them in turn.
+  build_.cancel();
+  preparing_ = true;
+  prepared_ = 0;
+  toPrepare_ = static_cast<int>(shown.size());
+  const int generation = ++generation_;
+  auto promise = std::make_shared<QPromise<std::vector<CollectionEntry>>>();
+  build_ = promise->future();
+  promise->setProgressRange(0, toPrepare_);
+  promise->start();
+  snapshotThread().start([promise, renderers = renderers_, subjects = std::move(shown)] {
+    std::vector<CollectionEntry> made;
+    for (const auto& [id, subject] : subjects) {
+      if (promise->isCanceled()) break;
+      made.push_back({id, SharedIconCreation(renderers, subject)});
+      promise->setProgressValue(static_cast<int>(made.size()));
+    }
+    if (!promise->isCanceled()) promise->addResult(std::move(made));
+    promise->finish();
+  });
+  auto* watcher = new QFutureWatcher<std::vector<CollectionEntry>>(this);
+  connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, generation](int made) {
+    if (generation != generation_) return;
+    prepared_ = made;
+    emit changed();
+  });
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    watcher->deleteLater();
+    if (generation != generation_ || build_.isCanceled() || build_.resultCount() == 0) return;
+    preparing_ = false;
+    icons_ = build_.takeResult();
+    compose();
+  });
+  watcher->setFuture(build_);
+  card_.reset();
+  emit changed();
 }
 
 void ShareCardEditor::compose() {
@@ -84,6 +139,7 @@ QString ShareCardEditor::iconsTitle() const { return QString("Icons (%1)").arg(s
 
 QString ShareCardEditor::hint() const {
   if (card_) return {};
+  if (preparing()) return QStringLiteral("Preparing icons…");
   return icons_.empty() ? "Add an icon to create a share card." : "Choose an icon to include.";
 }
 

@@ -6,6 +6,7 @@
 
 #include "sharing/SharedIconCreation.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QThreadPool;
 
 namespace kd::sharing {
 
@@ -43,6 +46,10 @@ struct CollectionEntry {
   SharedIconCreation creation;
 };
 
+// The thread the collection's snapshots are made on: one, so the renderers, which keep
+// state between calls, are asked by one thread at a time.
+QThreadPool& snapshotThread();
+
 class ShareCardEditor : public QObject {
   Q_OBJECT
  public:
@@ -50,13 +57,16 @@ class ShareCardEditor : public QObject {
   using UnitDraw = std::function<double()>;
 
   ShareCardEditor(CollectionSource source, SnapshotRenderers renderers, UnitDraw draw = {}, QObject* parent = nullptr);
+  // A snapshot still being made stops at its next icon.
+  ~ShareCardEditor() override;
 
   // The window came up: every icon is selected, then snapshotted.
   void appear();
   // The store's profiles or apps changed: added icons join, removed ones leave. A change
   // that keeps the same icons snapshots nothing.
   void followSource();
-  // Snapshots every icon again (new example values while they are on), then composes.
+  // Snapshots every icon again (new example values while they are on) on the snapshot
+  // thread, then composes. The store is read at once; the card follows when all are made.
   void snapshot();
   // Combines the selected snapshots into the card.
   void compose();
@@ -74,6 +84,10 @@ class ShareCardEditor : public QObject {
   // The text shown in place of a card; empty while there is a card.
   QString hint() const;
   const std::optional<SharedIconCreation>& card() const { return card_; }
+  // While the icons are being snapshotted: how many of how many are made.
+  bool preparing() const { return preparing_; }
+  int prepared() const { return prepared_; }
+  int toPrepare() const { return toPrepare_; }
 
  signals:
   // The icons, the selection or the card changed.
@@ -89,6 +103,12 @@ class ShareCardEditor : public QObject {
   bool hasProfiles_ = false;
   bool examples_ = false;
   std::optional<SharedIconCreation> card_;
+  QFuture<std::vector<CollectionEntry>> build_;
+  // Which snapshot is the latest, so an earlier one's news is dropped.
+  int generation_ = 0;
+  bool preparing_ = false;
+  int prepared_ = 0;
+  int toPrepare_ = 0;
 };
 
 }  // namespace kd::sharing

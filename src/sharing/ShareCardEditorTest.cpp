@@ -1,8 +1,16 @@
 #include "sharing/ShareCardEditor.h"
 
+#include "testing/EventLoopWatchdog.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <memory>
 
 namespace kd::sharing {
 namespace {
@@ -42,6 +50,14 @@ struct Collection {
                            draws.pop_front();
                            return next;
                          }};
+
+  // The worker may still be in a renderer of ours when the editor goes.
+  ~Collection() { snapshotThread().waitForDone(); }
+
+  // Waits for the snapshot being made.
+  void settle() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor.preparing(); }, 20000));
+  }
 
   SnapshotRenderers renderers() {
     SnapshotRenderers r;
@@ -90,6 +106,7 @@ TEST(ShareCardEditorTest, CountsSelectedIdsAndSaysWhyThereIsNoCard) {
     Collection collection;
     collection.subjects = c.subjects;
     collection.editor.appear();
+    collection.settle();
     for (int i = 0; i < c.deselected; ++i) collection.editor.toggle(c.subjects[i].id, false);
     EXPECT_EQ(collection.editor.iconsTitle(), c.title) << c.name;
     EXPECT_EQ(collection.editor.hint(), c.hint) << c.name;
@@ -101,6 +118,7 @@ TEST(ShareCardEditorTest, ProfilesComeFirstAndTogglesRecombineWithoutNewSnapshot
   Collection collection;
   collection.subjects = {collectionApp("Mail"), profile("Chat"), collectionApp("Notes")};
   collection.editor.appear();
+  collection.settle();
   EXPECT_EQ(collection.names(), (std::vector<std::string>{"Chat", "Mail", "Notes"}));
   ASSERT_EQ(collection.stills.size(), 3U);
 
@@ -118,22 +136,27 @@ TEST(ShareCardEditorTest, ExampleUsageDrawsUniformlyFromOneToNinetyNineOnlyForPr
   Collection collection;
   collection.subjects = {profile("Chat", 40), profile("Code"), collectionApp("Mail")};
   collection.editor.appear();
+  collection.settle();
   EXPECT_TRUE(collection.editor.offersExamples());
   EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{40, std::nullopt, std::nullopt}));
 
   collection.stills.clear();
   collection.draws = {0, 0.5, 0.25, 1};
   collection.editor.setExamples(true);
+  collection.settle();
   collection.editor.snapshot();  // "Shuffle"
+  collection.settle();
   EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{1, 50, std::nullopt, 25.5, 99, std::nullopt}));
 
   collection.stills.clear();
   collection.editor.setExamples(false);
+  collection.settle();
   EXPECT_EQ(collection.used(), (std::vector<std::optional<double>>{40, std::nullopt, std::nullopt}));
 
   Collection apps;
   apps.subjects = {collectionApp("Mail")};
   apps.editor.appear();
+  apps.settle();
   EXPECT_FALSE(apps.editor.offersExamples());
 }
 
@@ -141,20 +164,92 @@ TEST(ShareCardEditorTest, FollowsProfilesAndAppsThatComeAndGo) {
   Collection collection;
   collection.subjects = {profile("Chat"), collectionApp("Mail"), collectionApp("Notes")};
   collection.editor.appear();
+  collection.settle();
   collection.editor.toggle(collection.subjects[2].id, false);
 
   // A restyle keeps the icons: nothing is snapshotted again.
   collection.subjects[1].base = filledImage(Qt::green);
   collection.editor.followSource();
+  collection.settle();
   EXPECT_EQ(collection.stills.size(), 3U);
 
   collection.subjects.erase(collection.subjects.begin() + 1);
   collection.subjects.insert(collection.subjects.begin() + 1, profile("Code"));
   collection.editor.followSource();
+  collection.settle();
   EXPECT_EQ(collection.names(), (std::vector<std::string>{"Chat", "Code", "Notes"}));
   EXPECT_TRUE(collection.editor.isSelected(collection.subjects[1].id)) << "an added profile joins";
   EXPECT_FALSE(collection.editor.isSelected(collection.subjects[2].id)) << "a deselected app stays out";
   EXPECT_EQ(collection.editor.iconsTitle(), "Icons (2)");
+}
+
+// Snapshots whose artwork waits for the test's word, so a test decides when each is made.
+struct GatedSnapshots {
+  struct Shared {
+    QSemaphore gate;
+    std::atomic<int> made = 0;
+  };
+  std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+  std::vector<CollectionSubject> subjects;
+
+  explicit GatedSnapshots(int apps) {
+    for (int i = 0; i < apps; ++i) subjects.push_back(collectionApp("App " + std::to_string(i)));
+  }
+  std::unique_ptr<ShareCardEditor> editor() const {
+    SnapshotRenderers r;
+    r.artwork = [shared = shared](const StillInput& input) {
+      shared->gate.tryAcquire(1, 20000);
+      ++shared->made;
+      return input.base;
+    };
+    return std::make_unique<ShareCardEditor>(CollectionSource{.ids =
+                                                                  [this] {
+                                                                    std::vector<QUuid> ids;
+                                                                    for (const CollectionSubject& each : subjects)
+                                                                      ids.push_back(each.id);
+                                                                    return ids;
+                                                                  },
+                                                              .subjects = [this] { return subjects; }},
+                                             r);
+  }
+};
+
+TEST(ShareCardEditorTest, TheCardFillsInOnceItsSlowSnapshotsAreMadeWithoutHoldingTheEventLoop) {
+  GatedSnapshots snapshots(40);
+  auto editor = snapshots.editor();
+  std::vector<int> progress;
+  QObject::connect(editor.get(), &ShareCardEditor::changed, [&] { progress.push_back(editor->prepared()); });
+  testing::EventLoopWatchdog watchdog;
+  editor->appear();
+  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(500));
+  EXPECT_TRUE(editor->preparing());
+  EXPECT_EQ(editor->toPrepare(), 40);
+  EXPECT_FALSE(editor->card());
+  EXPECT_EQ(editor->hint(), "Preparing icons…");
+
+  snapshots.shared->gate.release(40);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->card().has_value(); }, 20000));
+  EXPECT_FALSE(editor->preparing());
+  EXPECT_EQ(editor->icons().size(), 40U);
+  EXPECT_EQ(editor->iconsTitle(), "Icons (40)");
+  EXPECT_TRUE(std::ranges::is_sorted(progress)) << "progress only counts up";
+  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(500));
+}
+
+TEST(ShareCardEditorTest, ClosingBeforeTheSnapshotsAreMadeStopsThemAtTheNextIcon) {
+  GatedSnapshots snapshots(40);
+  auto editor = snapshots.editor();
+  editor->appear();
+  snapshots.shared->gate.release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->prepared() == 1; }, 20000));
+  testing::EventLoopWatchdog watchdog;
+  editor.reset();
+  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(500)) << "the window goes without waiting";
+  // The icon under way finishes; none after it starts.
+  snapshots.shared->gate.release();
+  EXPECT_TRUE(snapshotThread().waitForDone(20000));
+  EXPECT_EQ(snapshots.shared->made, 2);
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A self-contained snapshot of one configured icon, or of several, for the share cards:
 // its name, its original artwork, the sample badge, whether it moves, and one function
-// that draws the icon at any moment of a three-second clip at any side. Made on the main
-// thread when sharing starts; its frames are asked there, one at a time.
+// that draws the icon at any moment of a three-second clip at any side. Made when sharing
+// starts (a collection card's on its snapshot thread); its frames are asked one at a time.
 #pragma once
 
 #include "live/ai/LiveProfile.h"

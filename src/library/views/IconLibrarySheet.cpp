@@ -30,9 +30,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kd {
 
@@ -141,6 +145,8 @@ namespace {
 
 constexpr int kSheetWidth = 760;
 constexpr int kSheetHeight = 630;
+constexpr int kOnlineColumns = 5;
+constexpr int kOnlineCellHeight = 124;
 
 QLabel* secondary(QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -218,6 +224,13 @@ QAbstractButton* IconLibrarySheet::tabButton(const QString& tab) const {
 void IconLibrarySheet::reject() {
   if (state_->loading() || state_->saving()) return;
   QDialog::reject();
+}
+
+bool IconLibrarySheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == onlineGrid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    placeOnlineCells();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void IconLibrarySheet::showEvent(QShowEvent* event) {
@@ -331,9 +344,12 @@ QWidget* IconLibrarySheet::makeIconsTab() {
 
   content_ = new QStackedWidget(tab);
   auto* scroll = new QScrollArea(content_);
+  scroll_ = scroll;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Scrolling, and the view taking its size, bring cells into view.
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeOnlineCells(); });
   auto* inner = new QWidget;
   auto* grids = new QVBoxLayout(inner);
   grids->setSpacing(12);
@@ -358,7 +374,8 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   onlineHeader_ = linkLabel(inner);
   grids->addWidget(onlineHeader_);
   onlineGrid_ = new QWidget(inner);
-  new QGridLayout(onlineGrid_);
+  onlineGrid_->setFixedHeight(0);
+  onlineGrid_->installEventFilter(this);
   grids->addWidget(onlineGrid_);
   makeSearchControl(grids);
   grids->addStretch();
@@ -475,32 +492,49 @@ void IconLibrarySheet::fitGrid() {
 }
 
 void IconLibrarySheet::rebuildOnline() {
-  const std::vector<MacIconResult> shown = state_->onlineShown();
-  std::vector<QUrl> ids;
-  ids.reserve(shown.size());
-  for (const MacIconResult& result : shown) ids.push_back(result.artwork);
-  if (ids == onlineShownIds_) return;
-  onlineShownIds_ = ids;
-  auto* cells = static_cast<QGridLayout*>(onlineGrid_->layout());
-  while (QLayoutItem* item = cells->takeAt(0)) {
-    delete item->widget();
-    delete item;
+  std::vector<MacIconResult> shown = state_->onlineShown();
+  const auto sameArtwork = [](const MacIconResult& a, const MacIconResult& b) { return a.artwork == b.artwork; };
+  if (std::ranges::equal(shown, onlineShown_, sameArtwork)) return;
+  onlineShown_ = std::move(shown);
+  const int rows = (static_cast<int>(onlineShown_.size()) + kOnlineColumns - 1) / kOnlineColumns;
+  onlineGrid_->setFixedHeight(rows * kOnlineCellHeight);
+  // Once the layouts have placed the grid anew, so no cell is made for a passing position.
+  QMetaObject::invokeMethod(this, &IconLibrarySheet::placeOnlineCells, Qt::QueuedConnection);
+}
+
+QWidget* IconLibrarySheet::onlineCell(const MacIconResult& result) {
+  if (QWidget* made = onlineCells_.value(result.artwork)) return made;
+  auto* cell = new QWidget(onlineGrid_);
+  auto* stack = new QVBoxLayout(cell);
+  stack->setContentsMargins(6, 6, 6, 6);
+  const auto select = [this, result] { state_->selectOnlineResult(result); };
+  stack->addWidget(new MacIconPreview(result, 68, select, parts_.pictures, parts_.services.service.timeScale, cell), 0,
+                   Qt::AlignHCenter);
+  auto* label = new QPushButton(labelText(result.name + "\n" + result.byline()), cell);
+  label->setFlat(true);
+  label->setAutoDefault(false);
+  connect(label, &QPushButton::clicked, this, select);
+  stack->addWidget(label);
+  onlineCells_.insert(result.artwork, cell);
+  return cell;
+}
+
+void IconLibrarySheet::placeOnlineCells() {
+  // The part of the grid the scrolling view shows, in the grid's own coordinates.
+  const QRect inView(onlineGrid_->mapFrom(scroll_->viewport(), QPoint(0, 0)), scroll_->viewport()->size());
+  const int width = std::max(1, onlineGrid_->width() / kOnlineColumns);
+  const int count = static_cast<int>(onlineShown_.size());
+  const int first = std::max(0, inView.top() / kOnlineCellHeight) * kOnlineColumns;
+  const int last = std::min(count, (inView.bottom() / kOnlineCellHeight + 1) * kOnlineColumns);
+  QSet<QWidget*> placed;
+  for (int i = first; i < last && !inView.isEmpty(); ++i) {
+    QWidget* cell = onlineCell(onlineShown_[static_cast<std::size_t>(i)]);
+    cell->setGeometry((i % kOnlineColumns) * width, (i / kOnlineColumns) * kOnlineCellHeight, width, kOnlineCellHeight);
+    cell->show();
+    placed.insert(cell);
   }
-  constexpr int kColumns = 5;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const MacIconResult& result = shown[i];
-    auto* cell = new QWidget(onlineGrid_);
-    auto* stack = new QVBoxLayout(cell);
-    stack->setContentsMargins(6, 6, 6, 6);
-    const auto select = [this, result] { state_->selectOnlineResult(result); };
-    stack->addWidget(new MacIconPreview(result, 68, select, parts_.pictures, parts_.services.service.timeScale, cell),
-                     0, Qt::AlignHCenter);
-    auto* label = new QPushButton(labelText(result.name + "\n" + result.byline()), cell);
-    label->setFlat(true);
-    label->setAutoDefault(false);
-    connect(label, &QPushButton::clicked, this, select);
-    stack->addWidget(label);
-    cells->addWidget(cell, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+  for (QWidget* cell : std::as_const(onlineCells_)) {
+    if (!placed.contains(cell)) cell->hide();
   }
 }
 
@@ -521,7 +555,7 @@ void IconLibrarySheet::showState() {
   if (ids != current) libraryModel_->setIcons(shown);
   fitGrid();
   rebuildOnline();
-  const std::size_t onlineCount = onlineShownIds_.size();
+  const std::size_t onlineCount = onlineShown_.size();
   onlineHeader_->setVisible(onlineCount > 0);
   onlineHeader_->setText(link(kMacIconsHome, "macOSicons") + " · " + QString::number(onlineCount));
   content_->setCurrentIndex(shown.empty() && onlineCount == 0 ? 1 : 0);

@@ -8,6 +8,8 @@
 #include "library/IconLibraryBrowser.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@ class QListView;
 class QNetworkAccessManager;
 class QPushButton;
 class QScreen;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -60,6 +63,8 @@ class IconLibrarySheet : public QDialog {
   QLineEdit* searchField() const { return search_; }
   QToolButton* clearButton() const { return clear_; }
   QListView* libraryGrid() const { return libraryGrid_; }
+  // The icons tab's scrolling view over both grids.
+  QScrollArea* resultsView() const { return scroll_; }
   QLabel* emptyTitle() const { return emptyTitle_; }
   QLabel* messageLine() const { return message_; }
   QWidget* libraryBar() const { return libraryBar_; }
@@ -75,6 +80,8 @@ class IconLibrarySheet : public QDialog {
   // still closes it.
   void reject() override;
   void showEvent(QShowEvent* event) override;
+  // The online grid's place and size decide which cells are in view.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* makeHeader();
@@ -82,6 +89,9 @@ class IconLibrarySheet : public QDialog {
   QWidget* makeSearchControl(QVBoxLayout* into);
   void showState();
   void rebuildOnline();
+  // Makes and places the online cells that are in view; the others wait until scrolled to.
+  void placeOnlineCells();
+  QWidget* onlineCell(const MacIconResult& result);
   void fitGrid();
 
   Parts parts_;
@@ -94,11 +104,15 @@ class IconLibrarySheet : public QDialog {
   QLineEdit* search_;
   QToolButton* clear_;
   QStackedWidget* content_;
+  QScrollArea* scroll_;
   QListView* libraryGrid_;
   LibraryIconModel* libraryModel_;
   QLabel* onlineHeader_;
   QWidget* onlineGrid_;
-  std::vector<QUrl> onlineShownIds_;
+  std::vector<MacIconResult> onlineShown_;
+  // Every cell made, by its result's artwork, so a filter that shows a result again shows
+  // its preview already loaded.
+  QHash<QUrl, QWidget*> onlineCells_;
   std::vector<std::pair<QPushButton*, QLabel*>> searchControls_;
   QLabel* emptyTitle_;
   QWidget* onlineBar_;

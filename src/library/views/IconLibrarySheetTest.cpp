@@ -3,6 +3,7 @@
 #include "artwork/import/ImportTestFiles.h"
 #include "library/LibraryTesting.h"
 #include "library/views/DiscoverIconSets.h"
+#include "library/views/MacIconPreview.h"
 #include "library/views/PersonalIconsView.h"
 #include "platform/ScriptedFilePanels.h"
 #include "platform/UserDefaults.h"
@@ -16,11 +17,16 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace kd {
 namespace {
@@ -38,10 +44,10 @@ class OpenedPages : public QObject {
 
 class IconLibrarySheetTest : public testing::LibraryServiceTest {
  protected:
-  std::unique_ptr<IconLibrarySheet> sheet(std::vector<FeaturedIconSet> sets = {}) {
+  std::unique_ptr<IconLibrarySheet> sheet(std::vector<FeaturedIconSet> sets = {}, double timeScale = 0.05) {
     server_.route("/catalog", {.body = "[]"});
     server_.route("/macosicons/search?app=Mail&page=1&cached=1", {.status = 404, .body = "{}"});
-    IconLibrarySheet::Parts parts{.services = {.service = service(),
+    IconLibrarySheet::Parts parts{.services = {.service = service(timeScale),
                                                .defaults = defaults_,
                                                .store = PersonalIconStore(folder_.file("My Icons")),
                                                .temporaryFolder = QString::fromStdString(folder_.path()),
@@ -136,6 +142,93 @@ TEST_F(IconLibrarySheetTest, TabsShowTheirPagesAndACardOpensItsSet) {
   s->tabButton("My Icons")->click();
   EXPECT_TRUE(s->myIcons()->isVisible());
   EXPECT_EQ(s->state().tab(), "My Icons");
+}
+
+// The online grid makes cells and fetches previews only for what scrolls into view, and a
+// filter that keeps the results shows the previews it already has.
+TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) {
+  // Time-outs at full length: many previews over loopback under a sanitizer are slow.
+  auto s = sheet({}, 1.0);
+  const QByteArray picture = testing::encoded(testing::filledImage(16, 16, 0xff2244aa), "png");
+  constexpr int kPages = 20;
+  constexpr int kPerPage = 50;
+  for (int page = 1; page <= kPages; ++page) {
+    QByteArray body = "[";
+    for (int i = 0; i < kPerPage; ++i) {
+      const int n = (page - 1) * kPerPage + i;
+      const QByteArray preview = "/preview/" + QByteArray::number(n) + ".png";
+      server_.route(preview, {.body = picture});
+      body +=
+          QString(R"(%1{"name":"Icon %2","credit":"","uploadedBy":"","usersName":"","preview":"%3","artwork":"%4"})")
+              .arg(i ? "," : "")
+              .arg(n)
+              .arg(server_.origin() + preview)
+              .arg(QString("https://icons.example/%1").arg(n))
+              .toUtf8();
+    }
+    server_.route("/macosicons/search?app=Mail&page=" + QByteArray::number(page) + "&cached=1", {.body = body + "]"});
+  }
+  const auto previewsAsked = [&] {
+    std::set<QByteArray> asked;
+    for (const auto& request : server_.requests()) {
+      if (request.target.startsWith("/preview/")) asked.insert(request.target);
+    }
+    return asked;
+  };
+  const auto shownPreviews = [&] {
+    std::vector<MacIconPreview*> shown;
+    for (MacIconPreview* preview : s->findChildren<MacIconPreview*>()) {
+      if (preview->isVisibleTo(s.get())) shown.push_back(preview);
+    }
+    return shown;
+  };
+  const auto allLoaded = [&] {
+    const std::vector<MacIconPreview*> shown = shownPreviews();
+    return !shown.empty() && std::ranges::all_of(shown, [](MacIconPreview* p) { return !p->shownPicture().isNull(); });
+  };
+
+  s->show();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kPages} * kPerPage; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
+  const std::set<QByteArray> first = previewsAsked();
+  EXPECT_FALSE(first.empty());
+  EXPECT_LE(first.size(), 40u) << "only the rows in view";
+  EXPECT_LE(s->findChildren<MacIconPreview*>().size(), 40);
+  EXPECT_FALSE(first.contains("/preview/999.png"));
+
+  QScrollBar* bar = s->resultsView()->verticalScrollBar();
+  // The last page's rows reach the scrolling view's range once its layout has run.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        bar->setValue(bar->maximum());
+        return previewsAsked().contains("/preview/999.png");
+      },
+      20000));
+  ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
+  std::set<QByteArray> scrolled = previewsAsked();
+  EXPECT_LE(scrolled.size(), 80u);
+
+  // A filter keeping results 99 and 990–999 shows the last ten loaded at once and fetches only
+  // 99's; clearing it brings back the last rows' previews already loaded.
+  s->searchField()->setText("Icon 99");
+  emit s->searchField()->textEdited("Icon 99");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownPreviews().size() == 11; }, 20000));
+  EXPECT_EQ(std::ranges::count_if(shownPreviews(), [](MacIconPreview* p) { return p->shownPicture().isNull(); }), 1);
+  ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
+  s->clearButton()->click();
+  const auto lastShown = [&] {
+    return std::ranges::any_of(shownPreviews(), [](MacIconPreview* p) { return p->result().name == "Icon 999"; });
+  };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        bar->setValue(bar->maximum());
+        return lastShown();
+      },
+      20000));
+  EXPECT_TRUE(allLoaded());
+  scrolled.insert("/preview/99.png");
+  EXPECT_EQ(previewsAsked(), scrolled);
 }
 
 }  // namespace

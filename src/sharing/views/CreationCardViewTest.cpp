@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -186,11 +187,20 @@ TEST_F(CreationCardViewTest, CollectionCardKeepsItsChoicesAcrossSelections) {
   store.subjects = {subject("Chat", true), subject("Mail", false)};
   ShareCardView card(
       store.source(), {}, fixture.services(), [] {}, [] { return 0.5; });
+  const auto prepared = [](ShareCardView& view) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.cards().preparing(); }, 20000));
+    EXPECT_FALSE(view.progress()->isVisibleTo(&view));
+  };
   card.show();
+  // The window shows at once, and its icons as they are snapshotted.
+  EXPECT_TRUE(card.progress()->isVisibleTo(&card));
+  EXPECT_EQ(card.hint()->text(), "Preparing icons…");
+  prepared(card);
   EXPECT_EQ(card.iconsMenu()->text(), "Icons (2)");
   EXPECT_TRUE(card.examples()->isVisibleTo(&card));
   EXPECT_FALSE(card.shuffle()->isVisibleTo(&card));
   card.examples()->click();
+  prepared(card);
   EXPECT_TRUE(card.shuffle()->isVisibleTo(&card));
   ASSERT_NE(card.cardView(), nullptr);
   EXPECT_EQ(card.cardView()->editor().creation().name, "Icon Card");
@@ -208,11 +218,13 @@ TEST_F(CreationCardViewTest, CollectionCardKeepsItsChoicesAcrossSelections) {
   apps.subjects = {subject("Mail", false)};
   ShareCardView appsOnly(apps.source(), {}, fixture.services(), [] {});
   appsOnly.show();
+  prepared(appsOnly);
   EXPECT_FALSE(appsOnly.examples()->isVisibleTo(&appsOnly));
 
   Store none;
   ShareCardView empty(none.source(), {}, fixture.services(), [] {});
   empty.show();
+  prepared(empty);
   EXPECT_EQ(empty.hint()->text(), "Add an icon to create a share card.");
   EXPECT_FALSE(empty.iconsMenu()->isVisibleTo(&empty));
 }

@@ -8,8 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kd::sharing {
 
@@ -47,6 +50,11 @@ ShareCardView::ShareCardView(CollectionSource source, SnapshotRenderers renderer
   hint_->setContentsMargins(36, 36, 36, 36);
   hint_->setAlignment(Qt::AlignCenter);
   layout_->addWidget(hint_, 0, Qt::AlignCenter);
+  progress_ = new QProgressBar;
+  progress_->setTextVisible(false);
+  progress_->setFixedWidth(200);
+  progress_->setAccessibleName("Preparing icons");
+  layout_->addWidget(progress_, 0, Qt::AlignCenter);
 
   connect(examples_, &QCheckBox::toggled, cards_, &ShareCardEditor::setExamples);
   connect(shuffle_, &QPushButton::clicked, cards_, &ShareCardEditor::snapshot);
@@ -98,6 +106,9 @@ void ShareCardView::render() {
   const std::optional<SharedIconCreation>& card = cards_->card();
   hint_->setText(cards_->hint());
   hint_->setVisible(!card);
+  progress_->setVisible(cards_->preparing());
+  progress_->setRange(0, std::max(1, cards_->toPrepare()));
+  progress_->setValue(cards_->prepared());
   if (card && !cardEditor_) {
     cardEditor_ = std::make_unique<CreationCardEditor>(*card, services_);
     cardView_ = new CreationCardView(*cardEditor_, dismiss_);

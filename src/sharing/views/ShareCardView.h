@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -34,6 +35,8 @@ class ShareCardView : public QWidget {
   QCheckBox* examples() const { return examples_; }
   QPushButton* shuffle() const { return shuffle_; }
   QLabel* hint() const { return hint_; }
+  // How many icons are snapshotted, while they are.
+  QProgressBar* progress() const { return progress_; }
   // The card editor once there has been a card; it keeps its choices across new selections.
   CreationCardView* cardView() const { return cardView_; }
 
@@ -54,6 +57,7 @@ class ShareCardView : public QWidget {
   QCheckBox* examples_;
   QPushButton* shuffle_;
   QLabel* hint_;
+  QProgressBar* progress_;
   CreationCardView* cardView_ = nullptr;
   bool appeared_ = false;
   std::vector<QUuid> menuIds_;
