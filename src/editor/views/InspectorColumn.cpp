@@ -291,6 +291,8 @@ bool InspectorColumn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InspectorColumn::revealSection(InspectorSection section) {
+  // The revealed section decides the scroll position, not one opened before it.
+  opening_ = nullptr;
   open_.reveal(sectionTitle(section));
   refresh();
   emit sectionsChanged();
