@@ -5,8 +5,8 @@
 // into an image (for a share card) it has no window, and the pointer is not sampled.
 #pragma once
 
-#include "live/badges/render/BadgeFire.h"
 #include "live/badges/EditorBadgeState.h"
+#include "live/badges/render/BadgeFire.h"
 
 #include <QColor>
 #include <QFont>

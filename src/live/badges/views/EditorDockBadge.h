@@ -5,8 +5,8 @@
 // preview shows the app-switcher button. Below count 1 there is no view at all.
 #pragma once
 
-#include "live/badges/views/BadgeView.h"
 #include "live/badges/EditorBadgeState.h"
+#include "live/badges/views/BadgeView.h"
 #include "platform/Subscription.h"
 
 #include <QObject>
