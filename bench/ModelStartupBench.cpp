@@ -18,13 +18,13 @@
 #include "live/ai/UsageDashboards.h"
 #include "model/DockPresenters.h"
 #include "model/Model.h"
+#include "model/core/ReadAppearanceFile.h"
 #include "platform/AppLauncher.h"
 #include "platform/MediaTime.h"
 #include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
-#include "shaders/ReadAppearanceFile.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
