@@ -155,8 +155,10 @@ TEST_F(SafariActivityTest, SumsTheRunningDownloads) {
   run({});
   const auto activity = makeActivity(std::chrono::milliseconds(10));
   activity->configure(compass(false));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return activity->progress() == 0.1; }, kWait));
-  EXPECT_EQ(activity->transfers().size(), 5U);
+  // The ignored entries count as transfers but not towards the gauge, so they may be
+  // listed after the gauge has settled.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return activity->progress() == 0.1 && activity->transfers().size() == 5U; }, kWait));
 
   // A growing file raises the gauge.
   testing::growDownload(downloadFolder, "b.dmg.download", 60);
