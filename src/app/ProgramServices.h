@@ -34,7 +34,7 @@
 #include "shaders/gating/ShaderPower.h"
 #include "shaders/gating/ShaderVisibility.h"
 #include "shaders/views/IconShaderView.h"
-#include "water/WaterMotion.h"
+#include "water/motion/WaterMotion.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,4 +1,4 @@
-#include "water/WaterMotion.h"
+#include "water/motion/WaterMotion.h"
 
 #include "platform/IioMotionReports.h"
 #include "testing/TestFolder.h"
