@@ -1,7 +1,7 @@
 #include "sharing/CreationComposition.h"
 
 #include "artwork/compositor/MaskKernels.h"
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "sharing/StudioBrandArtwork.h"
 
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #include "artwork/controls/CustomArtworkGlyph.h"
 
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // it, or, for a countdown form, a picture of that form (a dial, the time "2d", or both).
 #pragma once
 
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "artwork/records/UsageDisplay.h"
 
 #include <QWidget>

@@ -4,11 +4,11 @@
 #include "artwork/controls/ColorNames.h"
 #include "artwork/controls/ColorWell.h"
 #include "artwork/controls/ControlFonts.h"
-#include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/FlexibleColumns.h"
 #include "artwork/controls/SamplingImage.h"
 #include "artwork/controls/SwatchGrid.h"
 #include "artwork/controls/TreatmentChoice.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // opened or closed by a tap unfolds on a short spring; otherwise it changes at once.
 #pragma once
 
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "artwork/controls/AccessibleGroup.h"
 
 #include "artwork/compositor/ImageMemos.h"
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
 #include "editor/EditorDefaults.h"

@@ -4,7 +4,7 @@
 // afresh on each change, and a reveal from the unlock celebration scrolls to its style.
 #pragma once
 
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "settings/AppIconStyle.h"
 #include "settings/views/VelmoraIconPreview.h"
 

@@ -2,7 +2,7 @@
 
 #include "artwork/controls/AppearancePreviewGrid.h"
 #include "artwork/controls/ControlFonts.h"
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "json/EnumCases.h"
 #include "shaders/FavoriteShaders.h"
 #include "shaders/ScaledAboutCenter.h"

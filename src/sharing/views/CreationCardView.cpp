@@ -1,8 +1,8 @@
 #include "sharing/views/CreationCardView.h"
 
-#include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/PaintPicker.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "json/EnumCases.h"
 #include "sharing/CardOutput.h"
 #include "sharing/views/BackdropSwatch.h"

@@ -1,6 +1,6 @@
 #include "sharing/views/GallerySubmissionSheet.h"
 
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "sharing/views/CardTexts.h"
 
 #include <QCheckBox>

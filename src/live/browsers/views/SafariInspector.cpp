@@ -2,9 +2,9 @@
 
 #include "artwork/controls/ColorWell.h"
 #include "artwork/controls/ControlFonts.h"
-#include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/FlexibleColumns.h"
 #include "artwork/controls/SecondaryCaption.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "live/browsers/SafariActivity.h"
 #include "live/browsers/render/SafariArtwork.h"
 

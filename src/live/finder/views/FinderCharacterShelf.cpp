@@ -2,8 +2,8 @@
 
 #include "artwork/controls/AppearancePreviewGrid.h"
 #include "artwork/controls/ControlFonts.h"
-#include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/TreatmentChoice.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 
 #include <QEvent>
 #include <QFrame>

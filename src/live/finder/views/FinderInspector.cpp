@@ -2,8 +2,8 @@
 
 #include "artwork/controls/ColorWell.h"
 #include "artwork/controls/ControlFonts.h"
-#include "artwork/controls/ControlSymbols.h"
 #include "artwork/controls/ScrollWheelGuard.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 #include "live/finder/views/FinderCharacterShelf.h"
 #include "live/finder/views/FinderGallery.h"
 

@@ -1,4 +1,4 @@
-#include "artwork/controls/ControlSymbols.h"
+#include "artwork/controls/symbols/ControlSymbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
