@@ -3,7 +3,7 @@
 #pragma once
 
 #include "library/LibraryRequest.h"
-#include "library/SubmissionReceipt.h"
+#include "library/receipts/SubmissionReceipt.h"
 
 #include <QByteArray>
 #include <QString>

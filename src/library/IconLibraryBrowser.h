@@ -9,7 +9,7 @@
 #include "library/MacIconPages.h"
 #include "library/MacIconResult.h"
 #include "library/PersonalIconStore.h"
-#include "library/SubmissionReceipt.h"
+#include "library/receipts/SubmissionReceipt.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Start-up of the store over a real data folder: first start, migration of older
 // files, the clean-ups, failures and the first selection; and the flush at quit.
 #include "json/JsonFile.h"
-#include "library/SubmissionReceipt.h"
+#include "library/receipts/SubmissionReceipt.h"
 #include "live/ai/store/AiStore.h"
 #include "live/finder/store/FinderStore.h"
 #include "looks/store/LooksStore.h"

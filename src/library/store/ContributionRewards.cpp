@@ -1,6 +1,6 @@
 #include "library/store/ContributionRewards.h"
 
-#include "library/SubmissionReceipt.h"
+#include "library/receipts/SubmissionReceipt.h"
 #include "model/core/ModelServices.h"
 #include "settings/AppIconRewards.h"
 

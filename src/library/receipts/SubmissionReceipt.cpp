@@ -1,4 +1,4 @@
-#include "library/SubmissionReceipt.h"
+#include "library/receipts/SubmissionReceipt.h"
 
 #include "json/JsonFile.h"
 
