@@ -11,8 +11,8 @@
 #include "app/ModelLooks.h"
 #include "app/ModelShell.h"
 #include "app/ModelStage.h"
+#include "dock/presenters/DockPresenters.h"
 #include "editor/ArtworkImport.h"
-#include "model/DockPresenters.h"
 #include "model/Model.h"
 #include "platform/AutostartEntry.h"
 

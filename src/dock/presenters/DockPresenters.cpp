@@ -1,4 +1,4 @@
-#include "model/DockPresenters.h"
+#include "dock/presenters/DockPresenters.h"
 
 #include "dock/DockCustomTiles.h"
 #include "live/ai/DockAssistantTile.h"
