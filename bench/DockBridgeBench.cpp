@@ -2,8 +2,8 @@
 // it sends while nothing changes (goal: none, and no timer of its own), and the time of
 // one full read of 20 items, from the change to the Dock's tree shown (goal: under
 // 30 ms; a real Plank answers a call in about 2.5 ms). The last lines give the figures.
-#include "platform/RealDockFollower.h"
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/RealDockFollower.h"
 #include "testing/FakePlank.h"
 #include "testing/PrivateBus.h"
 #include "testing/TestFolder.h"

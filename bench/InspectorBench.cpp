@@ -8,7 +8,7 @@
 #include "editor/InspectorSections.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
-#include "platform/ScriptedFilePanels.h"
+#include "platform/desktop/ScriptedFilePanels.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -21,8 +21,8 @@
 #include "model/core/ReadAppearanceFile.h"
 #include "platform/AppLauncher.h"
 #include "platform/MediaTime.h"
-#include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/StandInSystem.h"
 #include "settings/AppIconRewards.h"
 #include "settings/VelmoraIcon.h"
 

@@ -5,8 +5,8 @@
 // 0.1 ms of main thread per tick. The last line gives the figures.
 #include "platform/MediaTime.h"
 #include "platform/StandInDesktop.h"
-#include "platform/StandInDockTile.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/StandInDockTile.h"
 #include "settings/AppIconDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "settings/dock/DockVelmoraIcon.h"

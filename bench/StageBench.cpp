@@ -11,9 +11,9 @@
 #include "editor/PreviewEditing.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/PreviewStage.h"
-#include "platform/AppearanceStandIn.h"
 #include "platform/MediaTime.h"
-#include "platform/WallpaperStandIn.h"
+#include "platform/desktop/AppearanceStandIn.h"
+#include "platform/desktop/WallpaperStandIn.h"
 #include "water/WaterFrame.h"
 
 #include <QApplication>

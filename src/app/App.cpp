@@ -7,7 +7,7 @@
 #include "app/PlaceholderScene.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
-#include "platform/FileManagerReveal.h"
+#include "platform/desktop/FileManagerReveal.h"
 #include "settings/views/VelmoraSettings.h"
 
 #include <QApplication>

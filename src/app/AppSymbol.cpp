@@ -1,7 +1,7 @@
 #include "app/AppSymbol.h"
 
-#include "platform/InstalledApps.h"
 #include "platform/ResolvedPath.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "app/BundleInfo.h"
 
-#include "platform/InstalledApps.h"
 #include "platform/ParsePlist.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <QFile>
 

@@ -15,7 +15,7 @@
 #include "live/finder/views/FinderPreview.h"
 #include "live/messages/views/MessagesActivity.h"
 #include "looks/views/LookSheets.h"
-#include "platform/DesktopFileSharing.h"
+#include "platform/desktop/DesktopFileSharing.h"
 #include "shaders/views/ShaderGalleryRenderer.h"
 #include "sharing/CreationCardEditor.h"
 #include "sharing/SnapshotRenderers.h"

@@ -21,8 +21,8 @@
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 #include "model/SuggestedLiveIcon.h"
-#include "platform/ReadIconImage.h"
-#include "platform/System.h"
+#include "platform/desktop/ReadIconImage.h"
+#include "platform/desktop/System.h"
 
 namespace kd {
 

@@ -16,7 +16,7 @@
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 #include "platform/AppLauncher.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "looks/store/LooksStore.h"
 #include "model/CaptureLocalApp.h"
 #include "model/Model.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
 #include <QFileInfo>

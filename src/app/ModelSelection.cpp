@@ -4,7 +4,7 @@
 #include "live/ai/store/AiStore.h"
 #include "model/Model.h"
 #include "platform/ResolvedPath.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 namespace kd {
 

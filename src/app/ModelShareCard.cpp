@@ -5,7 +5,7 @@
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "model/Model.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QDateTime>
 

@@ -14,7 +14,7 @@
 #include "live/badges/store/BadgeStore.h"
 #include "live/browsers/store/BrowsersStore.h"
 #include "model/Model.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 namespace kd {
 

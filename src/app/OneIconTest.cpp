@@ -23,7 +23,7 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/AssistantApp.h"
 #include "model/ModelHarness.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 #include "sharing/SharedIconCreation.h"
 
 #include <QDir>

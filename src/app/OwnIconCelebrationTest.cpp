@@ -5,7 +5,7 @@
 #include "editor/FakeEditorModel.h"
 #include "editor/views/EditorWindow.h"
 #include "platform/StandInDesktop.h"
-#include "platform/StandInDockTile.h"
+#include "platform/desktop/StandInDockTile.h"
 #include "settings/AppIconRewards.h"
 #include "settings/dock/DockVelmoraIcon.h"
 #include "settings/views/AppIconPicker.h"

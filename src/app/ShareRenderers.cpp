@@ -10,7 +10,7 @@
 #include "live/browsers/render/SafariCompassView.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/messages/BubblePicture.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"
 

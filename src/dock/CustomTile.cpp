@@ -6,7 +6,7 @@
 #include "finish/FinishInteraction.h"
 #include "finish/LocalAppArtwork.h"
 #include "json/EnumCases.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QThread>
 

@@ -11,7 +11,7 @@
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
 #include "dock/testing/StandInDock.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

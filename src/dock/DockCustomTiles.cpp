@@ -3,7 +3,7 @@
 #include "dock/CustomTile.h"
 #include "dock/CustomTileArtwork.h"
 #include "dock/DockOverlayClock.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <algorithm>
 

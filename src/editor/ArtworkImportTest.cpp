@@ -3,7 +3,7 @@
 #include "artwork/compositor/PngData.h"
 #include "artwork/import/ImportedImage.h"
 #include "editor/FakeInspectorModel.h"
-#include "platform/ScriptedFilePanels.h"
+#include "platform/desktop/ScriptedFilePanels.h"
 #include "testing/PlantedFifo.h"
 #include "testing/TestFolder.h"
 

@@ -3,7 +3,7 @@
 // modification time, appearance) and reads nothing while that key stays the same.
 #pragma once
 
-#include "platform/WallpaperSource.h"
+#include "platform/desktop/WallpaperSource.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "library/LibraryRequest.h"
 
 #include "json/JsonFile.h"
-#include "platform/OutsideRequest.h"
 #include "platform/PlaceholderHost.h"
+#include "platform/network/OutsideRequest.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

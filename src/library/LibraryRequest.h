@@ -3,7 +3,7 @@
 // into the service's own message.
 #pragma once
 
-#include "platform/RequestTimedOut.h"
+#include "platform/network/RequestTimedOut.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>

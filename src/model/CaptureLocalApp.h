@@ -1,7 +1,7 @@
 // Making the record of an installed application the user adds.
 #pragma once
 
-#include "platform/InstalledApps.h"
+#include "platform/desktop/InstalledApps.h"
 #include "records/LocalApp.h"
 
 #include <QUrl>

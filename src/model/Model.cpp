@@ -22,8 +22,8 @@
 #include "looks/store/LooksStore.h"
 #include "model/core/ModelPresenters.h"
 #include "platform/PreferenceDomain.h"
-#include "platform/System.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/System.h"
 #include "settings/store/AppIconRecording.h"
 #include "shaders/FavoriteShaders.h"
 

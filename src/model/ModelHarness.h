@@ -11,8 +11,8 @@
 #include "live/ai/AssistantApp.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
-#include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/StandInSystem.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

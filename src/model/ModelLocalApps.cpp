@@ -15,8 +15,8 @@
 #include "model/Model.h"
 #include "model/core/LocalAppError.h"
 #include "platform/ResolvedPath.h"
-#include "platform/System.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 

@@ -11,7 +11,7 @@
 #include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/Model.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 #include "settings/VelmoraIcon.h"
 

@@ -5,7 +5,7 @@
 
 #include "live/ai/Product.h"
 #include "live/music/MusicPlayer.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/LocalApp.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "settings/AppIconRewards.h"
 
-#include "platform/OutsideRequest.h"
 #include "platform/UserDefaults.h"
+#include "platform/network/OutsideRequest.h"
 #include "settings/AppIconDefaults.h"
 
 #include <QNetworkAccessManager>

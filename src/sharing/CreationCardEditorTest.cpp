@@ -1,7 +1,7 @@
 #include "sharing/CreationCardEditor.h"
 
-#include "platform/FileSharingStandIn.h"
-#include "platform/StandInSystem.h"
+#include "platform/desktop/FileSharingStandIn.h"
+#include "platform/desktop/StandInSystem.h"
 #include "settings/AppIconRewards.h"
 #include "sharing/GallerySubmission.h"
 #include "testing/LoopbackServer.h"

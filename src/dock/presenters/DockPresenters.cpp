@@ -9,7 +9,7 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 namespace kd {
 

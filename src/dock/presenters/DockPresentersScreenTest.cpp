@@ -14,7 +14,7 @@
 #include "live/ai/SensorClients.h"
 #include "model/ModelHarness.h"
 #include "platform/DockSceneFixture.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dock/testing/OverlayScene.h"
-#include "platform/RealDockFollower.h"
+#include "platform/desktop/RealDockFollower.h"
 #include "testing/FakePlank.h"
 #include "testing/PrivateBus.h"
 

@@ -8,7 +8,7 @@
 #include "dock/DockBadge.h"
 #include "dock/DockOverlayClock.h"
 #include "platform/DockSceneFixture.h"
-#include "platform/StandInSystem.h"
+#include "platform/desktop/StandInSystem.h"
 #include "testing/TestFolder.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "dock/views/OverlayWindow.h"
 
-#include "platform/PrimaryScreenOrigin.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,8 +5,8 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenShot.h"
 #include "dock/views/QtScreens.h"
-#include "platform/PrimaryScreenOrigin.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -8,10 +8,10 @@
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "dock/views/testing/RealDesktop.h"
-#include "platform/PrimaryScreenOrigin.h"
-#include "platform/RealDockFollower.h"
-#include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
+#include "platform/desktop/RealDockFollower.h"
+#include "platform/desktop/StandInSystem.h"
 #include "testing/TestFolder.h"
 
 #include <QDBusConnection>

@@ -6,7 +6,7 @@
 #include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 #include "switcher/SwitcherSceneFixture.h"
 
 #include <QCoreApplication>

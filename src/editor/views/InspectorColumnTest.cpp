@@ -13,7 +13,7 @@
 #include "editor/views/SampleTile.h"
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
-#include "platform/ScriptedFilePanels.h"
+#include "platform/desktop/ScriptedFilePanels.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

@@ -14,9 +14,9 @@
 #include "editor/StageRules.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
-#include "platform/SystemAppearance.h"
 #include "platform/UserDefaults.h"
-#include "platform/WallpaperSource.h"
+#include "platform/desktop/SystemAppearance.h"
+#include "platform/desktop/WallpaperSource.h"
 #include "records/ArtworkSource.h"
 
 #include <QThreadPool>

@@ -12,8 +12,8 @@
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
 #include "live/badges/render/SampleBadge.h"
-#include "platform/AppearanceStandIn.h"
-#include "platform/WallpaperStandIn.h"
+#include "platform/desktop/AppearanceStandIn.h"
+#include "platform/desktop/WallpaperStandIn.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "artwork/import/ImportedImage.h"
 #include "library/LibraryRequest.h"
-#include "platform/OutsideRequest.h"
+#include "platform/network/OutsideRequest.h"
 
 #include <QBuffer>
 #include <QButtonGroup>

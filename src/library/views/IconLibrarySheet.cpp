@@ -7,7 +7,7 @@
 #include "library/views/DiscoverIconSets.h"
 #include "library/views/MacIconPreview.h"
 #include "library/views/PersonalIconsView.h"
-#include "platform/OutsideRequest.h"
+#include "platform/network/OutsideRequest.h"
 
 #include <QAbstractListModel>
 #include <QBuffer>

@@ -5,8 +5,8 @@
 #include "library/views/DiscoverIconSets.h"
 #include "library/views/MacIconPreview.h"
 #include "library/views/PersonalIconsView.h"
-#include "platform/ScriptedFilePanels.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/ScriptedFilePanels.h"
 #include "testing/TestFolder.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "artwork/import/ImportTestFiles.h"
 #include "json/FileIO.h"
-#include "platform/ScriptedFilePanels.h"
+#include "platform/desktop/ScriptedFilePanels.h"
 #include "testing/TestFolder.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/testing/AppBundleFiles.h"
-#include "platform/LinuxInstalledApps.h"
+#include "platform/desktop/LinuxInstalledApps.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

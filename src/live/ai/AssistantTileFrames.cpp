@@ -14,7 +14,7 @@
 #include "live/ai/DockAssistantTile.h"
 #include "live/ai/OffMainThread.h"
 #include "live/ai/StripCache.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QCursor>
 

@@ -13,7 +13,7 @@
 #include "dock/views/QtScreens.h"
 #include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/testing/AssistantTileScene.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 #include "testing/LogCapture.h"
 
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "live/ai/ClaudeProfileTarget.h"
-#include "platform/InstalledApps.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <QUrl>
 

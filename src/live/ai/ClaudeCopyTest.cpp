@@ -2,7 +2,7 @@
 #include "live/ai/ClaudeCopy.h"
 
 #include "live/ai/testing/AppBundleFiles.h"
-#include "platform/LinuxInstalledApps.h"
+#include "platform/desktop/LinuxInstalledApps.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

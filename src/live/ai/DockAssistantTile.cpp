@@ -20,7 +20,7 @@
 #include "live/ai/ThinkingPulse.h"
 #include "live/ai/UsageDashboards.h"
 #include "platform/ReaderPools.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "live/ai/ProductInstallation.h"
 
-#include "platform/ReadIconImage.h"
+#include "platform/desktop/ReadIconImage.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "live/ai/LiveProfile.h"
-#include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <QImage>
 #include <QUrl>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "live/browsers/ChromeLoading.h"
-#include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
 #include "records/LocalApp.h"
 
 #include <QImage>

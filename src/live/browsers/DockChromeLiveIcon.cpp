@@ -7,7 +7,7 @@
 #include "finish/FinishInteraction.h"
 #include "platform/ReaderPools.h"
 #include "platform/RunOnPool.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
 #include <QLoggingCategory>

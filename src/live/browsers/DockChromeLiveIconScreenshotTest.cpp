@@ -11,7 +11,7 @@
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/testing/ChromeScene.h"
 #include "live/browsers/testing/FakeChromeProcess.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "live/browsers/render/SafariCompassView.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QPainter>
 #include <QStandardPaths>

@@ -10,7 +10,7 @@
 #include "dock/testing/ScreenShot.h"
 #include "live/browsers/DockSafariTiles.h"
 #include "live/browsers/testing/SafariFixture.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "finish/FinishInteraction.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/finder/FinderFaceView.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QPainter>
 #include <QThread>

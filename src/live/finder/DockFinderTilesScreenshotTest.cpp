@@ -10,7 +10,7 @@
 #include "live/finder/FinderFaceView.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/testing/FinderScene.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

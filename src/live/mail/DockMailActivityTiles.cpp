@@ -13,7 +13,7 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
 #include "platform/ResolvedPath.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QLocale>
 #include <QPainter>

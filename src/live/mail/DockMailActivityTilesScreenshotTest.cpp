@@ -11,7 +11,7 @@
 #include "live/mail/DockMailActivityTiles.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 #include "shaders/ScaledAboutCenter.h"
 
 #include <QGuiApplication>

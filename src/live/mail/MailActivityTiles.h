@@ -6,8 +6,8 @@
 #include "live/ai/LiveProfile.h"
 #include "live/badges/BadgeOptions.h"
 #include "live/mail/MailOptions.h"
-#include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
 #include "records/LocalApp.h"
 
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 #include "dock/DockArtworkPanel.h"
 #include "dock/OverlaySurfaces.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <QPainter>
 

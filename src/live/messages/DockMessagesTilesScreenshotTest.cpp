@@ -6,7 +6,7 @@
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
 #include "live/messages/DockMessagesTiles.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

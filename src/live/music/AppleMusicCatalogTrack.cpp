@@ -1,6 +1,6 @@
 #include "live/music/AppleMusicCatalogTrack.h"
 
-#include "platform/OutsideRequest.h"
+#include "platform/network/OutsideRequest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 // test playing the player. Skipped where dbus-daemon is not installed.
 #include "live/music/PlayerEvents.h"
 
-#include "platform/MprisAppleEvents.h"
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/MprisAppleEvents.h"
 #include "testing/PrivateBus.h"
 
 #include <unistd.h>

@@ -16,7 +16,7 @@
 #include "live/music/views/PlayerInspector.h"
 #include "live/music/views/PlayerPreview.h"
 #include "platform/AppleEvents.h"
-#include "platform/StandInDockWindow.h"
+#include "platform/widgets/StandInDockWindow.h"
 #include "testing/LoopbackNetwork.h"
 #include "testing/LoopbackServer.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "live/music/MusicPlayer.h"
-#include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <QUrl>
 

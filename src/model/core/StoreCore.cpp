@@ -5,8 +5,8 @@
 #include "json/JsonError.h"
 #include "json/JsonFile.h"
 #include "model/core/ReadAppearanceFile.h"
-#include "platform/InstalledApps.h"
-#include "platform/System.h"
+#include "platform/desktop/InstalledApps.h"
+#include "platform/desktop/System.h"
 #include "records/AppNames.h"
 
 #include <QTimer>

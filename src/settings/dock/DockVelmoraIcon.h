@@ -5,9 +5,9 @@
 // stops the tile. Main thread only.
 #pragma once
 
-#include "platform/DockTile.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
+#include "platform/desktop/DockTile.h"
 #include "settings/AppIconPictures.h"
 #include "settings/VelmoraIcon.h"
 #include "settings/dock/AppIconArtwork.h"

@@ -1,8 +1,8 @@
 #include "settings/dock/DockVelmoraIcon.h"
 
 #include "platform/DockSceneFixture.h"
-#include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/StandInSystem.h"
 #include "settings/AppIconDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "shaders/gating/ShaderVisibility.h"

@@ -1,6 +1,6 @@
 #include "shaders/gating/ShaderVisibility.h"
 
-#include "platform/PrimaryScreenOrigin.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,10 +2,10 @@
 // snapshots of a plain coloured icon.
 #pragma once
 
-#include "platform/FileSharingStandIn.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
-#include "platform/ScriptedFilePanels.h"
+#include "platform/desktop/FileSharingStandIn.h"
+#include "platform/desktop/ScriptedFilePanels.h"
 #include "sharing/CreationCardEditor.h"
 #include "testing/TestFolder.h"
 

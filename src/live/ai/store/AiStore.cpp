@@ -11,7 +11,7 @@
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
 #include "platform/ResolvedPath.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "live/browsers/SafariTiles.h"
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 
 #include "live/finder/FinderFace.h"
-#include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <QLinearGradient>
 #include <QPainter>

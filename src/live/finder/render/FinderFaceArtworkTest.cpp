@@ -1,7 +1,7 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 
 #include "live/finder/FinderFace.h"
-#include "platform/LinuxInstalledApps.h"
+#include "platform/desktop/LinuxInstalledApps.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

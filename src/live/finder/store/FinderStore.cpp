@@ -7,7 +7,7 @@
 #include "model/core/LocalAppError.h"
 #include "model/core/ReadAppearanceFile.h"
 #include "model/core/StoreCore.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
 #include <QBuffer>

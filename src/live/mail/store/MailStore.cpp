@@ -3,7 +3,7 @@
 #include "live/mail/MailActivityTiles.h"
 #include "live/mail/MailURL.h"
 #include "model/core/StoreCore.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "live/messages/render/MessagesArtwork.h"
 
 #include "live/messages/MessagesSignal.h"
-#include "platform/InstalledApps.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "live/messages/render/MessagesArtwork.h"
 
-#include "platform/LinuxInstalledApps.h"
+#include "platform/desktop/LinuxInstalledApps.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

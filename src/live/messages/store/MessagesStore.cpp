@@ -3,7 +3,7 @@
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/MessagesTiles.h"
 #include "model/core/StoreCore.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
 namespace kd {

@@ -4,7 +4,7 @@
 #include "live/music/SourceAppURL.h"
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
-#include "platform/System.h"
+#include "platform/desktop/System.h"
 #include "records/LocalApp.h"
 
 namespace kd {

@@ -7,8 +7,8 @@
 #include "looks/store/LooksStore.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
-#include "platform/StandInSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/StandInSystem.h"
 
 #include <fcntl.h>
 #include <QApplication>

@@ -1,0 +1,75 @@
+#include "platform/desktop/LauncherEntryBadges.h"
+
+#include "platform/RealDockState.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusServiceWatcher>
+#include <QLoggingCategory>
+
+namespace kd::platform {
+namespace {
+
+Q_LOGGING_CATEGORY(lcLauncherEntry, "kaleidrop.platform")
+
+constexpr const char* kLauncherEntryInterface = "com.canonical.Unity.LauncherEntry";
+
+}  // namespace
+
+LauncherEntryBadges::LauncherEntryBadges(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent),
+      bus_(bus),
+      senders_(new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, this)) {
+  connect(senders_, &QDBusServiceWatcher::serviceUnregistered, this, &LauncherEntryBadges::senderLeft);
+  if (!bus_.connect(QString(), QString(), kLauncherEntryInterface, "Update", this, SLOT(update(QDBusMessage)))) {
+    qCWarning(lcLauncherEntry, "Launcher badges cannot be followed: %s", qPrintable(bus_.lastError().message()));
+    return;
+  }
+  qCInfo(lcLauncherEntry,
+         "Launcher badges announced before now are unknown until their applications announce them "
+         "again");
+}
+
+LauncherEntryBadges::~LauncherEntryBadges() {
+  bus_.disconnect(QString(), QString(), kLauncherEntryInterface, "Update", this, SLOT(update(QDBusMessage)));
+}
+
+std::optional<std::string> LauncherEntryBadges::badge(const std::string& desktopId) const {
+  const auto found = entries_.find(desktopId);
+  if (found == entries_.end() || !found->second.countVisible || !found->second.count) return std::nullopt;
+  return std::to_string(*found->second.count);
+}
+
+void LauncherEntryBadges::update(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (arguments.size() != 2 || arguments[0].userType() != QMetaType::QString ||
+      arguments[1].userType() != qMetaTypeId<QDBusArgument>()) {
+    qCWarning(lcLauncherEntry, "Ignored a launcher entry update from %s of another shape",
+              qPrintable(message.service()));
+    return;
+  }
+  const std::string id = desktopFileId(arguments[0].toString().toStdString());
+  if (id.empty()) return;
+  const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1].value<QDBusArgument>());
+  Entry& entry = entries_[id];
+  const Entry before = entry;
+  entry.sender = message.service();
+  // Each update carries the properties that changed; the others keep their values.
+  if (const auto v = properties.find("count"); v != properties.end() && v->canConvert<qint64>()) {
+    entry.count = v->toLongLong();
+  }
+  if (const auto v = properties.find("count-visible"); v != properties.end()) entry.countVisible = v->toBool();
+  if (const auto v = properties.find("progress"); v != properties.end()) entry.progress = v->toDouble();
+  if (const auto v = properties.find("urgent"); v != properties.end()) entry.urgent = v->toBool();
+  senders_->addWatchedService(entry.sender);
+  if (before.count != entry.count || before.countVisible != entry.countVisible) emit changed();
+}
+
+void LauncherEntryBadges::senderLeft(const QString& name) {
+  senders_->removeWatchedService(name);
+  const auto erased = std::erase_if(entries_, [&](const auto& e) { return e.second.sender == name; });
+  if (erased > 0) emit changed();
+}
+
+}  // namespace kd::platform

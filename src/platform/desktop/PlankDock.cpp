@@ -1,0 +1,220 @@
+#include "platform/desktop/PlankDock.h"
+
+#include "platform/DesktopEntry.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+// GIO's headers declare members named `signals`, which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kd::platform {
+namespace {
+
+constexpr const char* kPlankSchema = "net.launchpad.plank.dock.settings";
+constexpr const char* kPlankSettingsPath = "/net/launchpad/plank/docks/dock1/";
+constexpr double kPlankDefaultBottomPadding = 2.5;
+
+// Long addresses are cut in log lines: a dock may hand over anything.
+std::string shown(const std::string& text) {
+  constexpr std::size_t kLongest = 120;
+  return text.size() <= kLongest ? text : text.substr(0, kLongest) + "…";
+}
+
+std::optional<ScreenEdge> edgeNamed(const char* name) {
+  for (const auto& c : kScreenEdgeCases) {
+    if (c.raw == name) return c.value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---- settings
+
+struct PlankSettingsWatch::Impl {
+  GSettings* settings = nullptr;
+  gulong handler = 0;
+  std::function<void()> changed;
+};
+
+PlankSettingsWatch::PlankSettingsWatch(std::function<void()> changed) : impl_(std::make_unique<Impl>()) {
+  impl_->changed = std::move(changed);
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, kPlankSchema, TRUE) : nullptr;
+  if (!schema) return;
+  impl_->settings = g_settings_new_full(schema, nullptr, kPlankSettingsPath);
+  g_settings_schema_unref(schema);
+  impl_->handler = g_signal_connect(impl_->settings, "changed", G_CALLBACK(+[](GSettings*, gchar*, gpointer data) {
+                                      auto* impl = static_cast<Impl*>(data);
+                                      if (impl->changed) impl->changed();
+                                    }),
+                                    impl_.get());
+}
+
+PlankSettingsWatch::~PlankSettingsWatch() {
+  if (!impl_->settings) return;
+  g_signal_handler_disconnect(impl_->settings, impl_->handler);
+  g_object_unref(impl_->settings);
+}
+
+PlankSettings PlankSettingsWatch::read() const {
+  PlankSettings result;
+  GSettings* s = impl_->settings;
+  if (!s) return result;
+  result.iconSize = g_settings_get_int(s, "icon-size");
+  result.zoom = g_settings_get_boolean(s, "zoom-enabled");
+  gchar* text = g_settings_get_string(s, "theme");
+  result.theme = text;
+  g_free(text);
+  // Plank keeps the position and hide mode as enumerations, read as their nicks.
+  text = g_settings_get_string(s, "position");
+  if (const auto edge = edgeNamed(text)) result.position = *edge;
+  g_free(text);
+  text = g_settings_get_string(s, "hide-mode");
+  result.hideMode = text;
+  g_free(text);
+  return result;
+}
+
+double plankThemeBottomPadding(const std::string& theme) {
+  const QString name = QString::fromStdString(theme);
+  if (name.isEmpty() || name.contains('/') || name.startsWith('.')) return kPlankDefaultBottomPadding;
+  const QString file =
+      QStandardPaths::locate(QStandardPaths::GenericDataLocation, "plank/themes/" + name + "/dock.theme");
+  if (file.isEmpty() || QFileInfo(file).size() > kMaxDesktopEntryBytes) return kPlankDefaultBottomPadding;
+  GKeyFile* keys = g_key_file_new();
+  double padding = kPlankDefaultBottomPadding;
+  if (g_key_file_load_from_file(keys, file.toLocal8Bit().constData(), G_KEY_FILE_NONE, nullptr)) {
+    GError* error = nullptr;
+    const double value = g_key_file_get_double(keys, "PlankDockTheme", "BottomPadding", &error);
+    if (!error && std::isfinite(value) && value >= -100 && value <= 100) padding = value;
+    g_clear_error(&error);
+  }
+  g_key_file_free(keys);
+  return padding;
+}
+
+// ---- one read
+
+PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings, const ScreenLayout& screens,
+                       std::chrono::milliseconds callTimeout, std::chrono::milliseconds budget) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + budget;
+  PlankReading reading;
+  bool overBudget = false;
+  // One call sent, to wait at most the call's time-out and never past the deadline;
+  // none, said in the problems, once the deadline has passed.
+  const auto send = [&](const QDBusMessage& message) -> std::optional<QDBusPendingCall> {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      if (std::exchange(overBudget, true) == false) {
+        reading.problems.push_back("Plank's items took longer than " + std::to_string(budget.count()) +
+                                   " ms; the rest are left without a place");
+      }
+      return std::nullopt;
+    }
+    ++reading.calls;
+    return bus.asyncCall(message, static_cast<int>(std::min(left, callTimeout).count()));
+  };
+  // Its answer; none for no answer in time or an error, said in the problems.
+  const auto receive = [&](QDBusPendingCall& pending, const char* member) -> std::optional<QList<QVariant>> {
+    pending.waitForFinished();
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      reading.problems.push_back(std::string("Plank's ") + member +
+                                 " failed: " + shown(reply.errorMessage().toStdString()));
+      return std::nullopt;
+    }
+    return reply.arguments();
+  };
+  const auto call = [&](const QDBusMessage& message) -> std::optional<QList<QVariant>> {
+    auto pending = send(message);
+    return pending ? receive(*pending, message.member().toUtf8().constData()) : std::nullopt;
+  };
+  const auto itemsCall = [](const char* member) {
+    return QDBusMessage::createMethodCall(kPlankService, kPlankPath, kPlankInterface, member);
+  };
+
+  const auto owner = call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                         "org.freedesktop.DBus", "GetConnectionUnixProcessID")
+                          << QString(kPlankService));
+  if (!owner || owner->isEmpty()) return reading;
+  RealDock dock;
+  dock.pid = static_cast<std::int32_t>(owner->front().toUInt());
+  dock.horizontal = settings.position == ScreenEdge::top || settings.position == ScreenEdge::bottom;
+
+  QStringList uris;
+  for (const char* member : {"GetPersistentApplications", "GetTransientApplications"}) {
+    const auto list = call(itemsCall(member));
+    if (!list) return reading;
+    if (list->size() != 1 || list->front().userType() != QMetaType::QStringList) {
+      reading.problems.push_back(std::string("Plank's ") + member + " answered no list of addresses");
+      return reading;
+    }
+    uris += list->front().toStringList();
+    if (static_cast<std::size_t>(uris.size()) > kMaxDockItems) {
+      reading.problems.push_back("Plank lists more than " + std::to_string(kMaxDockItems) +
+                                 " items; no dock holds that many, so none is followed");
+      return reading;
+    }
+  }
+
+  const int padding = plankPadding(plankThemeBottomPadding(settings.theme), settings.iconSize);
+  // Every hover position is asked before the first answer is read, so that the round
+  // trips overlap.
+  std::vector<std::pair<RealDockItem, std::optional<QDBusPendingCall>>> asked;
+  for (const QString& uri : uris) {
+    const QUrl url(uri);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty() || !path.endsWith(".desktop") || !QFileInfo(path).isFile()) {
+      reading.problems.push_back("Plank's item " + shown(uri.toStdString()) + " names no desktop file; left out");
+      continue;
+    }
+    const DesktopEntryReading entry = readDesktopEntry(path.toStdString());
+    RealDockItem item;
+    item.url = uri.toStdString();
+    item.title = entry.entry ? entry.entry->name : QFileInfo(path).completeBaseName().toStdString();
+    asked.emplace_back(std::move(item), send(itemsCall("GetHoverPosition") << uri));
+  }
+  for (auto& [item, pending] : asked) {
+    const auto hover = pending ? receive(*pending, "GetHoverPosition") : std::nullopt;
+    if (!hover) {
+      dock.items.push_back(std::move(item));
+      continue;
+    }
+    const auto edge = hover->size() == 4 ? edgeFromGtkPosition(hover->at(2).toInt()) : std::nullopt;
+    if (!edge || !hover->at(3).toBool()) {
+      reading.problems.push_back("Plank gave no place for " + shown(item.url));
+      dock.items.push_back(std::move(item));
+      continue;
+    }
+    const QPoint point(hover->at(0).toInt(), hover->at(1).toInt());
+    const auto screen =
+        std::find_if(screens.screens.begin(), screens.screens.end(), [&](const QRect& s) { return s.contains(point); });
+    const QRectF frame =
+        screen == screens.screens.end() ? QRectF() : plankTileFrame(*edge, point, *screen, settings.iconSize, padding);
+    if (!plausibleTileFrame(frame, screens.screens)) {
+      reading.problems.push_back("Plank placed " + shown(item.url) + " at (" + std::to_string(point.x()) + ", " +
+                                 std::to_string(point.y()) + "), on no screen; left without a place");
+    } else {
+      item.frame = frame.translated(-QPointF(screens.primaryOrigin));
+      dock.horizontal = *edge == ScreenEdge::top || *edge == ScreenEdge::bottom;
+    }
+    dock.items.push_back(std::move(item));
+  }
+  reading.dock = std::move(dock);
+  return reading;
+}
+
+}  // namespace kd::platform

@@ -1,0 +1,196 @@
+#include "platform/desktop/RealDockFollower.h"
+
+#include "platform/StandInDesktop.h"
+#include "platform/desktop/LauncherEntryBadges.h"
+#include "platform/desktop/TaskBarApps.h"
+#include "platform/desktop/X11Desktop.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QUrl>
+
+namespace kd::platform {
+namespace {
+
+Q_LOGGING_CATEGORY(lcRealDock, "kaleidrop.platform")
+
+// Distinct problems logged; past this many the record starts again, so a dock that
+// garbles differently on every read cannot grow it without end.
+constexpr std::size_t kMaxLoggedProblems = 256;
+
+ScreenLayout screenLayout() {
+  ScreenLayout layout;
+  for (const QScreen* screen : QGuiApplication::screens()) layout.screens.push_back(screen->geometry());
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) layout.primaryOrigin = primary->geometry().topLeft();
+  return layout;
+}
+
+const char* sourceName(DockSource source) {
+  switch (source) {
+    case DockSource::plank:
+      return "Following Plank's tiles";
+    case DockSource::taskBar:
+      return "Following the task bar's window buttons";
+    case DockSource::none:
+      break;
+  }
+  return "No supported dock runs; the stand-in desktop serves as the Dock";
+}
+
+// A task bar as a dock: one item per window button that belongs to an installed
+// application.
+RealDock taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid, const ScreenLayout& layout) {
+  RealDock dock;
+  dock.pid = pid;
+  const std::vector<LauncherApp> apps = launcherApps();
+  for (const TaskButton& button : buttons) {
+    const LauncherApp* app = appOfWindow(button, apps, processExecutable);
+    if (!app) continue;
+    RealDockItem item;
+    item.url = QUrl::fromLocalFile(QString::fromStdString(app->path)).toString().toStdString();
+    item.title = app->name;
+    const bool onScreen = std::any_of(layout.screens.begin(), layout.screens.end(),
+                                      [&](const QRect& s) { return s.contains(button.button); });
+    if (onScreen) item.frame = QRectF(button.button).translated(-QPointF(layout.primaryOrigin));
+    if (button.button.width() < button.button.height()) dock.horizontal = false;
+    dock.items.push_back(std::move(item));
+  }
+  return dock;
+}
+
+}  // namespace
+
+struct RealDockFollower::Result {
+  DockSource source = DockSource::none;
+  std::optional<RealDock> dock;
+  std::vector<std::string> problems;
+  std::size_t calls = 0;
+  bool hidden = false;
+};
+
+RealDockFollower::RealDockFollower(StandInDesktop& desktop, const Clock& clock, const QDBusConnection& bus,
+                                   Options options)
+    : desktop_(desktop), clock_(clock), bus_(bus), options_(std::move(options)) {
+  readers_.setMaxThreadCount(1);
+  pause_.setSingleShot(true);
+  connect(&pause_, &QTimer::timeout, this, &RealDockFollower::startRead);
+  if (!options_.settings) {
+    settingsWatch_ = std::make_unique<PlankSettingsWatch>([this] { changed(); });
+    options_.settings = [watch = settingsWatch_.get()] { return watch->read(); };
+  }
+  if (options_.useX11 && QGuiApplication::platformName() == "xcb") {
+    x11_ = X11Desktop::open();
+    if (x11_) x11_->watch([this] { changed(); });
+  }
+  badges_ = std::make_unique<LauncherEntryBadges>(bus_);
+  connect(badges_.get(), &LauncherEntryBadges::changed, this, &RealDockFollower::show);
+
+  bus_.connect(kPlankService, kPlankPath, kPlankInterface, "Changed", this, SLOT(plankChanged()));
+  auto* owners = new QDBusServiceWatcher(kPlankService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString&, const QString& owner) { chooseSource(!owner.isEmpty()); });
+  const QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                          "org.freedesktop.DBus", "NameHasOwner")
+                           << QString(kPlankService);
+  auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(ask, static_cast<int>(options_.callTimeout.count())), this);
+  connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    const QDBusPendingReply<bool> reply = *call;
+    chooseSource(reply.isValid() && reply.value());
+  });
+}
+
+RealDockFollower::~RealDockFollower() {
+  pause_.stop();
+  readers_.waitForDone();
+  if (source_ != DockSource::none) desktop_.showRealDock(std::nullopt);
+}
+
+void RealDockFollower::chooseSource(bool plankOwned) {
+  plankOwned_ = plankOwned;
+  changed();
+}
+
+void RealDockFollower::changed() {
+  followUntil_ = clock_.mediaTime() + options_.followSeconds;
+  if (!reading_ && !pause_.isActive()) startRead();
+}
+
+void RealDockFollower::startRead() {
+  reading_ = true;
+  const PlankSettings settings = options_.settings();
+  zoom_ = settings.zoom;
+  const ScreenLayout layout = screenLayout();
+  const bool plank = plankOwned_;
+  X11Desktop* x11 = x11_.get();
+  const Options& o = options_;
+  readers_.start([this, bus = bus_, settings, layout, plank, x11, callTimeout = o.callTimeout, budget = o.budget] {
+    Result result;
+    if (plank) {
+      PlankReading reading = readPlank(bus, settings, layout, callTimeout, budget);
+      result.source = DockSource::plank;
+      result.dock = std::move(reading.dock);
+      result.problems = std::move(reading.problems);
+      result.calls = reading.calls;
+      if (result.dock && x11) result.hidden = x11->hidden(result.dock->pid);
+    } else if (x11) {
+      const std::vector<TaskButton> buttons = x11->taskButtons();
+      if (!buttons.empty()) {
+        result.source = DockSource::taskBar;
+        result.dock = taskBarDock(buttons, x11->panelPid().value_or(0), layout);
+      }
+    }
+    // The follower outlives its readers (it waits for them), and the call is queued to
+    // its thread.
+    QMetaObject::invokeMethod(
+        this, [this, result = std::move(result)]() mutable { received(std::move(result)); }, Qt::QueuedConnection);
+  });
+}
+
+void RealDockFollower::received(Result result) {
+  reading_ = false;
+  calls_ += result.calls;
+  for (const std::string& problem : result.problems) {
+    if (logged_.size() >= kMaxLoggedProblems) logged_.clear();
+    if (logged_.insert(problem).second) qCWarning(lcRealDock, "%s", problem.c_str());
+  }
+  if (result.source != source_) {
+    source_ = result.source;
+    qCInfo(lcRealDock, "%s", sourceName(source_));
+  }
+  if (result.dock && result.hidden) {
+    for (RealDockItem& item : result.dock->items) item.frame.reset();
+  }
+  last_ = std::move(result.dock);
+  if (x11_ && source_ == DockSource::plank && last_ && last_->pid != watchedPid_) {
+    watchedPid_ = last_->pid;
+    x11_->watchWindowsOf(watchedPid_);
+  }
+  show();
+  if (x11_) x11_->deliverQueued();
+  emit shown();
+  if (clock_.mediaTime() < followUntil_) pause_.start(static_cast<int>(options_.pause.count()));
+}
+
+void RealDockFollower::show() {
+  if (source_ == DockSource::none) {
+    desktop_.showRealDock(std::nullopt);
+    return;
+  }
+  RealDock dock = last_.value_or(RealDock{});
+  // A zooming dock magnifies and moves its icons under the pointer in ways its items
+  // interface does not tell: the artwork steps aside until the pointer leaves.
+  const bool zooming = source_ == DockSource::plank && zoom_ && x11_ && x11_->pointerOverWatchedDock();
+  for (RealDockItem& item : dock.items) {
+    item.badge = badges_->badge(desktopFileId(item.url));
+    if (zooming) item.frame.reset();
+  }
+  desktop_.showRealDock(realDockState(dock));
+}
+
+}  // namespace kd::platform

@@ -1,0 +1,80 @@
+#include "platform/desktop/StandInSystem.h"
+
+#include "platform/desktop/LogindWakeNotifier.h"
+#include "testing/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <QDBusConnection>
+#include <QSignalSpy>
+
+namespace kd::platform {
+namespace {
+
+TEST(StandInSystem, HandsOutTheStandInsTheTestDrives) {
+  testing::TestFolder folder;
+  StandInSystem standIns(folder.path());
+  System& system = standIns.system;
+  EXPECT_EQ(system.places.fixedPath("/Applications/Safari.app"), folder.file("Applications/Safari.app"));
+  EXPECT_EQ(system.places.home, folder.file("home"));
+
+  QSignalSpy appearanceChanged(&system.appearance, &SystemAppearance::changed);
+  EXPECT_EQ(system.appearance.current(), Appearance::light);
+  standIns.appearance.set(Appearance::dark);
+  standIns.appearance.set(Appearance::dark);
+  EXPECT_EQ(system.appearance.current(), Appearance::dark);
+  EXPECT_EQ(appearanceChanged.count(), 1);
+
+  QSignalSpy woke(&system.wake, &WakeNotifier::woke);
+  standIns.wake.wake();
+  EXPECT_EQ(woke.count(), 1);
+}
+
+TEST(StandInSystem, ServesTheStandInDesktopOnTheTestsClock) {
+  testing::TestFolder folder;
+  StandInSystem standIns(folder.path(), "26.0");
+  const System& system = standIns.system;
+  EXPECT_FALSE(system.desktop.trust.isTrusted());
+  EXPECT_TRUE(system.desktop.runningApplications.applications().empty());
+  EXPECT_EQ(system.desktop.version.majorVersion(), 26);
+
+  DesktopState state;
+  state.trusted = true;
+  state.reduceMotion = true;
+  state.secondsSinceKeyDown = 2;
+  standIns.desktop.setState(state);
+  standIns.clock.advance(0.5);
+  EXPECT_TRUE(system.desktop.trust.isTrusted());
+  EXPECT_TRUE(system.desktop.motion.reduceMotion());
+  EXPECT_EQ(system.desktop.input.secondsSinceLastKeyDown(), 2.5);
+  EXPECT_EQ(system.clock.mediaTime(), standIns.clock.mediaTime());
+}
+
+TEST(ScriptedFilePanels, AnswersInTurnAndRecordsTheQuestions) {
+  ScriptedFilePanels panels;
+  panels.answer({"/Applications/Safari.app", "/Applications/Mail.app"});
+  panels.answer({"/tmp/Safari.png"});
+  panels.answer({});
+  const OpenPanelRequest open{
+      .allowedTypes = {FileType::applicationBundle}, .directory = "/Applications", .prompt = "Add App"};
+  const SavePanelRequest save{.allowedTypes = {FileType::png}, .suggestedName = "Safari.png"};
+
+  // One file at most from a single-selection panel, as a real one.
+  EXPECT_EQ(panels.chooseFiles(open), std::vector<std::string>{"/Applications/Safari.app"});
+  EXPECT_EQ(panels.chooseSaveFile(save), "/tmp/Safari.png");
+  EXPECT_EQ(panels.chooseSaveFile(save), std::nullopt);  // the queued cancel
+  EXPECT_TRUE(panels.chooseFiles(open).empty());         // nothing queued: cancelled
+  EXPECT_EQ(panels.openRequests, (std::vector<OpenPanelRequest>{open, open}));
+  EXPECT_EQ(panels.saveRequests, (std::vector<SavePanelRequest>{save, save}));
+}
+
+TEST(LogindWakeNotifier, ReportsOnlyWakingUp) {
+  LogindWakeNotifier notifier(QDBusConnection::connectToBus("unix:path=/nonexistent/kd-bus", "kd-no-system-bus"));
+  QSignalSpy woke(&notifier, &WakeNotifier::woke);
+  notifier.prepareForSleep(true);
+  EXPECT_EQ(woke.count(), 0);
+  notifier.prepareForSleep(false);
+  EXPECT_EQ(woke.count(), 1);
+}
+
+}  // namespace
+}  // namespace kd::platform

@@ -1,0 +1,30 @@
+// The services of the machine the program runs on, handed to the objects that need
+// them. Made in main from the Linux forms (LinuxSystem) or by a test from stand-ins
+// (StandInSystem); it owns none of them.
+#pragma once
+
+#include "platform/DesktopServices.h"
+#include "platform/FilePanels.h"
+#include "platform/MediaTime.h"
+#include "platform/MotionReports.h"
+#include "platform/SystemPlaces.h"
+#include "platform/desktop/InstalledApps.h"
+#include "platform/desktop/SystemAppearance.h"
+#include "platform/desktop/WakeNotifier.h"
+#include "platform/desktop/WallpaperSource.h"
+
+namespace kd::platform {
+
+struct System {
+  SystemPlaces places;
+  InstalledApps& installedApps;
+  SystemAppearance& appearance;
+  WakeNotifier& wake;
+  FilePanels& filePanels;
+  const Clock& clock;
+  DesktopServices desktop;
+  MotionReports& motion;
+  WallpaperSource& wallpaper;
+};
+
+}  // namespace kd::platform

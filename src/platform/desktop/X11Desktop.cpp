@@ -1,0 +1,230 @@
+#include "platform/desktop/X11Desktop.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace kd::platform {
+namespace {
+
+template <class Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <class Reply>
+Owned<Reply> own(Reply* reply) {
+  return Owned<Reply>(reply, &std::free);
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+  const auto reply = own(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// A window property of 32-bit values (at most `longest` of them).
+std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                     std::uint32_t longest) {
+  const auto reply =
+      own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longest), nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+std::string textProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+  const auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 256), nullptr));
+  if (!reply || reply->format != 8) return {};
+  const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  return {bytes, bytes + xcb_get_property_value_length(reply.get())};
+}
+
+}  // namespace
+
+struct X11Desktop::Impl {
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  xcb_atom_t clientList = XCB_ATOM_NONE, pidAtom = XCB_ATOM_NONE, iconGeometry = XCB_ATOM_NONE,
+             gtkApplicationId = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, windowType = XCB_ATOM_NONE,
+             dockType = XCB_ATOM_NONE;
+  bool shape = false;
+  std::uint8_t shapeEvent = 0;
+  std::unique_ptr<QSocketNotifier> notifier;
+  std::mutex watchedLock;
+  std::set<xcb_window_t> watched;
+  // The dock's own windows, whose pointer crossings matter.
+  std::set<xcb_window_t> dockWindows;
+
+  std::vector<xcb_window_t> clients() const {
+    const auto list = cardinals(connection, root, clientList, XCB_ATOM_WINDOW, 4096);
+    return {list.begin(), list.end()};
+  }
+
+  std::vector<xcb_window_t> windowsOf(std::int32_t pid) const {
+    std::vector<xcb_window_t> result;
+    for (const xcb_window_t window : clients()) {
+      const auto values = cardinals(connection, window, pidAtom, XCB_ATOM_CARDINAL, 1);
+      if (!values.empty() && static_cast<std::int32_t>(values.front()) == pid) result.push_back(window);
+    }
+    return result;
+  }
+
+  // Asks for moves, property changes and input-shape changes of `window`, once.
+  void select(xcb_window_t window) {
+    {
+      std::lock_guard lock(watchedLock);
+      if (!watched.insert(window).second) return;
+    }
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    if (shape) xcb_shape_select_input(connection, window, 1);
+  }
+};
+
+std::unique_ptr<X11Desktop> X11Desktop::open() {
+  auto impl = std::make_unique<Impl>();
+  int screenNumber = 0;
+  impl->connection = xcb_connect(nullptr, &screenNumber);
+  if (!impl->connection || xcb_connection_has_error(impl->connection)) {
+    if (impl->connection) xcb_disconnect(impl->connection);
+    return nullptr;
+  }
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
+  for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+  impl->root = screens.data->root;
+  xcb_connection_t* c = impl->connection;
+  impl->clientList = internAtom(c, "_NET_CLIENT_LIST");
+  impl->pidAtom = internAtom(c, "_NET_WM_PID");
+  impl->iconGeometry = internAtom(c, "_NET_WM_ICON_GEOMETRY");
+  impl->gtkApplicationId = internAtom(c, "_GTK_APPLICATION_ID");
+  impl->utf8 = internAtom(c, "UTF8_STRING");
+  impl->windowType = internAtom(c, "_NET_WM_WINDOW_TYPE");
+  impl->dockType = internAtom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+  impl->shape = shape && shape->present;
+  if (impl->shape) impl->shapeEvent = shape->first_event;
+  return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(impl)));
+}
+
+X11Desktop::X11Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+X11Desktop::~X11Desktop() {
+  impl_->notifier.reset();
+  xcb_disconnect(impl_->connection);
+}
+
+void X11Desktop::watch(std::function<void()> changed) {
+  changed_ = std::move(changed);
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(impl_->connection, impl_->root, XCB_CW_EVENT_MASK, &mask);
+  for (const xcb_window_t window : impl_->clients()) impl_->select(window);
+  xcb_flush(impl_->connection);
+  impl_->notifier =
+      std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(impl_->connection), QSocketNotifier::Read);
+  connect(impl_->notifier.get(), &QSocketNotifier::activated, this, &X11Desktop::readEvents);
+}
+
+void X11Desktop::watchWindowsOf(std::int32_t pid) {
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                             XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  for (const xcb_window_t window : impl_->windowsOf(pid)) {
+    impl_->select(window);
+    impl_->dockWindows.insert(window);
+    xcb_change_window_attributes(impl_->connection, window, XCB_CW_EVENT_MASK, &mask);
+  }
+  xcb_flush(impl_->connection);
+}
+
+void X11Desktop::deliverQueued() { takeEvents(false); }
+
+void X11Desktop::readEvents() { takeEvents(true); }
+
+void X11Desktop::takeEvents(bool fromSocket) {
+  bool relevant = false;
+  bool newWindows = false;
+  xcb_connection_t* c = impl_->connection;
+  while (const auto event = own(fromSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c))) {
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+      if (notify->atom == impl_->clientList) newWindows = relevant = true;
+      if (notify->atom == impl_->iconGeometry) relevant = true;
+    } else if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
+      const auto* crossing = reinterpret_cast<const xcb_enter_notify_event_t*>(event.get());
+      // Crossings into the dock's child windows, if any, are not the pointer leaving it.
+      if (impl_->dockWindows.contains(crossing->event) && crossing->detail != XCB_NOTIFY_DETAIL_INFERIOR) {
+        pointerOverDock_ = type == XCB_ENTER_NOTIFY;
+        relevant = true;
+      }
+    } else if (type == XCB_CONFIGURE_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY ||
+               type == XCB_DESTROY_NOTIFY || (impl_->shape && type == impl_->shapeEvent + XCB_SHAPE_NOTIFY)) {
+      relevant = true;
+    }
+  }
+  if (newWindows) {
+    for (const xcb_window_t window : impl_->clients()) impl_->select(window);
+    xcb_flush(c);
+  }
+  if (relevant && changed_) changed_();
+}
+
+bool X11Desktop::hidden(std::int32_t pid) const {
+  if (!impl_->shape) return false;
+  xcb_connection_t* c = impl_->connection;
+  const std::vector<xcb_window_t> windows = impl_->windowsOf(pid);
+  if (windows.empty()) return false;
+  for (const xcb_window_t window : windows) {
+    const auto reply =
+        own(xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+    if (!reply) return false;
+    QRect extent;
+    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+      extent |= QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    }
+    if (std::min(extent.width(), extent.height()) > 2) return false;
+  }
+  return true;
+}
+
+std::optional<std::int32_t> X11Desktop::panelPid() const {
+  xcb_connection_t* c = impl_->connection;
+  for (const xcb_window_t window : impl_->clients()) {
+    const auto types = cardinals(c, window, impl_->windowType, XCB_ATOM_ATOM, 16);
+    if (std::find(types.begin(), types.end(), impl_->dockType) == types.end()) continue;
+    const auto pid = cardinals(c, window, impl_->pidAtom, XCB_ATOM_CARDINAL, 1);
+    if (!pid.empty() && pid.front() > 0) return static_cast<std::int32_t>(pid.front());
+  }
+  return std::nullopt;
+}
+
+std::vector<TaskButton> X11Desktop::taskButtons() const {
+  xcb_connection_t* c = impl_->connection;
+  std::vector<TaskButton> buttons;
+  for (const xcb_window_t window : impl_->clients()) {
+    const auto geometry = cardinals(c, window, impl_->iconGeometry, XCB_ATOM_CARDINAL, 4);
+    if (geometry.size() != 4 || geometry[2] == 0 || geometry[3] == 0) continue;
+    TaskButton button;
+    button.window = window;
+    button.button = QRect(static_cast<std::int32_t>(geometry[0]), static_cast<std::int32_t>(geometry[1]),
+                          static_cast<std::int32_t>(geometry[2]), static_cast<std::int32_t>(geometry[3]));
+    button.gtkApplicationId = textProperty(c, window, impl_->gtkApplicationId, impl_->utf8);
+    // WM_CLASS holds the instance and the class, each ended by a zero byte.
+    const std::string wmClass = textProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    const std::size_t split = wmClass.find('\0');
+    button.wmInstance = wmClass.substr(0, split);
+    if (split != std::string::npos) button.wmClass = std::string(wmClass.c_str() + split + 1);
+    const auto pid = cardinals(c, window, impl_->pidAtom, XCB_ATOM_CARDINAL, 1);
+    if (!pid.empty()) button.pid = static_cast<std::int32_t>(pid.front());
+    buttons.push_back(std::move(button));
+  }
+  return buttons;
+}
+
+}  // namespace kd::platform

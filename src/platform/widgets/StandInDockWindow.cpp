@@ -1,0 +1,139 @@
+#include "platform/widgets/StandInDockWindow.h"
+
+#include "platform/StandInDesktop.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
+#include "platform/desktop/StandInDockTile.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kd::platform {
+namespace {
+
+QString text(const AXNode& node, std::string_view attribute) {
+  const AXValue* value = node.find(attribute);
+  const auto* s = value ? std::get_if<std::string>(value) : nullptr;
+  return s ? QString::fromStdString(*s) : QString();
+}
+
+std::optional<QRectF> frame(const AXNode& node) {
+  const AXValue* value = node.find("AXFrame");
+  const auto* r = value ? std::get_if<QRectF>(value) : nullptr;
+  if (!r || r->isEmpty()) return std::nullopt;
+  return *r;
+}
+
+// A steady colour per title, so tiles are told apart at a glance.
+QColor tileColor(const QString& title) { return QColor::fromHsv(static_cast<int>(qHash(title) % 360), 120, 200); }
+
+}  // namespace
+
+std::vector<DockShape> dockShapes(const DesktopState& state) {
+  std::vector<DockShape> shapes;
+  for (const DesktopApplication& app : state.applications) {
+    if (app.application.bundleIdentifier != kDockBundleIdentifier || app.application.terminated || !app.element) {
+      continue;
+    }
+    for (const AXNode& list : app.element->children) {
+      const std::optional<QRectF> listFrame = frame(list);
+      if (!listFrame) continue;
+      shapes.push_back({*listFrame, true, {}, {}});
+      for (const AXNode& tile : list.children) {
+        if (const std::optional<QRectF> tileFrame = frame(tile)) {
+          shapes.push_back({*tileFrame, false, text(tile, "AXTitle"), text(tile, "AXStatusLabel")});
+        }
+      }
+    }
+    break;
+  }
+  return shapes;
+}
+
+StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), desktop_(desktop) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowTitle("Dock");
+  changes_ = desktop_.onStateChange([this] { refresh(); });
+  refresh();
+}
+
+void StandInDockWindow::showOwnTile(const StandInDockTile& tile) {
+  ownTile_ = &tile;
+  // A new frame of the tile repaints the tile alone, not the whole Dock.
+  connect(&tile, &StandInDockTile::changed, this, [this] {
+    for (const DockShape& s : shapes_) {
+      if (!s.list && s.title == QLatin1String(kOwnTileTitle))
+        update(s.frame.translated(-frame_.topLeft()).toAlignedRect());
+    }
+  });
+  update();
+}
+
+void StandInDockWindow::refresh() {
+  // The user's own dock is on screen already.
+  std::vector<DockShape> shapes = desktop_.followsRealDock() ? std::vector<DockShape>{} : dockShapes(desktop_.state());
+  QRectF bounds;
+  for (const DockShape& s : shapes) {
+    if (s.list) bounds = bounds.united(s.frame);
+  }
+  const QRect frame = bounds.toAlignedRect();
+  if (shapes == shapes_ && frame == frame_) return;
+  shapes_ = std::move(shapes);
+  frame_ = frame;
+  if (shapes_.empty()) {
+    hide();
+    return;
+  }
+  // The frames measure from the primary screen's top left.
+  setGeometry(frame_.translated(primaryScreenOrigin()));
+  update();
+  show();
+}
+
+void StandInDockWindow::paintEvent(QPaintEvent* event) {
+  const QRectF dirty = QRectF(event->rect()).translated(frame_.topLeft());
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(-QPointF(frame_.topLeft()));
+  painter.fillRect(QRectF(frame_), QColor(40, 40, 40));
+  for (const DockShape& s : shapes_) {
+    if (!s.list && !dirty.intersects(s.frame)) continue;
+    const qreal side = std::min(s.frame.width(), s.frame.height());
+    if (s.list) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(90, 90, 90));
+      painter.drawRoundedRect(s.frame, side * 0.2, side * 0.2);
+      continue;
+    }
+    // The Dock draws a tile's icon at 0.94 of its side, and an application's own icon
+    // fills 824 of its 1024 units, centred, with round corners: a custom icon of that
+    // shape laid over the tile hides it all, as on a real Dock.
+    const qreal body = side * 0.94 * 824 / 1024;
+    const qreal inset = (side - body) / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tileColor(s.title));
+    painter.drawRoundedRect(s.frame.adjusted(inset, inset, -inset, -inset), body * 0.225, body * 0.225);
+    painter.setPen(Qt::black);
+    if (ownTile_ && s.title == QLatin1String(kOwnTileTitle) && !ownTile_->content().isNull()) {
+      painter.save();
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.fillRect(s.frame, QColor(40, 40, 40));
+      painter.drawImage(s.frame, ownTile_->content());
+      painter.restore();
+    } else {
+      painter.drawText(s.frame, Qt::AlignCenter, s.title.left(2));
+    }
+    if (!s.badge.isEmpty()) {
+      const qreal h = side * 0.4;
+      const QRectF plate(s.frame.right() - h, s.frame.top(), h, h);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(230, 50, 40));
+      painter.drawEllipse(plate);
+      painter.setPen(Qt::white);
+      painter.drawText(plate, Qt::AlignCenter, s.badge);
+    }
+  }
+}
+
+}  // namespace kd::platform
