@@ -4,9 +4,9 @@
 // window system are left out. The tiles are moved between the timed passes, and a pass
 // must allocate nothing: the program fails when one does. Timed on the thread's CPU
 // clock, for a rate per core on a shared machine.
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockBadge.h"
-#include "dock/DockOverlayClock.h"
+#include "dock/overlay/DockArtworkPanel.h"
+#include "dock/overlay/DockBadge.h"
+#include "dock/overlay/DockOverlayClock.h"
 #include "platform/StandInDesktop.h"
 #include "platform/UserDefaults.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/LiveInspectorPanes.h"
 #include "app/ModelInspector.h"
-#include "dock/DockBadge.h"
+#include "dock/overlay/DockBadge.h"
 #include "editor/BadgeAudition.h"
 #include "editor/MailPreviewMode.h"
 #include "live/browsers/views/ChromeExample.h"

@@ -2,8 +2,8 @@
 
 #include "app/ModelSelection.h"
 #include "artwork/compositor/StyleArtwork.h"
-#include "dock/DockRendering.h"
-#include "dock/InstalledAppBundle.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/InstalledAppBundle.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"

@@ -3,7 +3,7 @@
 #include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
 #include "decorations/render/DressUpRenderers.h"
-#include "dock/NativeTile.h"
+#include "dock/native/NativeTile.h"
 #include "dock/views/OverlayWindow.h"
 #include "live/ai/NativeUsage.h"
 #include "live/ai/ProductInstallation.h"

@@ -6,7 +6,7 @@
 
 #include "artwork/compositor/PngData.h"
 #include "artwork/compositor/Renderers.h"
-#include "dock/DockRendering.h"
+#include "dock/native/DockRendering.h"
 #include "json/JsonFile.h"
 #include "live/ai/AssistantApp.h"
 #include "model/Model.h"

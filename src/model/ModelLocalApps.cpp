@@ -3,7 +3,7 @@
 // appearance and writing "local-apps.json".
 #include "artwork/compositor/PngData.h"
 #include "dock/CustomTiles.h"
-#include "dock/InstalledAppBundle.h"
+#include "dock/native/InstalledAppBundle.h"
 #include "finish/LocalAppArtwork.h"
 #include "json/FileError.h"
 #include "json/JsonFile.h"

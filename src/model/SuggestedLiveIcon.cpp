@@ -1,6 +1,6 @@
 #include "model/SuggestedLiveIcon.h"
 
-#include "dock/InstalledAppBundle.h"
+#include "dock/native/InstalledAppBundle.h"
 #include "live/ai/ClaudeCopy.h"
 #include "live/ai/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"

@@ -1,6 +1,6 @@
 #include "dock/presenters/DockPresenters.h"
 
-#include "dock/DockCustomTiles.h"
+#include "dock/tiles/DockCustomTiles.h"
 #include "live/ai/DockAssistantTile.h"
 #include "live/browsers/DockChromeLiveIcon.h"
 #include "live/browsers/DockSafariTiles.h"

@@ -2,7 +2,7 @@
 // over the services main hands in.
 #pragma once
 
-#include "dock/PresenterServices.h"
+#include "dock/native/PresenterServices.h"
 #include "live/ai/AssistantTileParts.h"
 #include "live/music/PlayerFeed.h"
 #include "model/core/ModelPresenters.h"

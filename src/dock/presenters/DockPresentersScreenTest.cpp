@@ -1,9 +1,9 @@
 // The running program's presenters end to end on a virtual X display with a compositing
 // manager: an app given a custom icon in the store shows it over its stand-in Dock tile,
 // and loses it when removed.
-#include "dock/DockOverlayClock.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
+#include "dock/overlay/DockOverlayClock.h"
 #include "dock/presenters/DockPresenters.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"

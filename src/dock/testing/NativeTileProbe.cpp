@@ -5,7 +5,7 @@
 //   NativeTileProbe hold <tool> <pid> <frames>    opens a tile for <pid>, draws <frames>
 //       frames, prints "ready <tool's pid>" and closes the tile at the end of its
 //       standard input; when the open fails it prints "busy" or "failed" and exits 3.
-#include "dock/NativeTile.h"
+#include "dock/native/NativeTile.h"
 
 #include <QImage>
 #include <QThreadPool>

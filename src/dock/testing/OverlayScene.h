@@ -4,9 +4,9 @@
 // only when the test says so, on the stand-in system's manual clock.
 #pragma once
 
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockBadge.h"
-#include "dock/DockOverlayClock.h"
+#include "dock/overlay/DockArtworkPanel.h"
+#include "dock/overlay/DockBadge.h"
+#include "dock/overlay/DockOverlayClock.h"
 #include "platform/DockSceneFixture.h"
 #include "platform/desktop/StandInSystem.h"
 #include "testing/TestFolder.h"

@@ -2,7 +2,7 @@
 // and opens (with the pid) and closes are recorded in order.
 #pragma once
 
-#include "dock/NativeTileContext.h"
+#include "dock/native/NativeTileContext.h"
 
 #include <algorithm>
 #include <deque>

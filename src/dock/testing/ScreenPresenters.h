@@ -4,9 +4,9 @@
 // test calls `clock.update`.
 #pragma once
 
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
-#include "dock/PresenterServices.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
+#include "dock/native/PresenterServices.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"

@@ -5,7 +5,7 @@
 // badge hole clear. Windows of a higher level stack above those of a lower one.
 #pragma once
 
-#include "dock/OverlaySurfaces.h"
+#include "dock/overlay/OverlaySurfaces.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "dock/views/OverlayWindow.h"
 
-#include "dock/DockBadge.h"
+#include "dock/overlay/DockBadge.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenShot.h"

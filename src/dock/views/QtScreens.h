@@ -3,7 +3,7 @@
 // as backing scale and the refresh rate.
 #pragma once
 
-#include "dock/OverlaySurfaces.h"
+#include "dock/overlay/OverlaySurfaces.h"
 
 #include <QObject>
 

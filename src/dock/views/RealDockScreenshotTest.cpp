@@ -2,9 +2,9 @@
 // program's own (testing/RealDesktop.h) with openbox and xcompmgr: a solid colour over
 // the tile and nowhere else, following a moved tile, letting a click through to the dock,
 // and hiding with it. Skipped, with the reason, where a program is not installed.
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockBadge.h"
-#include "dock/DockOverlayClock.h"
+#include "dock/overlay/DockArtworkPanel.h"
+#include "dock/overlay/DockBadge.h"
+#include "dock/overlay/DockOverlayClock.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "dock/views/testing/RealDesktop.h"

@@ -3,7 +3,7 @@
 // time on each paint. Main thread only.
 #pragma once
 
-#include "dock/OverlaySurfaces.h"
+#include "dock/overlay/OverlaySurfaces.h"
 #include "live/ai/ThinkingStrip.h"
 #include "platform/MediaTime.h"
 

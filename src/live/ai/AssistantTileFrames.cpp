@@ -2,8 +2,8 @@
 // reading and answering state, the frame on show and its drawing into the panels.
 #include "artwork/compositor/StyleArtwork.h"
 #include "artwork/compositor/UsageLabelRules.h"
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockOverlayClock.h"
+#include "dock/overlay/DockArtworkPanel.h"
+#include "dock/overlay/DockOverlayClock.h"
 #include "finish/LiveFinish.h"
 #include "finish/UsageLabelOverlay.h"
 #include "finish/UsageTransition.h"

@@ -1,6 +1,6 @@
 // What an AI tile shows: when it rebuilds its still, plays a transition or a strip, and
 // at which rates the panels and the native tile draw them.
-#include "dock/NativeTileRoute.h"
+#include "dock/native/NativeTileRoute.h"
 #include "finish/UsageTransition.h"
 #include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/AssistantRenderState.h"

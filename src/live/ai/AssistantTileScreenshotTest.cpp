@@ -3,8 +3,8 @@
 // drawn by the compositor in the real overlay window over the stand-in Dock's tile, then
 // the thinking strip playing once the detector says Claude answers. The pictures are
 // kept as test artifacts.
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
 #include "dock/testing/ChildProcess.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"

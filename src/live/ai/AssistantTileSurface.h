@@ -1,7 +1,7 @@
 // One panel of an AI tile with the artwork view it shows; the tile's own parts.
 #pragma once
 
-#include "dock/DockArtworkPanel.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "live/ai/AssistantPanelArtwork.h"
 #include "live/ai/DockAssistantTile.h"
 

@@ -8,8 +8,8 @@
 // Main thread only.
 #pragma once
 
-#include "dock/NativeTileApp.h"
-#include "dock/PresenterServices.h"
+#include "dock/native/NativeTileApp.h"
+#include "dock/native/PresenterServices.h"
 #include "live/ai/AssistantRenderState.h"
 #include "live/ai/AssistantTile.h"
 #include "live/ai/AssistantTileParts.h"

@@ -2,7 +2,7 @@
 // reports, and how it stops.
 #include "live/ai/DockAssistantTile.h"
 
-#include "dock/NativeTileRoute.h"
+#include "dock/native/NativeTileRoute.h"
 #include "live/ai/SensorClients.h"
 #include "live/ai/ThinkingPulse.h"
 #include "live/ai/testing/AssistantTileScene.h"

@@ -1,9 +1,9 @@
 #include "live/browsers/DockChromeLiveIcon.h"
 
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/InstalledAppBundle.h"
-#include "dock/NativeTileApp.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/InstalledAppBundle.h"
+#include "dock/native/NativeTileApp.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "finish/FinishInteraction.h"
 #include "platform/ReaderPools.h"
 #include "platform/RunOnPool.h"

@@ -6,8 +6,8 @@
 // Chrome is asked at most once a second. Main thread only.
 #pragma once
 
-#include "dock/NativeTileRoute.h"
-#include "dock/PresenterServices.h"
+#include "dock/native/NativeTileRoute.h"
+#include "dock/native/PresenterServices.h"
 #include "finish/LiveFinish.h"
 #include "live/browsers/ChromeLiveIcon.h"
 

@@ -2,7 +2,7 @@
 // stand-in Chrome, a child process, answers the loading probe over its Apple-event
 // socket, and the orb drawn by the real renderer turns in the real overlay windows over
 // the stand-in Dock's Chrome tile. The picture is kept as a test artifact.
-#include "dock/DockArtworkPanel.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"

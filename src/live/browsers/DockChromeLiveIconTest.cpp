@@ -1,8 +1,8 @@
 #include "live/browsers/DockChromeLiveIcon.h"
 
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
 #include "live/browsers/testing/ChromeScene.h"
 #include "live/browsers/testing/FakeChromeProcess.h"

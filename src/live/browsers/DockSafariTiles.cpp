@@ -1,9 +1,9 @@
 #include "live/browsers/DockSafariTiles.h"
 
-#include "dock/DockArtworkPanel.h"
-#include "dock/InstalledAppBundle.h"
-#include "dock/NativeTileApp.h"
-#include "dock/NativeTileRoute.h"
+#include "dock/native/InstalledAppBundle.h"
+#include "dock/native/NativeTileApp.h"
+#include "dock/native/NativeTileRoute.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "live/browsers/render/SafariCompassView.h"

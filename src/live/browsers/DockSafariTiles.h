@@ -6,7 +6,7 @@
 // until configure() gives it a compass.
 #pragma once
 
-#include "dock/PresenterServices.h"
+#include "dock/native/PresenterServices.h"
 #include "live/browsers/SafariActivity.h"
 #include "live/browsers/SafariTiles.h"
 

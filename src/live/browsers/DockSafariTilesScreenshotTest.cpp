@@ -3,7 +3,7 @@
 // Safari tile, its needle turning while Safari's focused window loads a page and its rim
 // filling as a download grows in the Downloads folder. The pictures are kept as artifacts.
 #include "artwork/compositor/Renderers.h"
-#include "dock/DockArtworkPanel.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"

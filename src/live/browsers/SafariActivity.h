@@ -5,7 +5,7 @@
 // the editor's preview and inspector observe the same. Main thread.
 #pragma once
 
-#include "dock/InstalledAppBundle.h"
+#include "dock/native/InstalledAppBundle.h"
 #include "live/browsers/SafariCompass.h"
 #include "live/browsers/SafariLoading.h"
 #include "live/browsers/SafariNeedleMotion.h"

@@ -7,7 +7,7 @@
 // only; nothing is shown until configure() gives it a Finder record.
 #pragma once
 
-#include "dock/PresenterServices.h"
+#include "dock/native/PresenterServices.h"
 #include "live/finder/FinderCopyActivity.h"
 #include "live/finder/FinderTiles.h"
 

@@ -1,9 +1,9 @@
 #include "live/finder/DockFinderTiles.h"
 
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
-#include "dock/NativeTileRoute.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
+#include "dock/native/NativeTileRoute.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/RecordingNativeTiles.h"
 #include "live/finder/FinderFaceView.h"

@@ -7,7 +7,7 @@
 // is something to show. Main thread only; it starts with no tiles and no polling.
 #pragma once
 
-#include "dock/PresenterServices.h"
+#include "dock/native/PresenterServices.h"
 #include "live/mail/MailActivityTiles.h"
 #include "live/mail/MailSample.h"
 

@@ -3,7 +3,7 @@
 // over the tile whose view measures the badge and paints flames around it. The screen
 // and the view's picture are kept as test artifacts.
 #include "artwork/compositor/Renderers.h"
-#include "dock/DockArtworkPanel.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"

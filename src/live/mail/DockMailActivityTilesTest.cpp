@@ -2,9 +2,9 @@
 
 #include "artwork/compositor/PngData.h"
 #include "artwork/compositor/Renderers.h"
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
 #include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"

@@ -1,8 +1,8 @@
 // The Mail live icon on a real Linux dock: a Plank of the test's own on a private bus
 // places the application's tile, and the application announces its unread count as a
 // launcher entry. Skipped where dbus-daemon is not installed.
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
 #include "dock/testing/LauncherEntryScene.h"
 #include "live/mail/DockMailActivityTiles.h"
 #include "live/mail/MailTileState.h"

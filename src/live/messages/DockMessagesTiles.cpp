@@ -1,7 +1,7 @@
 #include "live/messages/DockMessagesTiles.h"
 
-#include "dock/DockArtworkPanel.h"
-#include "dock/OverlaySurfaces.h"
+#include "dock/overlay/DockArtworkPanel.h"
+#include "dock/overlay/OverlaySurfaces.h"
 #include "platform/desktop/System.h"
 
 #include <QPainter>

@@ -6,7 +6,7 @@
 // unread count rises. Main thread only; nothing runs until configure() gives it options.
 #pragma once
 
-#include "dock/PresenterServices.h"
+#include "dock/native/PresenterServices.h"
 #include "live/messages/BubblePicture.h"
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/MessagesTiles.h"

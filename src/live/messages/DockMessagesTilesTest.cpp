@@ -1,7 +1,7 @@
 #include "live/messages/DockMessagesTiles.h"
 
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
 #include "dock/testing/OverlayScene.h"
 #include "live/messages/render/MessagesArtwork.h"
 

@@ -1,6 +1,6 @@
 #include "live/music/LivePlayerFeed.h"
 
-#include "dock/InstalledAppBundle.h"
+#include "dock/native/InstalledAppBundle.h"
 #include "live/music/CoverImage.h"
 #include "live/music/render/PlayerImage.h"
 #include "platform/MediaTime.h"

@@ -3,13 +3,13 @@
 // tile's panel over the stand-in Dock showing the turning disc; the inspector says
 // "Connected" and the sidebar's thumbnail shows the same tile.
 #include "artwork/compositor/Renderers.h"
-#include "dock/CustomTile.h"
-#include "dock/DockCustomTiles.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/RuntimeFolder.h"
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
+#include "dock/tiles/CustomTile.h"
+#include "dock/tiles/DockCustomTiles.h"
 #include "live/music/LivePlayerFeed.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/testing/FakePlayerProcess.h"

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
-#include "dock/DockArtworkPanel.h"
-#include "dock/DockRendering.h"
-#include "dock/NativeTileContext.h"
+#include "dock/native/DockRendering.h"
+#include "dock/native/NativeTileContext.h"
+#include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
 #include "live/ai/AssistantApp.h"
 #include "live/ai/AssistantTileStore.h"

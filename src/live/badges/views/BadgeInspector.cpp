@@ -2,7 +2,7 @@
 
 #include "artwork/controls/ControlFonts.h"
 #include "artwork/controls/SecondaryCaption.h"
-#include "dock/DockBadge.h"
+#include "dock/overlay/DockBadge.h"
 #include "json/EnumCases.h"
 #include "live/badges/views/BadgeSwatch.h"
 #include "live/badges/views/Stepper.h"

@@ -1,7 +1,7 @@
 #include "live/badges/views/BadgeInspector.h"
 
 #include "artwork/controls/ControlTesting.h"
-#include "dock/DockBadge.h"
+#include "dock/overlay/DockBadge.h"
 #include "live/badges/views/BadgeSwatch.h"
 #include "live/badges/views/Stepper.h"
 #include "platform/MediaTime.h"

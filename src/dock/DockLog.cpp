@@ -1,7 +1,0 @@
-#include "dock/DockLog.h"
-
-namespace kd {
-
-Q_LOGGING_CATEGORY(dockLog, "kaleidrop.dock")
-
-}  // namespace kd
