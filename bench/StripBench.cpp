@@ -4,7 +4,7 @@
 // ready within a second of an answer starting and the re-render a shown countdown forces
 // every minute costs under 2 % of a core.
 #include "CpuRateReporter.h"
-#include "live/ai/ThinkingStripRender.h"
+#include "live/ai/strip/ThinkingStripRender.h"
 #include "water/WaterFrame.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "artwork/records/ArtworkTreatment.h"
 #include "artwork/records/Paints.h"
 #include "json/JsonFile.h"
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "live/finder/FinderCharacter.h"
 #include "looks/LookBatch.h"
 #include "records/LocalApp.h"

@@ -5,7 +5,7 @@
 #include "dock/native/DockRendering.h"
 #include "dock/native/InstalledAppBundle.h"
 #include "finish/LocalAppArtwork.h"
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "live/ai/views/ThinkingPulseAccess.h"
 #include "live/browsers/ChromeLiveIcon.h"

@@ -1,7 +1,7 @@
 #include "app/ModelLooks.h"
 
 #include "finish/LocalAppArtwork.h"
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ProductInstallation.h"
 #include "looks/store/LooksStore.h"
 #include "model/CaptureLocalApp.h"
 #include "model/Model.h"

@@ -1,6 +1,6 @@
 #include "app/ModelSelection.h"
 
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "model/Model.h"
 #include "platform/ResolvedPath.h"

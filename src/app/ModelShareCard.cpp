@@ -2,7 +2,7 @@
 
 #include "artwork/compositor/StyleArtwork.h"
 #include "finish/LocalAppArtwork.h"
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "model/Model.h"
 #include "platform/desktop/System.h"

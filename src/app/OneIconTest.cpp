@@ -21,7 +21,7 @@
 #include "editor/InspectorChoices.h"
 #include "editor/views/PreviewStage.h"
 #include "finish/LocalAppArtwork.h"
-#include "live/ai/AssistantApp.h"
+#include "live/ai/live/AssistantApp.h"
 #include "model/ModelHarness.h"
 #include "platform/widgets/StandInDockWindow.h"
 #include "sharing/SharedIconCreation.h"

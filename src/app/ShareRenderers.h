@@ -4,7 +4,7 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
-#include "live/ai/ThinkingStripRender.h"
+#include "live/ai/strip/ThinkingStripRender.h"
 #include "sharing/SnapshotRenderers.h"
 
 namespace kd {

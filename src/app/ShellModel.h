@@ -5,7 +5,7 @@
 // of the shell reaches.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "editor/RenderingAccess.h"
-#include "live/ai/LiveProfile.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
+#include "live/ai/records/LiveProfile.h"
 #include "live/music/MusicPlayer.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "artwork/compositor/WeeklyCountdown.h"
-#include "live/ai/LiveProfile.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"

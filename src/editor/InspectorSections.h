@@ -3,7 +3,7 @@
 // column and its tests read the same list.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "records/LocalApp.h"
 #include "records/Style.h"
 

@@ -3,7 +3,7 @@
 // and opening it. The app adapts the store (ModelInspector); tests use FakeItemActions.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/LocalApp.h"
 
 #include <QUuid>

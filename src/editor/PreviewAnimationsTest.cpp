@@ -1,6 +1,6 @@
 #include "editor/PreviewAnimations.h"
 
-#include "live/ai/ThinkingStrip.h"
+#include "live/ai/strip/ThinkingStrip.h"
 #include "platform/MediaTime.h"
 
 #include <gtest/gtest.h>

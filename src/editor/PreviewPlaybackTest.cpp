@@ -1,6 +1,6 @@
 #include "editor/PreviewPlayback.h"
 
-#include "live/ai/ThinkingStrip.h"
+#include "live/ai/strip/ThinkingStrip.h"
 #include "platform/MediaTime.h"
 
 #include <gtest/gtest.h>

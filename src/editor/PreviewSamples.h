@@ -3,7 +3,7 @@
 #pragma once
 
 #include "artwork/compositor/WeeklyCountdown.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "live/badges/BadgeOptions.h"
 #include "live/badges/EditorBadgeState.h"
 #include "records/Reading.h"

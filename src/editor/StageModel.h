@@ -6,7 +6,7 @@
 #include "artwork/compositor/PreviewTargets.h"
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "finish/UsageTransition.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "live/badges/BadgeOptions.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"

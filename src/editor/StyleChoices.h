@@ -3,7 +3,7 @@
 // to store. One function per choice keeps the saved keys in one place.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "records/Style.h"
 
 #include <QByteArray>

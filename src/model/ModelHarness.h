@@ -8,7 +8,7 @@
 #include "artwork/compositor/Renderers.h"
 #include "dock/native/DockRendering.h"
 #include "json/JsonFile.h"
-#include "live/ai/AssistantApp.h"
+#include "live/ai/live/AssistantApp.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
 #include "platform/UserDefaults.h"

@@ -7,7 +7,7 @@
 #include "finish/LocalAppArtwork.h"
 #include "json/FileError.h"
 #include "json/JsonFile.h"
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"

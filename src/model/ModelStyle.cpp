@@ -2,7 +2,7 @@
 // list the presenters show, and handing it to every presenter.
 #include "dock/CustomTiles.h"
 #include "json/JsonError.h"
-#include "live/ai/AssistantTile.h"
+#include "live/ai/live/AssistantTile.h"
 #include "live/ai/store/AiStore.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/browsers/store/BrowsersStore.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "dock/CustomTiles.h"
-#include "live/ai/AssistantTile.h"
-#include "live/ai/UsageDashboards.h"
+#include "live/ai/live/AssistantTile.h"
+#include "live/ai/live/UsageDashboards.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/finder/FinderTiles.h"

@@ -1,8 +1,8 @@
 #include "model/SuggestedLiveIcon.h"
 
 #include "dock/native/InstalledAppBundle.h"
-#include "live/ai/ClaudeCopy.h"
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ClaudeCopy.h"
+#include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"

@@ -3,7 +3,7 @@
 // whose action turns the matching live icon on.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "live/music/MusicPlayer.h"
 #include "platform/desktop/System.h"
 #include "records/LocalApp.h"

@@ -4,7 +4,7 @@
 // starts (a collection card's on its snapshot thread); its frames are asked one at a time.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "live/badges/EditorBadgeState.h"
 #include "sharing/SnapshotRenderers.h"
 

@@ -6,8 +6,8 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "artwork/compositor/WeeklyCountdown.h"
-#include "live/ai/LiveProfile.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
+#include "live/ai/records/LiveProfile.h"
 #include "platform/MotionPreferences.h"
 #include "platform/UserDefaults.h"
 #include "records/LocalApp.h"

@@ -3,7 +3,7 @@
 // that pass through the treatment renderer are kept in one process-wide cache.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "records/Style.h"
 
 #include <QByteArray>

@@ -9,7 +9,7 @@
 #include "artwork/compositor/IconPixels.h"
 #include "artwork/controls/Binding.h"
 #include "artwork/records/ArtworkTreatment.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "records/Style.h"
 
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "decorations/DressUp.h"
 #include "decorations/views/Accessory.h"
 #include "decorations/views/AccessorySample.h"
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "records/LocalApp.h"
 
 #include <QImage>

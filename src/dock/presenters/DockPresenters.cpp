@@ -1,7 +1,7 @@
 #include "dock/presenters/DockPresenters.h"
 
 #include "dock/tiles/DockCustomTiles.h"
-#include "live/ai/DockAssistantTile.h"
+#include "live/ai/dock/DockAssistantTile.h"
 #include "live/browsers/DockChromeLiveIcon.h"
 #include "live/browsers/DockSafariTiles.h"
 #include "live/finder/DockFinderTiles.h"

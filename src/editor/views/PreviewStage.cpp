@@ -10,7 +10,7 @@
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
-#include "live/ai/ThinkingStrip.h"
+#include "live/ai/strip/ThinkingStrip.h"
 #include "live/badges/render/BadgeFire.h"
 #include "live/badges/render/SampleBadge.h"
 #include "platform/ResolvedPath.h"

@@ -6,9 +6,9 @@
 
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/WeeklyCountdown.h"
-#include "live/ai/Product.h"
-#include "live/ai/ThinkingStrip.h"
 #include "live/ai/UsageAnswer.h"
+#include "live/ai/product/Product.h"
+#include "live/ai/strip/ThinkingStrip.h"
 #include "records/Style.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // live icon reads them.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "platform/UserDefaults.h"
 
 namespace kd {

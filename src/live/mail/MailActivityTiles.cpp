@@ -1,6 +1,6 @@
 #include "live/mail/MailActivityTiles.h"
 
-#include "live/ai/ProductInstallation.h"
+#include "live/ai/live/ProductInstallation.h"
 
 namespace kd {
 

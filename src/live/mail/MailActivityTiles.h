@@ -3,7 +3,7 @@
 // makes its tiles match the targets.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "live/badges/BadgeOptions.h"
 #include "live/mail/MailOptions.h"
 #include "platform/SystemPlaces.h"

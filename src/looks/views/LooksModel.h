@@ -4,7 +4,7 @@
 // go onto. The app adapts the store to it; the views never see the store itself.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "looks/LookBatch.h"
 #include "looks/SavedLook.h"
 #include "records/LocalApp.h"

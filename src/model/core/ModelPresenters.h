@@ -2,7 +2,7 @@
 // that record what they are told in a test.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/LocalApp.h"
 
 #include <QImage>

@@ -11,7 +11,7 @@
 // the core and supplies the few operations that cross rooms.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "model/core/ModelServices.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"

@@ -3,7 +3,7 @@
 // once; the same sheet again changes nothing. Clicks pass through.
 #pragma once
 
-#include "live/ai/ThinkingStrip.h"
+#include "live/ai/strip/ThinkingStrip.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -3,9 +3,9 @@
 // configured apps a profile covers.
 #pragma once
 
-#include "live/ai/AssistantTileStore.h"
-#include "live/ai/ClaudeProfileTarget.h"
-#include "live/ai/LiveProfile.h"
+#include "live/ai/live/AssistantTileStore.h"
+#include "live/ai/records/ClaudeProfileTarget.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/Reading.h"
 
 #include <QObject>

@@ -11,11 +11,11 @@
 #include "dock/native/NativeTileContext.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
-#include "live/ai/AssistantApp.h"
-#include "live/ai/AssistantTileStore.h"
-#include "live/ai/DockAssistantTile.h"
-#include "live/ai/SensorClients.h"
-#include "live/ai/UsageDashboards.h"
+#include "live/ai/dock/DockAssistantTile.h"
+#include "live/ai/dock/SensorClients.h"
+#include "live/ai/live/AssistantApp.h"
+#include "live/ai/live/AssistantTileStore.h"
+#include "live/ai/live/UsageDashboards.h"
 
 #include <QTest>
 

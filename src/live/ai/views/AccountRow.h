@@ -4,7 +4,7 @@
 // (Claude and Cursor) and the one that opens the application.
 #pragma once
 
-#include "live/ai/LiveProfile.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/Reading.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // same cell at the same moment. Playing paints one cell per tick at the strip's cell rate.
 #pragma once
 
-#include "live/ai/AssistantArtworkFrames.h"
+#include "live/ai/strip/AssistantArtworkFrames.h"
 
 #include <QImage>
 #include <QTimer>

@@ -2,7 +2,7 @@
 // mark, drawn in the label's text colour; the text alone when there is no mark.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // focused or selected tile plays, and none under Reduce Motion.
 #pragma once
 
-#include "live/ai/ThinkingStripRender.h"
+#include "live/ai/strip/ThinkingStripRender.h"
 #include "live/ai/views/AssistantArtworkView.h"
 
 #include <QAbstractButton>

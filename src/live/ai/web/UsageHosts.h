@@ -2,7 +2,7 @@
 // and the page script's page check take their hosts from.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 
 #include <QString>
 #include <QUrl>

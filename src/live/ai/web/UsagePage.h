@@ -1,7 +1,7 @@
 // The page script that reads a usage page, and the reading its rows make.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "records/Reading.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 // reports their changes.
 #pragma once
 
-#include "live/ai/Product.h"
-#include "live/ai/UsageDashboard.h"
+#include "live/ai/live/UsageDashboard.h"
+#include "live/ai/product/Product.h"
 #include "live/ai/web/DashboardPage.h"
 #include "live/ai/web/UsageConnectWindow.h"
 #include "platform/MediaTime.h"

@@ -1,7 +1,7 @@
 // The usage dashboards of every Claude and Cursor profile, each in its own web profile.
 #pragma once
 
-#include "live/ai/UsageDashboards.h"
+#include "live/ai/live/UsageDashboards.h"
 #include "live/ai/web/WebUsageDashboard.h"
 
 #include <map>

@@ -1,0 +1,44 @@
+#include "live/ai/dock/AssistantPanelArtwork.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kd {
+
+QImage stripCell(const ThinkingStrip& strip, double time) {
+  if (strip.frameCount <= 0 || strip.side <= 0) return {};
+  return strip.nativeFrame(strip.liveIndex(time));
+}
+
+void AssistantPanelArtwork::paint(QPainter& painter, const QRectF& rect) {
+  const QImage shown = currentImage();
+  if (shown.isNull()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // Scaled proportionally to fit, centred.
+  const QSizeF size = QSizeF(shown.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size), shown);
+  painter.restore();
+}
+
+bool AssistantPanelArtwork::setImage(const QImage& image) {
+  if (image.cacheKey() == image_.cacheKey()) return false;
+  image_ = image;
+  return true;
+}
+
+void AssistantPanelArtwork::play(std::shared_ptr<const ThinkingStrip> strip) { playing_ = std::move(strip); }
+
+void AssistantPanelArtwork::showFirstFrame(const ThinkingStrip& strip, std::uint64_t opening) {
+  playing_.reset();
+  image_ = stripCell(strip, clock_.mediaTime());
+  openingShown_ = opening;
+}
+
+QImage AssistantPanelArtwork::currentImage() const {
+  return playing_ ? stripCell(*playing_, clock_.mediaTime()) : image_;
+}
+
+}  // namespace kd

@@ -1,0 +1,14 @@
+#include "live/ai/dock/SensorClients.h"
+
+namespace kd {
+
+void SensorClients::set(const QUuid& id, bool on) {
+  if (on) {
+    if (clients_.empty()) start_();
+    clients_.insert(id);
+    return;
+  }
+  if (clients_.erase(id) > 0 && clients_.empty()) stop_();
+}
+
+}  // namespace kd
