@@ -2,7 +2,7 @@
 // a new pose every frame, as the panels and the native tile draw it 72 times a second.
 // Goal per core: 750 frames/s, so a lively face costs under a tenth of a core.
 #include "CpuRateReporter.h"
-#include "live/finder/FinderFace.h"
+#include "live/finder/records/FinderFace.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // it, and the gallery draws its visible samples again, every one of them changed. A
 // drag keeps up with a 120 Hz pointer at 120 steps a second.
 #include "CpuRateReporter.h"
-#include "live/finder/FinderFaceView.h"
 #include "live/finder/render/FinderFaceArtwork.h"
+#include "live/finder/tiles/FinderFaceView.h"
 #include "live/finder/views/FinderGallery.h"
 #include "live/finder/views/FinderInspector.h"
 

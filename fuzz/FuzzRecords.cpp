@@ -5,7 +5,7 @@
 #include "artwork/records/Paints.h"
 #include "json/JsonFile.h"
 #include "live/ai/records/LiveProfile.h"
-#include "live/finder/FinderCharacter.h"
+#include "live/finder/characters/FinderCharacter.h"
 #include "looks/LookBatch.h"
 #include "records/LocalApp.h"
 #include "records/Style.h"

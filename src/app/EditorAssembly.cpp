@@ -26,7 +26,7 @@
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/store/BrowsersStore.h"
 #include "live/browsers/views/SafariPane.h"
-#include "live/finder/DockFinderTiles.h"
+#include "live/finder/dock/DockFinderTiles.h"
 #include "live/finder/views/FinderInspector.h"
 #include "live/messages/DockMessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"

@@ -6,7 +6,7 @@
 #include "live/ai/store/AiStore.h"
 #include "live/browsers/SafariTiles.h"
 #include "live/browsers/store/BrowsersStore.h"
-#include "live/finder/FinderTiles.h"
+#include "live/finder/tiles/FinderTiles.h"
 #include "live/mail/MailActivityTiles.h"
 #include "live/mail/store/MailStore.h"
 #include "live/messages/MessagesTiles.h"

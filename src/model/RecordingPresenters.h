@@ -7,7 +7,7 @@
 #include "live/ai/live/UsageDashboards.h"
 #include "live/browsers/ChromeLiveIcon.h"
 #include "live/browsers/SafariTiles.h"
-#include "live/finder/FinderTiles.h"
+#include "live/finder/tiles/FinderTiles.h"
 #include "live/mail/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"

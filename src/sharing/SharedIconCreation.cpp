@@ -1,7 +1,7 @@
 #include "sharing/SharedIconCreation.h"
 
 #include "live/ai/ThinkingPulse.h"
-#include "live/finder/FinderPose.h"
+#include "live/finder/records/FinderPose.h"
 #include "shaders/ShaderEffect.h"
 
 #include <QPainter>

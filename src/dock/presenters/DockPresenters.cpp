@@ -4,7 +4,7 @@
 #include "live/ai/dock/DockAssistantTile.h"
 #include "live/browsers/DockChromeLiveIcon.h"
 #include "live/browsers/DockSafariTiles.h"
-#include "live/finder/DockFinderTiles.h"
+#include "live/finder/dock/DockFinderTiles.h"
 #include "live/mail/DockMailActivityTiles.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/messages/DockMessagesTiles.h"

@@ -1,6 +1,6 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 
-#include "live/finder/FinderFace.h"
+#include "live/finder/records/FinderFace.h"
 #include "platform/SystemPlaces.h"
 #include "platform/desktop/InstalledApps.h"
 

@@ -6,7 +6,7 @@
 // thread.
 #pragma once
 
-#include "live/finder/FinderPose.h"
+#include "live/finder/records/FinderPose.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "live/finder/render/FinderFaceArtwork.h"
 
-#include "live/finder/FinderFace.h"
+#include "live/finder/records/FinderFace.h"
 #include "platform/desktop/LinuxInstalledApps.h"
 #include "testing/TestFolder.h"
 

@@ -3,7 +3,7 @@
 #include "artwork/compositor/IconPixels.h"
 #include "finish/LocalAppArtwork.h"
 #include "json/JsonFile.h"
-#include "live/finder/FinderTiles.h"
+#include "live/finder/tiles/FinderTiles.h"
 #include "model/core/LocalAppError.h"
 #include "model/core/ReadAppearanceFile.h"
 #include "model/core/StoreCore.h"

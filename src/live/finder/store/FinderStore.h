@@ -3,8 +3,8 @@
 // list is saved.
 #pragma once
 
-#include "live/finder/FinderCharacter.h"
-#include "live/finder/FinderFace.h"
+#include "live/finder/characters/FinderCharacter.h"
+#include "live/finder/records/FinderFace.h"
 #include "records/LocalApp.h"
 
 #include <QObject>

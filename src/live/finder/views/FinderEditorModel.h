@@ -3,9 +3,9 @@
 // pane shows their message.
 #pragma once
 
-#include "live/finder/FinderCharacter.h"
-#include "live/finder/FinderFace.h"
-#include "live/finder/FinderPose.h"
+#include "live/finder/characters/FinderCharacter.h"
+#include "live/finder/records/FinderFace.h"
+#include "live/finder/records/FinderPose.h"
 #include "records/LocalApp.h"
 
 #include <QImage>

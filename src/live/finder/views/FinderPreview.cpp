@@ -1,6 +1,6 @@
 #include "live/finder/views/FinderPreview.h"
 
-#include "live/finder/FinderCopyActivity.h"
+#include "live/finder/copy/FinderCopyActivity.h"
 #include "shaders/ScaledAboutCenter.h"
 
 #include <QPainter>

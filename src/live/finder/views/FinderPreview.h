@@ -5,7 +5,7 @@
 // the copy activity reaches the face at once, between ticks.
 #pragma once
 
-#include "live/finder/FinderFaceView.h"
+#include "live/finder/tiles/FinderFaceView.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "live/finder/views/FinderPreview.h"
 
-#include "live/finder/FinderCopyActivity.h"
+#include "live/finder/copy/FinderCopyActivity.h"
 #include "live/finder/testing/FinderScene.h"
 #include "live/finder/views/FinderEditorModel.h"
 #include "platform/DesktopServices.h"

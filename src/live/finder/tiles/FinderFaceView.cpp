@@ -1,4 +1,4 @@
-#include "live/finder/FinderFaceView.h"
+#include "live/finder/tiles/FinderFaceView.h"
 
 #include "finish/LocalAppArtwork.h"
 

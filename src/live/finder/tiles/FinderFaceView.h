@@ -7,7 +7,7 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
-#include "live/finder/FinderPose.h"
+#include "live/finder/records/FinderPose.h"
 #include "records/LocalApp.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "live/finder/FinderPose.h"
+#include "live/finder/records/FinderPose.h"
 
-#include "live/finder/FinderFace.h"
+#include "live/finder/records/FinderFace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "live/finder/FinderTiles.h"
+#include "live/finder/tiles/FinderTiles.h"
 
 #include "records/StandardPath.h"
 

@@ -1,6 +1,6 @@
-#include "live/finder/FinderCopyActivity.h"
+#include "live/finder/copy/FinderCopyActivity.h"
 
-#include "live/finder/FinderCopyProbe.h"
+#include "live/finder/copy/FinderCopyProbe.h"
 
 #include <chrono>
 #include <cmath>

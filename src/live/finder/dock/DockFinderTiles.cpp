@@ -1,4 +1,4 @@
-#include "live/finder/DockFinderTiles.h"
+#include "live/finder/dock/DockFinderTiles.h"
 
 #include "dock/native/DockRendering.h"
 #include "dock/native/InstalledAppBundle.h"
@@ -9,7 +9,7 @@
 #include "dock/tiles/TileDecorationView.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LocalAppArtwork.h"
-#include "live/finder/FinderFaceView.h"
+#include "live/finder/tiles/FinderFaceView.h"
 #include "platform/desktop/System.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "live/finder/DockFinderTiles.h"
+#include "live/finder/dock/DockFinderTiles.h"
 
 #include "dock/native/DockRendering.h"
 #include "dock/native/NativeTileContext.h"
@@ -6,8 +6,8 @@
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/RecordingNativeTiles.h"
-#include "live/finder/FinderFaceView.h"
 #include "live/finder/testing/FinderScene.h"
+#include "live/finder/tiles/FinderFaceView.h"
 
 #include <gtest/gtest.h>
 

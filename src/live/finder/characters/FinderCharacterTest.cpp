@@ -1,4 +1,4 @@
-#include "live/finder/FinderCharacter.h"
+#include "live/finder/characters/FinderCharacter.h"
 
 #include "json/JsonFile.h"
 #include "model/core/ReadAppearanceFile.h"

@@ -1,4 +1,4 @@
-#include "live/finder/FinderCopyProbe.h"
+#include "live/finder/copy/FinderCopyProbe.h"
 
 #include "platform/BundleStrings.h"
 #include "platform/SystemPlaces.h"

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "dock/native/PresenterServices.h"
-#include "live/finder/FinderCopyActivity.h"
-#include "live/finder/FinderTiles.h"
+#include "live/finder/copy/FinderCopyActivity.h"
+#include "live/finder/tiles/FinderTiles.h"
 
 #include <QImage>
 #include <QTimer>

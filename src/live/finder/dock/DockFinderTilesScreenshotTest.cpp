@@ -6,10 +6,10 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
-#include "live/finder/DockFinderTiles.h"
-#include "live/finder/FinderFaceView.h"
+#include "live/finder/dock/DockFinderTiles.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/testing/FinderScene.h"
+#include "live/finder/tiles/FinderFaceView.h"
 #include "platform/widgets/StandInDockWindow.h"
 
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "live/finder/FinderCopyActivity.h"
-#include "live/finder/FinderCopyProbe.h"
+#include "live/finder/copy/FinderCopyActivity.h"
+#include "live/finder/copy/FinderCopyProbe.h"
 
 #include "platform/StandInDesktop.h"
 #include "testing/TestFolder.h"

@@ -1,4 +1,4 @@
-#include "live/finder/FinderFace.h"
+#include "live/finder/records/FinderFace.h"
 
 #include "json/JsonFile.h"
 

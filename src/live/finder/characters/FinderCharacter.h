@@ -5,7 +5,7 @@
 
 #include "json/JsonFwd.h"
 #include "live/badges/BadgeOptions.h"
-#include "live/finder/FinderFace.h"
+#include "live/finder/records/FinderFace.h"
 #include "records/Style.h"
 
 #include <QByteArray>
