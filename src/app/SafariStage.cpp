@@ -1,7 +1,7 @@
 #include "app/SafariStage.h"
 
 #include "editor/views/PreviewStage.h"
-#include "live/browsers/SafariActivity.h"
+#include "live/browsers/tiles/SafariActivity.h"
 #include "live/browsers/views/SafariPreview.h"
 
 namespace kd {

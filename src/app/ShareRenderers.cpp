@@ -6,7 +6,7 @@
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/live/AssistantApp.h"
 #include "live/ai/live/ProductInstallation.h"
-#include "live/browsers/SafariNeedleMotion.h"
+#include "live/browsers/records/SafariNeedleMotion.h"
 #include "live/browsers/render/SafariCompassView.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/messages/BubblePicture.h"

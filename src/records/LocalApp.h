@@ -6,7 +6,7 @@
 
 #include "json/JsonFwd.h"
 #include "live/badges/BadgeOptions.h"
-#include "live/browsers/SafariCompass.h"
+#include "live/browsers/records/SafariCompass.h"
 #include "live/finder/records/FinderFace.h"
 #include "live/mail/MailOptions.h"
 #include "live/messages/MessagesOptions.h"

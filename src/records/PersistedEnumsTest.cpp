@@ -10,7 +10,7 @@
 #include "live/ai/product/Product.h"
 #include "live/ai/product/ThinkingAnimation.h"
 #include "live/badges/BadgeOptions.h"
-#include "live/browsers/SafariArchive.h"
+#include "live/browsers/records/SafariArchive.h"
 #include "live/mail/MailOptions.h"
 #include "live/music/MusicPlayer.h"
 #include "live/music/PlayerOptions.h"

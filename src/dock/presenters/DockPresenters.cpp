@@ -2,8 +2,8 @@
 
 #include "dock/tiles/DockCustomTiles.h"
 #include "live/ai/dock/DockAssistantTile.h"
-#include "live/browsers/DockChromeLiveIcon.h"
-#include "live/browsers/DockSafariTiles.h"
+#include "live/browsers/dock/DockChromeLiveIcon.h"
+#include "live/browsers/dock/DockSafariTiles.h"
 #include "live/finder/dock/DockFinderTiles.h"
 #include "live/mail/DockMailActivityTiles.h"
 #include "live/mail/artwork/MailArtwork.h"

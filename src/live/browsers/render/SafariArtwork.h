@@ -5,7 +5,7 @@
 // pictures are made once, safely from any thread.
 #pragma once
 
-#include "live/browsers/SafariCompass.h"
+#include "live/browsers/records/SafariCompass.h"
 #include "live/browsers/render/SafariCanvas.h"
 #include "live/browsers/render/SafariSystemLayers.h"
 

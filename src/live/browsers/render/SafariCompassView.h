@@ -6,8 +6,8 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
-#include "live/browsers/SafariCompass.h"
-#include "live/browsers/SafariNeedleMotion.h"
+#include "live/browsers/records/SafariCompass.h"
+#include "live/browsers/records/SafariNeedleMotion.h"
 #include "live/browsers/render/SafariCanvas.h"
 #include "live/browsers/render/SafariOptics.h"
 

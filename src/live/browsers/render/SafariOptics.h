@@ -5,8 +5,8 @@
 // pixel centres with transparency outside.
 #pragma once
 
-#include "live/browsers/SafariCompass.h"
-#include "live/browsers/SafariNeedleMotion.h"
+#include "live/browsers/records/SafariCompass.h"
+#include "live/browsers/records/SafariNeedleMotion.h"
 
 #include <QColor>
 #include <QImage>

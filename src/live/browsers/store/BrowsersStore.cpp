@@ -1,8 +1,8 @@
 #include "live/browsers/store/BrowsersStore.h"
 
 #include "finish/LocalAppArtwork.h"
-#include "live/browsers/ChromeLiveIcon.h"
-#include "live/browsers/SafariTiles.h"
+#include "live/browsers/tiles/ChromeLiveIcon.h"
+#include "live/browsers/tiles/SafariTiles.h"
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/desktop/System.h"

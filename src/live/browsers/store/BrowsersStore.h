@@ -2,7 +2,7 @@
 // Safari compass.
 #pragma once
 
-#include "live/browsers/SafariCompass.h"
+#include "live/browsers/records/SafariCompass.h"
 
 #include <QObject>
 #include <QUuid>

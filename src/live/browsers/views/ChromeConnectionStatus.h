@@ -3,7 +3,7 @@
 // releases the live icon, and shows nothing after.
 #pragma once
 
-#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/tiles/ChromeLiveIcon.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,8 +5,8 @@
 #include "artwork/controls/FlexibleColumns.h"
 #include "artwork/controls/SecondaryCaption.h"
 #include "artwork/controls/symbols/ControlSymbols.h"
-#include "live/browsers/SafariActivity.h"
 #include "live/browsers/render/SafariArtwork.h"
+#include "live/browsers/tiles/SafariActivity.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "artwork/controls/Binding.h"
-#include "live/browsers/SafariCompass.h"
-#include "live/browsers/SafariLoading.h"
+#include "live/browsers/records/SafariCompass.h"
+#include "live/browsers/tiles/SafariLoading.h"
 
 #include <QImage>
 #include <QObject>

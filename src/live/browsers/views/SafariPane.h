@@ -5,7 +5,7 @@
 
 #include "artwork/controls/Binding.h"
 #include "editor/SafariSamples.h"
-#include "live/browsers/SafariCompass.h"
+#include "live/browsers/records/SafariCompass.h"
 
 #include <QWidget>
 

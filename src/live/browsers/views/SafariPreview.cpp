@@ -1,7 +1,7 @@
 #include "live/browsers/views/SafariPreview.h"
 
 #include "live/badges/views/EditorDockBadge.h"
-#include "live/browsers/SafariActivity.h"
+#include "live/browsers/tiles/SafariActivity.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
 

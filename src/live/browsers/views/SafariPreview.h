@@ -7,9 +7,9 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "finish/LiveFinish.h"
-#include "live/browsers/SafariCompass.h"
-#include "live/browsers/SafariLoading.h"
+#include "live/browsers/records/SafariCompass.h"
 #include "live/browsers/render/SafariCompassView.h"
+#include "live/browsers/tiles/SafariLoading.h"
 #include "platform/Subscription.h"
 #include "records/LocalApp.h"
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "dock/native/PresenterServices.h"
-#include "live/browsers/SafariActivity.h"
-#include "live/browsers/SafariTiles.h"
+#include "live/browsers/tiles/SafariActivity.h"
+#include "live/browsers/tiles/SafariTiles.h"
 
 #include <QImage>
 

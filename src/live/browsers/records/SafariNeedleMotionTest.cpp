@@ -1,4 +1,4 @@
-#include "live/browsers/SafariNeedleMotion.h"
+#include "live/browsers/records/SafariNeedleMotion.h"
 
 #include <gtest/gtest.h>
 

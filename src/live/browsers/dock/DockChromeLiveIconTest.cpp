@@ -1,4 +1,4 @@
-#include "live/browsers/DockChromeLiveIcon.h"
+#include "live/browsers/dock/DockChromeLiveIcon.h"
 
 #include "dock/native/DockRendering.h"
 #include "dock/native/NativeTileContext.h"

@@ -7,7 +7,7 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
-#include "live/browsers/DockChromeLiveIcon.h"
+#include "live/browsers/dock/DockChromeLiveIcon.h"
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/testing/ChromeScene.h"
 #include "live/browsers/testing/FakeChromeProcess.h"

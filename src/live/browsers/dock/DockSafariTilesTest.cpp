@@ -1,4 +1,4 @@
-#include "live/browsers/DockSafariTiles.h"
+#include "live/browsers/dock/DockSafariTiles.h"
 
 #include "artwork/compositor/Renderers.h"
 #include "dock/native/DockRendering.h"

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "dock/native/InstalledAppBundle.h"
-#include "live/browsers/SafariCompass.h"
-#include "live/browsers/SafariLoading.h"
-#include "live/browsers/SafariNeedleMotion.h"
+#include "live/browsers/records/SafariCompass.h"
+#include "live/browsers/records/SafariNeedleMotion.h"
+#include "live/browsers/tiles/SafariLoading.h"
 #include "platform/DesktopServices.h"
 #include "platform/FileProgress.h"
 #include "platform/MediaTime.h"

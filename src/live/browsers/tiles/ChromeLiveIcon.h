@@ -3,7 +3,7 @@
 // shown still. One follows one Chrome application for its whole life.
 #pragma once
 
-#include "live/browsers/ChromeLoading.h"
+#include "live/browsers/tiles/ChromeLoading.h"
 #include "platform/SystemPlaces.h"
 #include "platform/desktop/InstalledApps.h"
 #include "records/LocalApp.h"

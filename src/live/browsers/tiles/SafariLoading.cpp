@@ -1,4 +1,4 @@
-#include "live/browsers/SafariLoading.h"
+#include "live/browsers/tiles/SafariLoading.h"
 
 #include "platform/Accessibility.h"
 

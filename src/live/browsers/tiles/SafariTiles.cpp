@@ -1,4 +1,4 @@
-#include "live/browsers/SafariTiles.h"
+#include "live/browsers/tiles/SafariTiles.h"
 
 #include <algorithm>
 

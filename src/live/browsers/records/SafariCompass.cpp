@@ -1,4 +1,4 @@
-#include "live/browsers/SafariCompass.h"
+#include "live/browsers/records/SafariCompass.h"
 
 #include "json/JsonCodec.h"
 

@@ -1,4 +1,4 @@
-#include "live/browsers/ChromeLoading.h"
+#include "live/browsers/tiles/ChromeLoading.h"
 
 #include "live/browsers/testing/FakeChromeProcess.h"
 #include "platform/StandInDesktop.h"

@@ -1,4 +1,4 @@
-#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/tiles/ChromeLiveIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "dock/native/NativeTileRoute.h"
 #include "dock/native/PresenterServices.h"
 #include "finish/LiveFinish.h"
-#include "live/browsers/ChromeLiveIcon.h"
+#include "live/browsers/tiles/ChromeLiveIcon.h"
 
 #include <QTimer>
 

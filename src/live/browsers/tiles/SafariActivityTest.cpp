@@ -1,4 +1,4 @@
-#include "live/browsers/SafariActivity.h"
+#include "live/browsers/tiles/SafariActivity.h"
 
 #include "live/browsers/testing/SafariFixture.h"
 #include "platform/StandInDesktop.h"

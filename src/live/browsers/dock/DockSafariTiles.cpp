@@ -1,4 +1,4 @@
-#include "live/browsers/DockSafariTiles.h"
+#include "live/browsers/dock/DockSafariTiles.h"
 
 #include "dock/native/InstalledAppBundle.h"
 #include "dock/native/NativeTileApp.h"

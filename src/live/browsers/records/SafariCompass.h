@@ -6,7 +6,7 @@
 #include "artwork/records/Paints.h"
 #include "json/EnumCases.h"
 #include "json/JsonFwd.h"
-#include "live/browsers/SafariArchive.h"
+#include "live/browsers/records/SafariArchive.h"
 
 #include <QColor>
 

@@ -2,7 +2,7 @@
 // tile, with the app whose live finish its frames receive.
 #pragma once
 
-#include "live/browsers/SafariCompass.h"
+#include "live/browsers/records/SafariCompass.h"
 #include "platform/SystemPlaces.h"
 #include "records/LocalApp.h"
 

@@ -1,4 +1,4 @@
-#include "live/browsers/SafariActivity.h"
+#include "live/browsers/tiles/SafariActivity.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

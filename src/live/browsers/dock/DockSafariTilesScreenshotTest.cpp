@@ -8,7 +8,7 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
-#include "live/browsers/DockSafariTiles.h"
+#include "live/browsers/dock/DockSafariTiles.h"
 #include "live/browsers/testing/SafariFixture.h"
 #include "platform/widgets/StandInDockWindow.h"
 

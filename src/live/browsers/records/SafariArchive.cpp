@@ -1,4 +1,4 @@
-#include "live/browsers/SafariArchive.h"
+#include "live/browsers/records/SafariArchive.h"
 
 #include <cstddef>
 

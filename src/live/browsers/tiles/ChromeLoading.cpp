@@ -1,4 +1,4 @@
-#include "live/browsers/ChromeLoading.h"
+#include "live/browsers/tiles/ChromeLoading.h"
 
 #include "platform/AppleEvents.h"
 #include "platform/Automation.h"
