@@ -8,7 +8,7 @@
 #include "live/browsers/tiles/ChromeLiveIcon.h"
 #include "live/browsers/tiles/SafariTiles.h"
 #include "live/finder/tiles/FinderTiles.h"
-#include "live/mail/MailActivityTiles.h"
+#include "live/mail/tiles/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
 #include "live/music/PlayerOptionsEditor.h"
 #include "model/core/ModelPresenters.h"

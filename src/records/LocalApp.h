@@ -8,7 +8,7 @@
 #include "live/badges/BadgeOptions.h"
 #include "live/browsers/records/SafariCompass.h"
 #include "live/finder/records/FinderFace.h"
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 #include "live/messages/MessagesOptions.h"
 #include "live/music/MusicPlayer.h"
 #include "live/music/PlayerOptions.h"

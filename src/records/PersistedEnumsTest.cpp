@@ -11,7 +11,7 @@
 #include "live/ai/product/ThinkingAnimation.h"
 #include "live/badges/BadgeOptions.h"
 #include "live/browsers/records/SafariArchive.h"
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 #include "live/music/MusicPlayer.h"
 #include "live/music/PlayerOptions.h"
 #include "records/ArtworkSource.h"

@@ -12,8 +12,8 @@
 // Safe to use from several threads.
 #pragma once
 
-#include "live/mail/MailOptions.h"
 #include "live/mail/artwork/MailThemeFiles.h"
+#include "live/mail/records/MailOptions.h"
 
 #include <QCache>
 #include <QImage>

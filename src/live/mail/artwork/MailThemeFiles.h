@@ -3,7 +3,7 @@
 // pictures' bytes that stand in for Mail's own icon.
 #pragma once
 
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 
 #include <QByteArray>
 #include <QString>

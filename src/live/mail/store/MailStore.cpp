@@ -1,7 +1,7 @@
 #include "live/mail/store/MailStore.h"
 
-#include "live/mail/MailActivityTiles.h"
-#include "live/mail/MailURL.h"
+#include "live/mail/tiles/MailActivityTiles.h"
+#include "live/mail/tiles/MailURL.h"
 #include "model/core/StoreCore.h"
 #include "platform/desktop/System.h"
 

@@ -2,7 +2,7 @@
 // every applied app and live profile.
 #pragma once
 
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 
 #include <QUuid>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "artwork/controls/Binding.h"
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 
 #include <QString>
 #include <QWidget>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "artwork/controls/Binding.h"
-#include "live/mail/MailOptions.h"
 #include "live/mail/artwork/MailThemeFiles.h"
+#include "live/mail/records/MailOptions.h"
 
 #include <QWidget>
 

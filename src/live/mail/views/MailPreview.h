@@ -7,7 +7,7 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 #include "platform/Subscription.h"
 #include "records/LocalApp.h"
 

@@ -1,4 +1,4 @@
-#include "live/mail/MailSample.h"
+#include "live/mail/tiles/MailSample.h"
 
 #include "platform/StandInDesktop.h"
 #include "platform/SystemPlaces.h"

@@ -1,6 +1,6 @@
-#include "live/mail/MailSample.h"
+#include "live/mail/tiles/MailSample.h"
 
-#include "live/mail/MailURL.h"
+#include "live/mail/tiles/MailURL.h"
 #include "platform/Accessibility.h"
 #include "platform/InputState.h"
 #include "platform/RunningApplications.h"

@@ -1,4 +1,4 @@
-#include "live/mail/MailURL.h"
+#include "live/mail/tiles/MailURL.h"
 
 namespace kd {
 

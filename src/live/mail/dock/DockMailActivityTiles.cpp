@@ -1,4 +1,4 @@
-#include "live/mail/DockMailActivityTiles.h"
+#include "live/mail/dock/DockMailActivityTiles.h"
 
 #include "dock/native/DockRendering.h"
 #include "dock/native/NativeProcessTile.h"
@@ -9,9 +9,9 @@
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "live/badges/read/DockBadges.h"
-#include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
+#include "live/mail/tiles/MailTileState.h"
 #include "platform/ResolvedPath.h"
 #include "platform/desktop/System.h"
 

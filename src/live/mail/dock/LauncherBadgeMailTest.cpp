@@ -4,9 +4,9 @@
 #include "dock/native/DockRendering.h"
 #include "dock/native/NativeTileContext.h"
 #include "dock/testing/LauncherEntryScene.h"
-#include "live/mail/DockMailActivityTiles.h"
-#include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"
+#include "live/mail/dock/DockMailActivityTiles.h"
+#include "live/mail/tiles/MailTileState.h"
 
 #include "artwork/compositor/Renderers.h"
 

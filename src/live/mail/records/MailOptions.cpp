@@ -1,4 +1,4 @@
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 
 #include "json/JsonCodec.h"
 

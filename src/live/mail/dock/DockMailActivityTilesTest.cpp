@@ -1,4 +1,4 @@
-#include "live/mail/DockMailActivityTiles.h"
+#include "live/mail/dock/DockMailActivityTiles.h"
 
 #include "artwork/compositor/PngData.h"
 #include "artwork/compositor/Renderers.h"
@@ -6,9 +6,9 @@
 #include "dock/native/NativeTileContext.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/OverlayScene.h"
-#include "live/mail/MailTileState.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
+#include "live/mail/tiles/MailTileState.h"
 #include "platform/DesktopState.h"
 
 #include <QSignalSpy>

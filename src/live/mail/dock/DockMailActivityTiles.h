@@ -8,8 +8,8 @@
 #pragma once
 
 #include "dock/native/PresenterServices.h"
-#include "live/mail/MailActivityTiles.h"
-#include "live/mail/MailSample.h"
+#include "live/mail/tiles/MailActivityTiles.h"
+#include "live/mail/tiles/MailSample.h"
 
 #include <QObject>
 #include <QThreadPool>

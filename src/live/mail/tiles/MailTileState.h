@@ -4,8 +4,8 @@
 // the caller's clock, handed in.
 #pragma once
 
-#include "live/mail/MailActivityTiles.h"
-#include "live/mail/MailSample.h"
+#include "live/mail/tiles/MailActivityTiles.h"
+#include "live/mail/tiles/MailSample.h"
 
 #include <cstdint>
 #include <limits>

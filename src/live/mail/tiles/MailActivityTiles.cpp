@@ -1,4 +1,4 @@
-#include "live/mail/MailActivityTiles.h"
+#include "live/mail/tiles/MailActivityTiles.h"
 
 #include "live/ai/live/ProductInstallation.h"
 

@@ -5,7 +5,7 @@
 
 #include "live/ai/records/LiveProfile.h"
 #include "live/badges/BadgeOptions.h"
-#include "live/mail/MailOptions.h"
+#include "live/mail/records/MailOptions.h"
 #include "platform/SystemPlaces.h"
 #include "platform/desktop/InstalledApps.h"
 #include "records/LocalApp.h"

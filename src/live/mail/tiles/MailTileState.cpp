@@ -1,4 +1,4 @@
-#include "live/mail/MailTileState.h"
+#include "live/mail/tiles/MailTileState.h"
 
 #include <algorithm>
 #include <cmath>
