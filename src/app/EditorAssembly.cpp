@@ -29,7 +29,7 @@
 #include "live/finder/dock/DockFinderTiles.h"
 #include "live/finder/views/FinderInspector.h"
 #include "live/messages/DockMessagesTiles.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "live/music/views/PlayerPreview.h"
 #include "looks/views/LooksMenu.h"

@@ -11,7 +11,7 @@
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
 #include "live/browsers/views/PageLoadingPane.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerInspector.h"
 #include "testing/ManualWaits.h"
 

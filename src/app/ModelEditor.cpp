@@ -17,7 +17,7 @@
 #include "live/mail/tiles/MailURL.h"
 #include "live/messages/MessagesSignal.h"
 #include "live/messages/store/MessagesStore.h"
-#include "live/music/SourceAppURL.h"
+#include "live/music/live/SourceAppURL.h"
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 #include "model/SuggestedLiveIcon.h"

@@ -23,7 +23,7 @@
 #include "live/ai/web/WebUsageDashboards.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/messages/render/MessagesArtwork.h"
-#include "live/music/LivePlayerFeed.h"
+#include "live/music/feed/LivePlayerFeed.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/PlistValue.h"
 #include "platform/UserDefaults.h"

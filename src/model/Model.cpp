@@ -16,7 +16,7 @@
 #include "live/mail/tiles/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
 #include "live/messages/store/MessagesStore.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "looks/store/LookTargets.h"
 #include "looks/store/LooksStore.h"

@@ -9,7 +9,7 @@
 #include "json/JsonFile.h"
 #include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "model/CaptureLocalApp.h"
 #include "model/Model.h"

@@ -2,7 +2,7 @@
 // separate dark style, removing and following the system's appearance.
 #include "artwork/compositor/TestPixels.h"
 #include "live/ai/store/AiStore.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
 #include "records/AppNames.h"

@@ -10,7 +10,7 @@
 #include "live/finder/tiles/FinderTiles.h"
 #include "live/mail/tiles/MailActivityTiles.h"
 #include "live/messages/MessagesTiles.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "model/core/ModelPresenters.h"
 #include "platform/AppLauncher.h"
 #include "records/StandardPath.h"

@@ -11,7 +11,7 @@
 #include "live/mail/records/MailOptions.h"
 #include "live/messages/MessagesOptions.h"
 #include "live/music/MusicPlayer.h"
-#include "live/music/PlayerOptions.h"
+#include "live/music/records/PlayerOptions.h"
 #include "records/IconAppearance.h"
 #include "records/Style.h"
 

@@ -13,7 +13,7 @@
 #include "live/browsers/records/SafariArchive.h"
 #include "live/mail/records/MailOptions.h"
 #include "live/music/MusicPlayer.h"
-#include "live/music/PlayerOptions.h"
+#include "live/music/records/PlayerOptions.h"
 #include "records/ArtworkSource.h"
 #include "records/EmblemShadow.h"
 #include "records/IconAppearance.h"

@@ -8,7 +8,7 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/dock/DockMailActivityTiles.h"
 #include "live/messages/DockMessagesTiles.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "platform/desktop/System.h"
 
 namespace kd {

@@ -4,7 +4,7 @@
 
 #include "dock/native/PresenterServices.h"
 #include "live/ai/AssistantTileParts.h"
-#include "live/music/PlayerFeed.h"
+#include "live/music/artwork/PlayerFeed.h"
 #include "model/core/ModelPresenters.h"
 
 namespace kd {

@@ -12,8 +12,8 @@
 #include "dock/tiles/TileArtworkView.h"
 #include "dock/tiles/TileDecorationView.h"
 #include "finish/LiveFinish.h"
-#include "live/music/PlayerCompatibilityArtwork.h"
-#include "live/music/PlayerFeed.h"
+#include "live/music/artwork/PlayerCompatibilityArtwork.h"
+#include "live/music/artwork/PlayerFeed.h"
 #include "records/LocalApp.h"
 #include "shaders/gating/ShaderVisibility.h"
 

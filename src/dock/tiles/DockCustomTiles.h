@@ -7,7 +7,7 @@
 
 #include "dock/CustomTiles.h"
 #include "dock/native/PresenterServices.h"
-#include "live/music/PlayerFeed.h"
+#include "live/music/artwork/PlayerFeed.h"
 #include "shaders/gating/ShaderVisibility.h"
 
 #include <QUuid>

@@ -4,8 +4,8 @@
 // its inputs; the caller decides how often to ask for a new frame.
 #pragma once
 
-#include "live/music/PlayerOptions.h"
-#include "live/music/PlayerSnapshot.h"
+#include "live/music/records/PlayerOptions.h"
+#include "live/music/records/PlayerSnapshot.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "live/music/store/MusicStore.h"
 
-#include "live/music/PlayerOptionsEditor.h"
-#include "live/music/SourceAppURL.h"
+#include "live/music/live/PlayerOptionsEditor.h"
+#include "live/music/live/SourceAppURL.h"
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
 #include "platform/desktop/System.h"

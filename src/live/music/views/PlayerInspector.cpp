@@ -5,7 +5,7 @@
 #include "artwork/controls/PermissionCard.h"
 #include "artwork/controls/SecondaryCaption.h"
 #include "artwork/records/BadgeFonts.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

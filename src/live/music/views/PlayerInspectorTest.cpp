@@ -1,7 +1,7 @@
 #include "live/music/views/PlayerInspector.h"
 
 #include "artwork/controls/PermissionCard.h"
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/views/PlayerPreview.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "live/music/views/PlayerPreview.h"
 
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 
 #include <QPainter>
 #include <QTimer>

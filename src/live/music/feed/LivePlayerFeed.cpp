@@ -1,7 +1,7 @@
-#include "live/music/LivePlayerFeed.h"
+#include "live/music/feed/LivePlayerFeed.h"
 
 #include "dock/native/InstalledAppBundle.h"
-#include "live/music/CoverImage.h"
+#include "live/music/artwork/CoverImage.h"
 #include "live/music/render/PlayerImage.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"

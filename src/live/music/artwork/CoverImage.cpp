@@ -1,4 +1,4 @@
-#include "live/music/CoverImage.h"
+#include "live/music/artwork/CoverImage.h"
 
 #include "artwork/import/ImportedImage.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "live/music/MusicPlayer.h"
-#include "live/music/PlayerOptions.h"
-#include "live/music/PlayerSnapshot.h"
+#include "live/music/records/PlayerOptions.h"
+#include "live/music/records/PlayerSnapshot.h"
 
 #include <QImage>
 #include <QUrl>

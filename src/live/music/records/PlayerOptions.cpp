@@ -1,4 +1,4 @@
-#include "live/music/PlayerOptions.h"
+#include "live/music/records/PlayerOptions.h"
 
 #include "artwork/records/BadgeFonts.h"
 #include "json/JsonCodec.h"

@@ -1,4 +1,4 @@
-#include "live/music/PlayerEvents.h"
+#include "live/music/feed/PlayerEvents.h"
 
 #include "platform/AppleEvents.h"
 #include "platform/Automation.h"

@@ -1,4 +1,4 @@
-#include "live/music/AppleMusicCatalogTrack.h"
+#include "live/music/catalog/AppleMusicCatalogTrack.h"
 
 #include "platform/network/OutsideRequest.h"
 

@@ -1,4 +1,4 @@
-#include "live/music/PlayerCompatibilityArtwork.h"
+#include "live/music/artwork/PlayerCompatibilityArtwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A Spotify read of a Linux player that publishes MPRIS 2, on a private bus with this
 // test playing the player. Skipped where dbus-daemon is not installed.
-#include "live/music/PlayerEvents.h"
+#include "live/music/feed/PlayerEvents.h"
 
 #include "platform/StandInDesktop.h"
 #include "platform/desktop/MprisAppleEvents.h"

@@ -5,10 +5,10 @@
 // field lives on the main thread; only the Apple-event read runs on the thread pool.
 #pragma once
 
-#include "live/music/AppleMusicCatalogTrack.h"
-#include "live/music/CoverKey.h"
-#include "live/music/PlayerEvents.h"
-#include "live/music/PlayerFeed.h"
+#include "live/music/artwork/CoverKey.h"
+#include "live/music/artwork/PlayerFeed.h"
+#include "live/music/catalog/AppleMusicCatalogTrack.h"
+#include "live/music/feed/PlayerEvents.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/Subscription.h"
 

@@ -1,4 +1,4 @@
-#include "live/music/SourceAppURL.h"
+#include "live/music/live/SourceAppURL.h"
 
 namespace kd {
 

@@ -5,10 +5,10 @@
 // no state: what it must know of earlier reads comes in as arguments.
 #pragma once
 
-#include "live/music/AppleMusicCatalogTrack.h"
-#include "live/music/CoverKey.h"
 #include "live/music/MusicPlayer.h"
-#include "live/music/PlayerSnapshot.h"
+#include "live/music/artwork/CoverKey.h"
+#include "live/music/catalog/AppleMusicCatalogTrack.h"
+#include "live/music/records/PlayerSnapshot.h"
 
 #include <QByteArray>
 

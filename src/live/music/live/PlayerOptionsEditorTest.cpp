@@ -1,4 +1,4 @@
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 
 #include <gtest/gtest.h>
 

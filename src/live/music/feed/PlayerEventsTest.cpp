@@ -1,4 +1,4 @@
-#include "live/music/PlayerEvents.h"
+#include "live/music/feed/PlayerEvents.h"
 
 #include "artwork/compositor/PngData.h"
 #include "live/music/testing/FakePlayerProcess.h"

@@ -1,4 +1,4 @@
-#include "live/music/PlayerOptions.h"
+#include "live/music/records/PlayerOptions.h"
 
 #include "json/JsonFile.h"
 #include "live/music/MusicPlayer.h"

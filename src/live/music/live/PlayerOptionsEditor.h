@@ -3,9 +3,9 @@
 // change, so a dragged slider saves once.
 #pragma once
 
-#include "live/music/PlayerFeed.h"
-#include "live/music/PlayerOptions.h"
-#include "live/music/PlayerSnapshot.h"
+#include "live/music/artwork/PlayerFeed.h"
+#include "live/music/records/PlayerOptions.h"
+#include "live/music/records/PlayerSnapshot.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "live/music/PlayerOptionsEditor.h"
+#include "live/music/live/PlayerOptionsEditor.h"
 
-#include "live/music/CoverImage.h"
+#include "live/music/artwork/CoverImage.h"
 #include "live/music/render/PlayerImage.h"
 #include "platform/MotionPreferences.h"
 

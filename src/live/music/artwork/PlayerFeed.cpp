@@ -1,4 +1,4 @@
-#include "live/music/PlayerFeed.h"
+#include "live/music/artwork/PlayerFeed.h"
 
 namespace kd {
 

@@ -1,7 +1,7 @@
-#include "live/music/CoverImage.h"
+#include "live/music/artwork/CoverImage.h"
 
 #include "artwork/import/ImportTestFiles.h"
-#include "live/music/CoverKey.h"
+#include "live/music/artwork/CoverKey.h"
 
 #include <gtest/gtest.h>
 

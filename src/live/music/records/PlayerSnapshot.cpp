@@ -1,4 +1,4 @@
-#include "live/music/PlayerSnapshot.h"
+#include "live/music/records/PlayerSnapshot.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "live/music/LivePlayerFeed.h"
+#include "live/music/feed/LivePlayerFeed.h"
 
 #include "artwork/compositor/PngData.h"
 #include "live/music/testing/FakePlayerProcess.h"
