@@ -28,7 +28,7 @@
 #include "live/browsers/views/SafariPane.h"
 #include "live/finder/dock/DockFinderTiles.h"
 #include "live/finder/views/FinderInspector.h"
-#include "live/messages/DockMessagesTiles.h"
+#include "live/messages/dock/DockMessagesTiles.h"
 #include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "live/music/views/PlayerPreview.h"

@@ -11,7 +11,7 @@
 #include "live/finder/store/FinderStore.h"
 #include "live/mail/store/MailStore.h"
 #include "live/mail/tiles/MailActivityTiles.h"
-#include "live/messages/MessagesSignal.h"
+#include "live/messages/signal/MessagesSignal.h"
 #include "live/messages/store/MessagesStore.h"
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"

@@ -10,7 +10,7 @@
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/render/SafariArtwork.h"
 #include "live/mail/artwork/MailThemeFiles.h"
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/MediaTime.h"
 #include "platform/Paths.h"

@@ -9,7 +9,7 @@
 #include "live/browsers/records/SafariNeedleMotion.h"
 #include "live/browsers/render/SafariCompassView.h"
 #include "live/mail/artwork/MailArtwork.h"
-#include "live/messages/BubblePicture.h"
+#include "live/messages/tiles/BubblePicture.h"
 #include "platform/desktop/System.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderEngine.h"

@@ -2,7 +2,7 @@
 // own icon and back, and a fresh start from the defaults of the app's kind.
 #include "live/ai/store/AiStore.h"
 #include "live/finder/store/FinderStore.h"
-#include "live/messages/MessagesTiles.h"
+#include "live/messages/tiles/MessagesTiles.h"
 #include "live/music/store/MusicStore.h"
 #include "model/Model.h"
 

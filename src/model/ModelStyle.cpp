@@ -9,7 +9,7 @@
 #include "live/finder/tiles/FinderTiles.h"
 #include "live/mail/store/MailStore.h"
 #include "live/mail/tiles/MailActivityTiles.h"
-#include "live/messages/MessagesTiles.h"
+#include "live/messages/tiles/MessagesTiles.h"
 #include "model/Model.h"
 #include "platform/desktop/System.h"
 #include "records/StandardPath.h"

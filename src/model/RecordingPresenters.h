@@ -9,7 +9,7 @@
 #include "live/browsers/tiles/SafariTiles.h"
 #include "live/finder/tiles/FinderTiles.h"
 #include "live/mail/tiles/MailActivityTiles.h"
-#include "live/messages/MessagesTiles.h"
+#include "live/messages/tiles/MessagesTiles.h"
 #include "live/music/live/PlayerOptionsEditor.h"
 #include "model/core/ModelPresenters.h"
 #include "platform/AppLauncher.h"

@@ -11,7 +11,7 @@
 #include "live/finder/tiles/FinderTiles.h"
 #include "live/mail/store/MailStore.h"
 #include "live/mail/tiles/MailURL.h"
-#include "live/messages/MessagesSignal.h"
+#include "live/messages/signal/MessagesSignal.h"
 #include "live/messages/store/MessagesStore.h"
 #include "live/music/live/SourceAppURL.h"
 #include "live/music/store/MusicStore.h"

@@ -9,7 +9,7 @@
 #include "live/browsers/records/SafariCompass.h"
 #include "live/finder/records/FinderFace.h"
 #include "live/mail/records/MailOptions.h"
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 #include "live/music/MusicPlayer.h"
 #include "live/music/records/PlayerOptions.h"
 #include "records/IconAppearance.h"

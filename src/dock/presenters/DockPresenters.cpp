@@ -7,7 +7,7 @@
 #include "live/finder/dock/DockFinderTiles.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/dock/DockMailActivityTiles.h"
-#include "live/messages/DockMessagesTiles.h"
+#include "live/messages/dock/DockMessagesTiles.h"
 #include "live/music/live/PlayerOptionsEditor.h"
 #include "platform/desktop/System.h"
 

@@ -1,6 +1,6 @@
 #include "live/messages/render/MessagesArtwork.h"
 
-#include "live/messages/MessagesSignal.h"
+#include "live/messages/signal/MessagesSignal.h"
 #include "platform/SystemPlaces.h"
 #include "platform/desktop/InstalledApps.h"
 

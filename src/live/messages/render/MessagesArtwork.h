@@ -4,8 +4,8 @@
 // the object is made; afterwards it is immutable and render() may run on any thread.
 #pragma once
 
-#include "live/messages/BubbleStyle.h"
-#include "live/messages/MessagesPalette.h"
+#include "live/messages/records/BubbleStyle.h"
+#include "live/messages/records/MessagesPalette.h"
 
 #include <QImage>
 

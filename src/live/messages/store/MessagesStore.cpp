@@ -1,7 +1,7 @@
 #include "live/messages/store/MessagesStore.h"
 
-#include "live/messages/MessagesSignal.h"
-#include "live/messages/MessagesTiles.h"
+#include "live/messages/signal/MessagesSignal.h"
+#include "live/messages/tiles/MessagesTiles.h"
 #include "model/core/StoreCore.h"
 #include "platform/desktop/System.h"
 #include "records/StandardPath.h"

@@ -1,7 +1,7 @@
 // The Messages room's part of the store: the Messages record's live options.
 #pragma once
 
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 
 #include <QUuid>
 

@@ -1,5 +1,5 @@
-#include "live/messages/BubblePicture.h"
 #include "live/messages/render/MessagesArtwork.h"
+#include "live/messages/tiles/BubblePicture.h"
 #include "live/messages/views/BubbleView.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // calls update().
 #pragma once
 
-#include "live/messages/BubblePicture.h"
+#include "live/messages/tiles/BubblePicture.h"
 
 #include <QWidget>
 

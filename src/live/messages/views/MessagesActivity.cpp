@@ -1,6 +1,6 @@
 #include "live/messages/views/MessagesActivity.h"
 
-#include "live/messages/DockMessagesTiles.h"
+#include "live/messages/dock/DockMessagesTiles.h"
 
 namespace kd {
 

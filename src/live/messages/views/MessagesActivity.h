@@ -3,8 +3,8 @@
 // them, and the two previews its buttons start.
 #pragma once
 
-#include "live/messages/BubblePicture.h"
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
+#include "live/messages/tiles/BubblePicture.h"
 #include "records/LocalApp.h"
 
 #include <QObject>

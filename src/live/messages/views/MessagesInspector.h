@@ -7,7 +7,7 @@
 #pragma once
 
 #include "artwork/controls/Binding.h"
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 
 #include <QWidget>
 

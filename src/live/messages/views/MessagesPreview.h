@@ -5,7 +5,7 @@
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 #include "platform/Subscription.h"
 #include "records/LocalApp.h"
 

@@ -1,4 +1,4 @@
-#include "live/messages/MessagesSignal.h"
+#include "live/messages/signal/MessagesSignal.h"
 
 #include "platform/AppBundle.h"
 

@@ -1,4 +1,4 @@
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 
 #include "json/JsonCodec.h"
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "dock/native/PresenterServices.h"
-#include "live/messages/BubblePicture.h"
-#include "live/messages/MessagesSignal.h"
-#include "live/messages/MessagesTiles.h"
+#include "live/messages/signal/MessagesSignal.h"
+#include "live/messages/tiles/BubblePicture.h"
+#include "live/messages/tiles/MessagesTiles.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -2,7 +2,7 @@
 // Messages tile, with the app whose live finish its frames receive.
 #pragma once
 
-#include "live/messages/MessagesOptions.h"
+#include "live/messages/records/MessagesOptions.h"
 #include "platform/SystemPlaces.h"
 #include "records/LocalApp.h"
 

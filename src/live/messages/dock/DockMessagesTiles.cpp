@@ -1,4 +1,4 @@
-#include "live/messages/DockMessagesTiles.h"
+#include "live/messages/dock/DockMessagesTiles.h"
 
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/OverlaySurfaces.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "artwork/records/Paints.h"
-#include "live/messages/MessagesPalette.h"
+#include "live/messages/records/MessagesPalette.h"
 
 namespace kd {
 

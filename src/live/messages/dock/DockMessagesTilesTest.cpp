@@ -1,4 +1,4 @@
-#include "live/messages/DockMessagesTiles.h"
+#include "live/messages/dock/DockMessagesTiles.h"
 
 #include "dock/native/DockRendering.h"
 #include "dock/native/NativeTileContext.h"

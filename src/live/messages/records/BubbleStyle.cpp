@@ -1,4 +1,4 @@
-#include "live/messages/BubbleStyle.h"
+#include "live/messages/records/BubbleStyle.h"
 
 namespace kd {
 

@@ -1,4 +1,4 @@
-#include "live/messages/BubblePicture.h"
+#include "live/messages/tiles/BubblePicture.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "live/messages/MessagesTiles.h"
+#include "live/messages/tiles/MessagesTiles.h"
 
-#include "live/messages/MessagesSignal.h"
+#include "live/messages/signal/MessagesSignal.h"
 #include "records/StandardPath.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "artwork/compositor/Renderers.h"
 #include "finish/LiveFinish.h"
-#include "live/messages/BubbleStyle.h"
+#include "live/messages/records/BubbleStyle.h"
 #include "records/LocalApp.h"
 
 #include <QImage>

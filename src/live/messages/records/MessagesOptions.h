@@ -4,8 +4,8 @@
 
 #include "artwork/records/Paints.h"
 #include "json/JsonFwd.h"
-#include "live/messages/BubbleStyle.h"
-#include "live/messages/MessagesPalette.h"
+#include "live/messages/records/BubbleStyle.h"
+#include "live/messages/records/MessagesPalette.h"
 
 namespace kd {
 

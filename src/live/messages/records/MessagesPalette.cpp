@@ -1,4 +1,4 @@
-#include "live/messages/MessagesPalette.h"
+#include "live/messages/records/MessagesPalette.h"
 
 #include <mutex>
 

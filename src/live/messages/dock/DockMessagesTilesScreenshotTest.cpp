@@ -5,7 +5,7 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenPresenters.h"
 #include "dock/testing/ScreenShot.h"
-#include "live/messages/DockMessagesTiles.h"
+#include "live/messages/dock/DockMessagesTiles.h"
 #include "platform/widgets/StandInDockWindow.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "live/messages/MessagesSignal.h"
+#include "live/messages/signal/MessagesSignal.h"
 
 #include "platform/StandInDesktop.h"
 #include "testing/TestFolder.h"
