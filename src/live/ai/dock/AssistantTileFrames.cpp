@@ -7,13 +7,13 @@
 #include "finish/LiveFinish.h"
 #include "finish/UsageLabelOverlay.h"
 #include "finish/UsageTransition.h"
-#include "live/ai/live/AssistantApp.h"
 #include "live/ai/dock/AssistantPanelArtwork.h"
-#include "live/ai/live/AssistantTileStore.h"
 #include "live/ai/dock/AssistantTileSurface.h"
 #include "live/ai/dock/DockAssistantTile.h"
 #include "live/ai/dock/OffMainThread.h"
 #include "live/ai/dock/StripCache.h"
+#include "live/ai/live/AssistantApp.h"
+#include "live/ai/live/AssistantTileStore.h"
 #include "platform/desktop/System.h"
 
 #include <QCursor>

@@ -10,9 +10,9 @@
 
 #include "dock/native/NativeTileApp.h"
 #include "dock/native/PresenterServices.h"
+#include "live/ai/AssistantTileParts.h"
 #include "live/ai/dock/AssistantRenderState.h"
 #include "live/ai/live/AssistantTile.h"
-#include "live/ai/AssistantTileParts.h"
 #include "live/ai/records/LiveProfile.h"
 #include "live/ai/strip/ThinkingStrip.h"
 #include "records/LocalApp.h"

@@ -1,8 +1,8 @@
 // The web usage sessions of every AI profile, one per profile.
 #pragma once
 
-#include "live/ai/product/Product.h"
 #include "live/ai/live/UsageDashboard.h"
+#include "live/ai/product/Product.h"
 
 #include <QUuid>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "json/JsonFwd.h"
-#include "live/ai/records/ClaudeProfileTarget.h"
 #include "live/ai/product/Product.h"
+#include "live/ai/records/ClaudeProfileTarget.h"
 #include "live/badges/BadgeOptions.h"
 #include "records/Style.h"
 

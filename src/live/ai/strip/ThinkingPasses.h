@@ -4,8 +4,8 @@
 #pragma once
 
 #include "artwork/records/Paints.h"
-#include "live/ai/strip/GlyphContours.h"
 #include "live/ai/product/ThinkingAnimation.h"
+#include "live/ai/strip/GlyphContours.h"
 
 #include <QImage>
 
