@@ -150,7 +150,7 @@ PreviewStage* EditorAssembly::makeStage() {
        [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); }});
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();
-  safariStage.attach(*stage, store.model.safariTiles().activity());
+  safariStage.attach(*stage, store.model.browsers().safariTiles().activity());
   followStage();
   return stage;
 }
@@ -284,7 +284,7 @@ void EditorAssembly::addSafariPane() {
   panes.safari = [this](const std::string& section) {
     InspectorPane pane;
     pane.make = [this, section](QWidget* parent) -> QWidget* {
-      return new SafariPane(store.inspectorModel.safariCompass(), store.model.safariTiles().activity(),
+      return new SafariPane(store.inspectorModel.safariCompass(), store.model.browsers().safariTiles().activity(),
                             stage->safariSamples(), services.system.desktop.trust, services.openURL,
                             QString::fromStdString(section), parent);
     };
