@@ -145,7 +145,7 @@ void EditorAssembly::fillStageRenderers() {
 PreviewStage* EditorAssembly::makeStage() {
   platform::System& system = services.system;
   stage = new PreviewStage(
-      store.stageModel, services.defaults,
+      {store.stageModel, store.stageModel, store.stageModel}, services.defaults,
       {system.wallpaper, system.appearance, system.clock, system.desktop.motion, stageRenderers,
        [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); }});
   stageFinder = new FinderPreview(finderPreview, stage->card());
