@@ -336,7 +336,7 @@ void EditorAssembly::addAccountPane() {
 // The inspector column and action bar of each editor window, following the stage.
 void EditorAssembly::addColumn() {
   store.app.addEditorPart([this](EditorWindow& editor) {
-    auto* column = new InspectorColumn(store.inspectorModel, store.artworkImport, panes);
+    auto* column = new InspectorColumn(store.inspectorModel, store.inspectorModel, store.artworkImport, panes);
     auto* actions = new ActionBar(store.inspectorModel, store.inspectorModel, [column, shown = stage, this] {
       column->closeAllSections();
       shown->safariSamples().reset();
