@@ -1,7 +1,7 @@
 // The program's one store as the editor's preview stage sees it: the selection, its
-// style and composed preview icon, the neighbour apps' icons (StageModel); the selected
-// profile's reading, Chrome's and the badge effect (StageReadings); the artwork import a
-// drop starts (StageImport).
+// style and composed preview icon and the neighbour apps' icons (StageModel); the
+// selected profile's and Chrome's readings and the badge effect (StageReadings); the
+// artwork import a drop starts (StageImport).
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
