@@ -145,12 +145,12 @@ void EditorAssembly::fillStageRenderers() {
 PreviewStage* EditorAssembly::makeStage() {
   platform::System& system = services.system;
   stage = new PreviewStage(
-      store.stageModel, services.defaults,
+      {store.stageModel, store.stageModel, store.stageModel}, services.defaults,
       {system.wallpaper, system.appearance, system.clock, system.desktop.motion, stageRenderers,
        [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); }});
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();
-  safariStage.attach(*stage, store.model.safariTiles().activity());
+  safariStage.attach(*stage, store.model.browsers().safariTiles().activity());
   followStage();
   return stage;
 }
@@ -284,7 +284,7 @@ void EditorAssembly::addSafariPane() {
   panes.safari = [this](const std::string& section) {
     InspectorPane pane;
     pane.make = [this, section](QWidget* parent) -> QWidget* {
-      return new SafariPane(store.inspectorModel.safariCompass(), store.model.safariTiles().activity(),
+      return new SafariPane(store.inspectorModel.safariCompass(), store.model.browsers().safariTiles().activity(),
                             stage->safariSamples(), services.system.desktop.trust, services.openURL,
                             QString::fromStdString(section), parent);
     };
@@ -336,7 +336,7 @@ void EditorAssembly::addAccountPane() {
 // The inspector column and action bar of each editor window, following the stage.
 void EditorAssembly::addColumn() {
   store.app.addEditorPart([this](EditorWindow& editor) {
-    auto* column = new InspectorColumn(store.inspectorModel, store.artworkImport, panes);
+    auto* column = new InspectorColumn(store.inspectorModel, store.inspectorModel, store.artworkImport, panes);
     auto* actions = new ActionBar(store.inspectorModel, store.inspectorModel, [column, shown = stage, this] {
       column->closeAllSections();
       shown->safariSamples().reset();

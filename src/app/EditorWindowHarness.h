@@ -31,7 +31,7 @@ class EditorWindowHarness : public ModelHarness {
                                  false);
     app_->setStageFactory([this] {
       return new PreviewStage(
-          *stage_, defaults,
+          {*stage_, *stage_, *stage_}, defaults,
           {standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock, standIn.system.desktop.motion});
     });
     for (const auto& part : parts_) app_->addEditorPart(part);

@@ -76,7 +76,7 @@ TEST_F(FinderPaneScreenshot, ShapingAndKeepingACharacterThroughThePane) {
                   QWidget* parent) { return new FinderInspector(editor, still, audition, sections, parent); },
       .release = [](QWidget* pane) { return static_cast<FinderInspector*>(pane)->takeFooter(); },
       .reveal = [](QWidget* pane, QWidget* row) { static_cast<FinderInspector*>(pane)->showStyle(row); }};
-  InspectorColumn column(inspector, import, panes);
+  InspectorColumn column(inspector, inspector, import, panes);
   column.resize(340, 760);
   column.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));

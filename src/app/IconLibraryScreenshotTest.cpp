@@ -60,7 +60,7 @@ TEST_F(IconLibraryScreenshot, TheTileOpensTheSheetAndABuiltInPickBecomesTheAppsA
                                      .removalAddress = "icon-removal@pellwick.example",
                                      .timeScale = 0.05,
                                      .sets = sets});
-  InspectorColumn column(inspector, import, panes);
+  InspectorColumn column(inspector, inspector, import, panes);
   column.resize(340, 760);
   column.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));

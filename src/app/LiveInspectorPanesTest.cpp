@@ -39,7 +39,7 @@ class LiveColumnTest : public LivePanesHarness {
     model->selectLocal(model->localApps()[0]);
     inspector = std::make_unique<ModelInspector>(*model, renderers, originals, launcher);
     import = std::make_unique<ArtworkImport>(*inspector, standIn.system.filePanels);
-    column = std::make_unique<InspectorColumn>(*inspector, *import, livePanes(*inspector));
+    column = std::make_unique<InspectorColumn>(*inspector, *inspector, *import, livePanes(*inspector));
     actions = std::make_unique<ActionBar>(*inspector, *inspector, [this] { column->closeAllSections(); });
   }
   void close() {
@@ -82,7 +82,7 @@ TEST_F(LiveInspectorPanesTest, TheCardsFollowTheTrustWithoutAStoreChange) {
   EditorWindow window(editorModel, defaults, nullptr, {.after = waits.wait()});
   ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  auto* column = new InspectorColumn(inspector, import, livePanes(inspector));
+  auto* column = new InspectorColumn(inspector, inspector, import, livePanes(inspector));
   window.setInspector(column, new QWidget);
   std::vector<AccessCardPane*> cards;
   for (const InspectorSection section : {InspectorSection::badges, InspectorSection::mailActivity}) {

@@ -89,7 +89,7 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
         looks, [&sheets, parent](const LookSheetRoute& route) { sheets.open(route, parent->window()); }, parent);
     return controls;
   };
-  InspectorColumn window(inspector, import, panes);
+  InspectorColumn window(inspector, inspector, import, panes);
   window.resize(520, 640);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

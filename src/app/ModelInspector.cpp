@@ -149,7 +149,7 @@ void ModelInspector::setMessages(const std::optional<MessagesOptions>& options, 
 void ModelInspector::previewBadgeOnDock() {
   const std::optional<LocalApp> app = effectApp();
   if (!app || app->url.isEmpty()) return;
-  model_.mailActivityTiles().preview(app->url);
+  model_.mail().tiles().preview(app->url);
 }
 
 PlayerOptionsEditor* ModelInspector::playerEditor() {

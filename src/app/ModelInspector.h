@@ -5,6 +5,7 @@
 #include "artwork/controls/Binding.h"
 #include "editor/InspectorModel.h"
 #include "editor/ItemActions.h"
+#include "editor/UsagePreviews.h"
 #include "live/badges/BadgeOptions.h"
 
 namespace kd {
@@ -18,7 +19,7 @@ namespace platform {
 class AppLauncher;
 }
 
-class ModelInspector : public InspectorModel, public ItemActions {
+class ModelInspector : public InspectorModel, public UsagePreviews, public ItemActions {
   Q_OBJECT
  public:
   // All three must outlive the object.

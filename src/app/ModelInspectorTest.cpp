@@ -123,7 +123,7 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
 
   ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import, allPanes(inspector));
+  InspectorColumn column(inspector, inspector, import, allPanes(inspector));
   column.resize(460, 760);
   column.move(10, 10);
   column.show();
@@ -229,7 +229,7 @@ TEST_F(ModelInspectorEndToEnd, ADarkEditChangesOnlyTheDarkStyle) {
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import);
+  InspectorColumn column(inspector, inspector, import);
   column.separateDark()->click();
   column.appearanceButton(IconAppearance::dark)->click();
   open(column, InspectorSection::emblem);
@@ -257,7 +257,7 @@ TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce)
   model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   InspectorColumn* column = nullptr;
   parts_.push_back([&](EditorWindow& window) {
-    column = new InspectorColumn(*inspector_, *import_, allPanes(*inspector_));
+    column = new InspectorColumn(*inspector_, *inspector_, *import_, allPanes(*inspector_));
     window.selectionColumn().setInspector(
         column, new ActionBar(*inspector_, *inspector_, [column] { column->closeAllSections(); }));
   });
@@ -366,7 +366,7 @@ TEST_F(LivePanesEndToEnd, AMailAppEditsItsBadgeAndMailRowsThroughTheStore) {
   model->selectLocal(model->localApps()[0]);
   ModelInspector inspector(*model, renderers, originals, launcher);
   ArtworkImport import(inspector, standIn.system.filePanels);
-  InspectorColumn column(inspector, import, allPanes(inspector));
+  InspectorColumn column(inspector, inspector, import, allPanes(inspector));
   column.resize(420, 1400);
   column.show();
   EXPECT_EQ(shownTitles(column).mid(0, 5),

@@ -198,7 +198,7 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     PreviewRenderers stageRenderers;
     addStageFinish(stageRenderers, renderers);
     stage_ = std::make_unique<PreviewStage>(
-        *stageModel_, defaults,
+        StageModels{*stageModel_, *stageModel_, *stageModel_}, defaults,
         StageServices{standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock,
                       standIn.system.desktop.motion, stageRenderers});
     stage_->resize(900, 700);

@@ -2,7 +2,9 @@
 // picture, and the stage's frames drawn by one hidden compass preview.
 #include "app/AppSymbol.h"
 #include "app/SafariStage.h"
+#include "editor/FakeStageImport.h"
 #include "editor/FakeStageModel.h"
+#include "editor/FakeStageReadings.h"
 #include "editor/views/PreviewStage.h"
 #include "live/browsers/views/SafariPreview.h"
 #include "model/ModelHarness.h"
@@ -48,9 +50,11 @@ TEST_F(SafariStageTest, TheStageShowsTheSelectedCompassWithTheEditorsSamples) {
   EXPECT_TRUE(filled.safariCompass(app, false, false).isNull()) << "no stage yet";
 
   FakeStageModel stageModel;
+  FakeStageReadings readings;
+  FakeStageImport import;
   stageModel.app = app;
   auto stage =
-      std::make_unique<PreviewStage>(stageModel, defaults,
+      std::make_unique<PreviewStage>(StageModels{stageModel, readings, import}, defaults,
                                      StageServices{standIn.system.wallpaper, standIn.system.appearance,
                                                    standIn.system.clock, standIn.system.desktop.motion, filled});
   safari.attach(*stage, nullptr);

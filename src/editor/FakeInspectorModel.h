@@ -19,8 +19,6 @@ class FakeInspectorModel : public InspectorModel {
   IconAppearance appearance = IconAppearance::light;
   IconAppearance systemAppearance = IconAppearance::light;
   std::string status;
-  std::optional<double> percent;
-  std::optional<WeeklyCountdown> countdown;
   std::vector<std::string> calls;
 
   void announce() { emit changed(); }
@@ -61,17 +59,9 @@ class FakeInspectorModel : public InspectorModel {
     status = text;
     emit noteChanged();
   }
-  std::optional<double> previewPercent() const override { return percent; }
-  std::optional<WeeklyCountdown> previewCountdown() const override { return countdown; }
   QImage artwork;
   QImage originalArtwork() const override { return artwork; }
   QImage treatmentSource() const override { return artwork; }
-  // The styles the presets asked to see, and what they get: `artwork` as it is.
-  mutable std::vector<Style> sampled;
-  QImage presetSample(const Style& style) const override {
-    sampled.push_back(style);
-    return artwork;
-  }
   void toggleOriginalIcon() override { calls.push_back("toggle original"); }
 };
 

@@ -1,5 +1,5 @@
-// A StageModel that a test fills: it records notes and imports and composes a plain
-// square whose colour shows the usage it was composed with.
+// A StageModel that a test fills: it records notes and composes a plain square whose
+// colour shows the usage it was composed with.
 #pragma once
 
 #include "artwork/compositor/Compositor.h"
@@ -14,13 +14,8 @@ class FakeStageModel : public StageModel {
   std::optional<QUuid> selection() const override { return selected; }
   std::optional<LocalApp> localApp() const override { return app; }
   std::optional<LocalApp> effectApp() const override { return app; }
-  bool chromeLive() const override { return false; }
   bool profileSelected() const override { return profile; }
-  std::string profileName() const override { return "Claude"; }
   Style style() const override { return currentStyle; }
-  Product product() const override { return Product::chat; }
-  std::string productName() const override { return "Claude"; }
-  std::optional<Reading> reading() const override { return currentReading; }
   bool restored() const override { return restoredOn; }
   std::optional<std::string> appPath() const override { return path; }
   QImage appIcon(int side) const override {
@@ -29,7 +24,6 @@ class FakeStageModel : public StageModel {
     image.fill(Qt::magenta);
     return image;
   }
-  BadgeOptions badgeOptions() const override { return badge; }
   QImage appBase() const override { return appBaseImage; }
   bool hasBase() const override { return base; }
   QImage previewIcon(int side, std::optional<double> used, const std::optional<WeeklyCountdown>&,
@@ -77,27 +71,18 @@ class FakeStageModel : public StageModel {
     emit changed();
   }
   void setNote(const std::string& text) override { notes.push_back(text); }
-  void playThinkingOnDock(double until) override { dockThinking.push_back(until); }
-  // Answers at once with the count set for the path.
-  bool importing() const override { return importRunning; }
-  void importBaseIcon(const QUrl& file) override { imports.push_back(file); }
 
   std::optional<QUuid> selected;
   std::optional<LocalApp> app;
   bool profile = false;
   Style currentStyle;
-  std::optional<Reading> currentReading;
   bool restoredOn = false;
   std::optional<std::string> path;
-  BadgeOptions badge;
   bool base = true;
   QImage appBaseImage;
   bool sampleOn = false;
   double examplePercent = 47;
-  bool importRunning = false;
   std::vector<std::string> notes;
-  std::vector<QUrl> imports;
-  std::vector<double> dockThinking;
   mutable int composes = 0;
   int styleWrites = 0;
   // Parts the composed icon records besides its artwork and emblem.

@@ -1,13 +1,13 @@
 // What the editor's inspector column needs of the program's one store: the selected
 // app or live profile with the style being edited, the appearance being edited, the
 // status line, and switching back from the original icon. Every write goes
-// through the store; the column keeps no copy of a style. The app adapts the store
-// (ModelInspector); tests use FakeInspectorModel.
+// through the store; the column keeps no copy of a style. The AI profiles' usage
+// previews are UsagePreviews. The app adapts the store (ModelInspector); tests use
+// FakeInspectorModel.
 #pragma once
 
-#include "artwork/compositor/WeeklyCountdown.h"
-#include "live/ai/product/Product.h"
 #include "live/ai/records/LiveProfile.h"
+#include "live/ai/product/Product.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"
@@ -52,22 +52,14 @@ class InspectorModel : public QObject {
   virtual IconAppearance systemIconAppearance() const = 0;
   virtual void setSeparateDarkAppearance(bool enabled) = 0;
 
-  // ---- Status and previews
+  // ---- Status and artwork
   virtual std::string note() const = 0;
   virtual void setNote(const std::string& text) = 0;
-  // The used percentage the previews show: the example while the sample is on, else
-  // the valid reading's; none without either.
-  virtual std::optional<double> previewPercent() const = 0;
-  // The reset countdown the preview shows; none without a reset time.
-  virtual std::optional<WeeklyCountdown> previewCountdown() const = 0;
   // The selection's original artwork (the starting artwork of an app's live icon, else
   // its own icon, else the product's icon); null when there is none.
   virtual QImage originalArtwork() const = 0;
   // The artwork the colour treatment previews start from; null when there is none.
   virtual QImage treatmentSource() const = 0;
-  // The fill presets' sample of `style` for the selected product: one compositor frame of
-  // its base at 55 % used, the water tilted by 0.1; null when the style gives no base.
-  virtual QImage presetSample(const Style& style) const = 0;
 
   // Switches the selected app between its configured icon and the application's own.
   // The action bar's other operations on the whole item are ItemActions.

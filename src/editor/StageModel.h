@@ -1,25 +1,20 @@
-// What the preview stage needs of the store: the selection and its style, the example
-// percentage, the composed preview icon, the neighbour apps' icons, the status line and
-// the artwork import. The app adapts the store to it; tests use FakeStageModel.
+// What the preview stage needs of the store's selection: the selected item and its style,
+// the example percentage, the composed preview icon, the neighbour apps' icons and the
+// status line. The live icons' rooms are StageReadings and the drop's import StageImport.
+// The app adapts the store to all three (ModelStage); tests use FakeStageModel.
 #pragma once
 
 #include "artwork/compositor/PreviewTargets.h"
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "finish/UsageTransition.h"
-#include "live/ai/product/Product.h"
-#include "live/badges/BadgeOptions.h"
 #include "records/LocalApp.h"
-#include "records/Reading.h"
 #include "records/Style.h"
 
 #include <QImage>
 #include <QObject>
-#include <QUrl>
 #include <QUuid>
 
 #include <array>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,24 +32,14 @@ class StageModel : public QObject {
   // The app whose live finish the preview uses: the selected app, else the selected
   // profile's assistant app.
   virtual std::optional<LocalApp> effectApp() const = 0;
-  // Whether the store has a live Chrome reading.
-  virtual bool chromeLive() const = 0;
   virtual bool profileSelected() const = 0;
-  // The selected live profile's name.
-  virtual std::string profileName() const = 0;
   virtual Style style() const = 0;
-  virtual Product product() const = 0;
-  virtual std::string productName() const = 0;
-  // The selected profile's latest reading, valid or not.
-  virtual std::optional<Reading> reading() const = 0;
   // Whether the selection shows its application's original icon.
   virtual bool restored() const = 0;
   // The application the selected app or profile belongs to, as a path; none when unknown.
   virtual std::optional<std::string> appPath() const = 0;
   // The system's icon of appPath() fitted into `side` pixels; null when there is none.
   virtual QImage appIcon(int side) const = 0;
-  // The badge-effect options of the selection.
-  virtual BadgeOptions badgeOptions() const = 0;
   // The selected configured app's edited base artwork; null without an app or a base.
   virtual QImage appBase() const = 0;
   // Whether there is base artwork to preview.
@@ -77,15 +62,9 @@ class StageModel : public QObject {
   virtual double example() const = 0;
   virtual void setExample(double percent) = 0;
   virtual void setNote(const std::string& text) = 0;
-  // The selected profile's running Dock tile plays its thinking animation until `until` on
-  // the editor's clock; nothing without one.
-  virtual void playThinkingOnDock(double until) = 0;
-  // Whether an artwork import runs now.
-  virtual bool importing() const = 0;
-  virtual void importBaseIcon(const QUrl& file) = 0;
 
  signals:
-  // The selection, its style, its reading or the example changed.
+  // The selection, its style, its reading (StageReadings) or the example changed.
   void changed();
 };
 

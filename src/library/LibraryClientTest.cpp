@@ -62,6 +62,15 @@ TEST_F(LibraryRequestTest, TransportFailuresShowQtsTextAndASilentServiceTimesOut
   const LibraryAnswer failed = waitFor(answer);
   EXPECT_FALSE(failed.body);
   EXPECT_TRUE(failed.error.contains("refused", Qt::CaseInsensitive)) << failed.error.toStdString();
+
+  // The placeholder address of a build without the service says so in place of Qt's text.
+  QNetworkRequest placeholder(QUrl("https://icons.example/catalog"));
+  placeholder.setTransferTimeout(300);
+  answer.reset();
+  libraryRequest(network_, placeholder, [&](LibraryAnswer a) { answer = std::move(a); });
+  const LibraryAnswer unavailable = waitFor(answer);
+  EXPECT_FALSE(unavailable.body);
+  EXPECT_EQ(unavailable.error, kLibraryUnavailable);
 }
 
 TEST_F(LibraryRequestTest, ABodyPastTheCapFailsAndACancelledRequestReportsNothingToShow) {

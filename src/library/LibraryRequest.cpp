@@ -1,7 +1,6 @@
 #include "library/LibraryRequest.h"
 
 #include "json/JsonFile.h"
-#include "platform/PlaceholderHost.h"
 #include "platform/network/OutsideRequest.h"
 
 #include <QNetworkAccessManager>
@@ -56,14 +55,13 @@ QNetworkReply* libraryRequest(QNetworkAccessManager& network, const QNetworkRequ
                                                                         : kLibraryTimeout.count());
   return platform::outsideRequest(
       network, request, maxBytes, timeout,
-      [done = std::move(done), maxBytes,
-       placeholder = platform::isPlaceholderHost(request.url())](const platform::OutsideAnswer& outside) {
+      [done = std::move(done), maxBytes](const platform::OutsideAnswer& outside) {
         LibraryAnswer answer;
         if (outside.cancelled) {
           answer.cancelled = true;
         } else if (outside.ok()) {
           answer.body = outside.body;
-        } else if (!outside.error.isEmpty() && placeholder) {
+        } else if (outside.placeholderHost) {
           answer.error = kLibraryUnavailable;
         } else if (outside.error == platform::tooLargeMessage(maxBytes)) {
           answer.error = kLibraryFailed;

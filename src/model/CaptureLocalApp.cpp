@@ -3,7 +3,6 @@
 #include "artwork/compositor/PngData.h"
 #include "model/core/LocalAppError.h"
 #include "platform/ResolvedPath.h"
-#include "records/AppNames.h"
 
 #include <filesystem>
 #include <system_error>
@@ -22,14 +21,16 @@ LocalApp captureLocalApp(const QUrl& url, const platform::InstalledApps& apps) {
   const QByteArray png = pngData(apps.icon(platform::resolvedPath(path), 1024));
   if (png.isEmpty()) throw LocalAppError("Couldn’t read the app icon.");
 
-  // Shown wherever the record's name is, in place of the entry's file id.
-  if (path.ends_with(".desktop")) rememberAppName(url, app->displayName);
-
   std::error_code error;
   const bool customIcon =
       std::filesystem::exists(std::filesystem::path(path) / std::string(platform::kCustomIconFile), error);
-  return LocalApp{
-      .id = QUuid::createUuid(), .url = url, .bundleID = app->identifier, .original = png, .hadCustomIcon = customIcon};
+  return LocalApp{.id = QUuid::createUuid(),
+                  .url = url,
+                  .bundleID = app->identifier,
+                  .original = png,
+                  .hadCustomIcon = customIcon,
+                  // Shown wherever the record's name is, in place of the entry's file id.
+                  .displayName = path.ends_with(".desktop") ? app->displayName : std::string()};
 }
 
 }  // namespace kd

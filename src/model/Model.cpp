@@ -70,7 +70,7 @@ Model::Model(ModelServices services, QObject* parent)
       badges_(std::make_unique<BadgeStore>(*this, [this] { mail_->syncBadgeActivity(); })),
       messages_(std::make_unique<MessagesStore>(*this, *messagesTiles_)),
       music_(std::make_unique<MusicStore>(*this)),
-      browsers_(std::make_unique<BrowsersStore>(*this)),
+      browsers_(std::make_unique<BrowsersStore>(*this, *safariTiles_)),
       looks_(std::make_unique<LooksStore>(*this)),
       ai_(std::make_unique<AiStore>(*this)) {
   setSystemIconAppearance(iconAppearanceNow());

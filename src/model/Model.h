@@ -58,13 +58,6 @@ class Model : public StoreCore {
   LooksStore& looks() const { return *looks_; }
   AiStore& ai() const { return *ai_; }
 
-  // ---- The presenters the store made and drives
-  CustomTiles& customTiles() const { return *customTiles_; }
-  MailActivityTiles& mailActivityTiles() const { return *mailActivityTiles_; }
-  SafariTiles& safariTiles() const { return *safariTiles_; }
-  MessagesTiles& messagesTiles() const { return *messagesTiles_; }
-  FinderTiles& finderTiles() const { return *finderTiles_; }
-
   // When the program quits: flushes every player-options editor, then writes the app
   // list when a save is waiting or the last one failed. Errors are dropped.
   void flushForTermination();
@@ -129,6 +122,8 @@ class Model : public StoreCore {
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;
 
+  // The presenters the store made, in the order it makes them; a room that lends its
+  // own to a caller does so through its part (mail().tiles(), browsers().safariTiles()).
   std::unique_ptr<CustomTiles> customTiles_;
   std::unique_ptr<MailActivityTiles> mailActivityTiles_;
   std::unique_ptr<SafariTiles> safariTiles_;

@@ -5,7 +5,6 @@
 #include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
-#include "records/AppNames.h"
 #include "testing/ScopedEnvironment.h"
 
 #include <QElapsedTimer>
@@ -422,14 +421,12 @@ TEST_F(ModelLocalApps, ADesktopEntryGoesByItsLocalisedName) {
     EXPECT_EQ(presenters.entries("custom.configure"), RecordingPresenters::Log{"custom.configure Federnotizen"});
   }
   language.emplace("LANGUAGE", "en");
-  rememberAppName(url(entry), "");
   const auto model = makeModel();
   ASSERT_EQ(model->localApps().size(), 1u);
   EXPECT_EQ(model->localApps()[0].name(), "Quill Notes");
   standIn.filePanels.answer({});
   model->exportLocal(model->localApps()[0]);
   EXPECT_EQ(standIn.filePanels.saveRequests.back().suggestedName, "Quill Notes.png");
-  rememberAppName(url(entry), "");
 }
 
 TEST_F(ModelLocalApps, ExportingProposesTheAppsNameAndNeedsAnIcon) {

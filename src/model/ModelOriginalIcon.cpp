@@ -59,7 +59,7 @@ void Model::startFreshFromOriginal() {
     if (!saved) return;
   }
   // A typing or arrival preview the editor started would play on over the fresh options.
-  if (const std::optional<LocalApp> app = localApp(); app && app->messages) messagesTiles().stopPreview();
+  if (const std::optional<LocalApp> app = localApp(); app && app->messages) messagesTiles_->stopPreview();
   setSample(false);
   syncLocalTiles();
 }

@@ -1,7 +1,6 @@
 #include "records/LocalApp.h"
 
 #include "json/JsonCodec.h"
-#include "records/AppNames.h"
 
 namespace kd {
 
@@ -28,7 +27,7 @@ bool LocalApp::usesAppearanceVariants() const { return supportsAppearanceVariant
 
 std::string LocalApp::name() const {
   if (const auto player = livePlayer()) return std::string(title(*player));
-  if (auto known = rememberedAppName(url)) return *std::move(known);
+  if (!displayName.empty()) return displayName;
   QString path = url.path(QUrl::FullyDecoded);
   while (path.endsWith('/')) path.chop(1);
   QString last = path.mid(path.lastIndexOf('/') + 1);

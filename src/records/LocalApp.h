@@ -34,6 +34,10 @@ struct LocalApp {
   QByteArray original;
   // The bundle already had a custom Finder icon then.
   bool hadCustomIcon = false;
+  // Not stored: the name the system gives the application where its file name is no
+  // name a user knows (a desktop entry "quillnotes.desktop" whose Name is "Quill Notes"),
+  // learnt by the store where it reads or adds the record; empty otherwise.
+  std::string displayName;
 
   std::optional<bool> liveSuggestionDismissed;
   std::optional<MailOptions> mailActivity;
@@ -69,8 +73,8 @@ struct LocalApp {
   // Messages options.
   bool supportsAppearanceVariants() const;
   bool usesAppearanceVariants() const;
-  // The player's title, else the name the system gives the application (a desktop
-  // entry's Name, see AppNames.h), else the bundle's file name without its extension.
+  // The player's title, else displayName, else the bundle's file name without its
+  // extension.
   std::string name() const;
   const std::optional<IconShader>& activeShader() const { return style.iconShader; }
   // The style's decorations while they are active.

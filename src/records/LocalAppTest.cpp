@@ -33,6 +33,18 @@ TEST(LocalApp, AFreshRecordWritesItsSixKeysAndReadsBackEqual) {
   EXPECT_EQ(decodeJsonText<LocalApp>(text), record);
 }
 
+// The name a desktop entry goes by is learnt from the system on every read, never kept in
+// the file: a record that learnt one writes what it wrote before and shows it by name.
+TEST(LocalApp, ADisplayNameIsShownButNeverWritten) {
+  LocalApp entry = app("quillnotes", "/usr/share/applications/quillnotes.desktop");
+  const std::string unnamed = encodeJsonText(entry);
+  EXPECT_EQ(entry.name(), "quillnotes");
+  entry.displayName = "Quill Notes";
+  EXPECT_EQ(encodeJsonText(entry), unnamed);
+  EXPECT_EQ(entry.name(), "Quill Notes");
+  EXPECT_EQ(decodeJsonText<LocalApp>(unnamed).displayName, "");
+}
+
 TEST(LocalApp, DecodingRequiresTheFixedFieldsAndStyle) {
   const auto full = parseJson(encodeJsonText(app("com.apple.Safari", "/Applications/Safari.app")));
   for (const char* key : {"id", "url", "bundleID", "original", "hadCustomIcon", "style"}) {

@@ -3,9 +3,8 @@
 #include "artwork/compositor/PngData.h"
 #include "json/FileError.h"
 #include "json/FileIO.h"
-#include "platform/Paths.h"
-#include "platform/PlaceholderHost.h"
 #include "platform/network/OutsideRequest.h"
+#include "platform/Paths.h"
 #include "settings/AppIconRewards.h"
 #include "sharing/GallerySubmission.h"
 #include "sharing/film/CreationVideo.h"
@@ -169,7 +168,6 @@ void CardExport::submit() {
   if (!e.services_.network || !e.services_.service) throw std::runtime_error(std::string(kGalleryUnfinished));
   submittedID_ = e.galleryID_;
   const QNetworkRequest request = galleryRequest(*e.services_.service, submittedID_);
-  requestUrl_ = request.url();
   reply_ = platform::outsideRequest(
       *e.services_.network, request, kGalleryAnswerBytes, std::chrono::milliseconds(request.transferTimeout()),
       [self = QPointer<CardExport>(this)](const platform::OutsideAnswer& answer) {
@@ -185,7 +183,7 @@ void CardExport::answered(const platform::OutsideAnswer& answer) {
   const int code = answer.status;
   if (cancellation_.cancelled() || answer.cancelled) {
     fail({});
-  } else if (!answer.error.isEmpty() && platform::isPlaceholderHost(requestUrl_)) {
+  } else if (answer.placeholderHost) {
     fail(std::string(kGalleryUnavailable));
   } else if (!answer.error.isEmpty()) {
     // No whole answer: the time-out, the cap or the transport's own description.

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 
 #include <optional>
 #include <string>
@@ -61,8 +60,6 @@ class CardExport : public QObject {
   // The identifier the request was sent for; the answer must confirm this one.
   std::string submittedID_;
   QPointer<QNetworkReply> reply_;
-  // Where the submission went: a placeholder address means the service is not in this build.
-  QUrl requestUrl_;
 };
 
 }  // namespace kd::sharing

@@ -39,17 +39,7 @@ class DockPresentersScreen : public ModelHarness {
         dockPresenters(services, assistantParts) {}
 
   std::unique_ptr<Model> makeStore() {
-    return std::make_unique<Model>(ModelServices{.dataFolder = folder.file("Metrigon"),
-                                                 .defaults = defaults,
-                                                 .system = standIn.system,
-                                                 .presenters = dockPresenters,
-                                                 .rewards = rewards,
-                                                 .ownIcon = ownIcon,
-                                                 .dashboards = dashboards,
-                                                 .launcher = launcher,
-                                                 .renderers = noRenderers(),
-                                                 .ownBundlePath = ownBundlePath,
-                                                 .pauseScale = pauseScale});
+    return std::make_unique<Model>(modelServices(*this, dockPresenters, defaults, folder.file("Metrigon")));
   }
 
   DockRendering rendering;

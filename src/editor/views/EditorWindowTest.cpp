@@ -11,6 +11,7 @@
 #include "editor/EditorDefaults.h"
 #include "editor/FakeEditorModel.h"
 #include "editor/FakeInspectorModel.h"
+#include "editor/FakeUsagePreviews.h"
 #include "editor/views/AddFlow.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
@@ -443,11 +444,12 @@ TEST_F(EditorWindowTest, ATappedInspectorRowUnfoldsOnTheWindowsClock) {
   model_.apps = {app("/Applications/Notes.app", "com.apple.Notes")};
   model_.selection = model_.apps[0].id;
   FakeInspectorModel inspector;
+  FakeUsagePreviews usage;
   inspector.app = model_.apps[0];
   inspector.selected = model_.apps[0].id;
   platform::ScriptedFilePanels panels;
   ArtworkImport import(inspector, panels);
-  auto* column = new InspectorColumn(inspector, import);
+  auto* column = new InspectorColumn(inspector, usage, import);
   window().setInspector(column, new QWidget);
   InspectorRow* row = column->row(InspectorSection::color);
   // The height of the row's controls as laid out now.

@@ -93,8 +93,9 @@ QLabel* headline(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-InspectorColumn::InspectorColumn(InspectorModel& model, ArtworkImport& import, InspectorPanes panes, QWidget* parent)
-    : QWidget(parent), model_(model), import_(import), panes_(std::move(panes)) {
+InspectorColumn::InspectorColumn(InspectorModel& model, const UsagePreviews& usage, ArtworkImport& import,
+                                 InspectorPanes panes, QWidget* parent)
+    : QWidget(parent), model_(model), usage_(usage), import_(import), panes_(std::move(panes)) {
   for (const InspectorSection section : kAllSections) {
     if (const std::string name = safariSectionName(section); !name.empty())
       safariPanes_[section] = panes_.safari ? panes_.safari(name) : InspectorPane();
@@ -244,13 +245,13 @@ QWidget* InspectorColumn::makeBody(InspectorSection section, QWidget* parent) {
       body = new ColorSection(model_, parent);
       break;
     case InspectorSection::usage:
-      body = new UsageSection(model_, parent);
+      body = new UsageSection(model_, usage_, parent);
       break;
     case InspectorSection::percentage:
       body = new PercentageSection(model_, parent);
       break;
     case InspectorSection::resetCountdown:
-      body = new ResetCountdownSection(model_, parent);
+      body = new ResetCountdownSection(model_, usage_, parent);
       break;
     case InspectorSection::emblem:
       body = new EmblemSection(model_, import_, parent);

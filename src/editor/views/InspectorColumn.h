@@ -23,12 +23,14 @@ class QScrollArea;
 namespace kd {
 
 class ArtworkImport;
+class UsagePreviews;
 
 class InspectorColumn : public QWidget {
   Q_OBJECT
  public:
-  // The model and the import must outlive the column.
-  InspectorColumn(InspectorModel& model, ArtworkImport& import, InspectorPanes panes = {}, QWidget* parent = nullptr);
+  // The model, the usage previews and the import must outlive the column.
+  InspectorColumn(InspectorModel& model, const UsagePreviews& usage, ArtworkImport& import, InspectorPanes panes = {},
+                  QWidget* parent = nullptr);
 
   // Shows the store's state again.
   void refresh();
@@ -72,6 +74,7 @@ class InspectorColumn : public QWidget {
   void dropHostingPane();
 
   InspectorModel& model_;
+  const UsagePreviews& usage_;
   ArtworkImport& import_;
   InspectorPanes panes_;
   // The Safari pane's rows, made from `panes_.safari`.

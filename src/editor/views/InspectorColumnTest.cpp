@@ -4,6 +4,7 @@
 #include "editor/ArtworkImport.h"
 #include "editor/FakeInspectorModel.h"
 #include "editor/FakeItemActions.h"
+#include "editor/FakeUsagePreviews.h"
 #include "editor/views/ActionBar.h"
 #include "editor/views/EmojiEmblemPicker.h"
 #include "editor/views/IconPositionPicker.h"
@@ -84,11 +85,12 @@ struct ColumnFixture {
   }
 
   FakeInspectorModel model;
+  FakeUsagePreviews usage;
   platform::ScriptedFilePanels panels;
   ArtworkImport import{
       model, panels,
       [](const std::string&, const ArtworkImport::Read&, const std::function<void(ArtworkImport::LoadResult)>&) {}};
-  InspectorColumn column{model, import};
+  InspectorColumn column{model, usage, import};
 };
 
 template <class W>
@@ -122,15 +124,15 @@ TEST(InspectorColumn, FillPresetsDrawTheirSampleOncePerChange) {
   ColumnFixture f;
   f.selectProfile(Product::claude);
   f.model.current.hidesUsage = false;
-  f.model.artwork = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
-  f.model.artwork.fill(Qt::red);
+  f.usage.artwork = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+  f.usage.artwork.fill(Qt::red);
   f.model.announce();
   auto* usage = f.body<UsageSection>(InspectorSection::usage);
   ASSERT_NE(usage, nullptr);
   const auto drawn = [&f] {
     QCoreApplication::processEvents();
     std::vector<Style> asked;
-    asked.swap(f.model.sampled);
+    asked.swap(f.usage.sampled);
     return asked;
   };
   std::vector<Style> asked = drawn();
@@ -260,6 +262,7 @@ TEST(InspectorColumn, RowsBySelectionWithoutPanesThatDoNotExistYet) {
 
 TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   FakeInspectorModel model;
+  FakeUsagePreviews usage;
   LocalApp mail = appNamed("/System/Applications/Mail.app");
   mail.mailActivity = MailOptions{};
   model.app = mail;
@@ -274,7 +277,7 @@ TEST(InspectorColumn, PanesPlugInThroughTheirFactories) {
   };
   panes.badges.make = [](QWidget* parent) { return new QLabel("badges", parent); };
   panes.badges.summary = [] { return std::string("Fire"); };
-  InspectorColumn column(model, import, panes);
+  InspectorColumn column(model, usage, import, panes);
   QStringList titles;
   for (const InspectorRow* row : column.shownRows()) titles << row->title();
   // Rows whose panes the app did not plug in stay hidden.
@@ -306,7 +309,7 @@ TEST(InspectorColumn, SafariRowsShowTheirSymbols) {
     pane.make = [section](QWidget* parent) { return new QLabel(QString::fromStdString(section), parent); };
     return pane;
   };
-  InspectorColumn column(f.model, f.import, panes);
+  InspectorColumn column(f.model, f.usage, f.import, panes);
   LocalApp safari = appNamed("/Applications/Safari.app");
   safari.safariCompass = SafariCompass::preset(SafariCompass::Preset::juice);
   f.select(safari);
@@ -346,6 +349,7 @@ TEST(InspectorColumn, SafariRowsShowTheirSymbols) {
 // itself; without a face, the sections come back to the column.
 TEST(InspectorColumn, TheFinderPaneHostsTheSections) {
   FakeInspectorModel model;
+  FakeUsagePreviews usage;
   LocalApp finder = appNamed("/System/Library/CoreServices/Finder.app");
   finder.finderFace = FinderFace();
   model.app = finder;
@@ -368,7 +372,7 @@ TEST(InspectorColumn, TheFinderPaneHostsTheSections) {
     return hosted;
   };
   panes.finder.reveal = [&](QWidget*, QWidget* row) { revealed = row; };
-  InspectorColumn column(model, import, panes);
+  InspectorColumn column(model, usage, import, panes);
   ASSERT_NE(column.hostingPane(), nullptr);
   EXPECT_EQ(column.title()->text(), "Character");
   EXPECT_TRUE(column.hostingPane()->isAncestorOf(column.row(InspectorSection::badges)));
@@ -508,6 +512,7 @@ TEST(InspectorColumn, ArtworkCustomTileRestoresAStoredImageOrAsksForAFile) {
 
 TEST(InspectorColumn, OnlyTheUsersOwnCustomArtworkIsOfferedToTheLibrary) {
   FakeInspectorModel model;
+  FakeUsagePreviews usage;
   LocalApp notes = appNamed("/Applications/Notes.app");
   notes.bundleID = "com.apple.Notes";
   model.app = notes;
@@ -517,7 +522,7 @@ TEST(InspectorColumn, OnlyTheUsersOwnCustomArtworkIsOfferedToTheLibrary) {
   std::vector<ArtworkContribution> offers;
   InspectorPanes panes;
   panes.contribute = [&offers](QWidget*, const ArtworkContribution& offer) { offers.push_back(offer); };
-  InspectorColumn column(model, import, panes);
+  InspectorColumn column(model, usage, import, panes);
   column.row(InspectorSection::artwork)->header()->click();
   auto* artwork = dynamic_cast<ArtworkSection*>(column.row(InspectorSection::artwork)->body());
   ASSERT_NE(artwork, nullptr);
@@ -576,6 +581,7 @@ TEST(InspectorColumn, LightAndDarkBlock) {
 // with a divider under it; it is made once and refreshed with the store.
 TEST(InspectorColumn, TheAccountPaneHeadsTheColumnOfALiveProfile) {
   FakeInspectorModel model;
+  FakeUsagePreviews usage;
   platform::ScriptedFilePanels panels;
   ArtworkImport import(model, panels);
   int made = 0;
@@ -595,7 +601,7 @@ TEST(InspectorColumn, TheAccountPaneHeadsTheColumnOfALiveProfile) {
   model.selected = profile.id;
   model.selectedProduct = Product::claude;
   model.current = profile.style;
-  InspectorColumn column(model, import, panes);
+  InspectorColumn column(model, usage, import, panes);
   column.resize(420, 900);
   column.show();
   ASSERT_TRUE(column.showsOriginalIcon());
@@ -734,6 +740,7 @@ TEST(InspectorColumnScreenshot, ProfileAndApp) {
     painter.setBrush(QColor(255, 140, 40));
     painter.drawRoundedRect(QRectF(10, 10, 108, 108), 26, 26);
   }
+  f.usage.artwork = f.model.artwork;
   f.model.announce();
   for (InspectorSection section : {InspectorSection::artwork, InspectorSection::usage, InspectorSection::resetCountdown,
                                    InspectorSection::emblem}) {

@@ -85,11 +85,13 @@ QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std:
 // The card: backdrop, the previews or panels, and the drop target's outline.
 class StageCard final : public QWidget {
  public:
-  StageCard(PreviewStage& stage, StageModel& model, UserDefaults& defaults, platform::WallpaperSource& wallpaper,
-            platform::SystemAppearance& appearance, DressUpViewInputs decorationInputs)
+  StageCard(PreviewStage& stage, StageModel& model, StageImport& import, UserDefaults& defaults,
+            platform::WallpaperSource& wallpaper, platform::SystemAppearance& appearance,
+            DressUpViewInputs decorationInputs)
       : QWidget(&stage),
         stage_(stage),
         model_(model),
+        import_(import),
         defaults_(defaults),
         wallpaper_(wallpaper),
         appearance_(appearance),
@@ -287,9 +289,9 @@ class StageCard final : public QWidget {
   void dragLeaveEvent(QDragLeaveEvent*) override { setDropTarget(false); }
   void dropEvent(QDropEvent* event) override {
     setDropTarget(false);
-    const DropVerdict verdict = dropVerdict(stageSelection(), model_.importing(), event->mimeData()->urls());
+    const DropVerdict verdict = dropVerdict(stageSelection(), import_.importing(), event->mimeData()->urls());
     if (verdict == DropVerdict::imported) {
-      model_.importBaseIcon(event->mimeData()->urls().front());
+      import_.importBaseIcon(event->mimeData()->urls().front());
       event->acceptProposedAction();
     } else if (verdict == DropVerdict::refused) {
       model_.setNote(std::string(kDropRefusal));
@@ -469,6 +471,7 @@ class StageCard final : public QWidget {
 
   PreviewStage& stage_;
   StageModel& model_;
+  StageImport& import_;
   UserDefaults& defaults_;
   platform::WallpaperSource& wallpaper_;
   platform::SystemAppearance& appearance_;
@@ -489,9 +492,10 @@ class StageCard final : public QWidget {
 
 StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
 
-PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServices services, QWidget* parent)
+PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent)
     : QWidget(parent),
-      model_(model),
+      model_(models.selection),
+      readings_(models.readings),
       defaults_(defaults),
       services_(services),
       auditionStart_(services.clock.mediaTime()),
@@ -557,7 +561,7 @@ PreviewStage::PreviewStage(StageModel& model, UserDefaults& defaults, StageServi
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
 
-  card_ = new StageCard(*this, model_, defaults_, services_.wallpaper, services_.appearance,
+  card_ = new StageCard(*this, model_, models.import, defaults_, services_.wallpaper, services_.appearance,
                         {.pointer = [] { return QPointF(QCursor::pos()); },
                          .now = [this] { return services_.clock.mediaTime(); },
                          .reduceMotion = [this] { return reduceMotion(); },
@@ -749,7 +753,7 @@ StageSelection PreviewStage::currentSelection() const {
 
 std::string PreviewStage::selectionName() const {
   if (app_) return app_->name();
-  return model_.profileSelected() ? model_.profileName() : std::string();
+  return model_.profileSelected() ? readings_.profileName() : std::string();
 }
 
 void PreviewStage::followRestarts() {
@@ -791,9 +795,9 @@ void PreviewStage::refresh() {
   const QDateTime now = QDateTime::currentDateTimeUtc();
 
   card_->content = cardContent(selection);
-  card_->installText = installText(model_.productName());
-  const std::optional<double> used = shownUsage(sample, model_.example(), model_.reading(), now);
-  const auto countdown = previewCountdown(style, sample, selection.profileSelected, model_.reading(), now);
+  card_->installText = installText(readings_.productName());
+  const std::optional<double> used = shownUsage(sample, model_.example(), readings_.reading(), now);
+  const auto countdown = previewCountdown(style, sample, selection.profileSelected, readings_.reading(), now);
   switch (card_->content) {
     case CardContent::restoredIcon:
       card_->icon = model_.appIcon(kPreviewRasterSide);
@@ -826,8 +830,8 @@ void PreviewStage::refresh() {
       card_->liveEyes = std::make_unique<DressUpArtwork>(*app_->activeDressUp(), app_->bundleID, base);
     }
   }
-  waterKey_ =
-      waterPreviewKey(selection.restored, app_.has_value(), style, model_.product(), reduceMotion(), used, countdown);
+  waterKey_ = waterPreviewKey(selection.restored, app_.has_value(), style, readings_.product(), reduceMotion(), used,
+                              countdown);
   card_->placeOverlays(model_.selection());
   followUsage(countdown);
   followBadgePath();
@@ -902,7 +906,7 @@ void PreviewStage::setBadgeAudition(double start, bool replay) {
 void PreviewStage::updateBadge() {
   const std::optional<std::string_view> section =
       lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
-  badge_ = badgeState({.options = model_.badgeOptions(),
+  badge_ = badgeState({.options = readings_.badgeOptions(),
                        .restored = model_.restored(),
                        .lastSection = section,
                        .selectedBadgeCount = seenBadge_.selectedBadgeCount,
@@ -925,7 +929,7 @@ PlaybackState PreviewStage::playbackState() const {
   state.sample = model_.sample();
   state.inputs.localApp = app_ ? &*app_ : nullptr;
   state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
-  state.inputs.chromeLive = model_.chromeLive();
+  state.inputs.chromeLive = readings_.chromeLive();
   state.inputs.chromeExample = chromeUntil_.has_value();
   state.chromeUntil = chromeUntil_;
   state.safariSampleDownload = safariSamples_.download();
@@ -962,7 +966,7 @@ std::optional<double> PreviewStage::tickInterval() const {
 }
 
 void PreviewStage::playThinkingPreview(bool onDock) {
-  if (onDock && !model_.sample()) model_.playThinkingOnDock(services_.clock.mediaTime() + kDockThinkingSeconds);
+  if (onDock && !model_.sample()) readings_.playThinkingOnDock(services_.clock.mediaTime() + kDockThinkingSeconds);
   playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
 }
 
@@ -974,7 +978,7 @@ void PreviewStage::setChromeExample(std::optional<double> until) {
 void PreviewStage::setSelectionReplay(int replay) {
   if (replay == selectionReplay_) return;
   selectionReplay_ = replay;
-  followUsage(previewCountdown(model_.style(), model_.sample(), model_.profileSelected(), model_.reading(),
+  followUsage(previewCountdown(model_.style(), model_.sample(), model_.profileSelected(), readings_.reading(),
                                QDateTime::currentDateTimeUtc()));
   followLiveChange();
 }
@@ -986,7 +990,7 @@ void PreviewStage::followLiveChange() {
 
 void PreviewStage::followUsage(const std::optional<WeeklyCountdown>& countdown) {
   const PreviewKey key{model_.selection(), selectionReplay_,
-                       shownUsage(false, 0, model_.reading(), QDateTime::currentDateTimeUtc())};
+                       shownUsage(false, 0, readings_.reading(), QDateTime::currentDateTimeUtc())};
   const std::optional<PreviewKey> old = std::exchange(shownKey_, key);
   PreviewAnimations& animations = playback_.animations();
   if (model_.sample()) {

@@ -10,7 +10,9 @@
 #include "editor/PreviewPlayback.h"
 #include "editor/PreviewSamples.h"
 #include "editor/SafariSamples.h"
+#include "editor/StageImport.h"
 #include "editor/StageModel.h"
+#include "editor/StageReadings.h"
 #include "editor/StageRules.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
@@ -52,10 +54,18 @@ struct StageServices {
   std::function<std::int64_t(const std::string& path)> dockBadge = {};
 };
 
+// The store as the stage sees it: the selection, the live icons' rooms and the drop's
+// import (one object may be all three); all must outlive the stage.
+struct StageModels {
+  StageModel& selection;
+  StageReadings& readings;
+  StageImport& import;
+};
+
 class PreviewStage : public QWidget {
   Q_OBJECT
  public:
-  PreviewStage(StageModel& model, UserDefaults& defaults, StageServices services, QWidget* parent = nullptr);
+  PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent = nullptr);
 
   std::string backdrop() const { return backdropChoice(backdrop_); }
   void setBackdrop(std::string_view choice);
@@ -162,6 +172,7 @@ class PreviewStage : public QWidget {
   void updateTimeline();
 
   StageModel& model_;
+  StageReadings& readings_;
   UserDefaults& defaults_;
   StageServices services_;
   EditorBadgeState badge_;

@@ -5,7 +5,9 @@
 #include "decorations/views/DressUpPreview.h"
 #include "decorations/views/HandleDot.h"
 #include "editor/EditorDefaults.h"
+#include "editor/FakeStageImport.h"
 #include "editor/FakeStageModel.h"
+#include "editor/FakeStageReadings.h"
 #include "editor/PreviewEditing.h"
 #include "editor/SprigEditing.h"
 #include "editor/StageGeometry.h"
@@ -68,10 +70,13 @@ class PreviewStageTest : public ::testing::Test {
   }
 
   StageServices services() { return {wallpaper_, appearance_, clock_, motion_}; }
+  StageModels models() { return {model_, readings_, import_}; }
 
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   FakeStageModel model_;
+  FakeStageReadings readings_;
+  FakeStageImport import_;
   platform::WallpaperStandIn wallpaper_;
   platform::AppearanceStandIn appearance_;
   platform::ManualClock clock_;
@@ -81,7 +86,7 @@ class PreviewStageTest : public ::testing::Test {
 TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
   model_.profile = true;
   model_.currentStyle.showsRemaining = true;
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 600);
   stage.show();
   const int before = model_.composes;
@@ -99,7 +104,7 @@ TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
 // An arrival dips the card once on the editor's clock: faded and 4 points lower, then
 // eased back; ending it ends a dip at once, and under Reduce Motion it never dips.
 TEST_F(PreviewStageTest, AnArrivalDipsTheCardOnce) {
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 600);
   stage.show();
   const QImage still = shoot(stage, "arrival-still");
@@ -135,25 +140,25 @@ TEST_F(PreviewStageTest, AnArrivalDipsTheCardOnce) {
 }
 
 TEST_F(PreviewStageTest, DropsImportOneIconFileAndRefuseTheRest) {
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 600);
   dropOnStage(stage, {QUrl::fromLocalFile("/tmp/ICON.PNG")});
-  EXPECT_EQ(model_.imports, (std::vector<QUrl>{QUrl::fromLocalFile("/tmp/ICON.PNG")}));
+  EXPECT_EQ(import_.imports, (std::vector<QUrl>{QUrl::fromLocalFile("/tmp/ICON.PNG")}));
   dropOnStage(stage, {QUrl::fromLocalFile("/tmp/a.jpg")});
   EXPECT_EQ(model_.notes, (std::vector<std::string>{"Drop one ICNS, PNG, or .icon file onto the preview."}));
-  EXPECT_EQ(model_.imports.size(), 1U);
+  EXPECT_EQ(import_.imports.size(), 1U);
 
   LocalApp mail;
   mail.mailActivity = MailOptions{};
   model_.app = mail;
   stage.refresh();
   dropOnStage(stage, {QUrl::fromLocalFile("/tmp/b.png")});
-  EXPECT_EQ(model_.imports.size(), 1U);
+  EXPECT_EQ(import_.imports.size(), 1U);
   EXPECT_EQ(model_.notes.size(), 1U) << "live apps refuse silently";
 }
 
 TEST_F(PreviewStageTest, HintFollowsTheStyleAndTheSection) {
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   EXPECT_EQ(stage.hint(), "Drop a PNG, ICNS, or .icon here");
   model_.currentStyle.emblem = QByteArray("png");
   emit model_.changed();
@@ -166,7 +171,7 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   picture.fill(QColor(200, 40, 40));
   ASSERT_TRUE(picture.save(dir.filePath("wall.png")));
 
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 700);
   stage.show();
   const auto pixel = [&](const QImage& shot, QPointF at) {
@@ -219,8 +224,8 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
 // The sample badge follows the Badges section, the "Show Dock badge" switch and the
 // restored icon, and sits at the top right of every preview of the edited icon.
 TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
-  model_.badge = {.effect = BadgeEffect::glow, .threshold = 0};
-  PreviewStage stage(model_, defaults_, services());
+  readings_.badge = {.effect = BadgeEffect::glow, .threshold = 0};
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 700);
   stage.show();
   const auto plateShows = [&](const QImage& shot, const QRectF& tile) {
@@ -259,10 +264,10 @@ TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
 // Moving the pointer sideways by a fire badge bends its flames: two stages at one moment,
 // the pointer swept over one of them only.
 TEST_F(PreviewStageTest, ThePointerBendsTheSampleBadgesFlames) {
-  model_.badge = {.effect = BadgeEffect::fire, .threshold = 0};
+  readings_.badge = {.effect = BadgeEffect::fire, .threshold = 0};
   defaults_.set(kShowDockBadge, true);
-  PreviewStage still(model_, defaults_, services());
-  PreviewStage pushed(model_, defaults_, services());
+  PreviewStage still(models(), defaults_, services());
+  PreviewStage pushed(models(), defaults_, services());
   for (PreviewStage* stage : {&still, &pushed}) {
     stage->resize(288, 700);
     stage->show();
@@ -298,7 +303,7 @@ TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {
   const QString link = QString::fromStdString(folder_.file("Mail link.app"));
   ASSERT_TRUE(QFile::link(bundle, link));
   model_.path = link.toStdString();
-  model_.badge = {.effect = BadgeEffect::glow, .threshold = 0, .trigger = BadgeTrigger::increase};
+  readings_.badge = {.effect = BadgeEffect::glow, .threshold = 0, .trigger = BadgeTrigger::increase};
   std::mutex asked;
   std::vector<std::string> paths;
   StageServices withBadge = services();
@@ -307,7 +312,7 @@ TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {
     paths.push_back(path);
     return 3;
   };
-  PreviewStage stage(model_, defaults_, withBadge);
+  PreviewStage stage(models(), defaults_, withBadge);
   EXPECT_TRUE(paths.empty()) << "nothing is read off screen";
   stage.resize(288, 700);
   stage.show();
@@ -321,13 +326,13 @@ TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {
 TEST_F(PreviewStageTest, ThinkingReplaysOnTheDockOnlyWithoutTheExample) {
   model_.profile = true;
   clock_.set(50);
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.playThinkingPreview(false);
   stage.playThinkingPreview(true);
-  EXPECT_EQ(model_.dockThinking, (std::vector<double>{55}));
+  EXPECT_EQ(readings_.dockThinking, (std::vector<double>{55}));
   model_.setSample(true);
   stage.playThinkingPreview(true);
-  EXPECT_EQ(model_.dockThinking.size(), 1U);
+  EXPECT_EQ(readings_.dockThinking.size(), 1U);
 }
 
 // The Mail picker shows for a Mail app without custom artwork; the chosen scene plays on
@@ -350,7 +355,7 @@ TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
     return still;
   };
   clock_.set(10);
-  PreviewStage stage(model_, defaults_, withMail);
+  PreviewStage stage(models(), defaults_, withMail);
   stage.resize(288, 700);
   stage.show();
   QWidget* picker = nullptr;
@@ -382,11 +387,11 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   model_.profile = true;
   model_.selected = QUuid::createUuid();
   const auto read = [&](double percent) {
-    model_.currentReading = Reading{.percent = percent, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
+    readings_.currentReading = Reading{.percent = percent, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
     emit model_.changed();
   };
   read(40);
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 700);
   stage.show();
   const auto settled = [&] { return stage.shownCase() == PreviewCase::still; };
@@ -420,8 +425,8 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
 TEST_F(PreviewStageTest, AReplayPlaysTheUsageAgain) {
   model_.profile = true;
   model_.selected = QUuid::createUuid();
-  model_.currentReading = Reading{.percent = 40, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
-  PreviewStage stage(model_, defaults_, services());
+  readings_.currentReading = Reading{.percent = 40, .reset = QDateTime::currentDateTimeUtc().addDays(1)};
+  PreviewStage stage(models(), defaults_, services());
   stage.resize(288, 700);
   stage.show();
   EXPECT_EQ(stage.shownCase(), PreviewCase::still);
@@ -457,7 +462,7 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
     model_.currentStyle.hidesUsage = false;
     model_.restoredOn = false;
     model_.sampleOn = true;
-    PreviewStage stage(model_, defaults_, services());
+    PreviewStage stage(models(), defaults_, services());
     stage.resize(288, 700);
     stage.show();
     stage.playThinkingPreview();
@@ -472,7 +477,7 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
 // The edited appearance shows on its own backdrop, the wallpaper's too; another artwork
 // source asks for the idle Mail scene.
 TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
-  PreviewStage stage(model_, defaults_, services());
+  PreviewStage stage(models(), defaults_, services());
   stage.setBackdrop("Wallpaper");
   stage.followAppearance(false);
   EXPECT_EQ(stage.backdrop(), "Light");
@@ -497,7 +502,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
     times.push_back(t);
     return still;
   };
-  PreviewStage stage(model_, defaults_, withOrb);
+  PreviewStage stage(models(), defaults_, withOrb);
   stage.resize(288, 700);
   stage.show();
   const double now = clock_.mediaTime();
@@ -547,7 +552,7 @@ TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
     return frame;
   };
   withCompass.renderers.safariMoving = [](const LocalApp&, bool, bool loading) { return loading; };
-  PreviewStage stage(model_, defaults_, withCompass);
+  PreviewStage stage(models(), defaults_, withCompass);
   stage.resize(288, 700);
   stage.show();
   EXPECT_EQ(stage.shownCase(), PreviewCase::safariCompass);
@@ -614,7 +619,7 @@ class PreviewEditingOnStageTest : public PreviewStageTest {
     return {decorations, app.bundleID, stage_.composedIcon()};
   }
 
-  PreviewStage stage_{model_, defaults_, services()};
+  PreviewStage stage_{models(), defaults_, services()};
 };
 
 TEST_F(PreviewEditingOnStageTest, ACornerResizesAboutTheOppositeOneWithoutDrift) {

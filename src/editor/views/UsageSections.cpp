@@ -47,7 +47,8 @@ bool showsCountdown(const Style& style) {
 
 }  // namespace
 
-UsageSection::UsageSection(InspectorModel& model, QWidget* parent) : SectionBody(parent), model_(model) {
+UsageSection::UsageSection(InspectorModel& model, const UsagePreviews& previews, QWidget* parent)
+    : SectionBody(parent), model_(model) {
   const struct {
     const char* title;
     ControlSymbol symbol;
@@ -82,7 +83,8 @@ UsageSection::UsageSection(InspectorModel& model, QWidget* parent) : SectionBody
           style.waterEnabled = water;
           model_.setStyle(style);
         },
-        samples_[i] = new PresetSample(water, [this](const Style& style) { return model_.presetSample(style); }));
+        samples_[i] =
+            new PresetSample(water, [&samples = previews](const Style& style) { return samples.presetSample(style); }));
   }
   QWidget* fills = tileRow({fills_[0], fills_[1]}, 6);
   addWide(fills);
@@ -180,8 +182,8 @@ PercentageSection::PercentageSection(InspectorModel& model, QWidget* parent) : S
   showWhile({positionLabel, position}, looks);
 }
 
-ResetCountdownSection::ResetCountdownSection(InspectorModel& model, QWidget* parent)
-    : SectionBody(parent), model_(model) {
+ResetCountdownSection::ResetCountdownSection(InspectorModel& model, const UsagePreviews& previews, QWidget* parent)
+    : SectionBody(parent), model_(model), previews_(previews) {
   Binding<UsageVisibility> show{[this] { return resetPolicy(model_.style()); },
                                 [this](const UsageVisibility& value) {
                                   model_.setStyle(chooseResetVisibility(model_.style(), value, model_.product()));
@@ -246,8 +248,8 @@ ResetCountdownSection::ResetCountdownSection(InspectorModel& model, QWidget* par
 
   // The plate: shared with the percentage when the preview draws both on one plate.
   const auto shared = [this] {
-    const std::optional<WeeklyCountdown> countdown = model_.previewCountdown();
-    return countdown && countdown->usesSharedBackground(model_.style(), model_.previewPercent());
+    const std::optional<WeeklyCountdown> countdown = previews_.previewCountdown();
+    return countdown && countdown->usesSharedBackground(model_.style(), previews_.previewPercent());
   };
   std::vector<QWidget*> sharedPlate = addBadgeBackground(
       "Banner background", optionalBinding(model_, &Style::sharedBackground, BadgeBackground::banner));
@@ -263,7 +265,7 @@ ResetCountdownSection::ResetCountdownSection(InspectorModel& model, QWidget* par
   });
   auto* waiting = new QLabel("Waiting for a reset time.", this);
   addWide(waiting);
-  showWhile({waiting}, [this, looks] { return looks() && !model_.previewCountdown(); });
+  showWhile({waiting}, [this, looks] { return looks() && !previews_.previewCountdown(); });
 }
 
 void ResetCountdownSection::refresh() {

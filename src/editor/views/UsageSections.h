@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/InspectorModel.h"
+#include "editor/UsagePreviews.h"
 #include "editor/views/SectionBody.h"
 
 namespace kd {
@@ -12,7 +13,7 @@ class SampleTile;
 
 class UsageSection : public SectionBody {
  public:
-  explicit UsageSection(InspectorModel& model, QWidget* parent = nullptr);
+  UsageSection(InspectorModel& model, const UsagePreviews& previews, QWidget* parent = nullptr);
   void refresh() override;
   // "None", "Used", "Remaining".
   ArtworkChoiceButton* directionTile(int index) const { return directions_[index]; }
@@ -34,11 +35,12 @@ class PercentageSection : public SectionBody {
 
 class ResetCountdownSection : public SectionBody {
  public:
-  explicit ResetCountdownSection(InspectorModel& model, QWidget* parent = nullptr);
+  ResetCountdownSection(InspectorModel& model, const UsagePreviews& previews, QWidget* parent = nullptr);
   void refresh() override;
 
  private:
   InspectorModel& model_;
+  const UsagePreviews& previews_;
   ArtworkChoiceButton* forms_[3]{};
 };
 

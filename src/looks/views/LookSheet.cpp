@@ -5,7 +5,6 @@
 #include "artwork/controls/ScrollWheelGuard.h"
 #include "platform/FilePanels.h"
 #include "platform/ResolvedPath.h"
-#include "records/AppNames.h"
 #include "records/StandardPath.h"
 
 #include <QCheckBox>
@@ -101,10 +100,16 @@ QString appsTitle(const char* verb, std::size_t count) {
   return QString("%1 %2 %3").arg(verb).arg(count).arg(count == 1 ? "App" : "Apps");
 }
 
-// The application's name: a desktop entry's Name once the store knows it, else the
-// file's name without its extension.
-QString fileName(const QUrl& url) {
-  if (const auto known = rememberedAppName(url)) return QString::fromStdString(*known);
+// The application's name: the desktop entry's Name its record learnt (read for its
+// preview, or configured), else the file's name without its extension.
+QString appName(const QUrl& url, const std::map<QUrl, LocalApp>& previewed, const std::vector<LocalApp>& configured) {
+  if (const auto found = previewed.find(url); found != previewed.end() && !found->second.displayName.empty()) {
+    return QString::fromStdString(found->second.displayName);
+  }
+  const auto known = std::ranges::find_if(configured, [&](const LocalApp& app) {
+    return !app.displayName.empty() && app.url.matches(url, QUrl::StripTrailingSlash);
+  });
+  if (known != configured.end()) return QString::fromStdString(known->displayName);
   return QFileInfo(QDir::cleanPath(url.toLocalFile())).completeBaseName();
 }
 
@@ -368,12 +373,13 @@ QWidget* LookSheet::preview() {
     divider->setFixedHeight(42);
     icons->addWidget(divider);
   }
+  const std::vector<LocalApp> configured = model_.localApps();
   if (selected_.empty()) icons->addWidget(secondary("Select apps below", row));
   for (const QUrl& url : selected_) {
     const auto found = previews_.find(url);
     if (found == previews_.end()) continue;
     QLabel* shown = thumbnail(found->second, row);
-    shown->setAccessibleName(fileName(url));
+    shown->setAccessibleName(appName(url, targets_, configured));
     icons->addWidget(shown);
   }
   icons->addStretch();
@@ -390,7 +396,7 @@ QWidget* LookSheet::preview() {
   const int columns = std::max(1, (570 - 2 * 22 - 8) / kGridColumn);
   int index = 0;
   for (const QUrl& url : urls_) {
-    auto* box = new QCheckBox(labelText(fileName(url)), cells);
+    auto* box = new QCheckBox(labelText(appName(url, targets_, configured)), cells);
     const QImage icon = model_.appIcon(url, 48);
     if (!icon.isNull()) box->setIcon(QIcon(QPixmap::fromImage(icon)));
     box->setIconSize(QSize(24, 24));

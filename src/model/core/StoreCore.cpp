@@ -7,7 +7,6 @@
 #include "model/core/ReadAppearanceFile.h"
 #include "platform/desktop/InstalledApps.h"
 #include "platform/desktop/System.h"
-#include "records/AppNames.h"
 
 #include <QTimer>
 
@@ -25,12 +24,12 @@ bool fileExists(const std::string& path) {
 }
 
 // A desktop entry's file id is no name a user knows; its localised Name is. Bundles
-// keep their folder's name, and an entry already learnt is not read again.
-void learnAppNames(const std::vector<LocalApp>& apps, const platform::InstalledApps& installed) {
-  for (const LocalApp& app : apps) {
-    if (!app.url.isLocalFile() || !app.url.path().endsWith(u".desktop") || rememberedAppName(app.url)) continue;
+// keep their folder's name, and a record that learnt its name is not read again.
+void learnAppNames(std::vector<LocalApp>& apps, const platform::InstalledApps& installed) {
+  for (LocalApp& app : apps) {
+    if (!app.url.isLocalFile() || !app.url.path().endsWith(u".desktop") || !app.displayName.empty()) continue;
     if (const auto found = installed.application(app.url.toLocalFile().toStdString())) {
-      rememberAppName(app.url, found->displayName);
+      app.displayName = found->displayName;
     }
   }
 }

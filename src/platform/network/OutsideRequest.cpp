@@ -1,5 +1,6 @@
 #include "platform/network/OutsideRequest.h"
 
+#include "platform/PlaceholderHost.h"
 #include "platform/network/RequestTimedOut.h"
 
 #include <QNetworkAccessManager>
@@ -80,6 +81,7 @@ QNetworkReply* outsideRequest(QNetworkAccessManager& network, QNetworkRequest re
         break;
       }
     }
+    answer.placeholderHost = !answer.error.isEmpty() && isPlaceholderHost(reply->request().url());
     done(std::move(answer));
   });
   return reply;

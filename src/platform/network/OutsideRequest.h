@@ -28,6 +28,9 @@ struct OutsideAnswer {
   QString error;
   // The caller stopped the request; nothing is to be shown.
   bool cancelled = false;
+  // No whole answer came from a host this build carries only as a placeholder
+  // (isPlaceholderHost): the service is not part of this build, whatever the error says.
+  bool placeholderHost = false;
 
   // A 2xx answer read whole.
   bool ok() const { return error.isEmpty() && !cancelled && status >= 200 && status <= 299; }

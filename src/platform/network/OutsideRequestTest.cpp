@@ -56,6 +56,22 @@ TEST(OutsideRequest, AnswersAreCappedAndTimed) {
     EXPECT_EQ(answer->error, c.error) << c.path;
     EXPECT_EQ(answer->ok(), c.status == 200) << c.path;
     EXPECT_FALSE(answer->cancelled) << c.path;
+    EXPECT_FALSE(answer->placeholderHost) << c.path << ": a real host's failure is its own";
+  }
+}
+
+// A host this build carries only as a placeholder never answers; whatever the failure
+// (no such host, or the time-out while the lookup hangs), the answer says why.
+TEST(OutsideRequest, AFailureAtAPlaceholderHostIsMarked) {
+  QNetworkAccessManager network;
+  for (const char* url : {"https://library.example/v1/icons", "http://gallery.invalid/upload"}) {
+    std::optional<OutsideAnswer> answer;
+    outsideRequest(network, QNetworkRequest(QUrl(url)), kCap, 300ms,
+                   [&answer](OutsideAnswer a) { answer = std::move(a); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000)) << url;
+    EXPECT_FALSE(answer->error.isEmpty()) << url;
+    EXPECT_TRUE(answer->placeholderHost) << url;
+    EXPECT_FALSE(answer->ok()) << url;
   }
 }
 
@@ -72,6 +88,7 @@ TEST(OutsideRequest, ACancelledRequestSaysSoAndNothingElse) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
   EXPECT_TRUE(answer->cancelled);
   EXPECT_TRUE(answer->error.isEmpty());
+  EXPECT_FALSE(answer->placeholderHost);
   EXPECT_FALSE(answer->ok());
 }
 

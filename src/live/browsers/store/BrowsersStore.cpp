@@ -12,7 +12,7 @@
 
 namespace kd {
 
-BrowsersStore::BrowsersStore(StoreCore& core) : core_(core) {}
+BrowsersStore::BrowsersStore(StoreCore& core, SafariTiles& safariTiles) : core_(core), safariTiles_(safariTiles) {}
 
 BrowsersStore::~BrowsersStore() = default;
 

@@ -13,14 +13,18 @@
 namespace kd {
 
 class ChromeLiveIcon;
+class SafariTiles;
 struct LocalApp;
 class StoreCore;
 
 class BrowsersStore : public QObject {
   Q_OBJECT
  public:
-  explicit BrowsersStore(StoreCore& core);
+  // `safariTiles` shows the Safari compass; the store hands it the applied apps.
+  BrowsersStore(StoreCore& core, SafariTiles& safariTiles);
   ~BrowsersStore() override;
+
+  SafariTiles& safariTiles() const { return safariTiles_; }
 
   ChromeLiveIcon* chromeLive() const { return chromeLive_.get(); }
   // Runs the Chrome live icon for the applied Chrome that spins (else one with
@@ -40,6 +44,7 @@ class BrowsersStore : public QObject {
 
  private:
   StoreCore& core_;
+  SafariTiles& safariTiles_;
   std::unique_ptr<ChromeLiveIcon> chromeLive_;
 };
 

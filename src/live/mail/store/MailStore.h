@@ -17,6 +17,9 @@ class MailStore {
  public:
   MailStore(StoreCore& core, MailActivityTiles& tiles) : core_(core), tiles_(tiles) {}
 
+  // The Mail activity tiles the store drives.
+  MailActivityTiles& tiles() const { return tiles_; }
+
   // Hands the badge and Mail activity targets to the activity tiles.
   void syncBadgeActivity();
   // Lists and selects the system's Mail, giving it the default Mail options when it has none.

@@ -7,8 +7,9 @@
 #include "looks/store/LooksStore.h"
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
-#include "platform/UserDefaults.h"
+#include "model/core/ModelServices.h"
 #include "platform/desktop/StandInSystem.h"
+#include "platform/UserDefaults.h"
 
 #include <fcntl.h>
 #include <QApplication>
@@ -49,24 +50,23 @@ int main(int argc, char** argv) {
   dataFolder = folder + "/Metrigon/";
   killAfter = argc > 4 ? std::stoi(argv[4]) : 0;
 
-  kd::platform::StandInSystem standIn(folder);
-  kd::UserDefaults defaults(folder + "/defaults.json");
-  kd::RecordingPresenters presenters;
-  kd::RecordingPresenters::Rewards rewards(defaults);
-  kd::RecordingPresenters::OwnIcon ownIcon(presenters.log);
-  kd::RecordingPresenters::Dashboards dashboards;
-  kd::RecordingPresenters::Launcher launcher;
-  const std::string ownBundlePath;
-  kd::Model model(kd::ModelServices{.dataFolder = dataFolder.substr(0, dataFolder.size() - 1),
-                                    .defaults = defaults,
-                                    .system = standIn.system,
-                                    .presenters = presenters,
-                                    .rewards = rewards,
-                                    .ownIcon = ownIcon,
-                                    .dashboards = dashboards,
-                                    .launcher = launcher,
-                                    .renderers = kd::noRenderers(),
-                                    .ownBundlePath = ownBundlePath});
+  // What the store's services are made from, named as the program names its own.
+  struct Services {
+    explicit Services(const std::string& root) : standIn(root), defaults(root + "/defaults.json") {}
+    kd::platform::StandInSystem standIn;
+    kd::platform::System& system = standIn.system;
+    kd::UserDefaults defaults;
+    kd::RecordingPresenters presenters;
+    kd::RecordingPresenters::Rewards rewards{defaults};
+    kd::RecordingPresenters::OwnIcon ownIcon{presenters.log};
+    kd::RecordingPresenters::Dashboards dashboards;
+    kd::RecordingPresenters::Launcher launcher;
+    const kd::Renderers& renderers = kd::noRenderers();
+    std::string ownBundlePath;
+    double pauseScale = 1;
+  } services(folder);
+  kd::Model model(
+      kd::modelServices(services, services.presenters, services.defaults, dataFolder.substr(0, dataFolder.size() - 1)));
   armed = true;
   model.looks().runLookBatch(QUuid(QString::fromUtf8(argv[2])), std::string_view(argv[3]) == "undo");
   return 0;
