@@ -4,7 +4,7 @@
 // (ModelStage); tests use FakeStageReadings.
 #pragma once
 
-#include "live/ai/Product.h"
+#include "live/ai/product/Product.h"
 #include "live/badges/BadgeOptions.h"
 #include "records/Reading.h"
 
