@@ -14,6 +14,7 @@
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/MediaTime.h"
 #include "platform/Paths.h"
+#include "platform/PrimaryScreenOrigin.h"
 #include "platform/Workspace.h"
 #include "shaders/render/ShaderEngine.h"
 #include "water/WaterFrame.h"
@@ -50,7 +51,8 @@ ProgramServices::ProgramServices()
     : defaults(platform::defaultsFile()),
       system(linuxSystem.system()),
       info(readBundleInfo()),
-      pointer([] { return QPointF(QCursor::pos()); }),
+      pointer(platform::sharedPointer([] { return QPointF(QCursor::pos()); },
+                                      [this] { return system.clock.mediaTime(); }, 0.002)),
       now([this] { return system.clock.mediaTime(); }),
       reduceMotion([this] { return system.desktop.motion.reduceMotion(); }),
       openURL([this](const std::string& url) { system.desktop.workspace.openURL(url); }),

@@ -32,10 +32,16 @@ QThreadPool& snapshotThread() {
 ShareCardEditor::ShareCardEditor(CollectionSource source, SnapshotRenderers renderers, UnitDraw draw, QObject* parent)
     : QObject(parent), source_(std::move(source)), renderers_(std::move(renderers)), draw_(std::move(draw)) {
   if (!draw_) draw_ = [] { return QRandomGenerator::global()->generateDouble(); };
-  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { build_.cancel(); });
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+    build_.cancel();
+    combined_.cancel();
+  });
 }
 
-ShareCardEditor::~ShareCardEditor() { build_.cancel(); }
+ShareCardEditor::~ShareCardEditor() {
+  build_.cancel();
+  combined_.cancel();
+}
 
 void ShareCardEditor::appear() {
   ids_ = source_.ids();
@@ -72,6 +78,8 @@ void ShareCardEditor::snapshot() {
   }
   // A snapshot still being made gives way to this one; the single thread runs them in turn.
   build_.cancel();
+  combined_.cancel();
+  composing_ = false;
   preparing_ = true;
   prepared_ = 0;
   toPrepare_ = static_cast<int>(shown.size());
@@ -84,7 +92,9 @@ void ShareCardEditor::snapshot() {
     std::vector<CollectionEntry> made;
     for (const auto& [id, subject] : subjects) {
       if (promise->isCanceled()) break;
-      made.push_back({id, SharedIconCreation(renderers, subject)});
+      SharedIconCreation creation(renderers, subject);
+      QImage still = creation.collectionStill();
+      made.push_back({id, std::move(creation), std::move(still)});
       promise->setProgressValue(static_cast<int>(made.size()));
     }
     if (!promise->isCanceled()) promise->addResult(std::move(made));
@@ -110,14 +120,41 @@ void ShareCardEditor::snapshot() {
 
 void ShareCardEditor::compose() {
   std::vector<SharedIconCreation> members;
+  std::vector<QImage> stills;
   for (const CollectionEntry& entry : icons_) {
-    if (isSelected(entry.id)) members.push_back(entry.creation);
+    if (!isSelected(entry.id)) continue;
+    members.push_back(entry.creation);
+    stills.push_back(entry.still);
   }
+  combined_.cancel();
+  const int composition = ++composition_;
   if (members.empty()) {
+    composing_ = false;
     card_.reset();
-  } else {
-    card_.emplace(std::move(members));
+    emit changed();
+    return;
   }
+  composing_ = true;
+  auto promise = std::make_shared<QPromise<std::optional<SharedIconCreation>>>();
+  combined_ = promise->future();
+  promise->start();
+  // Off the window's thread, and from the stills made with the snapshots: the members'
+  // frames, which the card on show may be asking, are not asked there.
+  snapshotThread().start([promise, members = std::move(members), stills = std::move(stills)]() mutable {
+    if (!promise->isCanceled()) {
+      promise->addResult(std::optional<SharedIconCreation>(std::in_place, std::move(members), std::move(stills)));
+    }
+    promise->finish();
+  });
+  auto* watcher = new QFutureWatcher<std::optional<SharedIconCreation>>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, composition] {
+    watcher->deleteLater();
+    if (composition != composition_ || combined_.isCanceled() || combined_.resultCount() == 0) return;
+    composing_ = false;
+    card_ = combined_.takeResult();
+    emit changed();
+  });
+  watcher->setFuture(combined_);
   emit changed();
 }
 
@@ -138,7 +175,7 @@ bool ShareCardEditor::isSelected(const QUuid& id) const { return contains(select
 QString ShareCardEditor::iconsTitle() const { return QString("Icons (%1)").arg(selected_.size()); }
 
 QString ShareCardEditor::hint() const {
-  if (card_) return {};
+  if (card_ || composing_) return {};
   if (preparing()) return QStringLiteral("Preparing icons…");
   return icons_.empty() ? "Add an icon to create a share card." : "Choose an icon to include.";
 }

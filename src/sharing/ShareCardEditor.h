@@ -44,6 +44,8 @@ struct CollectionSource {
 struct CollectionEntry {
   QUuid id;
   SharedIconCreation creation;
+  // Its collectionStill(), made with it on the snapshot thread.
+  QImage still;
 };
 
 // The thread the collection's snapshots are made on: one, so the renderers, which keep
@@ -68,7 +70,8 @@ class ShareCardEditor : public QObject {
   // Snapshots every icon again (new example values while they are on) on the snapshot
   // thread, then composes. The store is read at once; the card follows when all are made.
   void snapshot();
-  // Combines the selected snapshots into the card.
+  // Combines the selected snapshots into the card on the snapshot thread; the card shown
+  // stays until the new one is made, and a newer combination or snapshot replaces it.
   void compose();
 
   bool examples() const { return examples_; }
@@ -88,6 +91,8 @@ class ShareCardEditor : public QObject {
   bool preparing() const { return preparing_; }
   int prepared() const { return prepared_; }
   int toPrepare() const { return toPrepare_; }
+  // While the selected snapshots are being combined into the card.
+  bool composing() const { return composing_; }
 
  signals:
   // The icons, the selection or the card changed.
@@ -104,9 +109,12 @@ class ShareCardEditor : public QObject {
   bool examples_ = false;
   std::optional<SharedIconCreation> card_;
   QFuture<std::vector<CollectionEntry>> build_;
+  QFuture<std::optional<SharedIconCreation>> combined_;
   // Which snapshot is the latest, so an earlier one's news is dropped.
   int generation_ = 0;
+  int composition_ = 0;
   bool preparing_ = false;
+  bool composing_ = false;
   int prepared_ = 0;
   int toPrepare_ = 0;
 };

@@ -54,9 +54,9 @@ struct Collection {
   // The worker may still be in a renderer of ours when the editor goes.
   ~Collection() { snapshotThread().waitForDone(); }
 
-  // Waits for the snapshot being made.
+  // Waits for the snapshot being made and the card combined.
   void settle() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor.preparing(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor.preparing() && !editor.composing(); }, 20000));
   }
 
   SnapshotRenderers renderers() {
@@ -108,6 +108,7 @@ TEST(ShareCardEditorTest, CountsSelectedIdsAndSaysWhyThereIsNoCard) {
     collection.editor.appear();
     collection.settle();
     for (int i = 0; i < c.deselected; ++i) collection.editor.toggle(c.subjects[i].id, false);
+    collection.settle();
     EXPECT_EQ(collection.editor.iconsTitle(), c.title) << c.name;
     EXPECT_EQ(collection.editor.hint(), c.hint) << c.name;
     EXPECT_EQ(collection.editor.card().has_value(), c.hint.isEmpty()) << c.name;
@@ -125,6 +126,7 @@ TEST(ShareCardEditorTest, ProfilesComeFirstAndTogglesRecombineWithoutNewSnapshot
   collection.editor.toggle(collection.subjects[0].id, false);
   collection.editor.toggle(collection.subjects[1].id, false);
   collection.editor.toggle(collection.subjects[1].id, true);
+  collection.settle();
   EXPECT_EQ(collection.stills.size(), 3U);
   EXPECT_EQ(collection.editor.iconsTitle(), "Icons (2)");
   ASSERT_TRUE(collection.editor.card());
@@ -181,6 +183,37 @@ TEST(ShareCardEditorTest, FollowsProfilesAndAppsThatComeAndGo) {
   EXPECT_TRUE(collection.editor.isSelected(collection.subjects[1].id)) << "an added profile joins";
   EXPECT_FALSE(collection.editor.isSelected(collection.subjects[2].id)) << "a deselected app stays out";
   EXPECT_EQ(collection.editor.iconsTitle(), "Icons (2)");
+}
+
+// The card is combined on the snapshot thread: while that thread is busy a toggle leaves
+// the card shown, and only the latest selection reaches the card.
+TEST(ShareCardEditorTest, TogglesCombineTheCardOnTheSnapshotThreadLatestSelectionWins) {
+  Collection collection;
+  collection.subjects = {profile("Chat"), collectionApp("Mail")};
+  collection.editor.appear();
+  collection.settle();
+  ASSERT_TRUE(collection.editor.card());
+  const QUuid both = collection.editor.card()->id;
+
+  QSemaphore busy;
+  snapshotThread().start([&busy] { busy.tryAcquire(1, 20000); });
+  collection.editor.toggle(collection.subjects[1].id, false);
+  collection.editor.toggle(collection.subjects[1].id, true);
+  collection.editor.toggle(collection.subjects[0].id, false);
+  EXPECT_TRUE(collection.editor.composing());
+  ASSERT_TRUE(collection.editor.card());
+  EXPECT_EQ(collection.editor.card()->id, both) << "the card shown stays while the thread is busy";
+  EXPECT_EQ(collection.editor.hint(), "");
+
+  busy.release();
+  collection.settle();
+  ASSERT_TRUE(collection.editor.card());
+  EXPECT_NE(collection.editor.card()->id, both);
+  // Mail alone fills the grid: with Chat beside it the middle would be the gap between
+  // two cells, and Chat's cell blue.
+  const QImage still = collection.editor.card()->frame(std::nullopt, 1024);
+  EXPECT_EQ(still.pixelColor(512, 512), QColor(Qt::red));
+  EXPECT_EQ(still.pixelColor(100, 512), QColor(Qt::red));
 }
 
 // Snapshots whose artwork waits for the test's word, so a test decides when each is made.

@@ -315,18 +315,26 @@ SharedIconCreation::SharedIconCreation(const SnapshotRenderers& r, const Snapsho
 }
 
 SharedIconCreation::SharedIconCreation(std::vector<SharedIconCreation> members)
+    : SharedIconCreation(members, [&members] {
+        std::vector<QImage> stills;
+        for (const SharedIconCreation& member : members) stills.push_back(member.collectionStill());
+        return stills;
+      }()) {}
+
+SharedIconCreation::SharedIconCreation(std::vector<SharedIconCreation> members, std::vector<QImage> stills)
     : id(QUuid::createUuid()), name("Icon Card"), isCollection(true), dark(true) {
   auto shared = std::make_shared<const std::vector<SharedIconCreation>>(std::move(members));
   artworkMoves = std::any_of(shared->begin(), shared->end(),
                              [](const SharedIconCreation& m) { return m.artworkMoves || badgeMoves(m.badge); });
-  auto stills = std::make_shared<std::vector<QImage>>();
-  for (const SharedIconCreation& member : *shared) stills->push_back(member.frame(std::nullopt, kStillSide));
-  original = creationGrid(kStillSide, std::nullopt, *shared, *stills, true);
-  const QImage still = creationGrid(kStillSide, std::nullopt, *shared, *stills, false);
-  frame = [shared, stills, still](std::optional<double> t, int side) {
-    return t ? creationGrid(side, t, *shared, *stills, false) : still;
+  auto shownStills = std::make_shared<const std::vector<QImage>>(std::move(stills));
+  original = creationGrid(kStillSide, std::nullopt, *shared, *shownStills, true);
+  const QImage still = creationGrid(kStillSide, std::nullopt, *shared, *shownStills, false);
+  frame = [shared, shownStills, still](std::optional<double> t, int side) {
+    return t ? creationGrid(side, t, *shared, *shownStills, false) : still;
   };
 }
+
+QImage SharedIconCreation::collectionStill() const { return frame(std::nullopt, kStillSide); }
 
 bool SharedIconCreation::hasMotion() const { return artworkMoves || badgeMoves(badge); }
 

@@ -54,6 +54,12 @@ struct SharedIconCreation {
   SharedIconCreation(const SnapshotRenderers& renderers, const SnapshotSubject& subject);
   // A collection of single snapshots, in the order given. Requires: at least one.
   explicit SharedIconCreation(std::vector<SharedIconCreation> members);
+  // The same from the members' `collectionStill()`s, one per member in order; asks no
+  // member for a frame, so it may run on another thread than the one that asks them.
+  SharedIconCreation(std::vector<SharedIconCreation> members, std::vector<QImage> stills);
+
+  // The still a collection grid lays out for this snapshot.
+  QImage collectionStill() const;
 
   // Whether the snapshot is worth a film: its artwork moves, or its badge is animated.
   bool hasMotion() const;

@@ -42,6 +42,8 @@ struct ShaderFrameInput {
   bool interacting = false;
   bool editor = false;
   QRectF pointerFrame;
+  // The side in pixels the frame is shown at; 0: the side the frames were started at.
+  int side = 0;
 };
 // A running shader: its current picture for a frame; null while it has none yet.
 using ShaderFrames = std::function<QImage(const ShaderFrameInput&)>;

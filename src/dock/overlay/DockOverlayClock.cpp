@@ -40,6 +40,11 @@ void TimerDisplayLink::stop() {
   tick_ = nullptr;
 }
 
+void TimerDisplayLink::setRate(double hz) {
+  interval_ = 1 / hz;
+  if (timer_.isActive()) timer_.start(milliseconds(interval_));
+}
+
 DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<DisplayLink> link)
     : services_(std::move(services)),
       link_(link ? std::move(link) : std::make_unique<TimerDisplayLink>(services_.clock)),
@@ -49,8 +54,7 @@ DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<Dis
   clockCheck_.setInterval(65);
   QObject::connect(&clockCheck_, &QTimer::timeout, [this] {
     if (!hasTrackingPanels() || services_.clock.mediaTime() - lastDisplayTick_ < 0.05) return;
-    const double rate = linkRate(display_);
-    displayInterval_ = 1 / rate;
+    displayInterval_ = 1 / pace_;
     fallback_.start(milliseconds(displayInterval_));
   });
   fallback_.setTimerType(Qt::PreciseTimer);
@@ -112,7 +116,8 @@ void DockOverlayClock::use(const OverlayScreen& screen) {
   stopDisplayClocks();
   display_ = screen;
   lastDisplayTick_ = never;
-  link_->start(screen, linkRate(screen), [this](double timestamp, double target) { tick(timestamp, target); });
+  pace_ = linkRate(screen);
+  link_->start(screen, pace_, [this](double timestamp, double target) { tick(timestamp, target); });
   linkRunning_ = true;
   checkDisplayClock();
   if (!screenObserver_) {
@@ -177,7 +182,14 @@ void DockOverlayClock::update(double now) {
   followCommandKey(now);
   if (services_.desktop.input.leftButtonDown()) followUntil_ = now + 0.12;
 
-  if (now <= followUntil_ || now - lastPass_ >= 1 / restingHz_ - 0.001) {
+  const bool following = now <= followUntil_;
+  // On ticks of every display frame, 1 ms of slack lets a 30 Hz pass take every second
+  // frame; on ticks paced at about the resting rate every tick is a pass, half a tick of
+  // slack absorbing a timer's lateness.
+  const double gap = now - lastTick_;
+  lastTick_ = now;
+  const double slack = gap > 0.75 / restingHz_ ? 0.5 * gap : 0.001;
+  if (following || now - lastPass_ >= 1 / restingHz_ - slack) {
     lastPass_ = now;
   } else {
     return;
@@ -218,6 +230,14 @@ void DockOverlayClock::update(double now) {
   if (dragTimer_.isActive()) sampleDrags();
   --passDepth_;
   if (passDepth_ == 0) compactPanels();
+  if (linkRunning_) setPace(following ? linkRate(display_) : std::min(restingHz_, linkRate(display_)));
+}
+
+void DockOverlayClock::setPace(double hz) {
+  if (hz == pace_) return;
+  pace_ = hz;
+  link_->setRate(hz);
+  if (fallback_.isActive()) fallback_.start(milliseconds(1 / hz));
 }
 
 void DockOverlayClock::sampleDrags() {

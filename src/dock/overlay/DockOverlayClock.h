@@ -1,7 +1,9 @@
 // The one clock that drives every tracked overlay panel. It ticks with the display of
 // the screen under the pointer and runs a placement pass when one is due: on every
 // frame while something can move the Dock (the pointer near a Dock edge, the mouse
-// button down), else at the highest rate of the visible panels (12 Hz when none is).
+// button down), else at the highest rate of the visible panels (12 Hz when none is),
+// and then the link itself is slowed to that rate, so the program is not woken for
+// frames that could not be passes.
 // A pass reads the Dock's top-level children once for all panels. A timer at the same
 // rate takes over when the display link falls silent; a 240 Hz timer samples tiles
 // that a drag resizes. Main thread only; the composition makes one.
@@ -57,6 +59,7 @@ class TimerDisplayLink final : public DisplayLink {
   explicit TimerDisplayLink(const platform::Clock& clock);
   void start(const OverlayScreen& screen, double hz, std::function<void(double, double)> tick) override;
   void stop() override;
+  void setRate(double hz) override;
 
  private:
   const platform::Clock& clock_;
@@ -103,6 +106,8 @@ class DockOverlayClock {
   bool tracksEdgePointer() const { return tracksEdgePointer_; }
   double restingHz() const { return restingHz_; }
   bool linkRunning() const { return linkRunning_; }
+  // Ticks a second the link and the fallback timer are asked for.
+  double pace() const { return pace_; }
   bool fallbackRunning() const { return fallback_.isActive(); }
   bool dragTracking() const { return dragTimer_.isActive(); }
   std::optional<OverlayScreen> display() const { return display_; }
@@ -165,6 +170,8 @@ class DockOverlayClock {
 
   void sampleDrags();
   void compactPanels();
+  // Ticks `hz` times a second from now on.
+  void setPace(double hz);
 
   OverlayServices services_;
   std::unique_ptr<DisplayLink> link_;
@@ -179,6 +186,10 @@ class DockOverlayClock {
   static constexpr double never = -std::numeric_limits<double>::infinity();
   std::optional<OverlayScreen> display_;
   bool linkRunning_ = false;
+  // The screen's rate while a pass may be due on every frame, else the resting rate: no
+  // wake-up that could only end without a pass.
+  double pace_ = 60;
+  double lastTick_ = never;
   double lastPass_ = never;
   double nextScreenCheck_ = never;
   double followUntil_ = never;

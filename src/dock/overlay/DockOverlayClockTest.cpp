@@ -117,16 +117,17 @@ TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
     double hz;
     QPointF pointer;
     bool button;
-    int passes;  // in one second of 60 Hz frames after the first
+    int passes;   // in one second of 60 Hz frames after the first
+    double pace;  // ticks a second the link is asked for: no tick that could not be a pass
   } cases[] = {
-      {"nothing visible", "/Applications/Preview.app", 30, {720, 300}, false, 12},
+      {"nothing visible", "/Applications/Preview.app", 30, {720, 300}, false, 12, 12},
       // 1/24 s is two and a half frames: every third frame.
-      {"a visible 24 Hz panel", "/Applications/Safari.app", 24, {720, 300}, false, 20},
-      {"a visible 30 Hz panel", "/Applications/Safari.app", 30, {720, 300}, false, 30},
-      {"pointer near the bottom", "/Applications/Preview.app", 30, {720, 1000}, false, 60},
-      {"pointer near the left", "/Applications/Preview.app", 30, {100, 300}, false, 60},
-      {"pointer near the top", "/Applications/Preview.app", 30, {720, 100}, false, 12},
-      {"button down", "/Applications/Preview.app", 30, {720, 300}, true, 60},
+      {"a visible 24 Hz panel", "/Applications/Safari.app", 24, {720, 300}, false, 20, 24},
+      {"a visible 30 Hz panel", "/Applications/Safari.app", 30, {720, 300}, false, 30, 30},
+      {"pointer near the bottom", "/Applications/Preview.app", 30, {720, 1000}, false, 60, 60},
+      {"pointer near the left", "/Applications/Preview.app", 30, {100, 300}, false, 60, 60},
+      {"pointer near the top", "/Applications/Preview.app", 30, {720, 100}, false, 12, 12},
+      {"button down", "/Applications/Preview.app", 30, {720, 300}, true, 60, 60},
   };
   for (const auto& c : cases) {
     OverlayScene scene;
@@ -147,10 +148,30 @@ TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
     const double passes =
         static_cast<double>(desktop.readCount("AXSubrole")) - static_cast<double>(desktop.readCount("AXURL")) / 2.0;
     EXPECT_NEAR(passes, c.passes, 1) << c.name;
+    EXPECT_EQ(scene.link->hz, c.pace) << c.name;
     if (panel.isVisible()) {
       EXPECT_NEAR(draws, std::min(c.hz, 1.0 * c.passes), 1) << c.name;
     }
   }
+}
+
+// Paced at the resting rate, ticks that come a little late or early are each a pass:
+// none is lost to the gate meant for ticks on every display frame.
+TEST(DockOverlay, PacedTicksAreEachAPassDespiteJitter) {
+  OverlayScene scene;
+  DockArtworkPanel panel(scene.clock, "/Applications/Safari.app", scene.artwork, PanelSurface::dock, 1, 0, [](bool) {});
+  panel.track(30);
+  scene.run(1);
+  ASSERT_EQ(scene.clock.pace(), 30);
+  scene.system.desktop.resetReadCounts();
+  double at = scene.now();
+  for (int i = 0; i < 30; ++i) {
+    at += i % 2 == 0 ? 1.0 / 30 + 0.004 : 1.0 / 30 - 0.004;
+    scene.system.clock.set(at);
+    scene.link->callback(at, at + 1.0 / 30);
+  }
+  auto& desktop = scene.system.desktop;
+  EXPECT_NEAR(desktop.readCount("AXSubrole") - desktop.readCount("AXURL") / 2.0, 30, 0.5);
 }
 
 TEST(DockOverlay, FollowingLastsAfterThePointerLeavesTheEdge) {
@@ -169,6 +190,11 @@ TEST(DockOverlay, FollowingLastsAfterThePointerLeavesTheEdge) {
   desktop.resetReadCounts();
   scene.run(1);
   EXPECT_NEAR(desktop.readCount("AXSubrole") - desktop.readCount("AXURL") / 2.0, 12, 1);
+  EXPECT_EQ(scene.link->hz, 12);
+  // The first tick that finds the pointer near the edge again asks for every frame.
+  scene.change([](DesktopState& s) { s.pointer = {720, 1000}; });
+  scene.run(1.0 / 60);
+  EXPECT_EQ(scene.link->hz, 60);
 }
 
 TEST(DockOverlay, ReadsOfTheTreeStayWithinTheirBudgets) {

@@ -71,6 +71,8 @@ class DisplayLink {
   virtual void start(const OverlayScreen& screen, double hz,
                      std::function<void(double timestamp, double targetTimestamp)> tick) = 0;
   virtual void stop() = 0;
+  // Calls back `hz` times a second from now on, at most at the screen's rate.
+  virtual void setRate(double hz) = 0;
 };
 
 }  // namespace kd::dock

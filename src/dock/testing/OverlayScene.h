@@ -56,6 +56,8 @@ struct ManualLink final : DisplayLink {
     callback = std::move(tick);
   }
   void stop() override { callback = nullptr; }
+  // Recorded only: the test decides when frames come.
+  void setRate(double rate) override { hz = rate; }
   double hz = 0;
   std::function<void(double, double)> callback;
 };

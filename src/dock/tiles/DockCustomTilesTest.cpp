@@ -7,6 +7,7 @@
 #include "finish/LocalAppArtwork.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,24 @@ TEST(DockCustomTiles, PanelShadersRunAtTheShadersCanvasScaleNativeOnesAtTheIcons
   EXPECT_EQ(h.shaderPasses[2], std::pair(256, 1.0)) << "the native tile";
 }
 
+// A panel's frames are rendered at the pixels its window paints them at, not at the
+// side the scene started with and then scaled down.
+TEST(DockCustomTiles, PanelShaderFramesAreAskedAtTheSideTheyAreShown) {
+  Harness h(false);
+  const LocalApp app = withIconShader(withYellowEmblem(safari()), kMovingShader);
+  h.tiles.configure({app});
+  h.scene.run(0.2);
+  ASSERT_FALSE(h.shaderFrames.empty());
+  EXPECT_EQ(h.shaderFrames.back().side, 0) << "before the first paint: the side the frames started at";
+
+  QImage device(91, 91, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&device);
+  h.scene.windows.at(0)->painted->paint(painter, QRectF(0, 0, 91, 91));
+  painter.end();
+  h.scene.run(0.1);
+  EXPECT_EQ(h.shaderFrames.back().side, 91);
+}
+
 TEST(DockCustomTiles, ARefusedRouteLeavesThePanelsTrackingAndTheTimerAsksAgain) {
   Harness h(true);
   h.opens = false;
@@ -458,6 +477,47 @@ TEST(DockCustomTiles, ShaderPanelsRefreshOnlyWhileTheirSurfaceIsVisible) {
   const std::size_t frames = h.shaderFrames.size();
   h.scene.run(0.5);
   EXPECT_EQ(h.shaderFrames.size(), frames);
+}
+
+// The pointer moving onto the tile starts the finish's motion on the panel's next pass,
+// and every pass while it moves over the tile shows a frame drawn as interacted with.
+TEST(DockCustomTiles, MotionStartsWithinOneFrameOfThePointerEnteringTheTile) {
+  Harness h(false);
+  const LocalApp app = withIconShader(withYellowEmblem(safari()),
+                                      {.effect = ShaderEffect::brushedMetal, .motion = ShaderMotion::automatic});
+  h.tiles.configure({app});
+  h.scene.run(0.5);
+  const dock::DockArtworkPanel& panel = h.tile(app).dockPanel();
+  ASSERT_TRUE(panel.isVisible());
+  const dock::testing::RecordingWindow& window = *h.scene.windows.at(0);
+  ASSERT_EQ(window.painted, &h.tile(app).artwork(true));
+  ASSERT_FALSE(h.shaderFrames.empty());
+  EXPECT_FALSE(h.shaderFrames.back().interacting);
+
+  // Near the Dock but beside its tiles, so that the clock already follows the pointer.
+  h.change([](platform::DesktopState& s) { s.pointer = {300, 1040}; });
+  h.scene.run(0.5);
+  ASSERT_FALSE(h.shaderFrames.back().interacting);
+  for (int phase = 0; phase < 2; ++phase) {
+    // Away from the tile, then onto it in each phase of the panel's 30 Hz drawing.
+    h.change([](platform::DesktopState& s) { s.pointer = {300, 1040}; });
+    h.scene.run(1.0 / 60 * (phase + 2));
+    const std::size_t frames = h.shaderFrames.size();
+    const int displays = window.displays;
+    int waited = 0;
+    for (double x = 20; x < 64; x += 4) {
+      h.change([x](platform::DesktopState& s) { s.pointer = {x, 1040}; });
+      h.scene.run(1.0 / 60);
+      if (h.shaderFrames.size() == frames) ++waited;  // no pass over the tile has drawn yet
+    }
+    ASSERT_GT(h.shaderFrames.size(), frames) << phase;
+    EXPECT_LE(waited, 1) << "one display frame at most before the first pass over the tile draws; phase " << phase;
+    for (std::size_t i = frames; i < h.shaderFrames.size(); ++i) {
+      EXPECT_TRUE(h.shaderFrames[i].interacting) << phase << " " << i;
+      EXPECT_EQ(h.shaderFrames[i].pointerFrame, panel.artworkScreenFrame()) << phase << " " << i;
+    }
+    EXPECT_GT(window.displays, displays) << "the new frame is shown";
+  }
 }
 
 TEST(DockCustomTiles, ATickThatChangesNothingPaintsNothing) {

@@ -16,8 +16,11 @@ void TileArtworkView::setImage(const QImage& image) {
 
 void TileArtworkView::refresh(bool interacting, bool editor, const std::optional<QRectF>& pointerFrame) {
   if (!frames_) return;
-  const QImage frame = frames_(
-      {.input = {}, .interacting = interacting, .editor = editor, .pointerFrame = pointerFrame.value_or(QRectF())});
+  const QImage frame = frames_({.input = {},
+                                .interacting = interacting,
+                                .editor = editor,
+                                .pointerFrame = pointerFrame.value_or(QRectF()),
+                                .side = shownSide_});
   if (!frame.isNull()) setImage(frame);
 }
 
@@ -30,6 +33,7 @@ void TileArtworkView::paint(QPainter& painter, const QRectF& rect) {
   // A large picture in a small panel is brought down smoothly first: drawn straight, fine
   // patterns (stripes, dots) would alias.
   const int pixels = static_cast<int>(std::ceil(target.width() * painter.device()->devicePixelRatioF()));
+  shownSide_ = pixels;
   const bool square = image_.width() == image_.height();
   painter.drawImage(target, square && pixels > 0 && pixels < image_.width() ? scaledToSquare(image_, pixels) : image_);
   painter.restore();

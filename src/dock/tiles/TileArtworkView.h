@@ -40,6 +40,9 @@ class TileArtworkView final : public dock::PanelArtwork {
   std::optional<IconShader> shader_;
   ShaderFrames frames_;
   int imageChanges_ = 0;
+  // The pixels across that the last paint filled, so that frames are rendered at the size
+  // they are shown rather than scaled down from a larger one; 0 before the first paint.
+  int shownSide_ = 0;
 };
 
 // The frames of `app`'s shader over `base` at `side` pixels on a canvas `canvasScale` times

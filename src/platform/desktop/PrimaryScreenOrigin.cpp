@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <limits>
+#include <memory>
+
 namespace kd::platform {
 
 QPoint primaryScreenOrigin() {
@@ -12,5 +15,17 @@ QPoint primaryScreenOrigin() {
 }
 
 QPointF pointerFromPrimaryScreen() { return QCursor::pos() - primaryScreenOrigin(); }
+
+std::function<QPointF()> sharedPointer(std::function<QPointF()> read, std::function<double()> now, double within) {
+  struct Last {
+    QPointF pointer;
+    double at = -std::numeric_limits<double>::infinity();
+  };
+  return [read = std::move(read), now = std::move(now), within, last = std::make_shared<Last>()] {
+    const double time = now();
+    if (!(time - last->at < within && time >= last->at)) *last = {read(), time};
+    return last->pointer;
+  };
+}
 
 }  // namespace kd::platform

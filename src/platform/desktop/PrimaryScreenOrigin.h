@@ -7,11 +7,17 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <functional>
+
 namespace kd::platform {
 
 // The primary screen's top left in Qt's global coordinates; (0, 0) without screens.
 QPoint primaryScreenOrigin();
 // Qt's pointer from the primary screen's top left, y down: the desktop's pointer.
 QPointF pointerFromPrimaryScreen();
+// `read`, asked again only once `within` seconds of `now` have passed since its last
+// answer. Reading Qt's pointer waits for the X server; shared this way, the panels and
+// views of one overlay pass make one trip instead of one each.
+std::function<QPointF()> sharedPointer(std::function<QPointF()> read, std::function<double()> now, double within);
 
 }  // namespace kd::platform

@@ -1,6 +1,7 @@
 #include "platform/desktop/StandInSystem.h"
 
 #include "platform/desktop/LogindWakeNotifier.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,23 @@ TEST(StandInSystem, ServesTheStandInDesktopOnTheTestsClock) {
   EXPECT_TRUE(system.desktop.motion.reduceMotion());
   EXPECT_EQ(system.desktop.input.secondsSinceLastKeyDown(), 2.5);
   EXPECT_EQ(system.clock.mediaTime(), standIns.clock.mediaTime());
+}
+
+// The pointer is asked of the X server once for every read within 2 ms of the one that
+// asked, and afresh after that, or when the clock goes back.
+TEST(SharedPointer, AsksAgainOnlyOnceItsAnswerIsOlderThanGiven) {
+  int asked = 0;
+  double now = 10;
+  const auto pointer = sharedPointer([&] { return QPointF(++asked, 0); }, [&] { return now; }, 0.002);
+  const struct {
+    double at;
+    double x;  // the answer: which read it comes from
+  } reads[] = {{10, 1}, {10.001, 1}, {10.0019, 1}, {10.0021, 2}, {10.0035, 2}, {10.5, 3}, {10.4, 4}};
+  for (const auto& r : reads) {
+    now = r.at;
+    EXPECT_EQ(pointer().x(), r.x) << r.at;
+  }
+  EXPECT_EQ(asked, 4);
 }
 
 TEST(ScriptedFilePanels, AnswersInTurnAndRecordsTheQuestions) {

@@ -41,7 +41,8 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
               motion_, wallpaper_} {
   // The accessibility frames' space begins at the primary screen's top left.
-  desktop_.setPointerSource(pointerFromPrimaryScreen);
+  desktop_.setPointerSource(sharedPointer(
+      pointerFromPrimaryScreen, [this] { return clock_.mediaTime(); }, 0.002));
   dockWindow_.showOwnTile(ownTile_);
   if (QGuiApplication::platformName().startsWith("wayland")) {
     qCInfo(lcPlatform, "Wayland gives programs no window positions: nothing is shown over the dock");

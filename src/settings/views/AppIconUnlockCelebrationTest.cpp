@@ -228,6 +228,7 @@ TEST_F(CelebrationCard, RevealsWithAnEaseOutUnlessReduceMotionIsOn) {
 
   setReduceMotion(false);
   card = makeCard();
+  EXPECT_FALSE(card->preview()->animating()) << "hidden, its frames do not run";
   rewards.record({.savedLook = true, .decorated = true}, true);
   EXPECT_LT(card->reveal(), 0.1);
   EXPECT_LT(card->preview()->width(), 76);

@@ -68,6 +68,8 @@ void VelmoraIconPreview::setSaturation(double saturation) {
 
 void VelmoraIconPreview::restart() {
   if (animates_ && moves(style_) && !services_.motion.reduceMotion()) {
+    // A hidden preview neither ticks nor makes its frames' renderer; showing it starts them.
+    if (!isVisible()) return;
     refresh();
     timer_.start();
     return;
@@ -82,6 +84,16 @@ void VelmoraIconPreview::refresh() {
   if (!picture_.isNull() && frame.cacheKey() == picture_.cacheKey()) return;
   picture_ = frame;
   update();
+}
+
+void VelmoraIconPreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  restart();
+}
+
+void VelmoraIconPreview::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  timer_.stop();
 }
 
 void VelmoraIconPreview::paintEvent(QPaintEvent*) {

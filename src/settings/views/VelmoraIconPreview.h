@@ -40,7 +40,7 @@ class VelmoraIconPreview : public QWidget {
   void setSaturation(double saturation);
   double saturation() const { return saturation_; }
   AppIconStyle style() const { return style_; }
-  // Whether the frames run now.
+  // Whether the frames run now: only while the preview shows.
   bool animating() const { return timer_.isActive(); }
   // The picture on show.
   const QImage& picture() const { return picture_; }
@@ -49,6 +49,8 @@ class VelmoraIconPreview : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void restart();

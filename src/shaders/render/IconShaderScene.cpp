@@ -132,7 +132,8 @@ bool IconShaderScene::draw(QImage& target, float time, QPointF pointer, std::arr
                            std::vector<SnowStroke> strokes, std::optional<double> canvasScale) const {
   if (target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied) return false;
   const FinishFrame f = frame(time, pointer, wake, std::move(strokes), canvasScale.value_or(settings_.canvasScale()));
-  engine_.forRowBands(target.height(), [&](int first, int end) { renderFinishRows(target, f, first, end); });
+  engine_.forRowBands(target.width(), target.height(),
+                      [&](int first, int end) { renderFinishRows(target, f, first, end); });
   return true;
 }
 
@@ -143,7 +144,7 @@ QImage IconShaderScene::snapshot(int side, float time, QPointF pointer) const {
   // A one-off picture (a still, a thumbnail): its values are worked out for this frame
   // alone rather than kept with the scene's.
   f.fields = std::make_shared<FinishFieldsCache>();
-  engine_.forRowBands(side, [&](int first, int end) { renderFinishRows(image, f, first, end); });
+  engine_.forRowBands(side, side, [&](int first, int end) { renderFinishRows(image, f, first, end); });
   if (pointSize_.width() > 0) image.setDevicePixelRatio(side / pointSize_.width());
   return image;
 }

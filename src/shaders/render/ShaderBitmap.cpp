@@ -35,7 +35,7 @@ bool ShaderBitmap::submit(float time, QPointF pointer, std::array<float, 4> wake
   const int side = side_, row = row_;
   engine.start([job, frame, &engine, side, row] {
     QImage target(job->pixels.data(), side, side, row, QImage::Format_ARGB32_Premultiplied);
-    engine.forRowBands(side, [&](int first, int end) { renderFinishRows(target, *frame, first, end); });
+    engine.forRowBands(side, side, [&](int first, int end) { renderFinishRows(target, *frame, first, end); });
     std::lock_guard lock(job->mutex);
     job->done = true;
     job->finished.notify_all();

@@ -33,9 +33,12 @@ std::shared_ptr<const ShaderTexture> ShaderEngine::material(ShaderEffect effect)
 
 void ShaderEngine::start(std::function<void()> job) { pool_.start(std::move(job)); }
 
-void ShaderEngine::forRowBands(int height, const std::function<void(int, int)>& band) {
-  // Bands of eight rows or more, a few per worker so that a slow band does not hold the rest.
-  const int rows = std::max(8, height / (workers_ * 4));
+void ShaderEngine::forRowBands(int width, int height, const std::function<void(int, int)>& band) {
+  // Bands of eight rows or more, a few per worker so that a slow band does not hold the
+  // rest; and of enough pixels to be worth waking a worker for, so that a small frame is
+  // drawn by one or two threads rather than handed to all of them.
+  constexpr int kBandPixels = 8192;
+  const int rows = std::max({8, height / (workers_ * 4), kBandPixels / std::max(1, width)});
   const int bands = (height + rows - 1) / rows;
   if (bands <= 1 || workers_ == 1) {
     if (height > 0) band(0, height);

@@ -34,10 +34,10 @@ class ShaderEngine {
 
   // Runs `job` on a worker and returns at once.
   void start(std::function<void()> job);
-  // Calls `band(first, end)` over row bands covering 0…height, on the calling thread and
-  // on idle workers, and returns when every band is done. Results must not depend on
-  // how bands are shared out.
-  void forRowBands(int height, const std::function<void(int first, int end)>& band);
+  // Calls `band(first, end)` over row bands covering 0…height of rows `width` pixels
+  // long, on the calling thread and on idle workers, and returns when every band is done.
+  // Results must not depend on how bands are shared out.
+  void forRowBands(int width, int height, const std::function<void(int first, int end)>& band);
 
  private:
   int workers_;

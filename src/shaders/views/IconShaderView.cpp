@@ -161,6 +161,13 @@ void IconShaderView::prepareLiveOutput(int side, std::optional<double> canvasSca
   liveCanvasScale_ = canvasScale.value_or(scene_->settings().canvasScale());
 }
 
+void IconShaderView::resizeOutput(int side) {
+  if (!output_ || !bitmap_ || side < 1 || side == bitmap_->side()) return;
+  showFinishedFrame();
+  if (bitmap_->isPending()) return;
+  if (std::unique_ptr<ShaderBitmap> resized = ShaderBitmap::make(scene_, side)) bitmap_ = std::move(resized);
+}
+
 bool IconShaderView::prepareNativeOutput() {
   const IconShader& settings = scene_->settings();
   if (!settings.canAnimate() && settings.canvasScale() == 1) return true;

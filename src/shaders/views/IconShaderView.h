@@ -68,6 +68,9 @@ class IconShaderView : public QWidget {
 
   // Enters output mode with frames of `side` pixels at `canvasScale` (none: the settings').
   void prepareLiveOutput(int side, std::optional<double> canvasScale);
+  // Output mode: the frames from now on are `side` pixels. A frame still rendering at the
+  // old side is shown first; until it is done the side stays.
+  void resizeOutput(int side);
   // Enters output mode for native tiles (256 pixels, a still at canvas scale 1); false when
   // native output is not possible for this view.
   bool prepareNativeOutput();

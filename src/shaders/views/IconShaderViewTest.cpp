@@ -298,6 +298,30 @@ TEST_F(IconShaderViewTest, StillFinishesRenderANewInputAtTheirRestingPhase) {
   }
 }
 
+// Frames follow the side they are shown at; a frame under way at the old side is shown
+// before the side changes, so a tile that keeps changing size still moves.
+TEST_F(IconShaderViewTest, OutputFramesTakeTheSideTheyAreShownAt) {
+  const auto v = view(ShaderEffect::chrome, ShaderMotion::always);
+  ASSERT_TRUE(tick(*v, 0, false));
+  EXPECT_EQ(v->image().width(), kSide);
+  const QSizeF shown = v->image().deviceIndependentSize();
+
+  v->resizeOutput(kSide / 2);
+  ASSERT_TRUE(tick(*v, 0.1, false));
+  EXPECT_EQ(v->image().width(), kSide / 2);
+  EXPECT_EQ(v->image().deviceIndependentSize(), shown) << "the same size on screen";
+
+  clock.set(kStart + 0.2);
+  v->refresh(false, false, kIconFrame);  // under way at half the side
+  v->resizeOutput(kSide);
+  EXPECT_EQ(v->framesDrawn(), 3);
+  v->finishPendingFrame();
+  EXPECT_EQ(v->image().width(), kSide / 2) << "the frame under way is not dropped";
+  v->resizeOutput(kSide);
+  ASSERT_TRUE(tick(*v, 0.3, false));
+  EXPECT_EQ(v->image().width(), kSide);
+}
+
 TEST_F(IconShaderViewTest, NativeOutputAt256PixelsWithAStillAtCanvasScaleOne) {
   for (const ShaderEffect effect : {ShaderEffect::fire, ShaderEffect::snow}) {
     const auto v = view(effect, ShaderMotion::automatic, false);

@@ -9,6 +9,7 @@ ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const Shad
   view->prepareLiveOutput(side, canvasScale);
   if (!view->outputMode()) return {};
   return [view](const ShaderFrameInput& frame) {
+    if (frame.side > 0) view->resizeOutput(frame.side);
     view->refreshLive(frame.input, frame.interacting, frame.editor, frame.pointerFrame);
     return view->image();
   };

@@ -188,7 +188,7 @@ TEST_F(CreationCardViewTest, CollectionCardKeepsItsChoicesAcrossSelections) {
   ShareCardView card(
       store.source(), {}, fixture.services(), [] {}, [] { return 0.5; });
   const auto prepared = [](ShareCardView& view) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.cards().preparing(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.cards().preparing() && !view.cards().composing(); }, 20000));
     EXPECT_FALSE(view.progress()->isVisibleTo(&view));
   };
   card.show();
@@ -211,6 +211,7 @@ TEST_F(CreationCardViewTest, CollectionCardKeepsItsChoicesAcrossSelections) {
   EXPECT_EQ(card.hint()->text(), "Choose an icon to include.");
   EXPECT_FALSE(card.cardView()->isVisibleTo(&card));
   card.iconsMenu()->menu()->actions().at(1)->trigger();
+  prepared(card);
   EXPECT_TRUE(card.cardView()->isVisibleTo(&card));
   EXPECT_EQ(card.cardView()->editor().aspect(), CreationAspect::wide);
 
