@@ -14,8 +14,8 @@
 #include "platform/AuxiliaryExecutable.h"
 #include "platform/MediaTime.h"
 #include "platform/Paths.h"
-#include "platform/PrimaryScreenOrigin.h"
 #include "platform/Workspace.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
 #include "shaders/render/ShaderEngine.h"
 #include "water/WaterFrame.h"
 
