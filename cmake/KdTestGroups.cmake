@@ -30,6 +30,7 @@ foreach(line IN LISTS lines)
     list(APPEND groups "${group}")
     set(filter_${group} "${group}")
     set(cases_${group} 1)
+    set(cost_${group} 10)
   elseif(line MATCHES "^  [^ ]" AND DEFINED suite)
     if(NOT DEFINED cases_${suite})
       list(APPEND groups "${suite}")
@@ -43,14 +44,19 @@ endforeach()
 set(script "# Written by cmake/KdTestGroups.cmake from ${PROGRAM} --gtest_list_tests.\n")
 foreach(group IN LISTS groups)
   set(cases ${cases_${group}})
-  # COST starts the largest groups first on a first run, before CTest has measured them, so the
-  # longest processes do not end the run alone. The time-out stays an upper bound per case. A
-  # group whose every case was skipped ends with 77 (src/testing/TestMain.cpp).
+  set(cost ${cases})
+  if(DEFINED cost_${group})
+    set(cost ${cost_${group}})
+  endif()
+  # COST, about a second a case and ten a table row, starts the largest groups first on a first
+  # run, before CTest has measured them, so the longest processes do not end the run alone. The
+  # time-out stays an upper bound per case. A group whose every case was skipped ends with 77
+  # (src/testing/TestMain.cpp).
   math(EXPR timeout "300 + 60 * (${cases} - 1)")
   string(APPEND script
          "add_test([==[${group}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter_${group}}]==])\n"
          "set_tests_properties([==[${group}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen"
          " ENVIRONMENT_MODIFICATION [==[LSAN_OPTIONS=set:suppressions=${LEAKS_FILE}]==]"
-         " RUN_SERIAL ${SERIAL} COST ${cases} TIMEOUT ${timeout} SKIP_RETURN_CODE 77)\n")
+         " RUN_SERIAL ${SERIAL} COST ${cost} TIMEOUT ${timeout} SKIP_RETURN_CODE 77)\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
