@@ -229,7 +229,7 @@ TEST(StyleChoices, BlendStoresTheShownTintAndCornerDropsTheFreePosition) {
   EXPECT_EQ(keys.at("emblemCorner"), "Top left");
 }
 
-TEST(ActionBar, ButtonsBySelection) {
+TEST(ActionBarRules, ButtonsBySelection) {
   using enum ActionButton;
   LocalApp mailWithEmblem;
   mailWithEmblem.mailActivity = MailOptions{};

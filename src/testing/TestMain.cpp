@@ -11,5 +11,9 @@ int main(int argc, char** argv) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kaleidrop-tests-bus");
   QApplication app(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  // CTest runs one suite a process: only a suite whose every case was skipped counts as skipped.
+  const auto& run = *::testing::UnitTest::GetInstance();
+  if (failed == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0) return 77;
+  return failed;
 }

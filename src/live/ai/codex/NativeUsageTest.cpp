@@ -49,9 +49,12 @@ class PeerBundle {
   void addTool(const std::string& relative, const std::string& script) {
     const std::string scriptPath =
         folder_.write("script-" + std::to_string(tools_++), QByteArray::fromStdString(script));
-    folder_.writeProgram("Codex.app/" + relative,
-                         QByteArray::fromStdString("#!/bin/sh\nexec '" KD_SCRIPTED_APP_SERVER "' '" + scriptPath +
-                                                   "' '" + log() + "' \"$@\"\n"));
+    // The shell notes the tool's process id before the sanitized server takes its second to
+    // start, so a reading that gives up sooner still leaves the group to look at.
+    folder_.writeProgram(
+        "Codex.app/" + relative,
+        QByteArray::fromStdString("#!/bin/sh\necho $$ >> '" + log() + ".pids'\nexec '" KD_SCRIPTED_APP_SERVER "' '" +
+                                  scriptPath + "' '" + log() + "' \"$@\"\n"));
   }
 
   QUrl app() const { return QUrl::fromLocalFile(QString::fromStdString(folder_.file("Codex.app"))); }

@@ -1,6 +1,7 @@
 // A stand-in for the Codex tool's app server that follows a script, for the usage
 // reader's tests: ScriptedAppServer <script> <log> app-server. Every byte read from its
-// standard input is appended to <log>; its process ids go to <log>.pids. Script lines:
+// standard input is appended to <log>; the ids of the processes it forks go to <log>.pids, after
+// its own, which the script that starts it writes. Script lines:
 //   read           reads one line of standard input
 //   write <text>   writes <text> in one write, "\n" in it standing for a line feed
 //   fill <count>   writes <count> bytes without a line feed
@@ -69,8 +70,6 @@ int main(int argc, char** argv) {
   logFile = std::fopen(argv[2], "ab");
   std::FILE* pids = std::fopen((std::string(argv[2]) + ".pids").c_str(), "a");
   if (!logFile || !pids) return 2;
-  std::fprintf(pids, "%d\n", static_cast<int>(::getpid()));
-  std::fflush(pids);
   std::ifstream script(argv[1]);
   bool stay = false;
   std::string line;

@@ -20,6 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using testing::linesPage;
 
+// An upper bound only: the sanitized web engine loading a page into a fresh profile takes
+// about ten seconds on a quiet machine and has taken over twenty on a busy one.
+constexpr int kConnectWaitMs = 60'000;
+
 const QByteArray kWeeklyPage = linesPage({"This week", "40% used", "Resets in 2 days"});
 
 class UsageConnectWindowTest : public testing::DashboardTest {
@@ -33,7 +37,7 @@ class UsageConnectWindowTest : public testing::DashboardTest {
     if (!dashboards_ || !dashboards_->has(profile_)) return;
     bool done = false;
     dashboards_->disconnect(profile_, Product::claude, [&done] { done = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, kConnectWaitMs));
   }
 
   WebUsageDashboards& dashboards() {
@@ -66,7 +70,7 @@ TEST_F(UsageConnectWindowTest, OneWindowFollowsThePageAndConnectsForTheNewestCal
   EXPECT_FALSE(window.confirmButton().isEnabled());
   EXPECT_EQ(window.confirmButton().accessibleName(), "Connect Claude Work");
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));
   EXPECT_EQ(window.instruction().text(), "Claude Work");
   EXPECT_TRUE(window.feedback().text().startsWith("40% used · Resets ")) << window.feedback().text().toStdString();
   EXPECT_TRUE(window.openButton().isHidden());
@@ -76,7 +80,7 @@ TEST_F(UsageConnectWindowTest, OneWindowFollowsThePageAndConnectsForTheNewestCal
   QTest::qWait(100);
   EXPECT_EQ(requestsFor("/settings/usage"), 1u);
   window.confirmButton().click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !completed_.empty(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !completed_.empty(); }, kConnectWaitMs));
   EXPECT_EQ(completed_.size(), 1u);
   EXPECT_EQ(completed_[0].first, "Claude Home");
   EXPECT_EQ(completed_[0].second.percent, 40);
@@ -90,7 +94,7 @@ TEST_F(UsageConnectWindowTest, CursorsHeaderNamesItsMeterWithTheRoundedPercentag
   WebUsageDashboard& dashboard = dashboards().session(profile_, Product::cursor);
   UsageConnectWindow& window = open(dashboard, "Cursor");
   EXPECT_EQ(window.openButton().text(), "Open Spending");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));
   EXPECT_TRUE(window.feedback().text().startsWith("Cursor Models · 38% used · Resets "))
       << window.feedback().text().toStdString();
 }
@@ -101,7 +105,8 @@ TEST_F(UsageConnectWindowTest, ASignInThatLandsOnANewChatIsTakenToTheUsagePageOn
   serve("/new", linesPage({"How can I help you today?"}));
   WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/settings/usage") == 2 && !dashboard.loading(); }, 20000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return requestsFor("/settings/usage") == 2 && !dashboard.loading(); }, kConnectWaitMs));
   QTest::qWait(300);
   EXPECT_EQ(requestsFor("/settings/usage"), 2u);
   EXPECT_EQ(window.instruction().text(), "Sign in to Claude");
@@ -126,9 +131,9 @@ TEST_F(UsageConnectWindowTest, AConfirmationWithoutValidFiguresSaysWhyAndConnect
     serve("/settings/usage", test.page);
     WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
     UsageConnectWindow& window = open(dashboard, "Claude");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.instruction().text() == test.instruction; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.instruction().text() == test.instruction; }, kConnectWaitMs));
     window.confirmAccount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.feedback().text() == test.feedback; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.feedback().text() == test.feedback; }, kConnectWaitMs))
         << window.feedback().text().toStdString();
     EXPECT_FALSE(dashboard.isConnected());
     EXPECT_FALSE(window.confirmButton().isEnabled());
@@ -140,7 +145,7 @@ TEST_F(UsageConnectWindowTest, AConfirmationWithoutValidFiguresSaysWhyAndConnect
 TEST_F(UsageConnectWindowTest, ClosingTheWindowDropsAConfirmationUnderWay) {
   WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));
   window.confirmAccount();
   window.close();
   QTest::qWait(300);
@@ -184,7 +189,7 @@ TEST_F(UsageConnectWindowTest, Screenshot) {
   WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude Work");
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));
   QTest::qWait(500);
   testing::keepScreenshot(window.frameGeometry().adjusted(-5, -5, 5, 5), "connect-usage-window");
 }
