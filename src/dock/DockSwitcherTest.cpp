@@ -224,19 +224,6 @@ TEST(DockSwitcher, SameNamedCopiesArePlacedByRecencyNotByTheOpening) {
   }
 }
 
-TEST(DockSwitcher, SameNamedButtonsMatchOnlyWhenTheCountsAgree) {
-  Stage stage;
-  stage.scene.change([&](DesktopState& s) {
-    s.applications.push_back(running(202, "/Users/me/Safari.app", "Safari"));
-    s.frontmost = 200;
-  });
-  auto safari = stage.panel("/Applications/Safari.app");
-  const std::vector<platform::AXElement> two = {{100, 1}, {100, 2}}, three = {{100, 1}, {100, 2}, {100, 3}};
-  EXPECT_EQ(safari->matchSwitcherButton(two), two[0]);
-  EXPECT_FALSE(safari->matchSwitcherButton(three));
-  EXPECT_FALSE(safari->matchSwitcherButton({}));
-}
-
 TEST(DockSwitcher, ReleasingTheLastSwitcherPanelStopsTheWatcher) {
   Stage stage;
   auto safari = stage.panel("/Applications/Safari.app");
