@@ -99,7 +99,7 @@ struct Stage {
   // The stand-in switcher list.
   platform::AXElement switcherList() {
     for (const platform::AXElement& list : scene.clock.readDockLists()) {
-      const platform::AXRead subrole = scene.system.desktop.copyAttribute(list, "AXSubrole");
+      const platform::AXRead subrole = scene.system.desktop.accessibility().copyAttribute(list, "AXSubrole");
       if (const auto* text = subrole.as<std::string>(); text && *text == switcher::kSwitcherListSubrole) return list;
     }
     throw std::logic_error("no switcher list");
