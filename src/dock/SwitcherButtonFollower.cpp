@@ -200,7 +200,7 @@ void SwitcherButtonFollower::rememberLayout(const std::optional<std::string>& ba
 std::optional<switcher::OpeningLayout> SwitcherButtonFollower::restoreLayout(const QRectF& primary) {
   const UserDefaults* defaults = clock_.services().switcherLayouts;
   if (!defaults) return std::nullopt;
-  const auto layout = switcher::readOpeningLayout(*defaults, bundle_.url());
+  auto layout = switcher::readOpeningLayout(*defaults, bundle_.url());
   if (!layout || !switcher::sameRect(layout->primary, primary) || layout->index < 0 || !(layout->tile.width() > 0) ||
       !(layout->tile.height() > 0)) {
     return std::nullopt;  // another display arrangement or a broken value: left as it is

@@ -1,6 +1,8 @@
 // The stand-in desktop's accessibility over the scripted Dock of DockSceneFixture.h: its
 // failures, answers, timing, element identity and notifications.
 #include "platform/AccessibilityStandIn.h"
+
+#include "json/JsonError.h"
 #include "platform/StandInDesktopFixture.h"
 
 #include <gtest/gtest.h>
