@@ -36,7 +36,7 @@ struct Scene {
       buttons.push_back({title(i), i % 5 == 0 ? std::optional<std::string>("2") : std::nullopt});
     testing::showSwitcher(state, testing::switcherList(buttons));
     desktop.setState(state);
-    search.dock = desktop.applicationElement(100);
+    search.dock = desktop.accessibility().applicationElement(100);
     search.fast = true;
     search.hitPoint = {720, 550};
     // Owners spread over the list, each remembering its place.

@@ -124,7 +124,7 @@ class AppleEventTransport : public ::testing::Test {
   template <typename Serve>
   AppleEventReply exchange(const AppleEvent& sent, Serve serve, double timeout = 2) {
     auto served = std::async(std::launch::async, [&] { return serve(endpoint); });
-    AppleEventReply reply = sendAppleEvent(sent, timeout, desktop);
+    AppleEventReply reply = sendAppleEvent(sent, timeout, desktop.automation());
     served.wait();
     return reply;
   }
@@ -183,7 +183,7 @@ TEST_F(AppleEventTransport, ATargetThatDoesNotAnswerTimesOut) {
       return AEDesc::Record{};
     });
   });
-  EXPECT_EQ(sendAppleEvent(event(), 0.05, desktop).error, kAETimeout);
+  EXPECT_EQ(sendAppleEvent(event(), 0.05, desktop.automation()).error, kAETimeout);
   const auto took = std::chrono::steady_clock::now() - start;
   released.set_value();
   served.wait();
@@ -195,13 +195,13 @@ TEST_F(AppleEventTransport, WithoutConsentOrEndpointNothingIsSent) {
   DesktopState state = desktop.state();
   state.automationConsent[kTargetBundle] = kAutomationNotPermitted;
   desktop.setState(state);
-  EXPECT_EQ(sendAppleEvent(event(), 1, desktop).error, kAutomationNotPermitted);
+  EXPECT_EQ(sendAppleEvent(event(), 1, desktop.automation()).error, kAutomationNotPermitted);
   EXPECT_FALSE(endpoint.serveOne([](const AppleEvent&) { return AEDesc::Record{}; }, 0));
 
   state.automationConsent.erase(kTargetBundle);
   desktop.setState(state);
-  EXPECT_EQ(sendAppleEvent(event(), 1, desktop).error, kAutomationNeedsConsent);
-  EXPECT_EQ(desktop.askPermissionToAutomate(kTargetPid), kAutomationNeedsConsent);
+  EXPECT_EQ(sendAppleEvent(event(), 1, desktop.automation()).error, kAutomationNeedsConsent);
+  EXPECT_EQ(desktop.automation().askPermissionToAutomate(kTargetPid), kAutomationNeedsConsent);
   EXPECT_EQ(desktop.consentRequests(), std::vector<std::string>{kTargetBundle});
 
   state.automationConsent[kTargetBundle] = kAutomationAllowed;
@@ -209,7 +209,7 @@ TEST_F(AppleEventTransport, WithoutConsentOrEndpointNothingIsSent) {
   desktop.setState(state);
   AppleEvent elsewhere = event();
   elsewhere.targetPid = kTargetPid + 1;
-  EXPECT_EQ(sendAppleEvent(elsewhere, 1, desktop).error, kProcessNotFound);
+  EXPECT_EQ(sendAppleEvent(elsewhere, 1, desktop.automation()).error, kProcessNotFound);
 }
 
 TEST_F(AppleEventTransport, ASendWithoutWaitingReturnsOnceWritten) {

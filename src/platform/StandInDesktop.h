@@ -5,7 +5,10 @@
 // postEvent(); the running program reads desktop.json. It is honest: without a file no
 // Dock runs and nothing is trusted, and a read fails where the real system would.
 //
-// One lock guards it, so every service may be used from any thread. Callbacks run on
+// The code under test reaches it through one part per service (accessibility(),
+// runningApplications(), ...; desktopServices() hands them all out, and the desktop
+// converts to each) over one shared state and one lock (StandInDesktopShared.h), so
+// every service may be used from any thread. Callbacks run on
 // the thread that registered them (its event loop must run), never under the lock.
 //
 // ---- desktop.json (in the stand-in system folder, read when present and on change)
@@ -137,52 +140,67 @@
 // the key; the last good state stays. A missing file is an empty desktop.
 #pragma once
 
-#include "platform/Accessibility.h"
-#include "platform/AccessibilityTrust.h"
-#include "platform/Automation.h"
+#include "platform/AccessibilityStandIn.h"
+#include "platform/AccessibilityTrustStandIn.h"
+#include "platform/AutomationStandIn.h"
 #include "platform/DesktopServices.h"
 #include "platform/DesktopState.h"
-#include "platform/DistributedNotifications.h"
-#include "platform/InputState.h"
+#include "platform/DistributedNotificationsStandIn.h"
+#include "platform/InputStateStandIn.h"
 #include "platform/MediaTime.h"
-#include "platform/MotionPreferences.h"
-#include "platform/RunningApplications.h"
-#include "platform/SystemVersion.h"
-#include "platform/WindowList.h"
-#include "platform/Workspace.h"
+#include "platform/MotionPreferencesStandIn.h"
+#include "platform/RunningApplicationsStandIn.h"
+#include "platform/SystemVersionStandIn.h"
+#include "platform/WindowListStandIn.h"
+#include "platform/WorkspaceStandIn.h"
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFileSystemWatcher;
 
 namespace kd::platform {
 
-class StandInDesktop final : public Accessibility,
-                             public RunningApplications,
-                             public InputState,
-                             public WindowList,
-                             public AccessibilityTrust,
-                             public MotionPreferences,
-                             public SystemVersion,
-                             public Automation,
-                             public Workspace,
-                             public DistributedNotifications {
+struct StandInDesktopShared;
+
+class StandInDesktop final {
  public:
   // `clock` times the input events; `productVersion` gives the system's version text
   // (read once, on first use).
   explicit StandInDesktop(const Clock& clock,
                           std::function<std::optional<std::string>()> productVersion = standInProductVersion);
-  ~StandInDesktop() override;
+  ~StandInDesktop();
   StandInDesktop(const StandInDesktop&) = delete;
   StandInDesktop& operator=(const StandInDesktop&) = delete;
 
   // The stand-in value "kern.osproductversion".
   static std::optional<std::string> standInProductVersion();
+
+  // ---- its services
+  AccessibilityStandIn& accessibility() { return accessibility_; }
+  RunningApplicationsStandIn& runningApplications() { return runningApplications_; }
+  InputStateStandIn& input() { return input_; }
+  WindowListStandIn& windows() { return windows_; }
+  AccessibilityTrustStandIn& trust() { return trust_; }
+  MotionPreferencesStandIn& motion() { return motion_; }
+  SystemVersionStandIn& version() { return version_; }
+  AutomationStandIn& automation() { return automation_; }
+  WorkspaceStandIn& workspace() { return workspace_; }
+  DistributedNotificationsStandIn& notifications() { return notifications_; }
+  // Handed where one service is asked for, the stand-in desktop is that service.
+  operator Accessibility&() { return accessibility_; }
+  operator RunningApplications&() { return runningApplications_; }
+  operator InputState&() { return input_; }
+  operator WindowList&() { return windows_; }
+  operator AccessibilityTrust&() { return trust_; }
+  operator MotionPreferences&() { return motion_; }
+  operator SystemVersion&() { return version_; }
+  operator Automation&() { return automation_; }
+  operator Workspace&() { return workspace_; }
+  operator DistributedNotifications&() { return notifications_; }
 
   // ---- driving it
 
@@ -203,12 +221,18 @@ class StandInDesktop final : public Accessibility,
   void postEvent(const InputEvent& event);
   // Posts a notification about `element` to the observers registered for it.
   void postNotification(const AXElement& element, const std::string& notification);
+  // Delivers `notification` to the observers of its name, as its sender would post it.
+  void postDistributedNotification(const DistributedNotification& notification);
   // Called on the subscribing thread after every change of the state.
   Subscription onStateChange(std::function<void()> changed);
   // Shows the desktop of the user's real dock (realDockState) in place of the stand-in
   // one; desktop.json is still read meanwhile and comes back with none.
   void showRealDock(std::optional<DesktopState> real);
   bool followsRealDock() const;
+  // Sets what the trust's missing() says; the running program's composition knows it.
+  void setMissing(std::optional<std::string> missing);
+
+  // ---- what the code under test asked
 
   // Attribute reads so far (every request, failed ones too), per attribute name or all.
   std::size_t readCount(std::string_view attribute) const;
@@ -217,91 +241,38 @@ class StandInDesktop final : public Accessibility,
   // Window-server queries so far: whole lists and single windows.
   std::size_t windowQueries() const;
   void resetReadCounts();
-
-  // ---- Accessibility
-  AXElement applicationElement(std::int32_t pid) override;
-  void setMessagingTimeout(const AXElement& element, double seconds) override;
-  AXRead copyAttribute(const AXElement& element, std::string_view attribute) override;
-  void readAttribute(const AXElement& element, std::string_view attribute, AXRead& into) override;
-  AXMultiRead copyAttributes(const AXElement& element, std::span<const std::string_view> attributes) override;
-  AXError attributeValueCount(const AXElement& element, std::string_view attribute, std::size_t& count) override;
-  AXRead copyAttributeValues(const AXElement& element, std::string_view attribute, std::size_t index,
-                             std::size_t maxCount) override;
-  AXRead elementAtPosition(const AXElement& application, QPointF point) override;
-  AXError setAttribute(const AXElement& element, std::string_view attribute, const AXValue& value) override;
   // The attribute writes so far, in order.
-  struct AXWrite {
-    AXElement element;
-    std::string attribute;
-    AXValue value;
-
-    bool operator==(const AXWrite&) const = default;
-  };
+  using AXWrite = AXWriteRecord;
   std::vector<AXWrite> attributeWrites() const;
-  std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationHandler handler) override;
-
-  // ---- RunningApplications
-  std::vector<RunningApplication> applications() const override;
-  std::optional<RunningApplication> frontmost() const override;
-  std::optional<std::int32_t> firstPid(std::string_view bundleIdentifier) const override;
-  Subscription onActivation(std::function<void(std::int32_t pid)> activated) override;
-  Subscription onListChange(std::function<void()> changed) override;
-
-  // ---- InputState
-  std::uint64_t modifierFlags() const override;
-  bool leftButtonDown() const override;
-  std::uint32_t keyDownCount() const override;
-  QPointF pointer() const override;
-  double secondsSinceLastKeyDown() const override;
-  double secondsSinceLastMouseMoved() const override;
-  bool secureInputEnabled() const override;
-  Subscription tapEvents(std::function<void(const InputEvent&)> handler) override;
-  Subscription monitorMouseDowns(std::function<void(const InputEvent&)> handler) override;
-
-  // ---- WindowList
-  std::vector<WindowInfo> onScreenWindows() const override;
-  std::optional<WindowInfo> window(std::uint32_t number) const override;
-  int dockWindowLevel() const override;
-
-  // ---- AccessibilityTrust, MotionPreferences, SystemVersion
-  bool isTrusted() const override;
-  bool isTrustedAfterPrompt() override;
-  std::optional<std::string> missing() const override;
-  // Sets what missing() says; the running program's composition knows it.
-  void setMissing(std::optional<std::string> missing);
   // How often trust was asked for with the prompt.
   std::size_t trustPrompts() const;
-  bool reduceMotion() const override;
-  bool lowPowerMode() const override;
-  Subscription onChange(std::function<void()> changed) override;
-  int majorVersion() const override;
-
-  // ---- Automation, Workspace
-  // The application's scripted answer; kAutomationNoSuchProcess when no running
-  // application has `pid`.
-  int permissionToAutomate(std::int32_t pid) const override;
-  int askPermissionToAutomate(std::int32_t pid) override;
   // The bundle identifiers consent was asked for with a prompt, in order.
   std::vector<std::string> consentRequests() const;
-  void openURL(const std::string& url) override;
   // The addresses handed to openURL, in order.
   std::vector<std::string> openedURLs() const;
 
-  // ---- DistributedNotifications
-  Subscription observeDistributed(std::string name,
-                                  std::function<void(const DistributedNotification&)> received) override;
-  // Delivers `notification` to the observers of its name, as its sender would post it.
-  void postDistributedNotification(const DistributedNotification& notification);
-
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<StandInDesktopShared> shared_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
+  AccessibilityStandIn accessibility_;
+  RunningApplicationsStandIn runningApplications_;
+  InputStateStandIn input_;
+  WindowListStandIn windows_;
+  AccessibilityTrustStandIn trust_;
+  MotionPreferencesStandIn motion_;
+  SystemVersionStandIn version_;
+  AutomationStandIn automation_;
+  WorkspaceStandIn workspace_;
+  DistributedNotificationsStandIn notifications_;
 };
 
 // Every service of `desktop`.
 inline DesktopServices desktopServices(StandInDesktop& desktop) {
-  return {desktop, desktop, desktop, desktop, desktop, desktop, desktop, desktop, desktop};
+  return {desktop.accessibility(), desktop.runningApplications(),
+          desktop.input(),         desktop.windows(),
+          desktop.trust(),         desktop.motion(),
+          desktop.version(),       desktop.automation(),
+          desktop.workspace()};
 }
 
 }  // namespace kd::platform

@@ -32,7 +32,7 @@ struct SwitcherDesk {
     DesktopState state = platform::parseDesktopState(platform::testing::kDockScene);
     testing::showSwitcher(state, list);
     desktop.setState(state);
-    dock = desktop.applicationElement(100);
+    dock = desktop.accessibility().applicationElement(100);
   }
   AXElement list() {
     const auto found = switcherListAmongChildren(desktop, dock);
@@ -40,7 +40,7 @@ struct SwitcherDesk {
     return found.value_or(AXElement{});
   }
   AXElement child(std::size_t i) {
-    const auto read = desktop.copyAttribute(list(), "AXChildren");
+    const auto read = desktop.accessibility().copyAttribute(list(), "AXChildren");
     return read.as<std::vector<AXElement>>()->at(i);
   }
 

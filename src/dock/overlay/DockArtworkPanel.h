@@ -1,19 +1,22 @@
 // One click-through window over one application's Dock tile (or, on the automatic
 // surface, its app-switcher button while the Dock shows the switcher) that shows a
-// presenter's artwork. On every pass of the overlay clock the panel finds the tile,
-// predicts where the Dock will show it, and places its window and artwork there; it
-// hides when the tile is gone or a Dock menu covers it, keeps the Dock's badge visible
-// through the artwork, and calls the presenter's drawing step at the presenter's rate.
+// presenter's artwork. On every pass of the overlay clock the panel asks its parts where
+// the tile or button is (DockTileFinder, SwitcherButtonFollower) and whether the user's
+// hand covers or drags it (DockMenuDragWatcher), predicts where the Dock will show it,
+// and places its window and artwork there; it keeps the Dock's badge visible through the
+// artwork and calls the presenter's drawing step at the presenter's rate.
 #pragma once
 
 #include "dock/native/InstalledAppBundle.h"
 #include "dock/overlay/DockBadge.h"
+#include "dock/overlay/DockMenuDragWatcher.h"
 #include "dock/overlay/DockMotion.h"
+#include "dock/overlay/DockTileFinder.h"
 #include "dock/overlay/OverlaySurfaces.h"
+#include "dock/overlay/PanelSurface.h"
+#include "dock/overlay/SwitcherButtonFollower.h"
 #include "finish/NativeTileTarget.h"
 #include "platform/Accessibility.h"
-#include "platform/RunningApplications.h"
-#include "switcher/OpeningLayout.h"
 #include "switcher/OpeningSearch.h"
 #include "switcher/SwitcherShortcuts.h"
 
@@ -28,11 +31,6 @@
 namespace kd::dock {
 
 class DockOverlayClock;
-
-// Which Dock surface a panel follows: the tile always (dock), the switcher button
-// while the app switcher opens (switcher), or the button while the Dock shows a
-// switcher list and the tile otherwise (automatic).
-enum class PanelSurface { automatic, dock, switcher };
 
 class DockArtworkPanel final : public NativeTileTarget {
  public:
@@ -63,9 +61,7 @@ class DockArtworkPanel final : public NativeTileTarget {
   // The pointer lies over the artwork.
   bool pointerOverArtwork() const;
   QRectF artworkScreenFrame() const { return artworkScreenFrame_; }
-  void setArtworkScreenFrame(const QRectF& frame) { artworkScreenFrame_ = frame; }
   std::optional<std::string> badgeLabel() const { return badgeLabel_; }
-  void setBadgeLabel(std::optional<std::string> label) { badgeLabel_ = std::move(label); }
   // Gets the proposed badge hole (artwork coordinates; none without a badge) and
   // returns the hole to use, or none to keep the proposal.
   std::function<std::optional<QRectF>(const std::optional<QRectF>& proposed)> badgeMaskFrame;
@@ -89,7 +85,7 @@ class DockArtworkPanel final : public NativeTileTarget {
   // paints nothing) or revealed (window in, painting while the watcher's hold runs).
 
   // Its application runs once: exactly one regular namesake, and it is this bundle.
-  bool uniquelyRunning() const;
+  bool uniquelyRunning() const { return buttons_.uniquelyRunning(); }
   // What to search the switcher for; none unless uniquely running with an artwork.
   std::optional<switcher::OpeningTarget> openingTarget() const;
   // The button a waiting panel expects at its remembered place.
@@ -98,55 +94,44 @@ class DockArtworkPanel final : public NativeTileTarget {
   void presentOpening(const switcher::OpeningButton& button, const platform::AXElement& list);
   // Reveals a waiting panel where it stands, over its confirmed `button`.
   void revealInPlace(const platform::AXElement& list, const platform::AXElement& button);
-  // Places the window and artwork over a button frame (accessibility coordinates);
-  // false when its centre lies on no screen.
-  bool positionOpeningTile(const QRectF& frame, const std::optional<std::string>& badge, const OverlayScreen& primary);
-  // false reveals (while the gesture permits), true stages.
-  void stageArtwork(bool staged);
   // Hides at the end or cancellation of a gesture; the prepared place stays.
   void cancelSwitcher();
   // Readies for the next appearance: waiting while Command is held, else hidden.
   void waitForSwitcher();
   bool staged() const { return staged_; }
   bool windowShown() const;
-  bool dismissalIsActive() const { return dismissalIsActive_; }
+  bool dismissalIsActive() const { return buttons_.dismissalIsActive(); }
   const std::shared_ptr<switcher::SwitcherArtwork>& shortcutArtwork() const { return shortcutArtwork_; }
   // Expires with the panel.
   std::weak_ptr<const void> lifetime() const { return life_; }
-  // This application's button among same-titled `candidates`, in switcher order.
-  std::optional<platform::AXElement> matchSwitcherButton(std::span<const platform::AXElement> candidates) const;
 
  private:
   class GatedArtwork;
   static std::unique_ptr<PanelArtwork> makeGate(DockArtworkPanel& panel, PanelArtwork& artwork);
-  std::optional<TileInteraction> switcherInteraction() const;
+  // The tile's frame as the Dock will show it at `now`; forgets stale predictions.
+  QRectF presentedTileFrame(QRectF frame, bool horizontal, double now);
   // A waiting panel whose button is where it was prepared is revealed in place: true
   // when the pass ends here.
   bool confirmPreparedArtwork(const platform::AXElement& button, const QRectF& frame, const OverlayScreen& primary,
                               double now);
   // The switcher surface's steps of a pass: false when the pass ends here.
   bool switcherSurfacePass(const std::optional<platform::AXElement>& switcherList);
-  // Keeps the window over the switcher while its window server window stays visible.
-  bool followDismissal();
-  void scheduleWindowBinding(const QRectF& frame);
-  void bindKnownWindow(const QRectF& frame);
-  void followVerifiedWindow(const QRectF& frame);
+  // Places the window and artwork over a button frame (accessibility coordinates);
+  // false when its centre lies on no screen.
+  bool positionOpeningTile(const QRectF& frame, const std::optional<std::string>& badge, const OverlayScreen& primary);
+  // false reveals (while the gesture permits), true stages.
+  void stageArtwork(bool staged);
   void rememberOpeningLayout();
   void restoreOpeningLayout();
-  void rememberActivation(std::int32_t pid);
-  std::vector<platform::RunningApplication> regularNamesakes() const;
+  // Draws the switcher artwork and repaints the window: false when the drawing step
+  // destroyed the panel.
+  bool drawForSwitcher();
   void setWindowFrame(const QRectF& screenFrame, double top);
-  void setWindowLevel();
+  // True when the level changed.
+  bool setWindowLevel();
 
-  std::optional<platform::AXElement> findTile(std::span<const platform::AXElement> lists);
-  std::optional<platform::AXElement> findSwitcherButton(const platform::AXElement& list);
-  std::optional<QRectF> readFrame(const platform::AXElement& element) const;
-  void readDockOrientation(double now);
-  bool horizontal(const QRectF& frame) const;
   QPointF dockCenter(QPointF point, QSizeF size, const OverlayScreen& screen) const;
-  bool dockMenuVisible(double now);
-  bool containsMenu(const platform::AXElement& element, int depth) const;
-  void monitorMenuClicks();
+  void readDecorations(const platform::AXElement& element, bool onDock, double now);
   void preserveBadge(const QSizeF& viewSize);
   void placeArtwork(const QRectF& windowRect);
   void orderOutIfVisible();
@@ -156,7 +141,6 @@ class DockArtworkPanel final : public NativeTileTarget {
 
   DockOverlayClock& clock_;
   InstalledAppBundle bundle_;
-  std::string name_;
   PanelSurface surface_;
   double canvasScale_;
   int levelOffset_;
@@ -167,47 +151,27 @@ class DockArtworkPanel final : public NativeTileTarget {
   std::unique_ptr<PanelArtwork> gate_;
   std::unique_ptr<PanelWindow> window_;
 
+  // The parts: where the tile is, what the user's hand does to it, where the switcher
+  // button is. The tile's look-up caches what it finds, also for const readers.
+  mutable DockTileFinder tiles_;
+  DockMenuDragWatcher hand_;
+  SwitcherButtonFollower buttons_;
+
   // The app switcher's state (switcher surface).
   bool staged_ = false;
   std::shared_ptr<switcher::SwitcherArtwork> shortcutArtwork_;
-  std::optional<QRectF> preparedSwitcherFrame_, preparedPrimaryFrame_;
-  std::optional<switcher::OpeningLayout> savedLayout_;
-  bool dismissalIsActive_ = false;
-  std::optional<std::uint32_t> switcherWindow_;
-  struct PendingBinding {
-    std::uint64_t opening;
-    platform::AXElement list;
-    QRectF frame;
-  };
-  std::optional<PendingBinding> pendingBinding_;
-  std::vector<std::int32_t> recentNamesakes_;  // most recently activated first
-  platform::Subscription activationObserver_, namesakesObserver_;
 
   double refreshRate_ = 30;
   bool tracking_ = false;
-  platform::Subscription clickMonitor_;
-  std::optional<platform::AXElement> dockList_;
-  std::optional<bool> horizontalDock_;
-  double nextOrientationRead_ = never;
   double lastDecorationCheck_ = never;
   double lastDraw_ = never;
   bool itemHasMenu_ = false;
   std::optional<std::string> badgeLabel_;
-  mutable double nextTileSearch_ = never;
-  mutable std::optional<platform::AXElement> tile_;
-  mutable std::optional<platform::AXElement> cachedSwitcher_;
-  mutable std::optional<platform::AXElement> switcherButton_;
-  std::optional<std::size_t> lastSwitcherIndex_;
-  double menuCheckUntil_ = never;
-  bool menuWasOpen_ = false;
-  double nextMenuCheck_ = never;
   // Kept between passes so that the periodic reads allocate nothing.
-  platform::AXRead listRead_, textRead_;
+  platform::AXRead textRead_;
 
   SlidePredictor slide_;
   MagnificationPredictor magnification_;
-  DragPredictor drag_;
-  std::optional<QSizeF> lastDragSize_;
   BadgeFade badgeFade_;
 
   // The badge hole's last input: label, artwork size and offset.

@@ -12,9 +12,7 @@
 namespace kd::dock {
 namespace {
 
-using platform::AXNode;
 using platform::DesktopState;
-using platform::InputEvent;
 using testing::OverlayScene;
 
 TEST(DockOverlay, APanelSitsOnItsTileAndMovesItsWindowOnlyOnChange) {
@@ -235,70 +233,6 @@ TEST(DockOverlay, ARestartedDockIsFoundWithinThreeTenthsOfASecond) {
   EXPECT_EQ(scene.clock.dockRoot()->pid, 101);
 }
 
-TEST(DockOverlay, ARightOrControlClickOnTheArtworkHidesItAtOnce) {
-  const struct {
-    const char* name;
-    InputEvent::Type type;
-    std::uint64_t flags;
-    QPointF at;  // accessibility coordinates
-    bool hides;
-  } cases[] = {
-      {"right click", InputEvent::Type::rightMouseDown, 0, {42, 1040}, true},
-      {"control click", InputEvent::Type::leftMouseDown, platform::kControlModifier, {42, 1040}, true},
-      {"left click", InputEvent::Type::leftMouseDown, 0, {42, 1040}, false},
-      {"right click beside it", InputEvent::Type::rightMouseDown, 0, {112, 1040}, false},
-  };
-  for (const auto& c : cases) {
-    OverlayScene scene;
-    auto panel = scene.safariPanel();
-    panel->track();
-    scene.run(0.2);
-    ASSERT_TRUE(panel->isVisible()) << c.name;
-    scene.system.desktop.postEvent(InputEvent{c.type, 0, c.flags, c.at});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(panel->isVisible(), !c.hides) << c.name;
-    scene.run(0.45);
-    EXPECT_EQ(panel->isVisible(), !c.hides) << c.name << ": hidden for half a second";
-    scene.run(0.2);
-    EXPECT_TRUE(panel->isVisible()) << c.name;
-  }
-}
-
-// A Dock menu at `depth` levels below the Dock's application element.
-AXNode menuAtDepth(int depth) {
-  AXNode node;
-  node.set("AXRole", std::string(depth == 1 ? "AXMenu" : "AXGroup"));
-  if (depth > 1) node.children.push_back(menuAtDepth(depth - 1));
-  return node;
-}
-
-TEST(DockOverlay, ArtworkStaysHiddenWhileTheDockShowsAMenuWithinFourLevels) {
-  for (int depth : {1, 3, 4, 5}) {
-    OverlayScene scene;
-    auto panel = scene.safariPanel();
-    panel->track();
-    scene.run(0.2);
-    scene.change([&](DesktopState& s) { s.applications.at(0).element->children.push_back(menuAtDepth(depth)); });
-    scene.system.desktop.postEvent(InputEvent{InputEvent::Type::rightMouseDown, 0, 0, {42, 1040}});
-    QCoreApplication::processEvents();
-    scene.run(1);
-    EXPECT_EQ(panel->isVisible(), depth > 4) << "menu at depth " << depth;
-    scene.change([](DesktopState& s) { s.applications.at(0).element->children.pop_back(); });
-    scene.run(0.3);
-    EXPECT_TRUE(panel->isVisible()) << "menu at depth " << depth << " closed";
-  }
-}
-
-TEST(DockOverlay, ATileWithChildrenHidesItsArtwork) {
-  OverlayScene scene;
-  auto panel = scene.safariPanel();
-  panel->track();
-  scene.run(0.2);
-  scene.change([&](DesktopState& s) { scene.safariTile(s).children.push_back(menuAtDepth(1)); });
-  scene.run(0.2);
-  EXPECT_FALSE(panel->isVisible());
-}
-
 TEST(DockOverlay, TheBadgeHoleIsRebuiltOnlyWhenItsInputsChange) {
   OverlayScene scene;
   auto panel = scene.safariPanel();
@@ -315,21 +249,6 @@ TEST(DockOverlay, TheBadgeHoleIsRebuiltOnlyWhenItsInputsChange) {
   scene.run(0.2);
   EXPECT_EQ(window.holeChanges, 3);
   EXPECT_FALSE(window.hole);
-}
-
-TEST(DockOverlay, ADragThatResizesTilesStartsTheFastTimer) {
-  OverlayScene scene;
-  auto panel = scene.safariPanel();
-  panel->track();
-  scene.run(0.2);
-  scene.change([](DesktopState& s) { s.leftButton = true; });
-  scene.run(0.1);
-  EXPECT_FALSE(scene.clock.dragTracking());
-  scene.change([&](DesktopState& s) { scene.safariTile(s).set("AXFrame", QRectF(9, 1007, 66, 66)); });
-  scene.run(1.0 / 60);
-  EXPECT_TRUE(scene.clock.dragTracking());
-  scene.change([](DesktopState& s) { s.leftButton = false; });
-  QTRY_VERIFY_WITH_TIMEOUT(!scene.clock.dragTracking(), 2000);
 }
 
 // Drawing steps may end panels, their own included, in the middle of a pass.

@@ -99,7 +99,7 @@ struct Stage {
   // The stand-in switcher list.
   platform::AXElement switcherList() {
     for (const platform::AXElement& list : scene.clock.readDockLists()) {
-      const platform::AXRead subrole = scene.system.desktop.copyAttribute(list, "AXSubrole");
+      const platform::AXRead subrole = scene.system.desktop.accessibility().copyAttribute(list, "AXSubrole");
       if (const auto* text = subrole.as<std::string>(); text && *text == switcher::kSwitcherListSubrole) return list;
     }
     throw std::logic_error("no switcher list");
@@ -222,19 +222,6 @@ TEST(DockSwitcher, SameNamedCopiesArePlacedByRecencyNotByTheOpening) {
     ASSERT_TRUE(safari->isVisible()) << c.name;
     EXPECT_EQ(safari->artworkScreenFrame(), artworkOver(c.button)) << c.name;
   }
-}
-
-TEST(DockSwitcher, SameNamedButtonsMatchOnlyWhenTheCountsAgree) {
-  Stage stage;
-  stage.scene.change([&](DesktopState& s) {
-    s.applications.push_back(running(202, "/Users/me/Safari.app", "Safari"));
-    s.frontmost = 200;
-  });
-  auto safari = stage.panel("/Applications/Safari.app");
-  const std::vector<platform::AXElement> two = {{100, 1}, {100, 2}}, three = {{100, 1}, {100, 2}, {100, 3}};
-  EXPECT_EQ(safari->matchSwitcherButton(two), two[0]);
-  EXPECT_FALSE(safari->matchSwitcherButton(three));
-  EXPECT_FALSE(safari->matchSwitcherButton({}));
 }
 
 TEST(DockSwitcher, ReleasingTheLastSwitcherPanelStopsTheWatcher) {

@@ -161,7 +161,8 @@ TEST(OverlayWindow, APanelFollowsItsTileWithThePrimaryScreenAwayFromTheOrigin) {
 
   platform::StandInDockWindow dock(scene.system.desktop);
   dock.refresh();
-  const platform::AXRead listFrame = scene.system.desktop.copyAttribute(scene.clock.readDockLists().at(0), "AXFrame");
+  const platform::AXRead listFrame =
+      scene.system.desktop.accessibility().copyAttribute(scene.clock.readDockLists().at(0), "AXFrame");
   ASSERT_TRUE(listFrame.as<QRectF>());
   EXPECT_EQ(dock.geometry().topLeft(), listFrame.as<QRectF>()->toAlignedRect().topLeft() + origin);
   panel.hide();

@@ -82,9 +82,10 @@ class RealDockFollowerTest : public ::testing::Test {
   // The Dock's tiles as the presenters read them.
   std::vector<FollowedTile> tiles() const {
     std::vector<FollowedTile> result;
-    const auto pid = desktop.firstPid(kDockBundleIdentifier);
+    StandInDesktop& standIn = const_cast<StandInDesktop&>(desktop);
+    const auto pid = standIn.runningApplications().firstPid(kDockBundleIdentifier);
     if (!pid) return result;
-    StandInDesktop& ax = const_cast<StandInDesktop&>(desktop);
+    Accessibility& ax = standIn.accessibility();
     const AXRead lists = ax.copyAttribute(ax.applicationElement(*pid), "AXChildren");
     for (const AXElement& list : *lists.as<std::vector<AXElement>>()) {
       const AXRead items = ax.copyAttribute(list, "AXChildren");
@@ -234,14 +235,14 @@ TEST_F(RealDockFollowerTest, ThePlankLeavingTheBusBringsTheStandInDesktopBack) {
   follow();
   ASSERT_TRUE(settled());
   EXPECT_TRUE(desktop.followsRealDock());
-  EXPECT_TRUE(desktop.isTrusted()) << "following a real dock needs no permission";
-  EXPECT_FALSE(desktop.reduceMotion());
+  EXPECT_TRUE(desktop.trust().isTrusted()) << "following a real dock needs no permission";
+  EXPECT_FALSE(desktop.motion().reduceMotion());
 
   bus.service.unregisterService("net.launchpad.plank");
   ASSERT_TRUE(settled());
   EXPECT_EQ(follower->source(), DockSource::none);
   EXPECT_FALSE(desktop.followsRealDock());
-  EXPECT_TRUE(desktop.reduceMotion());
+  EXPECT_TRUE(desktop.motion().reduceMotion());
 }
 
 }  // namespace

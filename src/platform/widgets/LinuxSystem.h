@@ -30,7 +30,7 @@ class LinuxSystem {
   // The program's own tile on the stand-in Dock.
   DockTile& ownTile() { return ownTile_; }
   // Where applications announce themselves to each other (Music its tracks).
-  DistributedNotifications& notifications() { return desktop_; }
+  DistributedNotifications& notifications() { return desktop_.notifications(); }
   // The dock followed; none on Wayland, which gives programs no window positions.
   DockSource dockSource() const { return dock_ ? dock_->source() : DockSource::none; }
   bool onWayland() const { return !dock_; }
