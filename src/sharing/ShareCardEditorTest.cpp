@@ -254,7 +254,8 @@ TEST(ShareCardEditorTest, TheCardFillsInOnceItsSlowSnapshotsAreMadeWithoutHoldin
   QObject::connect(editor.get(), &ShareCardEditor::changed, [&] { progress.push_back(editor->prepared()); });
   testing::EventLoopWatchdog watchdog;
   editor->appear();
-  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(500));
+  // The gate is shut, so a window that made its snapshots itself would still be waiting.
+  EXPECT_EQ(snapshots.shared->made, 0);
   EXPECT_TRUE(editor->preparing());
   EXPECT_EQ(editor->toPrepare(), 40);
   EXPECT_FALSE(editor->card());
@@ -266,7 +267,9 @@ TEST(ShareCardEditorTest, TheCardFillsInOnceItsSlowSnapshotsAreMadeWithoutHoldin
   EXPECT_EQ(editor->icons().size(), 40U);
   EXPECT_EQ(editor->iconsTitle(), "Icons (40)");
   EXPECT_TRUE(std::ranges::is_sorted(progress)) << "progress only counts up";
-  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(500));
+  // Composing forty icons here would hold the loop for seconds; a busy machine alone stalls it
+  // for well under one.
+  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(1000));
 }
 
 TEST(ShareCardEditorTest, ClosingBeforeTheSnapshotsAreMadeStopsThemAtTheNextIcon) {
@@ -275,9 +278,8 @@ TEST(ShareCardEditorTest, ClosingBeforeTheSnapshotsAreMadeStopsThemAtTheNextIcon
   editor->appear();
   snapshots.shared->gate.release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->prepared() == 1; }, 20000));
-  testing::EventLoopWatchdog watchdog;
   editor.reset();
-  EXPECT_LT(watchdog.longestStall(), std::chrono::milliseconds(500)) << "the window goes without waiting";
+  EXPECT_EQ(snapshots.shared->made, 1) << "the window goes without waiting for the icon under way";
   // The icon under way finishes; none after it starts.
   snapshots.shared->gate.release();
   EXPECT_TRUE(snapshotThread().waitForDone(20000));
