@@ -5,6 +5,7 @@
 #include "artwork/compositor/PngData.h"
 #include "editor/ArtworkImport.h"
 #include "editor/FakeInspectorModel.h"
+#include "editor/FakeUsagePreviews.h"
 #include "editor/InspectorSections.h"
 #include "editor/views/InspectorColumn.h"
 #include "editor/views/InspectorRow.h"
@@ -39,7 +40,8 @@ void BM_InspectorRefresh(benchmark::State& state) {
   ArtworkImport import(
       model, panels,
       [](const std::string&, ArtworkImport::Read, const std::function<void(ArtworkImport::LoadResult)>&) {});
-  InspectorColumn column(model, import);
+  FakeUsagePreviews usage;
+  InspectorColumn column(model, usage, import);
   column.resize(420, 2000);
   for (InspectorRow* row : column.shownRows()) row->header()->click();
   double opacity = 0.2;

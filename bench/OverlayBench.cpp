@@ -95,6 +95,7 @@ struct Screens final : ScreenList {
 struct Link final : DisplayLink {
   void start(const OverlayScreen&, double, std::function<void(double, double)>) override {}
   void stop() override {}
+  void setRate(double) override {}
 };
 
 struct NoArtwork final : PanelArtwork {

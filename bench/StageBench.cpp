@@ -7,7 +7,9 @@
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/PngData.h"
 #include "artwork/compositor/StyleArtwork.h"
+#include "editor/FakeStageImport.h"
 #include "editor/FakeStageModel.h"
+#include "editor/FakeStageReadings.h"
 #include "editor/PreviewEditing.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/PreviewStage.h"
@@ -98,7 +100,9 @@ void BM_EmblemDrag(benchmark::State& state) {
   platform::AppearanceStandIn appearance;
   platform::ManualClock clock;
   StillMotion motion;
-  PreviewStage stage(model, defaults, {wallpaper, appearance, clock, motion});
+  FakeStageReadings readings;
+  FakeStageImport import;
+  PreviewStage stage({model, readings, import}, defaults, {wallpaper, appearance, clock, motion});
   stage.resize(288, 700);
   stage.show();
   stage.setLastSection("Emblem");
