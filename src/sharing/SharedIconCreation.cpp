@@ -317,6 +317,7 @@ SharedIconCreation::SharedIconCreation(const SnapshotRenderers& r, const Snapsho
 SharedIconCreation::SharedIconCreation(std::vector<SharedIconCreation> members)
     : SharedIconCreation(members, [&members] {
         std::vector<QImage> stills;
+        stills.reserve(members.size());
         for (const SharedIconCreation& member : members) stills.push_back(member.collectionStill());
         return stills;
       }()) {}
