@@ -6,8 +6,8 @@
 // FakeInspectorModel.
 #pragma once
 
-#include "live/ai/records/LiveProfile.h"
 #include "live/ai/product/Product.h"
+#include "live/ai/records/LiveProfile.h"
 #include "records/IconAppearance.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"

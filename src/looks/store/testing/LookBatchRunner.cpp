@@ -8,8 +8,8 @@
 #include "model/Model.h"
 #include "model/RecordingPresenters.h"
 #include "model/core/ModelServices.h"
-#include "platform/desktop/StandInSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/StandInSystem.h"
 
 #include <fcntl.h>
 #include <QApplication>
