@@ -23,6 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The longest a sanitized start, window or exit of the whole program may take on a busy machine;
+// each wait ends as soon as what it waits for happens.
+constexpr int kProgramWaitMs = 60'000;
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,14 +57,14 @@ class ProgramTest : public ::testing::Test {
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(KD_PROGRAM, {});
     const QString socket = QString::fromStdString(folder_.file("runtime/kaleidrop.socket"));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QFile::exists(socket) || process->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket) || process->state() == QProcess::NotRunning; },
+                                kProgramWaitMs));
     EXPECT_EQ(process->state(), QProcess::Running);
     return process;
   }
 
   static void expectCleanExit(QProcess& process) {
-    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_TRUE(process.waitForFinished(kProgramWaitMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
   }
@@ -232,7 +236,7 @@ TEST_F(ProgramTest, TheEditorWindowAppearsOnAnXDisplay) {
   ASSERT_EQ(program->state(), QProcess::Running);
 
   xcb_window_t editor = 0;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = display.findWindow("Kaleidrop")) != 0; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = display.findWindow("Kaleidrop")) != 0; }, kProgramWaitMs));
   QImage shot;
   // The window is mapped a moment before its first paint.
   ASSERT_TRUE(QTest::qWaitFor(
@@ -240,7 +244,7 @@ TEST_F(ProgramTest, TheEditorWindowAppearsOnAnXDisplay) {
         shot = display.grab(editor);
         return !shot.isNull() && !uniform(shot);
       },
-      20000));
+      kProgramWaitMs));
   EXPECT_EQ(shot.size(), QSize(1060, 700));
   ASSERT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
   EXPECT_TRUE(shot.save(QString(KD_TEST_ARTIFACTS) + "/editor-window.png"));

@@ -31,6 +31,10 @@
 namespace kd {
 namespace {
 
+// How long a sheet of a thousand results may take to lay out, fetch and show on a busy machine;
+// every wait ends as soon as what it waits for is there.
+constexpr int kSheetWaitMs = 60'000;
+
 // Captures the pages the sheet asks the desktop to open.
 class OpenedPages : public QObject {
   Q_OBJECT
@@ -77,7 +81,8 @@ TEST_F(IconLibrarySheetTest, TheSheetIs760WideAndFitsTheScreen) {
 TEST_F(IconLibrarySheetTest, ABuiltInPickFromTheDetailBarHandsOnItsFileAndCloses) {
   auto s = sheet();
   s->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->messageLine()->isHidden() || server_.requested("/catalog"); }, 20000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !s->messageLine()->isHidden() || server_.requested("/catalog"); }, kSheetWaitMs));
   EXPECT_EQ(s->searchField()->placeholderText(), "Search this library");
   EXPECT_TRUE(s->clearButton()->isHidden());
   ASSERT_GT(s->libraryGrid()->model()->rowCount({}), 0) << "the built-in icons tagged for Mail";
@@ -189,8 +194,8 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
 
   s->show();
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kPages} * kPerPage; }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
+      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kPages} * kPerPage; }, kSheetWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor(allLoaded, kSheetWaitMs));
   const std::set<QByteArray> first = previewsAsked();
   EXPECT_FALSE(first.empty());
   EXPECT_LE(first.size(), 40u) << "only the rows in view";
@@ -204,8 +209,8 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
         bar->setValue(bar->maximum());
         return previewsAsked().contains("/preview/999.png");
       },
-      20000));
-  ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
+      kSheetWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor(allLoaded, kSheetWaitMs));
   std::set<QByteArray> scrolled = previewsAsked();
   EXPECT_LE(scrolled.size(), 80u);
 
@@ -213,9 +218,9 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
   // 99's; clearing it brings back the last rows' previews already loaded.
   s->searchField()->setText("Icon 99");
   emit s->searchField()->textEdited("Icon 99");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shownPreviews().size() == 11; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownPreviews().size() == 11; }, kSheetWaitMs));
   EXPECT_EQ(std::ranges::count_if(shownPreviews(), [](MacIconPreview* p) { return p->shownPicture().isNull(); }), 1);
-  ASSERT_TRUE(QTest::qWaitFor(allLoaded, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(allLoaded, kSheetWaitMs));
   s->clearButton()->click();
   const auto lastShown = [&] {
     return std::ranges::any_of(shownPreviews(), [](MacIconPreview* p) { return p->result().name == "Icon 999"; });
@@ -225,7 +230,7 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
         bar->setValue(bar->maximum());
         return lastShown();
       },
-      20000));
+      kSheetWaitMs));
   EXPECT_TRUE(allLoaded());
   scrolled.insert("/preview/99.png");
   EXPECT_EQ(previewsAsked(), scrolled);

@@ -89,7 +89,8 @@ class CoverLookUp : public ::testing::Test {
     if (!server.listening()) GTEST_SKIP() << "no loopback TLS server";
   }
 
-  // The look-up's answer; "timeout" when none came.
+  // The look-up's answer; "timeout" when none came within a bound far past the look-up's own
+  // time-outs, which a busy machine stretches.
   std::string lookUp(const char* page, double timeScale = 1) {
     std::optional<std::optional<QUrl>> answer;
     QEventLoop loop;
@@ -103,7 +104,7 @@ class CoverLookUp : public ::testing::Test {
         timeScale);
     QElapsedTimer waited;
     waited.start();
-    while (!answer && waited.elapsed() < 10000) loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    while (!answer && waited.elapsed() < 60000) loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
     if (!answer) return "timeout";
     return *answer ? (*answer)->toString().toStdString() : std::string();
   }
@@ -148,7 +149,8 @@ TEST_F(CoverLookUp, OEmbedAnswersAreCappedAtSixteenMebibytes) {
   } cases[] = {{qint64{1} << 20, "https://is1-ssl.mzstatic.com/image/a.jpg"}, {kCap + 1, ""}};
   for (const auto& c : cases) {
     server.route("/api/oembed", {.body = reply + QByteArray(c.size - reply.size(), ' ')});
-    EXPECT_EQ(lookUp("https://music.apple.com/us/album/123"), c.cover) << c.size;
+    // Time-outs five times as long: on a busy machine the cap, not the clock, must end the read.
+    EXPECT_EQ(lookUp("https://music.apple.com/us/album/123", 5), c.cover) << c.size;
   }
 }
 

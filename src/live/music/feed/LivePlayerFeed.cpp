@@ -44,7 +44,9 @@ LivePlayerFeed::LivePlayerFeed(MusicPlayer player, const PlayerFeedServices& ser
   connect(&sleep_, &QTimer::timeout, this, &LivePlayerFeed::pass);
 }
 
-LivePlayerFeed::~LivePlayerFeed() { cancel(download_); }
+// The download goes at once, with its replies: one that finished while its deletion waited for
+// the event loop would call into this feed after it is gone.
+LivePlayerFeed::~LivePlayerFeed() { download_.reset(); }
 
 std::string LivePlayerFeed::waiting() const { return "Waiting for " + std::string(title(player_)); }
 

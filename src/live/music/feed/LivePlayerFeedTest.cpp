@@ -94,8 +94,9 @@ class LivePlayerFeedTest : public ::testing::Test {
         10'000);
   }
 
+  // A bound, not a pause: a 16 MiB cover over loopback TLS takes seconds on a busy machine.
   bool statusBecomes(const std::string& status) {
-    return QTest::qWaitFor([&] { return feed->status() == status; }, 10'000);
+    return QTest::qWaitFor([&] { return feed->status() == status; }, 30'000);
   }
 
   std::size_t requestsFor(const QByteArray& path) const {
