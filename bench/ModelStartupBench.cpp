@@ -18,6 +18,7 @@
 #include "live/ai/live/AssistantApp.h"
 #include "live/ai/live/UsageDashboards.h"
 #include "model/Model.h"
+#include "model/core/ModelServices.h"
 #include "model/core/ReadAppearanceFile.h"
 #include "platform/AppLauncher.h"
 #include "platform/MediaTime.h"
@@ -52,11 +53,16 @@ void BM_LoadAppList(benchmark::State& state) {
   }
 }
 
-void BM_ModelStartup(benchmark::State& state) {
-  platform::StandInSystem standIn(folder + "/system");
-  UserDefaults defaults(folder + "/defaults.json");
+// What the store's services are made from, over the stand-in system, named as the
+// program names its own.
+struct StartupServices {
+  StartupServices() : standIn(folder + "/system"), defaults(folder + "/defaults.json") {}
+
+  platform::StandInSystem standIn;
+  platform::System& system = standIn.system;
+  UserDefaults defaults;
   // Overlay panels only, as without the cleanup tool: no native tile is ever opened.
-  const DockRendering rendering(false, defaults);
+  const DockRendering rendering{false, defaults};
   const NativeTileContext nativeTiles{.rendering = rendering,
                                       .toolPath = {},
                                       .now = platform::mediaTime,
@@ -66,14 +72,14 @@ void BM_ModelStartup(benchmark::State& state) {
                                       .close = KDNativeTileClose};
   const Renderers renderers;
   dock::QtScreens screens;
-  dock::DockBadgeAlignment badgeAlignment(defaults);
-  dock::DockOverlayClock overlayClock(dock::OverlayServices{
-      .desktop = standIn.system.desktop,
-      .clock = standIn.system.clock,
+  dock::DockBadgeAlignment badgeAlignment{defaults};
+  dock::DockOverlayClock overlayClock{dock::OverlayServices{
+      .desktop = system.desktop,
+      .clock = system.clock,
       .screens = screens,
       .badgeAlignment = badgeAlignment,
-      .makeWindow = [](dock::PanelArtwork& artwork) { return std::make_unique<dock::OverlayWindow>(artwork); }});
-  const PresenterServices presenterServices{.system = standIn.system,
+      .makeWindow = [](dock::PanelArtwork& artwork) { return std::make_unique<dock::OverlayWindow>(artwork); }}};
+  const PresenterServices presenterServices{.system = system,
                                             .nativeTiles = nativeTiles,
                                             .rendering = rendering,
                                             .defaults = defaults,
@@ -81,26 +87,25 @@ void BM_ModelStartup(benchmark::State& state) {
                                             .overlayClock = overlayClock};
   UsageDashboards dashboards;
   // No AI tile answers or draws a strip: the benchmark measures the store alone.
-  const ProductOriginals originals{[](Product) { return QImage(); }};
-  SensorClients sensor{[] {}, [] {}};
-  const AssistantTileParts assistantParts{.dashboards = dashboards, .originals = originals, .sensor = sensor};
-  DockPresenters presenters(presenterServices, assistantParts);
-  AppIconRewards rewards(defaults);
+  const ProductOriginals productOriginals{[](Product) { return QImage(); }};
+  SensorClients sensorClients{[] {}, [] {}};
+  const AssistantTileParts assistantParts{
+      .dashboards = dashboards, .originals = productOriginals, .sensor = sensorClients};
+  AppIconRewards rewards{defaults};
   // The program's own icon stays as it is: the benchmark measures the store alone.
   struct : VelmoraIcon {
     void refreshDockAnimation() override {}
   } ownIcon;
   NoLauncher launcher;
+  const std::string ownBundlePath;
+  static constexpr double pauseScale = 1;
+};
+
+void BM_ModelStartup(benchmark::State& state) {
+  StartupServices services;
+  DockPresenters presenters(services.presenterServices, services.assistantParts);
   for (auto _ : state) {
-    const Model model(ModelServices{.dataFolder = folder + "/Metrigon",
-                                    .defaults = defaults,
-                                    .system = standIn.system,
-                                    .presenters = presenters,
-                                    .rewards = rewards,
-                                    .ownIcon = ownIcon,
-                                    .dashboards = dashboards,
-                                    .launcher = launcher,
-                                    .renderers = renderers});
+    const Model model(modelServices(services, presenters, services.defaults, folder + "/Metrigon"));
     if (!model.selectedProfile()) state.SkipWithError("nothing selected");
   }
 }

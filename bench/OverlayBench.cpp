@@ -1,9 +1,12 @@
 // The overlay clock's pass over 40 panels that follow the tiles of a stand-in Dock
 // while all of them move (the pointer at the Dock, so every display frame is a pass),
 // with empty drawing steps and windows that only take the frames, so painting and the
-// window system are left out. The tiles are moved between the timed passes, and a pass
-// must allocate nothing: the program fails when one does. Timed on the thread's CPU
-// clock, for a rate per core on a shared machine.
+// window system are left out. The tiles are moved between the timed passes by a point
+// and a half, three pixels of the 2x screen, as magnified tiles move: a whole number of
+// points would move each window and leave its artwork where it sits inside it, half the
+// work. After each pass every panel's artwork must have moved with its tile, and a pass
+// must allocate nothing: the program fails when either does not hold. Timed on the
+// thread's CPU clock, for a rate per core on a shared machine.
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockBadge.h"
 #include "dock/overlay/DockOverlayClock.h"
@@ -64,6 +67,7 @@ namespace {
 
 constexpr int kPanels = 40;
 constexpr double kFrame = 1.0 / 120;
+constexpr double kShift = 1.5;
 
 double threadSeconds() {
   timespec t{};
@@ -71,17 +75,28 @@ double threadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Takes the frames and forgets them.
+// Keeps the last frames and counts the calls that move the artwork on screen.
 struct NullWindow final : PanelWindow {
-  void setGlobalFrame(const QRect&) override {}
+  void setGlobalFrame(const QRect& rect) override {
+    frame = rect;
+    ++moves;
+  }
   void setLevel(int) override {}
-  void placeArtwork(const QRectF&) override { ++placements; }
+  void placeArtwork(const QRectF& rect) override {
+    artwork = rect;
+    ++placements;
+  }
   void setBadgeHole(const std::optional<QRectF>&) override {}
   void display() override {}
   void orderFront() override { shown = true; }
   void orderOut() override { shown = false; }
   bool isShown() const override { return shown; }
+  // The artwork's left edge on the desktop (Qt's coordinates).
+  double artworkLeft() const { return frame.x() + artwork.x(); }
   bool shown = false;
+  QRect frame;
+  QRectF artwork;
+  static inline std::size_t moves = 0;
   static inline std::size_t placements = 0;
 };
 
@@ -145,10 +160,14 @@ struct Scene {
         defaults(folder.filePath("defaults.json").toStdString()),
         alignment(defaults),
         overlay(OverlayServices{platform::desktopServices(desktop), clock, screens, alignment,
-                                [](PanelArtwork&) { return std::make_unique<NullWindow>(); }},
+                                [this](PanelArtwork&) {
+                                  auto window = std::make_unique<NullWindow>();
+                                  windows.push_back(window.get());
+                                  return window;
+                                }},
                 std::make_unique<Link>()) {
     // Two states the tiles alternate between, made once.
-    for (int i = 0; i < 2; ++i) states.push_back(dockScene(i * 3));
+    for (int i = 0; i < 2; ++i) states.push_back(dockScene(i * kShift));
     desktop.setState(states[0]);
     for (int i = 0; i < kPanels; ++i) {
       panels.push_back(
@@ -171,6 +190,21 @@ struct Scene {
     return seconds;
   }
 
+  // Whether every panel's artwork moved by as much as its tile did since the last call;
+  // the first call only notes where they are.
+  bool artworkFollowed() {
+    const double moved = passes % 2 == 1 ? kShift : -kShift;
+    const bool first = lastLefts.empty();
+    lastLefts.resize(windows.size());
+    bool followed = true;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      const double left = windows[i]->artworkLeft();
+      followed = followed && (first || left - lastLefts[i] == moved);
+      lastLefts[i] = left;
+    }
+    return followed;
+  }
+
   QTemporaryDir folder;
   platform::ManualClock clock;
   platform::StandInDesktop desktop;
@@ -180,6 +214,8 @@ struct Scene {
   NoArtwork artwork;
   DockOverlayClock overlay;
   std::vector<platform::DesktopState> states;
+  std::vector<NullWindow*> windows;
+  std::vector<double> lastLefts;
   std::vector<std::unique_ptr<DockArtworkPanel>> panels;
   long passes = 0;
   std::size_t passAllocations = 0;
@@ -195,13 +231,21 @@ void BM_OverlayPass(benchmark::State& state) {
   for (const auto& panel : scene.panels) {
     if (!panel->isVisible()) state.SkipWithError("a panel is not on its tile");
   }
-  const std::size_t placementsBefore = NullWindow::placements;
+  scene.artworkFollowed();
+  const std::size_t movesBefore = NullWindow::moves, placementsBefore = NullWindow::placements;
   scene.passAllocations = 0;
-  for (auto _ : state) state.SetIterationTime(scene.movedPass());
+  std::int64_t missed = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(scene.movedPass());
+    if (!scene.artworkFollowed()) ++missed;
+  }
   passAllocations += scene.passAllocations;
   timedPasses += state.iterations();
-  if (NullWindow::placements - placementsBefore != static_cast<std::size_t>(kPanels * state.iterations())) {
+  const auto all = static_cast<std::size_t>(kPanels * state.iterations());
+  if (missed > 0) {
     state.SkipWithError("not every panel followed its moving tile on every pass");
+  } else if (NullWindow::moves - movesBefore != all || NullWindow::placements - placementsBefore != all) {
+    state.SkipWithError("the passes did not move every window and artwork: not the worst case");
   }
 }
 BENCHMARK(BM_OverlayPass)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1);

@@ -57,7 +57,7 @@ void tickTile(benchmark::State& state, AppIconStyle style) {
   DockVelmoraIcon icon({.defaults = defaults,
                         .rewards = rewards,
                         .clock = clock,
-                        .motion = desktop,
+                        .motion = desktop.motion(),
                         .tile = tile,
                         .surfaceVisible = [](double) { return true; },
                         .setWindowIcon = [](const QImage&) {},

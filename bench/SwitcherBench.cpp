@@ -58,7 +58,7 @@ void BM_ProbeTick(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     const double start = threadSeconds();
-    const auto found = probeTick(scene.desktop, scene.search);
+    const auto found = probeTick(scene.desktop.accessibility(), scene.search);
     const double seconds = threadSeconds() - start;
     if (!found || found->buttons.size() != kOwners) state.SkipWithError("the probe missed a button");
     state.SetIterationTime(seconds);

@@ -27,11 +27,12 @@ class OwnIconCelebrationTest : public ::testing::Test {
  protected:
   OwnIconCelebrationTest() {
     app_.setAppIconsPage([this] {
-      return new AppIconPicker({defaults_, rewards_, ownIcon_, {ownIcon_, desktop_, clock_}});
+      return new AppIconPicker({defaults_, rewards_, ownIcon_, {ownIcon_, desktop_.motion(), clock_}});
     });
     app_.addEditorPart([this](EditorWindow& editor) {
       new AppIconUnlockCelebration(
-          rewards_, {ownIcon_, desktop_, clock_}, [this] { app_.openSettings(SettingsPage::appIcons); }, &editor);
+          rewards_, {ownIcon_, desktop_.motion(), clock_}, [this] { app_.openSettings(SettingsPage::appIcons); },
+          &editor);
     });
   }
 
@@ -48,7 +49,7 @@ class OwnIconCelebrationTest : public ::testing::Test {
   DockVelmoraIcon ownIcon_{{.defaults = defaults_,
                             .rewards = rewards_,
                             .clock = clock_,
-                            .motion = desktop_,
+                            .motion = desktop_.motion(),
                             .tile = tile_,
                             .surfaceVisible = [](double) { return true; },
                             .setWindowIcon = [](const QImage&) {},

@@ -5,11 +5,11 @@
 // postEvent(); the running program reads desktop.json. It is honest: without a file no
 // Dock runs and nothing is trusted, and a read fails where the real system would.
 //
-// The code under test reaches it through one part per service (accessibility(),
-// runningApplications(), ...; desktopServices() hands them all out, and the desktop
-// converts to each) over one shared state and one lock (StandInDesktopShared.h), so
-// every service may be used from any thread. Callbacks run on
-// the thread that registered them (its event loop must run), never under the lock.
+// The code under test reaches it through one part per service, asked for by name
+// (accessibility(), runningApplications(), ...; desktopServices() hands them all out),
+// over one shared state and one lock (StandInDesktopShared.h), so every service may be
+// used from any thread. Callbacks run on the thread that registered them (its event
+// loop must run), never under the lock.
 //
 // ---- desktop.json (in the stand-in system folder, read when present and on change)
 //
@@ -190,17 +190,6 @@ class StandInDesktop final {
   AutomationStandIn& automation() { return automation_; }
   WorkspaceStandIn& workspace() { return workspace_; }
   DistributedNotificationsStandIn& notifications() { return notifications_; }
-  // Handed where one service is asked for, the stand-in desktop is that service.
-  operator Accessibility&() { return accessibility_; }
-  operator RunningApplications&() { return runningApplications_; }
-  operator InputState&() { return input_; }
-  operator WindowList&() { return windows_; }
-  operator AccessibilityTrust&() { return trust_; }
-  operator MotionPreferences&() { return motion_; }
-  operator SystemVersion&() { return version_; }
-  operator Automation&() { return automation_; }
-  operator Workspace&() { return workspace_; }
-  operator DistributedNotifications&() { return notifications_; }
 
   // ---- driving it
 

@@ -78,7 +78,7 @@ class CreationCardEditorTest : public ::testing::Test {
   std::unique_ptr<CreationCardEditor> editor(const Subject& subject = {}) {
     auto made = std::make_unique<CreationCardEditor>(
         creationOf(subject), CreationCardServices{.defaults = defaults,
-                                                  .motion = system.desktop,
+                                                  .motion = system.desktop.motion(),
                                                   .clock = system.clock,
                                                   .filePanels = system.filePanels,
                                                   .fileSharing = fileSharing,

@@ -35,7 +35,7 @@ struct SwitcherDesk {
     dock = desktop.accessibility().applicationElement(100);
   }
   AXElement list() {
-    const auto found = switcherListAmongChildren(desktop, dock);
+    const auto found = switcherListAmongChildren(desktop.accessibility(), dock);
     EXPECT_TRUE(found);
     return found.value_or(AXElement{});
   }
@@ -68,7 +68,7 @@ TEST(OpeningSearch, FindsTheFirstButtonWithTheTitleStartingAtTheRememberedIndex)
     SwitcherDesk desk(testing::switcherList(buttons));
     const AXElement list = desk.list();
     desk.desktop.resetReadCounts();
-    const auto found = c.target.find(desk.desktop, list);
+    const auto found = c.target.find(desk.desktop.accessibility(), list);
     ASSERT_EQ(found.has_value(), c.index.has_value()) << c.name;
     EXPECT_EQ(static_cast<int>(desk.desktop.readCount("AXTitle")), c.titleReads) << c.name;
     if (!found) continue;
@@ -92,13 +92,13 @@ TEST(OpeningSearch, ABadFrameOnTheFirstTitleMatchEndsTheSearch) {
     AXNode list = testing::switcherList({{"Mail"}, {"Safari"}, {"Safari"}});
     list.children.at(1).set("AXFrame", c.frame);
     SwitcherDesk desk(list);
-    EXPECT_FALSE(OpeningTarget({"Safari", std::nullopt}).find(desk.desktop, desk.list())) << c.name;
+    EXPECT_FALSE(OpeningTarget({"Safari", std::nullopt}).find(desk.desktop.accessibility(), desk.list())) << c.name;
   }
   // A button without a frame at all is passed over.
   AXNode list = testing::switcherList({{"Mail"}, {"Safari"}, {"Safari"}});
   list.children.at(1).attributes.erase(list.children.at(1).attributes.begin() + 2);
   SwitcherDesk desk(list);
-  const auto found = OpeningTarget({"Safari", std::nullopt}).find(desk.desktop, desk.list());
+  const auto found = OpeningTarget({"Safari", std::nullopt}).find(desk.desktop.accessibility(), desk.list());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->index, 2u);
 }
@@ -127,7 +127,7 @@ TEST(OpeningSearch, APreparedButtonIsConfirmedOnlyExactlyAsRemembered) {
     SwitcherDesk desk(list);
     const AXElement listElement = desk.list();
     desk.desktop.resetReadCounts();
-    const auto button = c.prepared.verify(desk.desktop, listElement);
+    const auto button = c.prepared.verify(desk.desktop.accessibility(), listElement);
     EXPECT_EQ(button.has_value(), c.confirmed) << c.name;
     if (button) {
       EXPECT_EQ(*button, desk.child(1)) << c.name;
@@ -139,15 +139,15 @@ TEST(OpeningSearch, APreparedButtonIsConfirmedOnlyExactlyAsRemembered) {
 TEST(OpeningSearch, TheListIsFoundAmongTheChildrenOrUnderOneOfItsButtons) {
   SwitcherDesk desk(testing::switcherList({{"Mail"}, {"Safari"}}));
   const AXElement list = desk.list();
-  EXPECT_EQ(switcherListAt(desk.desktop, desk.dock, buttonFrame(1).center()), list);
+  EXPECT_EQ(switcherListAt(desk.desktop.accessibility(), desk.dock, buttonFrame(1).center()), list);
   // Between two buttons the hit lands on the list itself, whose parent is the Dock.
-  EXPECT_FALSE(switcherListAt(desk.desktop, desk.dock, QPointF(205, 400)));
-  EXPECT_FALSE(switcherListAt(desk.desktop, desk.dock, QPointF(5, 5)));
+  EXPECT_FALSE(switcherListAt(desk.desktop.accessibility(), desk.dock, QPointF(205, 400)));
+  EXPECT_FALSE(switcherListAt(desk.desktop.accessibility(), desk.dock, QPointF(5, 5)));
 
   ProbeSearch search{desk.dock, QPointF(205, 400), false, {{"Safari", std::nullopt}, {"Notes", std::nullopt}}};
-  EXPECT_FALSE(probeTick(desk.desktop, search));
+  EXPECT_FALSE(probeTick(desk.desktop.accessibility(), search));
   search.fast = true;
-  const auto found = probeTick(desk.desktop, search);
+  const auto found = probeTick(desk.desktop.accessibility(), search);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->list, list);
   ASSERT_EQ(found->buttons.size(), 1u);

@@ -54,7 +54,7 @@ struct Watcher {
 
   platform::ManualClock clock;
   platform::StandInDesktop desktop;
-  SwitcherShortcuts shortcuts{desktop, desktop, clock};
+  SwitcherShortcuts shortcuts{desktop.input(), desktop.trust(), clock};
   std::vector<Action> actions;
 };
 

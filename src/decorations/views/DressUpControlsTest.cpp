@@ -47,7 +47,7 @@ class DressUpControlsTest : public ::testing::Test {
     };
     auto made =
         std::make_unique<DressUpControls>(SampleKey{app, std::nullopt, std::nullopt}, std::nullopt, std::move(binding),
-                                          DressUpControlsServices{std::move(sources), desktop, clock});
+                                          DressUpControlsServices{std::move(sources), desktop.motion(), clock});
     made->resize(320, 900);
     return made;
   }

@@ -38,7 +38,7 @@ TEST(DockTileFinder, FindsTheTileByItsBundleInTheDocksListsButNeverInTheSwitcher
     const InstalledAppBundle bundle(c.bundle);
     DockTileFinder finder(scene.clock, bundle);
     const auto tile = finder.tile(scene.clock.readDockLists(), scene.now());
-    const auto frame = tile ? readFrame(scene.system.desktop, *tile) : std::nullopt;
+    const auto frame = tile ? readFrame(scene.system.desktop.accessibility(), *tile) : std::nullopt;
     EXPECT_EQ(frame, c.frame) << c.name;
   }
 }
@@ -121,7 +121,7 @@ TEST(DockTileFinder, AFrameThatCannotBeReadIsNone) {
   DockTileFinder finder(scene.clock, bundle);
   const auto tile = finder.tile(scene.clock.readDockLists(), scene.now());
   ASSERT_TRUE(tile);
-  EXPECT_FALSE(readFrame(scene.system.desktop, *tile));
+  EXPECT_FALSE(readFrame(scene.system.desktop.accessibility(), *tile));
 }
 
 }  // namespace

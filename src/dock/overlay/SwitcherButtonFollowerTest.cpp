@@ -63,7 +63,7 @@ TEST(SwitcherButtonFollower, TheOneRunningCopysButtonIsLookedForWhereItWasFirst)
   auto& desktop = stage.scene.system.desktop;
   const auto found = safari->find(stage.list());
   ASSERT_TRUE(found);
-  EXPECT_EQ(readFrame(desktop, *found), buttonFrame(1));
+  EXPECT_EQ(readFrame(desktop.accessibility(), *found), buttonFrame(1));
   EXPECT_EQ(safari->index(), 1u);
 
   desktop.resetReadCounts();
@@ -85,7 +85,7 @@ TEST(SwitcherButtonFollower, TheOneRunningCopysButtonIsLookedForWhereItWasFirst)
     desktop.resetReadCounts();
     const auto button = safari->find(stage.list());
     ASSERT_TRUE(button) << opening.name;
-    EXPECT_EQ(readFrame(desktop, *button), buttonFrame(opening.index)) << opening.name;
+    EXPECT_EQ(readFrame(desktop.accessibility(), *button), buttonFrame(opening.index)) << opening.name;
     EXPECT_EQ(safari->index(), opening.index) << opening.name;
     EXPECT_EQ(desktop.readCount("AXTitle"), opening.titleReads) << opening.name;
   }

@@ -496,7 +496,7 @@ class EditorWindowScreenshot : public EditorWindowTest {};
 
 TEST_F(EditorWindowScreenshot, TheChoiceStepBesideTheSidebar) {
   onboarding_.bundleIdentifier = "co.pellwick.Metrigon";
-  onboarding_.shaders.emplace(ShaderViewServices{.clock = clock_, .motion = desktop_});
+  onboarding_.shaders.emplace(ShaderViewServices{.clock = clock_, .motion = desktop_.motion()});
   QImage mark(30, 30, QImage::Format_ARGB32);
   mark.fill(Qt::transparent);
   QPainter painter(&mark);
@@ -543,7 +543,7 @@ TEST(OnboardingCardTest, TheCustomCardsIconPlaysInGoldUnlessMotionIsReduced) {
   platform::ManualClock clock;
   platform::StandInDesktop desktop(clock, [] { return std::nullopt; });
   const OnboardingSamples samples{.bundleIdentifier = "co.pellwick.Metrigon",
-                                  .shaders = ShaderViewServices{.clock = clock, .motion = desktop}};
+                                  .shaders = ShaderViewServices{.clock = clock, .motion = desktop.motion()}};
   for (const bool reduced : {true, false}) {
     platform::DesktopState state;
     state.reduceMotion = reduced;

@@ -25,7 +25,7 @@ DockVelmoraIconServices standInServices(
   return {.defaults = defaults,
           .rewards = rewards,
           .clock = standIn.clock,
-          .motion = standIn.desktop,
+          .motion = standIn.desktop.motion(),
           .tile = standIn.ownTile,
           .surfaceVisible = [](double) { return true; },
           .setWindowIcon = std::move(setWindowIcon),
@@ -70,9 +70,9 @@ class DockVelmoraIconTest : public ::testing::Test {
   platform::StandInSystem standIn{folder.path()};
   UserDefaults defaults{folder.file("defaults.json")};
   std::unique_ptr<AppIconRewards> rewards = std::make_unique<AppIconRewards>(defaults);
-  ShaderVisibility visibility{standIn.desktop, standIn.desktop,
+  ShaderVisibility visibility{standIn.desktop.accessibility(), standIn.desktop.runningApplications(),
                               [] { return std::vector<QRectF>{QRectF(0, 0, 1600, 1200)}; }, standIn.clock};
-  AnimationSurfaces surfaces{visibility, standIn.desktop, standIn.desktop};
+  AnimationSurfaces surfaces{visibility, standIn.desktop.input(), standIn.desktop.trust()};
   AppIconArtwork artwork;
   std::vector<QImage> windowIcons;
   DockVelmoraIcon icon{[this] {

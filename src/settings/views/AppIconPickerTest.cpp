@@ -35,7 +35,7 @@ class AppIconPickerTest : public ::testing::Test {
   }
   std::unique_ptr<AppIconPicker> makePicker() {
     return std::make_unique<AppIconPicker>(
-        AppIconPickerServices{defaults, *rewards, ownIcon, {pictures, desktop, clock}});
+        AppIconPickerServices{defaults, *rewards, ownIcon, {pictures, desktop.motion(), clock}});
   }
 
   testing::TestFolder folder;

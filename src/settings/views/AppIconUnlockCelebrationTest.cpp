@@ -104,7 +104,7 @@ class CelebrationCard : public ::testing::Test {
   }
   std::unique_ptr<AppIconUnlockCelebration> makeCard() {
     return std::make_unique<AppIconUnlockCelebration>(
-        rewards, AppIconPreviewServices{pictures, desktop, clock}, [this] { ++tries; }, &editor);
+        rewards, AppIconPreviewServices{pictures, desktop.motion(), clock}, [this] { ++tries; }, &editor);
   }
 
   testing::TestFolder folder;

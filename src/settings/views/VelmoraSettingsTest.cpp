@@ -51,7 +51,7 @@ struct SettingsWindowFixture {
   kd::testing::FlatAppIconPictures pictures;
   StillIcon ownIcon;
   std::unique_ptr<VelmoraSettings> open() {
-    const AppIconPreviewServices previews{pictures, desktop, clock};
+    const AppIconPreviewServices previews{pictures, desktop.motion(), clock};
     return std::make_unique<VelmoraSettings>(
         SettingsServices{updates,
                          presence,

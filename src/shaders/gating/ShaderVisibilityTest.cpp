@@ -33,7 +33,8 @@ class ShaderVisibilityTest : public ::testing::Test {
 
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
-  ShaderVisibility visibility{desktop, desktop, [] { return std::vector<QRectF>{kScreen}; }, clock};
+  ShaderVisibility visibility{desktop.accessibility(), desktop.runningApplications(),
+                              [] { return std::vector<QRectF>{kScreen}; }, clock};
 };
 
 TEST_F(ShaderVisibilityTest, ListsCountWhenTheirCentreIsOnADisplay) {
@@ -97,7 +98,8 @@ TEST_F(ShaderVisibilityTest, ScreensAreMeasuredFromThePrimaryScreenLikeTheDocksF
     SCOPED_TRACE(c.name);
     const QPoint primaryTopLeft = c.screens.back().topLeft();
     ShaderVisibility layout(
-        desktop, desktop, [&] { return boundsFromPrimaryScreen(c.screens, primaryTopLeft); }, clock);
+        desktop.accessibility(), desktop.runningApplications(),
+        [&] { return boundsFromPrimaryScreen(c.screens, primaryTopLeft); }, clock);
     DesktopState s = scene();
     dockList(s).set("AXFrame", c.dock);
     desktop.setState(s);
@@ -135,7 +137,7 @@ TEST_F(ShaderVisibilityTest, FindsARestartedDock) {
 TEST_F(ShaderVisibilityTest, AnimationSurfacesFollowCommandTrustAndTheDock) {
   DesktopState hidden = scene();
   dockList(hidden).set("AXFrame", QRectF(0, 1080, 400, 80));
-  AnimationSurfaces surfaces(visibility, desktop, desktop);
+  AnimationSurfaces surfaces(visibility, desktop.input(), desktop.trust());
   double now = 10;
 
   // Command held: visible without a look at the tree.

@@ -29,7 +29,7 @@ TEST(AssistantTileActivity, ACodexTileRespondsWhileItsLogSaysATurnRuns) {
   testing::CodexProcess codex;
   codex.hold(log);
   AssistantTileScene scene(Product::chat);
-  ActivityDetector detector(scene.scene.system.desktop, scene.scene.system.clock);
+  ActivityDetector detector(scene.scene.system.desktop.accessibility(), scene.scene.system.clock);
   // The tile asks about the user's own Codex folder; this one is the test's.
   scene.parts.detect = [&detector, home = QString::fromStdString(folder.file("codex"))](ActivityQuestion question) {
     question.codexHome = home;
@@ -49,7 +49,7 @@ TEST(AssistantTileActivity, ACodexTileRespondsWhileItsLogSaysATurnRuns) {
 
 TEST(AssistantTileActivity, AClaudeTileRespondsWhileItsWindowShowsTheStopButton) {
   AssistantTileScene scene(Product::claude);
-  ActivityDetector detector(scene.scene.system.desktop, scene.scene.system.clock);
+  ActivityDetector detector(scene.scene.system.desktop.accessibility(), scene.scene.system.clock);
   scene.parts.detect = [&detector](const ActivityQuestion& question) { return detector.answer(question); };
   const auto showWindow = [&scene](const char* button) {
     const std::string tree = R"({"applications": [{"pid": 1, "bundleIdentifier": "b", "localizedName": "B",

@@ -75,8 +75,8 @@ TEST(ResponseControl, WalksTheWindowsForTheStopControl) {
     platform::ManualClock clock;
     platform::StandInDesktop desktop(clock);
     desktop.setState(appWithWindows(c.windows));
-    EXPECT_EQ(windowAccess(desktop, kPid), AXError::success);
-    EXPECT_EQ(working(c.control, desktop, kPid), c.working);
+    EXPECT_EQ(windowAccess(desktop.accessibility(), kPid), AXError::success);
+    EXPECT_EQ(working(c.control, desktop.accessibility(), kPid), c.working);
     EXPECT_EQ(desktop.attributeWrites(),
               (std::vector<platform::StandInDesktop::AXWrite>{{{kPid, 0}, "AXManualAccessibility", true}}));
   }
@@ -91,7 +91,7 @@ TEST(ResponseControl, ExaminesAnElementReachedTwiceOnce) {
                      window(R"({"AXRole": "AXButton", "AXTitle": "Send"}, {"AXRole": "AXGroup", "links": [[0, 0]]})",
                             R"("links": [[0, 0]], )") +
                      "]"));
-  EXPECT_FALSE(working(ResponseControl::cursor, desktop, kPid));
+  EXPECT_FALSE(working(ResponseControl::cursor, desktop.accessibility(), kPid));
   EXPECT_EQ(desktop.readCount("AXRole"), 3);  // the window, the button, the group
   EXPECT_EQ(desktop.readCount("AXTitle"), 1);
 }
@@ -101,14 +101,14 @@ TEST(ResponseControl, AccessFailsWhenUntrustedOrTooSlow) {
   platform::StandInDesktop desktop(clock);
   const std::string stop = "[" + window(R"({"AXRole": "AXButton", "AXTitle": "Stop response"})") + "]";
   desktop.setState(appWithWindows(stop, "", false));
-  EXPECT_EQ(windowAccess(desktop, kPid), AXError::apiDisabled);
-  EXPECT_FALSE(working(ResponseControl::claude, desktop, kPid));
+  EXPECT_EQ(windowAccess(desktop.accessibility(), kPid), AXError::apiDisabled);
+  EXPECT_FALSE(working(ResponseControl::claude, desktop.accessibility(), kPid));
 
   // Answers taking 0.13 s come within the window check's 0.15 s, not the walk's 0.12 s.
   desktop.setState(appWithWindows(stop, R"("latency": 0.13, )"));
-  EXPECT_EQ(windowAccess(desktop, kPid), AXError::success);
-  EXPECT_FALSE(working(ResponseControl::claude, desktop, kPid));
-  EXPECT_EQ(windowAccess(desktop, 4242), AXError::invalidElement);
+  EXPECT_EQ(windowAccess(desktop.accessibility(), kPid), AXError::success);
+  EXPECT_FALSE(working(ResponseControl::claude, desktop.accessibility(), kPid));
+  EXPECT_EQ(windowAccess(desktop.accessibility(), 4242), AXError::invalidElement);
 }
 
 TEST(ResponseControl, NamesEachClient) {

@@ -15,7 +15,7 @@ TEST(ThinkingPulseAccess, PromptsAndOpensThePrivacyListOnlyWhileUntrusted) {
     platform::DesktopState state;
     state.trusted = trusted;
     desktop.setState(state);
-    ThinkingPulseAccess::request(desktop, desktop);
+    ThinkingPulseAccess::request(desktop.trust(), desktop.workspace());
     EXPECT_EQ(desktop.trustPrompts(), 1);
     EXPECT_EQ(desktop.openedURLs(),
               trusted ? std::vector<std::string>{}

@@ -60,7 +60,8 @@ class DockBadgesTest : public ::testing::Test {
  protected:
   std::map<std::string, std::int64_t> read(const std::string& scene, const std::set<std::string>& paths) {
     desktop.setState(platform::parseDesktopState(scene));
-    return numericBadges(desktop, desktop, paths, QLocale(QLocale::English, QLocale::UnitedStates));
+    return numericBadges(desktop.accessibility(), desktop.runningApplications(), paths,
+                         QLocale(QLocale::English, QLocale::UnitedStates));
   }
 
   platform::ManualClock clock;

@@ -35,7 +35,7 @@ struct BadgeInspectorTest : ::testing::Test {
 
   std::unique_ptr<BadgeInspector> make(std::optional<std::int64_t> sampleCount = std::nullopt) {
     auto inspector = std::make_unique<BadgeInspector>(
-        options.binding(), sampleCount, [this] { ++previews; }, alignment, desktop);
+        options.binding(), sampleCount, [this] { ++previews; }, alignment, desktop.motion());
     inspector->setNow([] { return QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10), Qt::UTC); });
     return inspector;
   }

@@ -107,7 +107,7 @@ class HostWidget : public QWidget {
 struct EditorDockBadgeTest : ::testing::Test {
   EditorDockBadgeTest() : desktop(clock) {
     host.resize(200, 200);
-    badge = previewDockBadge(host, 100, clock, desktop);
+    badge = previewDockBadge(host, 100, clock, desktop.motion());
   }
   void setReduceMotion(bool on) { testing::setReduceMotion(desktop, on); }
   platform::ManualClock clock;
@@ -239,7 +239,7 @@ TEST(BadgeScreenshot, SampleBadges) {
     auto* icon = new IconStandIn;
     icon->setParent(&window);
     icon->setGeometry(x, 20, 140, 140);
-    auto* badge = previewDockBadge(*icon, 100, clock, desktop);
+    auto* badge = previewDockBadge(*icon, 100, clock, desktop.motion());
     badge->setState(state);
     badge->tick();
     x += 160;

@@ -45,7 +45,7 @@ TEST_F(ChromeLoadingTest, ConsentDecidesBeforeAnyEvent) {
   std::size_t asked = 0;
   for (const auto& c : cases) {
     setConsent(c.consent);
-    EXPECT_EQ(ChromeLoading::read(chrome.pid(), c.prompt, desktop), c.activity) << c.what;
+    EXPECT_EQ(ChromeLoading::read(chrome.pid(), c.prompt, desktop.automation()), c.activity) << c.what;
     if (c.prompt) ++asked;
     EXPECT_EQ(desktop.consentRequests().size(), asked) << c.what;
     EXPECT_EQ(chrome.nextEvent(std::chrono::milliseconds(50)), std::nullopt) << c.what;
@@ -66,7 +66,7 @@ TEST_F(ChromeLoadingTest, ChromesAnswerGivesTheActivity) {
   };
   for (const auto& c : cases) {
     chrome.answer(c.answer);
-    EXPECT_EQ(ChromeLoading::read(chrome.pid(), false, desktop), c.activity) << c.answer;
+    EXPECT_EQ(ChromeLoading::read(chrome.pid(), false, desktop.automation()), c.activity) << c.answer;
     EXPECT_TRUE(chrome.nextEvent()) << c.answer;
   }
 }
@@ -74,7 +74,7 @@ TEST_F(ChromeLoadingTest, ChromesAnswerGivesTheActivity) {
 TEST_F(ChromeLoadingTest, AsksForTheLoadingFlagOfTheFrontWindowsActiveTab) {
   setConsent(platform::kAutomationAllowed);
   chrome.answer("false");
-  ChromeLoading::read(chrome.pid(), false, desktop);
+  ChromeLoading::read(chrome.pid(), false, desktop.automation());
   const std::optional<platform::AppleEvent> event = chrome.nextEvent();
   ASSERT_TRUE(event);
   EXPECT_EQ(event->eventClass, fourCharCode("core"));
@@ -114,7 +114,7 @@ TEST_F(ChromeLoadingTest, ABusyChromeIsGivenUpAfterTheTimeOut) {
   setConsent(platform::kAutomationAllowed);
   chrome.answer("sleep true");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ChromeLoading::read(chrome.pid(), false, desktop), ChromeActivity::unavailable);
+  EXPECT_EQ(ChromeLoading::read(chrome.pid(), false, desktop.automation()), ChromeActivity::unavailable);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(340));
   EXPECT_LT(took, std::chrono::milliseconds(900));

@@ -88,7 +88,7 @@ TEST_F(SafariActivityTest, ReadsThePageStateOffTheFocusedWindow) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     run({safari(each.window)}, each.trusted);
-    EXPECT_EQ(SafariLoading::read(desktop, testing::kSafariPid), each.expected);
+    EXPECT_EQ(SafariLoading::read(desktop.accessibility(), testing::kSafariPid), each.expected);
   }
 }
 

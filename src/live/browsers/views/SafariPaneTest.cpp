@@ -69,12 +69,12 @@ TEST(SafariPane, Screenshot) {
     auto* column = new QVBoxLayout;
     for (const QString& section : QString(sections).split('|'))
       column->addWidget(new SafariPane(
-          bound, nullptr, samples, desktop, [](const std::string&) {}, section));
+          bound, nullptr, samples, desktop.trust(), [](const std::string&) {}, section));
     column->addStretch();
     row->addLayout(column);
   }
   const Renderers renderers;
-  auto* preview = new SafariPreview(nullptr, clock, desktop, renderers);
+  auto* preview = new SafariPreview(nullptr, clock, desktop.motion(), renderers);
   preview->setFixedSize(180, 180);
   preview->setFace(face);
   preview->setSamples(true, true);

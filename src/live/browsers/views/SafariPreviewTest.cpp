@@ -57,7 +57,7 @@ TEST(SafariPreview, RestsTheSettlingTimeAfterALoadEnds) {
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
   const Renderers renderers;
-  SafariPreview preview(nullptr, clock, desktop, renderers, nullptr, std::chrono::milliseconds(80));
+  SafariPreview preview(nullptr, clock, desktop.motion(), renderers, nullptr, std::chrono::milliseconds(80));
   preview.setFace(juice());
   EXPECT_FALSE(preview.animating());
   preview.setSamples(false, true);
@@ -77,7 +77,7 @@ TEST(SafariPreview, DrawsAtThePreviewsOwnPixels) {
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
   const Renderers renderers;
-  SafariPreview preview(nullptr, clock, desktop, renderers);
+  SafariPreview preview(nullptr, clock, desktop.motion(), renderers);
   preview.resize(400, 400);
   preview.setSide(300);
   preview.setFace(juice());

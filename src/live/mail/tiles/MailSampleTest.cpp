@@ -45,7 +45,7 @@ class MailSampleTest : public ::testing::Test {
  protected:
   MailSample read(const Scene& scene) {
     desktop.setState(platform::parseDesktopState(json(scene, places.root)));
-    return MailSample::read({desktop, desktop, desktop, places});
+    return MailSample::read({desktop.accessibility(), desktop.runningApplications(), desktop.input(), places});
   }
 
   platform::SystemPlaces places = platform::SystemPlaces::inside("/tmp/kaleidrop-mail-root");
@@ -95,7 +95,8 @@ TEST_F(MailSampleTest, KeysFollowTheSessionCounter) {
   EXPECT_EQ(read(Scene{}).keys, 42u);
   for (int i = 0; i < 3; ++i) desktop.postEvent({platform::InputEvent::Type::keyDown});
   desktop.postEvent({platform::InputEvent::Type::keyUp});
-  EXPECT_EQ(MailSample::read({desktop, desktop, desktop, places}).keys, 45u);
+  EXPECT_EQ(MailSample::read({desktop.accessibility(), desktop.runningApplications(), desktop.input(), places}).keys,
+            45u);
 }
 
 // While composing, the viewer's windows are not searched for the checking status.

@@ -61,7 +61,7 @@ struct MailPreviewTest : ::testing::Test {
   MailPreviewTest() : desktop(clock) {}
   void setReduceMotion(bool on) { testing::setReduceMotion(desktop, on); }
   std::unique_ptr<MailPreview> shown(MailArtwork& artwork = MailArtwork::shared()) {
-    auto preview = std::make_unique<MailPreview>(clock, desktop, Renderers{}, artwork);
+    auto preview = std::make_unique<MailPreview>(clock, desktop.motion(), Renderers{}, artwork);
     preview->resize(160, 160);
     preview->setSide(96);
     preview->show();
@@ -153,7 +153,7 @@ TEST_F(MailPreviewTest, Screenshot) {
   column->addWidget(new MailPresetGallery(binding, true, {}));
   column->addWidget(new MailInspector(binding, modeBinding));
   row->addLayout(column);
-  auto* preview = new MailPreview(clock, desktop, Renderers{}, MailArtwork::shared());
+  auto* preview = new MailPreview(clock, desktop.motion(), Renderers{}, MailArtwork::shared());
   preview->setFixedSize(180, 180);
   preview->setSide(128);
   preview->setOptions(options);

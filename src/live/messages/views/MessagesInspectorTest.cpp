@@ -168,7 +168,7 @@ TEST(MessagesPanes, Screenshot) {
   column->addWidget(new MessagesInspector(bound.binding(), tiles, false));
   column->addWidget(new MessagesInspector(bound.binding(), tiles, true));
   row->addLayout(column);
-  auto* preview = new MessagesPreview(tiles, clock, desktop, renderers);
+  auto* preview = new MessagesPreview(tiles, clock, desktop.motion(), renderers);
   preview->setFixedSize(180, 180);
   preview->setSide(128);
   preview->setOptions(bound.value);

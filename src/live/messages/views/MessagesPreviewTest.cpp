@@ -16,7 +16,7 @@ namespace kd {
 namespace {
 
 struct MessagesPreviewTest : ::testing::Test {
-  MessagesPreviewTest() : desktop(clock), preview(tiles, clock, desktop, Renderers{}) {
+  MessagesPreviewTest() : desktop(clock), preview(tiles, clock, desktop.motion(), Renderers{}) {
     preview.resize(160, 160);
     preview.setSide(96);
   }
@@ -94,7 +94,7 @@ TEST_F(MessagesPreviewTest, ThePaneShowsTheStagesPicture) {
   renderers.live.messagesBubbles = [&artwork](const BubbleStyle& style, double lift, double stretch) {
     return artwork.render(style, lift, stretch);
   };
-  MessagesPreview pane(tiles, clock, desktop, renderers);
+  MessagesPreview pane(tiles, clock, desktop.motion(), renderers);
   pane.resize(160, 160);
   pane.setSide(96);
   const MessagesOptions options{.double_ = true};

@@ -98,13 +98,13 @@ pTrk.aUrl text https://i.scdn.co/image/cover
   platform::StandInDockWindow dockWindow(scene.system.desktop);
   dockWindow.refresh();
   dock::testing::ScreenPresenters presenters(scene, noRenderers());
-  platform::StandInAppleEvents events(scene.system.desktop);
-  LivePlayerFeeds feeds({.applications = scene.system.desktop,
+  platform::StandInAppleEvents events(scene.system.desktop.automation());
+  LivePlayerFeeds feeds({.applications = scene.system.desktop.runningApplications(),
                          .events = events,
-                         .motion = scene.system.desktop,
+                         .motion = scene.system.desktop.motion(),
                          .clock = scene.system.clock,
                          .network = network,
-                         .notifications = scene.system.desktop,
+                         .notifications = scene.system.desktop.notifications(),
                          .period = std::chrono::milliseconds(100)});
   PlayerFeed& feed = feeds.forPlayer(MusicPlayer::spotify);
   {
