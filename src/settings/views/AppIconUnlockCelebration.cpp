@@ -175,14 +175,11 @@ void AppIconUnlockCelebration::refresh() {
   adjustSize();
   follow();
   place();
+  // Sized before it shows, so that the preview's first frame is made at the side it shows.
+  setReveal(motion_.reduceMotion() ? 1 : 0);
   show();
   raise();
-  if (motion_.reduceMotion()) {
-    setReveal(1);
-  } else {
-    setReveal(0);
-    revealing_.start();
-  }
+  if (!motion_.reduceMotion()) revealing_.start();
 }
 
 void AppIconUnlockCelebration::setReveal(double reveal) {

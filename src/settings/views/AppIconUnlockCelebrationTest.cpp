@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kd {
 namespace {
 
@@ -233,8 +235,16 @@ TEST_F(CelebrationCard, RevealsWithAnEaseOutUnlessReduceMotionIsOn) {
   EXPECT_LT(card->reveal(), 0.1);
   EXPECT_LT(card->preview()->width(), 76);
   EXPECT_TRUE(card->preview()->animating());
+  // Its frames are asked at the pixels it covers as it grows, not at the icon's full side.
+  const auto covered = [&card] {
+    return static_cast<int>(std::ceil(card->preview()->width() * card->preview()->devicePixelRatioF()));
+  };
+  ASSERT_FALSE(pictures.sides.empty());
+  EXPECT_EQ(pictures.sides.back(), covered());
   EXPECT_TRUE(QTest::qWaitFor([&] { return card->reveal() == 1; }, 5000));
   EXPECT_EQ(card->preview()->width(), 76);
+  card->preview()->refresh();
+  EXPECT_EQ(pictures.sides.back(), covered());
 }
 
 }  // namespace
