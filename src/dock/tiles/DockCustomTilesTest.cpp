@@ -123,15 +123,17 @@ class Harness {
                     auto last = std::make_shared<std::pair<qint64, QImage>>();
                     return [this, last](const DecorationFrameInput& input) {
                       ++decorationFrames;
+                      decorationCanvases.push_back(input.shaded.width());
                       if (decorationsHoldStill && last->first == input.shaded.cacheKey()) return last->second;
-                      *last = {input.shaded.cacheKey(), solidImage(Qt::green, 256)};
+                      *last = {input.shaded.cacheKey(), solidImage(Qt::green, input.shaded.width())};
                       return last->second;
                     };
                   },
                   .decorationStill =
-                      [this](const LocalApp&, const DressUp&, const QImage&, const QImage&, double) {
+                      [this](const LocalApp&, const DressUp&, const QImage& shaded, const QImage&, double) {
                         ++decorationStills;
-                        return solidImage(Qt::green, 256);
+                        decorationCanvases.push_back(shaded.width());
+                        return solidImage(Qt::green, shaded.width());
                       }},
         services{scene.system.system, context, rendering, scene.defaults, renderers, scene.clock},
         tiles(services, feeds) {}
@@ -163,6 +165,7 @@ class Harness {
   int decorationFrames = 0;
   bool decorationsHoldStill = false;
   int decorationStills = 0;
+  std::vector<int> decorationCanvases;  // the side of each canvas decorations were drawn on
   NativeTileContext context;
   Renderers renderers;
   PresenterServices services;
@@ -542,6 +545,50 @@ TEST(DockCustomTiles, ATickThatChangesNothingPaintsNothing) {
   h.decorationsHoldStill = false;
   h.scene.run(0.1);
   EXPECT_GT(displays(), before) << "moving decorations are shown";
+}
+
+// Decorations are drawn at the pixels their panel paints them at rather than at 256 and
+// scaled down, moving or still; after the switch a tick that changes nothing paints nothing.
+TEST(DockCustomTiles, DecorationsAreDrawnAtTheSideTheirPanelPaints) {
+  for (const DressUp& decorations : {kTwinklingLights, kSteadyLights}) {
+    const bool moving = decorations.canAnimate();
+    SCOPED_TRACE(moving ? "moving" : "still");
+    Harness h(false);
+    LocalApp app = withDecoration(withYellowEmblem(safari()), decorations);
+    h.tiles.configure({app});
+    h.decorationsHoldStill = true;
+    h.scene.run(0.2);
+    ASSERT_FALSE(h.decorationCanvases.empty());
+    EXPECT_EQ(h.decorationCanvases.back(), 256) << "before the first paint";
+    const dock::testing::RecordingWindow& window = *h.scene.windows.at(0);
+    ASSERT_TRUE(window.shown);
+
+    const auto paintAt = [&window](int side) {
+      QImage device(side, side, QImage::Format_ARGB32_Premultiplied);
+      device.fill(Qt::transparent);
+      QPainter painter(&device);
+      window.painted->paint(painter, QRectF(0, 0, side, side));
+      painter.end();
+      return device;
+    };
+    EXPECT_EQ(paintAt(91).pixel(45, 45), qRgb(0, 255, 0)) << "the larger first picture, brought down";
+    if (moving) {
+      h.scene.run(0.1);
+      EXPECT_EQ(h.decorationCanvases.back(), 91);
+      const int displays = window.displays;
+      h.scene.run(0.5);
+      EXPECT_EQ(window.displays, displays) << "nothing moved: nothing painted";
+    }
+    // Laid out anew for a moved wire: the Dock's at the side it shows, the switcher's
+    // (never painted) as before.
+    const std::size_t drawn = h.decorationCanvases.size();
+    app.style.dressUp->wireOffsets = std::map<int, QPointF>{{0, QPointF(1, 2)}};
+    h.tiles.refreshPlacement(app);
+    EXPECT_EQ(
+        std::vector(h.decorationCanvases.begin() + static_cast<std::ptrdiff_t>(drawn), h.decorationCanvases.end()),
+        (std::vector<int>{91, 256}));
+    EXPECT_EQ(paintAt(91).pixel(45, 45), qRgb(0, 255, 0));
+  }
 }
 
 TEST(DockCustomTiles, PlayerPanelsShowTheFeedsFrameAndSetItOnce) {

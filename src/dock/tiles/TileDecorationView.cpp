@@ -1,15 +1,20 @@
 #include "dock/tiles/TileDecorationView.h"
 
+#include "artwork/compositor/ImageMemos.h"
+
 #include <QPainter>
+
+#include <cmath>
 
 namespace kd {
 
 namespace {
 
-constexpr int kSide = 256;
+// The canvas before the first paint tells the side the decorations are shown at.
+constexpr int kDecorationSide = 256;
 
-QImage clearCanvas() {
-  QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+QImage clearCanvas(int side) {
+  QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);
   return canvas;
 }
@@ -26,14 +31,15 @@ void TileDecorationView::setArtwork(const LocalApp& app, const std::optional<QIm
   decorations_ = app.activeDressUp().value_or(DressUp());
   frames_ = {};
   if (decorations_.canAnimate() && renderers_.decorationOverlay) {
-    frames_ = renderers_.decorationOverlay(app, decorations_, base_, kSide);
+    frames_ = renderers_.decorationOverlay(app, decorations_, base_, canvasSide());
   }
-  canvas_ = clearCanvas();
+  canvas_ = clearCanvas(canvasSide());
   if (frames_) {
     image_ = frames_({.shaded = canvas_, .screenFrame = {}, .switcherSelected = std::nullopt});
   } else {
-    image_ =
-        renderers_.decorationStill ? renderers_.decorationStill(app, decorations_, clearCanvas(), base_, 1) : QImage();
+    image_ = renderers_.decorationStill
+                 ? renderers_.decorationStill(app, decorations_, clearCanvas(canvasSide()), base_, 1)
+                 : QImage();
   }
   needsDisplay_ = true;
 }
@@ -41,8 +47,8 @@ void TileDecorationView::setArtwork(const LocalApp& app, const std::optional<QIm
 bool TileDecorationView::refresh(const QRectF& screenFrame, std::optional<bool> switcherSelected) {
   if (!frames_) return false;
   // The same canvas every time, so the renderer can hand back its last picture when
-  // nothing moved.
-  if (canvas_.isNull()) canvas_ = clearCanvas();
+  // nothing moved; a new one only when the side shown changed.
+  if (canvas_.width() != canvasSide()) canvas_ = clearCanvas(canvasSide());
   QImage next = frames_({.shaded = canvas_, .screenFrame = screenFrame, .switcherSelected = switcherSelected});
   if (next.cacheKey() == image_.cacheKey() && !next.isNull()) return false;
   image_ = std::move(next);
@@ -52,9 +58,14 @@ bool TileDecorationView::refresh(const QRectF& screenFrame, std::optional<bool> 
 
 void TileDecorationView::paint(QPainter& painter, const QRectF& rect) {
   if (image_.isNull() || rect.isEmpty()) return;
+  const int pixels = static_cast<int>(std::ceil(rect.width() * painter.device()->devicePixelRatioF()));
+  shownSide_ = pixels;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect, image_);
+  // A picture made before the side was known is brought down smoothly once, as the
+  // artwork under it is, rather than aliasing on every paint.
+  const bool larger = image_.width() == image_.height() && pixels > 0 && pixels < image_.width();
+  painter.drawImage(rect, larger ? scaledToSquare(image_, pixels) : image_);
   painter.restore();
 }
 
@@ -71,5 +82,7 @@ QImage TileDecorationView::over(const QImage& base, int side) {
   needsDisplay_ = false;
   return composite;
 }
+
+int TileDecorationView::canvasSide() const { return shownSide_ > 0 ? shownSide_ : kDecorationSide; }
 
 }  // namespace kd

@@ -1,6 +1,7 @@
 // A custom tile's decorations on their own, laid out over the tile's decoration base,
 // to lay over its artwork in a panel or over a native frame. Decorations that move
-// take a new frame on each refresh; the others are drawn once.
+// take a new frame on each refresh; the others are drawn once. Both are drawn at the
+// pixels the last paint filled, not drawn larger and scaled down.
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
@@ -22,7 +23,8 @@ class TileDecorationView final : public dock::PanelArtwork {
   // The decorations move and want refreshing.
   bool canAnimate() const { return decorations_.canAnimate(); }
   const DressUp& decorations() const { return decorations_; }
-  // The decorations alone, on a clear 256-pixel canvas; null when none are drawn.
+  // The decorations alone, on a clear canvas of the side last painted (256 pixels before
+  // the first paint); null when none are drawn.
   const QImage& image() const { return image_; }
   // The picture changed since the last clearNeedsDisplay().
   bool needsDisplay() const { return needsDisplay_; }
@@ -41,6 +43,8 @@ class TileDecorationView final : public dock::PanelArtwork {
   QImage over(const QImage& base, int side);
 
  private:
+  int canvasSide() const;
+
   const Renderers& renderers_;
   QImage base_;
   DressUp decorations_;
@@ -48,6 +52,8 @@ class TileDecorationView final : public dock::PanelArtwork {
   QImage canvas_;  // the clear canvas handed to every frame
   QImage image_;
   bool needsDisplay_ = true;
+  // The pixels across that the last paint filled; 0 before the first paint.
+  int shownSide_ = 0;
 };
 
 }  // namespace kd

@@ -57,15 +57,32 @@ std::unique_ptr<AppIconShaderRenderer> AppIconShaderRenderer::make(AppIconStyle 
 
 AppIconShaderRenderer::AppIconShaderRenderer(AppIconStyle style, std::shared_ptr<IconShaderScene> scene,
                                              std::unique_ptr<ShaderBitmap> bitmap, QImage still)
-    : style_(style), scene_(std::move(scene)), bitmap_(std::move(bitmap)), still_(std::move(still)), latest_(still_) {}
+    : style_(style), scene_(std::move(scene)), still_(std::move(still)), full_{std::move(bitmap), still_} {}
 
 AppIconShaderRenderer::~AppIconShaderRenderer() = default;
 
-const QImage& AppIconShaderRenderer::frame(double seconds) {
-  if (QImage done = bitmap_->takeFrame(); !done.isNull()) latest_ = std::move(done);
-  if (seconds - lastRequest_ < kFrameInterval || bitmap_->isPending()) return latest_;
-  if (bitmap_->submit(appIconShaderTime(style_, seconds), QPointF(0, 0))) lastRequest_ = seconds;
-  return latest_;
+const QImage& AppIconShaderRenderer::frame(double seconds, int side) {
+  if (side < 1 || side >= full_.bitmap->side()) return advance(full_, seconds);
+  // A preview is rendered at the pixels it shows rather than scaled down from the full
+  // side; a frame under way at another side is collected first.
+  if (shown_.bitmap && shown_.bitmap->side() != side) {
+    if (QImage done = shown_.bitmap->takeFrame(); !done.isNull()) shown_.latest = std::move(done);
+    if (shown_.bitmap->isPending()) return shown_.latest;
+  }
+  if (!shown_.bitmap || shown_.bitmap->side() != side) {
+    shown_.bitmap = ShaderBitmap::make(scene_, side);
+    if (!shown_.bitmap) return advance(full_, seconds);
+    shown_.lastRequest = -std::numeric_limits<double>::infinity();
+    if (shown_.latest.isNull()) shown_.latest = full_.latest;
+  }
+  return advance(shown_, seconds);
+}
+
+const QImage& AppIconShaderRenderer::advance(Output& output, double seconds) {
+  if (QImage done = output.bitmap->takeFrame(); !done.isNull()) output.latest = std::move(done);
+  if (seconds - output.lastRequest < kFrameInterval || output.bitmap->isPending()) return output.latest;
+  if (output.bitmap->submit(appIconShaderTime(style_, seconds), QPointF(0, 0))) output.lastRequest = seconds;
+  return output.latest;
 }
 
 }  // namespace kd

@@ -1,12 +1,14 @@
 // One reward style's shader finish over the program's own artwork: a still made once,
 // and frames rendered by the shader workers at most every 1/30 s, one in flight, taken
-// up by a later call without waiting. Main thread only.
+// up by a later call without waiting. Frames come at the icon's full side for the Dock
+// tile and at the side a preview shows, each at its own pace. Main thread only.
 #pragma once
 
 #include "settings/AppIconStyle.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -30,23 +32,33 @@ class AppIconShaderRenderer {
 
   // The finish at shader time 0.45.
   const QImage& still() const { return still_; }
-  // The newest completed frame; asks for the next one when 1/30 s has passed since the
-  // last request and none is in flight.
-  const QImage& frame(double seconds);
+  // The newest completed frame `side` pixels across (0 or more than the icon: the icon's
+  // full side); asks for the next one when 1/30 s has passed since the last request at
+  // that size and none is in flight. A new smaller side is taken once the frame under way
+  // is done; until its first frame the last picture stands in.
+  const QImage& frame(double seconds, int side = 0);
   AppIconStyle style() const { return style_; }
   // Uptime of the last accepted request; minus infinity before the first.
-  double lastRequest() const { return lastRequest_; }
+  double lastRequest() const { return std::max(full_.lastRequest, shown_.lastRequest); }
 
  private:
+  // Frames of one size: the target, its newest picture and when it was last asked.
+  struct Output {
+    std::unique_ptr<ShaderBitmap> bitmap;
+    QImage latest;
+    double lastRequest = -std::numeric_limits<double>::infinity();
+  };
+
   AppIconShaderRenderer(AppIconStyle style, std::shared_ptr<IconShaderScene> scene,
                         std::unique_ptr<ShaderBitmap> bitmap, QImage still);
+  // Takes `output`'s completed frame and asks for the next one when it is due.
+  const QImage& advance(Output& output, double seconds);
 
   AppIconStyle style_;
   std::shared_ptr<IconShaderScene> scene_;
-  std::unique_ptr<ShaderBitmap> bitmap_;
   QImage still_;
-  QImage latest_;
-  double lastRequest_ = -std::numeric_limits<double>::infinity();
+  Output full_;   // the icon's full side, for the Dock tile
+  Output shown_;  // the side a preview shows; made when first asked
 };
 
 }  // namespace kd

@@ -70,16 +70,16 @@ void DockVelmoraIcon::setDockActive(bool active) {
 }
 
 void DockVelmoraIcon::submitFrame() {
-  const QImage frame = movingFrame(selectedStyle(), services_.clock.mediaTime());
+  const QImage frame = movingFrame(selectedStyle(), services_.clock.mediaTime(), kAppIconSide);
   // The same frame as before is not drawn again.
   if (!tileImage_.isNull() && tileImage_.cacheKey() == frame.cacheKey()) return;
   tileImage_ = frame;
   services_.tile.display(tileImage_);
 }
 
-QImage DockVelmoraIcon::movingFrame(AppIconStyle style, double seconds) {
+QImage DockVelmoraIcon::movingFrame(AppIconStyle style, double seconds, int side) {
   if (!shader(style)) return frame(seconds);
-  if (AppIconShaderRenderer* shaderRenderer = renderer(style)) return shaderRenderer->frame(seconds);
+  if (AppIconShaderRenderer* shaderRenderer = renderer(style)) return shaderRenderer->frame(seconds, side);
   return image(AppIconStyle::glass);
 }
 

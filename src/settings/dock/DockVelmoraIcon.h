@@ -63,9 +63,9 @@ class DockVelmoraIcon final : public QObject, public VelmoraIcon, public AppIcon
   // The shared renderer of a reward style, made on first use; none for a basic style or
   // one that cannot be made, which is tried again at most once a second.
   AppIconShaderRenderer* renderer(AppIconStyle style);
-  // The frame of `style` at `seconds`: its renderer's, the animation's for a basic style,
-  // clear glass when the renderer cannot be made.
-  QImage movingFrame(AppIconStyle style, double seconds) override;
+  // The frame of `style` at `seconds`: its renderer's at `side` pixels, the animation's for
+  // a basic style, clear glass when the renderer cannot be made.
+  QImage movingFrame(AppIconStyle style, double seconds, int side) override;
 
   // The tile's timer while it animates.
   const QTimer* animation() const { return animation_.get(); }

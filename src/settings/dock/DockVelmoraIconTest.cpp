@@ -240,6 +240,37 @@ TEST(AppIconShaderRenderer, OneRequestPerThirtiethAndNoneInFlight) {
   EXPECT_EQ(renderer->lastRequest(), 10.04);
 }
 
+// A preview's frames are rendered at the pixels it shows, beside the Dock tile's at the
+// icon's full side; a frame under way when the side changes is still shown.
+TEST(AppIconShaderRenderer, FramesAreRenderedAtTheSideAskedFor) {
+  AppIconArtwork artwork;
+  const auto renderer = AppIconShaderRenderer::make(AppIconStyle::mixtape, artwork, ShaderEngine::shared());
+  ASSERT_TRUE(renderer);
+  // The widths of the new pictures that one side's calls at `seconds` show after `shown`,
+  // until one is `last` pixels across.
+  const auto picturesUntil = [&](double seconds, int side, int last, qint64 shown) {
+    std::vector<int> widths;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QImage& frame = renderer->frame(seconds, side);
+          if (frame.cacheKey() != shown) widths.push_back(frame.width());
+          shown = frame.cacheKey();
+          return !widths.empty() && widths.back() == last;
+        },
+        10000));
+    return widths;
+  };
+  const qint64 still = renderer->still().cacheKey();
+  EXPECT_EQ(picturesUntil(10, 76, 76, still), std::vector<int>{76});
+  EXPECT_EQ(renderer->frame(10.01, 76).width(), 76);
+  EXPECT_EQ(picturesUntil(10.01, 0, kAppIconSide, still), std::vector<int>{kAppIconSide})
+      << "the Dock tile's frames at their own pace";
+  EXPECT_EQ(renderer->frame(10.02, kAppIconSide * 2).width(), kAppIconSide) << "never above the icon's side";
+
+  const qint64 before = renderer->frame(11, 76).cacheKey();  // a new frame under way at 76
+  EXPECT_EQ(picturesUntil(11, 50, 50, before), (std::vector<int>{76, 50}));
+}
+
 TEST(AppIconShaderRenderer, ARendererThatCannotBeMadeIsRetriedOnceASecond) {
   testing::TestFolder folder;
   platform::StandInSystem standIn(folder.path());

@@ -1,6 +1,7 @@
 #include "settings/views/AppIconUnlockCelebration.h"
 
 #include "settings/AppIconRewards.h"
+#include "settings/views/StillDropShadowEffect.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -8,7 +9,6 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +18,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 namespace kd {
 namespace {
 
 constexpr int kPreviewSide = 76;
+constexpr double kGlowRadius = 24;
 
 QString sentence(AppIconStyle style) {
   switch (style) {
@@ -93,6 +95,7 @@ AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppI
       editor_(editor),
       rewards_(rewards),
       motion_(previews.motion),
+      pictures_(previews.pictures),
       previewHolder_(new QWidget(this)),
       preview_(new VelmoraIconPreview(previews, AppIconStyle::mixtape, kPreviewSide, true, previewHolder_)),
       title_(new QLabel(this)),
@@ -102,10 +105,6 @@ AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppI
   setFixedWidth(kWidth);
   setAttribute(Qt::WA_TranslucentBackground);
   previewHolder_->setFixedSize(kPreviewSide, kPreviewSide);
-  auto* glow = new QGraphicsDropShadowEffect(preview_);
-  glow->setOffset(0, 0);
-  glow->setBlurRadius(24);
-  preview_->setGraphicsEffect(glow);
   QFont headline = title_->font();
   headline.setBold(true);
   title_->setFont(headline);
@@ -131,10 +130,10 @@ AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppI
   row->addWidget(previewHolder_, 0, Qt::AlignVCenter);
   row->addLayout(words, 1);
 
-  auto* shadow = new QGraphicsDropShadowEffect(this);
+  auto* shadow = new StillDropShadowEffect(this);
   shadow->setColor(QColor(0, 0, 0, 51));
   shadow->setBlurRadius(40);
-  shadow->setOffset(0, 6);
+  shadow->setOffset(QPointF(0, 6));
   setGraphicsEffect(shadow);
 
   revealing_.setStartValue(0.0);
@@ -169,20 +168,20 @@ void AppIconUnlockCelebration::refresh() {
   title_->setText(texts_.title);
   text_->setText(texts_.text);
   view_->setText(texts_.viewButton);
-  preview_->setStyle(icons.front());
+  if (icons.front() != preview_->style()) {
+    preview_->setStyle(icons.front());
+    makeGlow();  // another style may have another outline
+  }
   setAccessibleName(texts_.title);
   if (isVisible()) return;  // a further unlock only changes the texts
   adjustSize();
   follow();
   place();
+  // Sized before it shows, so that the preview's first frame is made at the side it shows.
+  setReveal(motion_.reduceMotion() ? 1 : 0);
   show();
   raise();
-  if (motion_.reduceMotion()) {
-    setReveal(1);
-  } else {
-    setReveal(0);
-    revealing_.start();
-  }
+  if (!motion_.reduceMotion()) revealing_.start();
 }
 
 void AppIconUnlockCelebration::setReveal(double reveal) {
@@ -190,10 +189,18 @@ void AppIconUnlockCelebration::setReveal(double reveal) {
   const int side = qRound(kPreviewSide * (0.8 + 0.2 * reveal));
   preview_->setFixedSize(side, side);
   preview_->move((kPreviewSide - side) / 2, (kPreviewSide - side) / 2);
-  auto* glow = static_cast<QGraphicsDropShadowEffect*>(preview_->graphicsEffect());
   QColor accent = palette().color(QPalette::Highlight);
   accent.setAlphaF(float(0.45 + (0.12 - 0.45) * reveal));
-  glow->setColor(accent);
+  glowColor_ = accent;
+  makeGlow();
+}
+
+void AppIconUnlockCelebration::makeGlow() {
+  const QSize side = preview_->size();
+  const int reach = static_cast<int>(std::ceil(kGlowRadius));
+  glow_ = castShadow(pictures_.image(preview_->style()), QRectF(QPointF(reach, reach), QSizeF(side)),
+                     QRect(QPoint(0, 0), side + QSize(2 * reach, 2 * reach)), {}, glowColor_, kGlowRadius);
+  update();
 }
 
 QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& controls, int step) {
@@ -278,8 +285,7 @@ bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void AppIconUnlockCelebration::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void AppIconUnlockCelebration::paintCard(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath card;
   card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
@@ -288,6 +294,26 @@ void AppIconUnlockCelebration::paintEvent(QPaintEvent*) {
   painter.fillPath(card, material);
   painter.setPen(QPen(QColor(255, 255, 255, 41), 1));
   painter.drawPath(card);
+}
+
+void AppIconUnlockCelebration::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintCard(painter);
+  // The preview's glow, painted here rather than as an effect of the preview: the card's
+  // shadow draws the card straight through, and an effect inside it could not paint.
+  const int reach = static_cast<int>(std::ceil(kGlowRadius));
+  painter.drawImage(previewHolder_->mapTo(this, preview_->pos()) - QPoint(reach, reach), glow_);
+}
+
+void AppIconUnlockCelebration::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The card's plate casts its shadow; what it holds does not change its outline.
+  QImage outline(size(), QImage::Format_ARGB32_Premultiplied);
+  outline.fill(Qt::transparent);
+  QPainter painter(&outline);
+  paintCard(painter);
+  painter.end();
+  if (auto* shadow = static_cast<StillDropShadowEffect*>(graphicsEffect())) shadow->setOutline(outline);
 }
 
 }  // namespace kd

@@ -7,6 +7,8 @@
 #include "settings/AppIconStyle.h"
 #include "settings/views/VelmoraIconPreview.h"
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace kd {
@@ -58,10 +61,15 @@ class AppIconUnlockCelebration : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void refresh();
   void setReveal(double reveal);
+  // The preview's glow for its size, style and the reveal's colour.
+  void makeGlow();
+  // The card's plate and its rim.
+  void paintCard(QPainter& painter) const;
   void place();
   // Moves onto the last sheet shown over the editor, else onto the editor; `closing` is
   // a sheet on its way out.
@@ -70,6 +78,9 @@ class AppIconUnlockCelebration : public QWidget {
   QWidget* editor_;
   AppIconRewards& rewards_;
   platform::MotionPreferences& motion_;
+  AppIconPictures& pictures_;
+  QColor glowColor_;
+  QImage glow_;  // the preview's glow, reaching its blur radius around it
   CelebrationTexts texts_;
   QWidget* previewHolder_;
   VelmoraIconPreview* preview_;

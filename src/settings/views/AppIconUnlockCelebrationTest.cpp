@@ -4,16 +4,23 @@
 #include "platform/UserDefaults.h"
 #include "settings/AppIconRewards.h"
 #include "settings/views/FlatAppIconPictures.h"
+#include "settings/views/StillDropShadowEffect.h"
 #include "testing/TestFolder.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace kd {
 namespace {
@@ -233,8 +240,106 @@ TEST_F(CelebrationCard, RevealsWithAnEaseOutUnlessReduceMotionIsOn) {
   EXPECT_LT(card->reveal(), 0.1);
   EXPECT_LT(card->preview()->width(), 76);
   EXPECT_TRUE(card->preview()->animating());
+  // Its frames are asked at the pixels it covers as it grows, not at the icon's full side.
+  const auto covered = [&card] {
+    return static_cast<int>(std::ceil(card->preview()->width() * card->preview()->devicePixelRatioF()));
+  };
+  ASSERT_FALSE(pictures.sides.empty());
+  EXPECT_EQ(pictures.sides.back(), covered());
   EXPECT_TRUE(QTest::qWaitFor([&] { return card->reveal() == 1; }, 5000));
   EXPECT_EQ(card->preview()->width(), 76);
+  card->preview()->refresh();
+  EXPECT_EQ(pictures.sides.back(), covered());
+}
+
+// The card's shadow looks as Qt's drop shadow draws it, but is blurred once: a moving
+// preview repaints the card without blurring it again.
+TEST_F(CelebrationCard, AMovingPreviewRepaintsWithoutBlurringTheShadowAgain) {
+  editor.resize(1060, 700);
+  editor.show();
+  setReduceMotion(true);
+  const auto card = makeCard();
+  rewards.record({.savedLook = true}, true);
+  ASSERT_TRUE(card->isVisible());
+  auto* shadow = dynamic_cast<StillDropShadowEffect*>(card->graphicsEffect());
+  ASSERT_TRUE(shadow);
+  editor.grab();
+  EXPECT_EQ(shadow->shadowsMade(), 1);
+  setReduceMotion(false);
+  for (int frame = 0; frame < 3; ++frame) {
+    card->preview()->refresh();  // a new picture each time
+    editor.grab();
+  }
+  EXPECT_EQ(shadow->shadowsMade(), 1);
+  card->resize(card->width(), card->height() + 10);
+  editor.grab();
+  EXPECT_EQ(shadow->shadowsMade(), 2) << "a new outline is a new shadow";
+}
+
+TEST(StillDropShadowEffect, DrawsQtsDropShadow) {
+  const struct {
+    double radius;
+    QPointF offset;
+    QColor color;
+  } cases[] = {{40, {0, 6}, QColor(0, 0, 0, 51)}, {24, {0, 0}, QColor(40, 120, 255, 115)}, {3, {4, -5}, Qt::black}};
+  // A rounded plate in a larger window, drawn with one effect and then the other.
+  const auto drawPlate = [](QPainter& painter, const QRectF& rect) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(250, 240, 200));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(rect, 12, 12);
+  };
+  struct Plate : QWidget {
+    std::function<void(QPainter&, const QRectF&)> draw;
+    void paintEvent(QPaintEvent*) override {
+      QPainter painter(this);
+      draw(painter, QRectF(rect()));
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radius);
+    QWidget window;
+    window.resize(240, 200);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::white));
+    auto* plate = new Plate;
+    plate->setParent(&window);
+    plate->draw = drawPlate;
+    plate->setGeometry(60, 50, 120, 90);
+    QImage outline(plate->size(), QImage::Format_ARGB32_Premultiplied);
+    outline.fill(Qt::transparent);
+    {
+      QPainter painter(&outline);
+      drawPlate(painter, QRectF(plate->rect()));
+    }
+    const auto drawnWith = [&](QGraphicsEffect* effect) {
+      plate->setGraphicsEffect(effect);
+      return window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    auto* qts = new QGraphicsDropShadowEffect;
+    qts->setBlurRadius(c.radius);
+    qts->setOffset(c.offset);
+    qts->setColor(c.color);
+    const QImage expected = drawnWith(qts);
+    auto* still = new StillDropShadowEffect;
+    still->setBlurRadius(c.radius);
+    still->setOffset(c.offset);
+    still->setColor(c.color);
+    still->setOutline(outline);
+    const QImage shown = drawnWith(still);
+    ASSERT_EQ(shown.size(), expected.size());
+    int worst = 0, shaded = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+        worst = std::max(
+            {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        if (!plate->geometry().contains(x, y) && a != qRgb(255, 255, 255)) ++shaded;
+      }
+    }
+    EXPECT_LE(worst, 3);
+    EXPECT_GT(shaded, 100) << "a shadow around the plate";
+  }
 }
 
 }  // namespace

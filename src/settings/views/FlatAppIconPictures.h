@@ -4,6 +4,8 @@
 
 #include "settings/AppIconPictures.h"
 
+#include <vector>
+
 namespace kd::testing {
 
 class FlatAppIconPictures : public AppIconPictures {
@@ -13,7 +15,11 @@ class FlatAppIconPictures : public AppIconPictures {
     image.fill(QColor::fromHsv(int(style) * 17, 200, 220));
     return image;
   }
-  QImage movingFrame(AppIconStyle style, double) override { return image(style); }
+  QImage movingFrame(AppIconStyle style, double, int side) override {
+    sides.push_back(side);
+    return image(style);
+  }
+  std::vector<int> sides;  // the side of each moving frame asked for
 };
 
 }  // namespace kd::testing

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kd {
 namespace {
 
@@ -80,7 +83,9 @@ void VelmoraIconPreview::restart() {
 }
 
 void VelmoraIconPreview::refresh() {
-  const QImage frame = services_.pictures.movingFrame(style_, services_.clock.mediaTime());
+  // Rendered at the pixels the preview covers, not scaled down from the full icon.
+  const int side = static_cast<int>(std::ceil(std::max(width(), height()) * devicePixelRatioF()));
+  const QImage frame = services_.pictures.movingFrame(style_, services_.clock.mediaTime(), side);
   if (!picture_.isNull() && frame.cacheKey() == picture_.cacheKey()) return;
   picture_ = frame;
   update();
