@@ -2,6 +2,11 @@
 
 #include "settings/AppIconRewards.h"
 
+#include <QGuiApplication>
+#include <QtMath>
+
+#include <algorithm>
+
 namespace kd {
 namespace {
 
@@ -70,23 +75,26 @@ void DockVelmoraIcon::setDockActive(bool active) {
 }
 
 void DockVelmoraIcon::submitFrame() {
-  const QImage frame = movingFrame(selectedStyle(), services_.clock.mediaTime());
+  const QImage frame = movingFrame(selectedStyle(), services_.clock.mediaTime(), tileSide());
   // The same frame as before is not drawn again.
   if (!tileImage_.isNull() && tileImage_.cacheKey() == frame.cacheKey()) return;
   tileImage_ = frame;
   services_.tile.display(tileImage_);
 }
 
-QImage DockVelmoraIcon::movingFrame(AppIconStyle style, double seconds) {
-  if (!shader(style)) return frame(seconds);
+int DockVelmoraIcon::tileSide() const {
+  const QSize points = services_.tile.size();
+  return qCeil(std::max(points.width(), points.height()) * (qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+}
+
+QImage DockVelmoraIcon::movingFrame(AppIconStyle style, double seconds, int side) {
+  if (!shader(style)) return frame(seconds, side);
   if (AppIconShaderRenderer* shaderRenderer = renderer(style)) return shaderRenderer->frame(seconds);
   return image(AppIconStyle::glass);
 }
 
 QImage DockVelmoraIcon::image(AppIconStyle style) {
   switch (style) {
-    case AppIconStyle::animated:
-      return frame(0);
     case AppIconStyle::original:
       return services_.artwork.idle();
     default:

@@ -13,7 +13,7 @@ class FlatAppIconPictures : public AppIconPictures {
     image.fill(QColor::fromHsv(int(style) * 17, 200, 220));
     return image;
   }
-  QImage movingFrame(AppIconStyle style, double) override { return image(style); }
+  QImage movingFrame(AppIconStyle style, double, int) override { return image(style); }
 };
 
 }  // namespace kd::testing

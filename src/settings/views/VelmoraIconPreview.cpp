@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QWindow>
+#include <QtMath>
 
 namespace kd {
 namespace {
@@ -80,7 +81,8 @@ void VelmoraIconPreview::restart() {
 }
 
 void VelmoraIconPreview::refresh() {
-  const QImage frame = services_.pictures.movingFrame(style_, services_.clock.mediaTime());
+  const QImage frame =
+      services_.pictures.movingFrame(style_, services_.clock.mediaTime(), qCeil(width() * devicePixelRatioF()));
   if (!picture_.isNull() && frame.cacheKey() == picture_.cacheKey()) return;
   picture_ = frame;
   update();
