@@ -19,7 +19,8 @@
 int main(int argc, char** argv) {
   kd::TerminationSignals::catchEarly();
   using namespace std::chrono_literals;
-  // The web engine shares its graphics contexts with the application's.
+  // The web engine shares its graphics contexts with the application's. The shared context
+  // itself is made with the first web page (platform/desktop/SharedGlContext.h).
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName("Kaleidrop");
