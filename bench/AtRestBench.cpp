@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -129,6 +130,45 @@ double residentMegabytes(qint64 pid) {
   return 0;
 }
 
+// Where the resident memory is, from /proc/<pid>/smaps: the main heap, anonymous mappings
+// (the other threads' heaps, large blocks, stacks), the OpenGL driver, other files mapped
+// (libraries, fonts), and the number of threads.
+std::string residentBreakdown(qint64 pid) {
+  QFile file(QStringLiteral("/proc/%1/smaps").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  double heap = 0, anonymous = 0, driver = 0, files = 0;
+  QByteArray mapping;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    if (!line.front() || !std::isupper(static_cast<unsigned char>(line.front()))) {
+      // "<from>-<to> <perms> <offset> <dev> <inode>   <path>"
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      mapping = fields.size() > 5 ? fields[5] : QByteArray();
+      continue;
+    }
+    if (!line.startsWith("Rss:")) continue;
+    const double megabytes = line.mid(4).trimmed().split(' ').front().toDouble() / 1024;
+    if (mapping == "[heap]") {
+      heap += megabytes;
+    } else if (mapping.isEmpty() || mapping.startsWith("[anon")) {
+      anonymous += megabytes;
+    } else if (mapping.contains("_dri.so") || mapping.contains("libLLVM") || mapping.contains("libGLX_mesa") ||
+               mapping.contains("libgallium")) {
+      driver += megabytes;
+    } else if (mapping.startsWith('/')) {
+      files += megabytes;
+    }
+  }
+  const int threads = static_cast<int>(
+      QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+  char text[200];
+  std::snprintf(
+      text, sizeof text,
+      "  resident: main heap %.0f MB, anonymous %.0f MB, OpenGL driver %.0f MB, other files %.0f MB; %d threads\n",
+      heap, anonymous, driver, files, threads);
+  return text;
+}
+
 QByteArray run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
   QProcess process;
   process.setProcessEnvironment(environment);
@@ -168,6 +208,7 @@ void measure(const char* label, qint64 program, qint64 server, const QProcessEnv
   const double serverShare = (cpuSeconds(server) - serverBefore) / kMeasureSeconds * 100;
   std::printf("%s: %.2f%% of a core, X server %.2f%%, %.0f MB resident, %d overlay windows\n", label, programShare,
               serverShare, residentMegabytes(program), overlayWindows(environment));
+  std::fputs(residentBreakdown(program).c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 #include "app/DockGallery.h"
 
 #include "platform/PlaceholderHost.h"
+#include "platform/desktop/SharedGlContext.h"
 #include "sharing/GallerySubmission.h"
 
 #include "app/AppLog.h"
@@ -106,6 +107,7 @@ void DockGallery::buildPage() {
     setFailed(true);
     return;
   }
+  platform::makeSharedGlContext();
   view_ = new QWebEngineView(this);
   view_->installEventFilter(this);
   page_ = new GalleryPage(*url_, openExternally_, loadTimeout_, view_);

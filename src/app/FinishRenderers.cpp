@@ -12,9 +12,11 @@ namespace kd {
 FinishRenderers::FinishRenderers(ShaderViewServices services)
     : services_(std::move(services)), scenes_([this](const LocalApp& app) {
         const LocalAppArtwork artwork(app);
-        return IconShaderScene::make(ShaderEngine::shared(),
-                                     {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
-                                     services_.clock.mediaTime());
+        const std::shared_ptr<IconShaderScene> scene = IconShaderScene::make(
+            ShaderEngine::shared(), {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
+            services_.clock.mediaTime());
+        // Only the still is asked of these scenes; their pictures would stay for nothing.
+        return scene ? scene->stillOnly() : nullptr;
       }) {}
 
 void FinishRenderers::addTo(Renderers& renderers) {

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -37,7 +38,8 @@ class ProgramTest : public ::testing::Test {
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
 
-  QProcessEnvironment environment(const QString& platform = "offscreen") const {
+  // `display`: the X display the program shows on.
+  QProcessEnvironment environment(const QString& platform = "offscreen", const QByteArray& display = {}) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const auto place = [this](const char* name) { return QString::fromStdString(folder_.file(name)); };
     env.insert("HOME", place("home"));
@@ -46,6 +48,7 @@ class ProgramTest : public ::testing::Test {
     env.insert("XDG_CACHE_HOME", place("cache"));
     env.insert("XDG_RUNTIME_DIR", place("runtime"));
     env.insert("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty()) env.insert("DISPLAY", display);
     return env;
   }
 
@@ -136,6 +139,16 @@ TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstAndExits) {
   expectCleanExit(*first);
 }
 
+bool uniform(const QImage& image) {
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != first) return false;
+    }
+  }
+  return true;
+}
+
 // A virtual X display and a connection to it, for looking at the program's windows.
 class VirtualDisplay {
  public:
@@ -185,6 +198,21 @@ class VirtualDisplay {
     return found;
   }
 
+  // The window with this title once it has painted (it is mapped a moment before its first
+  // paint), or null after 20 s.
+  QImage paintedWindow(const QByteArray& title) const {
+    xcb_window_t window = 0;
+    QImage shot;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+          if (!window) window = findWindow(title);
+          shot = window ? grab(window) : QImage();
+          return !shot.isNull() && !uniform(shot);
+        },
+        kProgramWaitMs);
+    return painted ? shot : QImage();
+  }
+
   // The window's pixels as they are on the screen.
   QImage grab(xcb_window_t window) const {
     xcb_get_geometry_reply_t* geometry =
@@ -216,38 +244,41 @@ class VirtualDisplay {
   xcb_connection_t* connection_ = nullptr;
 };
 
-bool uniform(const QImage& image) {
-  const QRgb first = image.pixel(0, 0);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (image.pixel(x, y) != first) return false;
-    }
-  }
-  return true;
-}
-
 // The picture is kept in the build tree for a person to look at; it is not compared.
 TEST_F(ProgramTest, TheEditorWindowAppearsOnAnXDisplay) {
   VirtualDisplay display;
   if (display.name().isEmpty()) GTEST_SKIP() << "Xvfb is not available";
-  QProcessEnvironment env = environment("xcb");
-  env.insert("DISPLAY", display.name());
-  auto program = start(env);
+  auto program = start(environment("xcb", display.name()));
   ASSERT_EQ(program->state(), QProcess::Running);
 
-  xcb_window_t editor = 0;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = display.findWindow("Kaleidrop")) != 0; }, kProgramWaitMs));
-  QImage shot;
-  // The window is mapped a moment before its first paint.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        shot = display.grab(editor);
-        return !shot.isNull() && !uniform(shot);
-      },
-      kProgramWaitMs));
+  const QImage shot = display.paintedWindow("Kaleidrop");
+  ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.size(), QSize(1060, 700));
   ASSERT_TRUE(QDir().mkpath(KD_TEST_ARTIFACTS));
   EXPECT_TRUE(shot.save(QString(KD_TEST_ARTIFACTS) + "/editor-window.png"));
+
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  expectCleanExit(*program);
+}
+
+// The OpenGL driver (for a software renderer, its compiler and a thread per core, some 50
+// MB) is the web pages' alone: a program showing none has not loaded it.
+TEST_F(ProgramTest, TheProgramRunsWithoutTheOpenGlDriverUntilAWebPageOpens) {
+  VirtualDisplay display;
+  if (display.name().isEmpty()) GTEST_SKIP() << "Xvfb is not available";
+  auto program = start(environment("xcb", display.name()));
+  ASSERT_EQ(program->state(), QProcess::Running);
+  // The editor painted: the program is past its start.
+  ASSERT_FALSE(display.paintedWindow("Kaleidrop").isNull());
+
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program->processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QRegularExpression driver(QStringLiteral(R"((_dri\.so|libGLX_mesa|libEGL_mesa|libgallium|libLLVM))"));
+  QStringList loaded;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    if (driver.match(QString::fromLocal8Bit(line)).hasMatch()) loaded << QString::fromLocal8Bit(line);
+  }
+  EXPECT_TRUE(loaded.isEmpty()) << loaded.join('\n').toStdString();
 
   ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
   expectCleanExit(*program);

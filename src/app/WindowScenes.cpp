@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace kd {
@@ -33,6 +35,9 @@ QWidget* WindowScenes::open(const QString& id) {
   if (!scene.window) {
     scene.window = scene.build();
     scene.window->setAttribute(Qt::WA_DeleteOnClose);
+    // The allocator keeps the pages a closed window's pictures freed (some 20 MB after the
+    // editor) for the next allocation; the program may now rest for hours, so they go back.
+    connect(scene.window, &QObject::destroyed, this, [] { QTimer::singleShot(1000, [] { malloc_trim(0); }); });
     applyPolicy(scene.window);
     place(scene.window, id);
   }

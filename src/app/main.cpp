@@ -13,13 +13,20 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
+  // The finishes are drawn by a pool of threads. With an arena of its own per thread, each
+  // thread's share of the frames freed after the busiest moment stays resident (some 20 MB
+  // at rest with ten apps); two arenas hold it to one working set at no measured cost.
+  mallopt(M_ARENA_MAX, 2);
   kd::TerminationSignals::catchEarly();
   using namespace std::chrono_literals;
-  // The web engine shares its graphics contexts with the application's.
+  // The web engine shares its graphics contexts with the application's. The shared context
+  // itself is made with the first web page (platform/desktop/SharedGlContext.h).
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName("Kaleidrop");

@@ -13,8 +13,9 @@ class AppIconPictures {
  public:
   virtual ~AppIconPictures() = default;
   virtual QImage image(AppIconStyle style) = 0;
-  // The animation's frame for a basic style, the finish's newest frame for a reward,
-  // rendered `side` pixels across where the style can (0: the icon's full size).
+  // The animation's frame for a basic style, cut at `side` pixels (the side it is shown at);
+  // the finish's newest frame for a reward, rendered `side` pixels across where the style can
+  // (0: the icon's full size).
   virtual QImage movingFrame(AppIconStyle style, double seconds, int side) = 0;
 };
 

@@ -521,16 +521,24 @@ TEST_F(EditorWindowScreenshot, TheChoiceStepBesideTheSidebar) {
   EXPECT_TRUE(window().grab().save(KD_TEST_ARTIFACTS "/editor-choice.png"));
 }
 
-// The cards' samples are decoded once from the resources; under Reduce Motion the live
-// strip stands on its first frames, and the custom card's icon wears its lights.
+// The cards' samples are decoded once from the resources for the cards on show and let
+// go with the last of them; under Reduce Motion the live strip stands on its first
+// frames, and the custom card's icon wears its lights.
 TEST(OnboardingCardTest, SamplesComeFromTheResourcesAndStandStillUnderReduceMotion) {
-  EXPECT_EQ(OnboardingCard::recordFrames().size(), 24U);
-  EXPECT_EQ(OnboardingCard::usageFrames().size(), 30U) << "every second frame of 60";
+  EXPECT_EQ(OnboardingCard::recordFrames()->size(), 24U);
+  EXPECT_EQ(OnboardingCard::usageFrames()->size(), 30U) << "every second frame of 60";
   EXPECT_TRUE(OnboardingCard::decodeFrames(":/Onboarding/absent.webp", false).empty());
+  std::weak_ptr<const std::vector<QImage>> decoded;
+  {
+    const OnboardingCard shown("", true, [] { return false; });
+    decoded = OnboardingCard::recordFrames();
+    EXPECT_EQ(OnboardingCard::recordFrames(), decoded.lock()) << "one decoding for the cards on show";
+  }
+  EXPECT_TRUE(decoded.expired()) << "nothing shows them";
   const OnboardingCard still("", true, [] { return true; });
   const auto [record, usage] = still.liveSlots();
-  EXPECT_EQ(record, OnboardingCard::recordFrames().front());
-  EXPECT_EQ(usage, OnboardingCard::usageFrames().front());
+  EXPECT_EQ(record, OnboardingCard::recordFrames()->front());
+  EXPECT_EQ(usage, OnboardingCard::usageFrames()->front());
   EXPECT_FALSE(still.lights());
   const OnboardingCard custom("", false, {});
   EXPECT_TRUE(custom.lights());

@@ -71,6 +71,15 @@ void drawFitted(QPainter& p, const QRectF& slot, const QImage& image) {
   p.drawImage(QRectF(slot.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
 }
 
+// The frames `shown` still points to, else those at `path` decoded again.
+std::shared_ptr<const std::vector<QImage>> sharedFrames(std::weak_ptr<const std::vector<QImage>>& shown,
+                                                        const QString& path, bool everySecond) {
+  if (std::shared_ptr<const std::vector<QImage>> frames = shown.lock()) return frames;
+  auto frames = std::make_shared<const std::vector<QImage>>(OnboardingCard::decodeFrames(path, everySecond));
+  shown = frames;
+  return frames;
+}
+
 }  // namespace
 
 OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<bool()> reduceMotion,
@@ -93,7 +102,10 @@ OnboardingCard::OnboardingCard(const QString& detail, bool live, std::function<b
     if (!lift_.moving(now_())) lifting_.stop();
     update();
   });
-  if (!live_) {
+  if (live_) {
+    recordFrames_ = recordFrames();
+    usageFrames_ = usageFrames();
+  } else {
     if (const std::shared_ptr<IconShaderScene> scene = goldScene(samples)) {
       // The view shows the scene's still while motion is reduced.
       gold_ = new IconShaderPreview(scene, *samples.shaders, this);
@@ -127,14 +139,14 @@ std::vector<QImage> OnboardingCard::decodeFrames(const QString& path, bool every
   return kept;
 }
 
-const std::vector<QImage>& OnboardingCard::recordFrames() {
-  static const std::vector<QImage> frames = decodeFrames(":/Onboarding/sunset-record-spin.webp", false);
-  return frames;
+std::shared_ptr<const std::vector<QImage>> OnboardingCard::recordFrames() {
+  static std::weak_ptr<const std::vector<QImage>> shown;
+  return sharedFrames(shown, ":/Onboarding/sunset-record-spin.webp", false);
 }
 
-const std::vector<QImage>& OnboardingCard::usageFrames() {
-  static const std::vector<QImage> frames = decodeFrames(":/Onboarding/chatgpt-continuous.webp", true);
-  return frames;
+std::shared_ptr<const std::vector<QImage>> OnboardingCard::usageFrames() {
+  static std::weak_ptr<const std::vector<QImage>> shown;
+  return sharedFrames(shown, ":/Onboarding/chatgpt-continuous.webp", true);
 }
 
 QImage OnboardingCard::ownIcon() {
@@ -149,16 +161,19 @@ std::shared_ptr<IconShaderScene> OnboardingCard::goldScene(const OnboardingSampl
   if (!samples.shaders) return nullptr;
   // Reached first, the engine outlives the scene kept on it.
   ShaderEngine& engine = ShaderEngine::shared();
-  static std::shared_ptr<IconShaderScene> scene;
-  static bool tried = false;
-  if (tried) return scene;
-  tried = true;
+  static std::weak_ptr<IconShaderScene> shown;
+  static bool failed = false;
+  if (std::shared_ptr<IconShaderScene> scene = shown.lock()) return scene;
+  if (failed) return nullptr;
   LocalApp own;
   own.id = QUuid::createUuid();
   own.url = QUrl::fromLocalFile(QCoreApplication::applicationDirPath());
   own.bundleID = samples.bundleIdentifier;
   const IconShader gold{.effect = ShaderEffect::gold, .strength = 1, .motion = ShaderMotion::always};
-  scene = IconShaderScene::make(engine, {own, ownIcon(), gold, {}}, samples.shaders->clock.mediaTime(), 192, 1024);
+  std::shared_ptr<IconShaderScene> scene =
+      IconShaderScene::make(engine, {own, ownIcon(), gold, {}}, samples.shaders->clock.mediaTime(), 192, 1024);
+  failed = !scene;
+  shown = scene;
   return scene;
 }
 
@@ -168,13 +183,12 @@ double OnboardingCard::liftScale() const { return lift_.scale(now_(), reduceMoti
 
 std::pair<QImage, QImage> OnboardingCard::liveSlots() const {
   const double elapsed = reduceMotion() ? 0 : static_cast<double>(started_.elapsed()) / 1000;
-  const auto pick = [elapsed](const std::vector<QImage>& frames, double fps, const char* still) {
-    if (const auto index = stripFrame(elapsed, fps, static_cast<int>(frames.size()))) {
-      return frames[static_cast<std::size_t>(*index)];
-    }
+  const auto pick = [elapsed](const std::shared_ptr<const std::vector<QImage>>& frames, double fps, const char* still) {
+    const int count = frames ? static_cast<int>(frames->size()) : 0;
+    if (const auto index = stripFrame(elapsed, fps, count)) return (*frames)[static_cast<std::size_t>(*index)];
     return QImage(QString(":/Onboarding/") + still);
   };
-  return {pick(recordFrames(), 8, "record.png"), pick(usageFrames(), 15, "usage.png")};
+  return {pick(recordFrames_, 8, "record.png"), pick(usageFrames_, 15, "usage.png")};
 }
 
 QRectF OnboardingCard::slot(int index) const {

@@ -45,10 +45,11 @@ class OnboardingCard : public QAbstractButton {
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
 
-  // The samples, decoded once for every card: the record's frames and the usage tile's
-  // (every second frame of its source); empty when the resource is missing.
-  static const std::vector<QImage>& recordFrames();
-  static const std::vector<QImage>& usageFrames();
+  // The samples, decoded once for the cards on show and let go with the last of them: the
+  // record's frames and the usage tile's (every second frame of its source); empty when
+  // the resource is missing.
+  static std::shared_ptr<const std::vector<QImage>> recordFrames();
+  static std::shared_ptr<const std::vector<QImage>> usageFrames();
   // Every frame of the animated image at `path`, or every second one from the first.
   static std::vector<QImage> decodeFrames(const QString& path, bool everySecond);
   // The program's own idle icon.
@@ -70,8 +71,9 @@ class OnboardingCard : public QAbstractButton {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // The program's icon in gold, made once, from the first samples that can run it; none
-  // without the samples' services or when the finish cannot be drawn.
+  // The program's icon in gold, made once for the cards on show (its input alone is some
+  // 5 MB) from the first samples that can run it; none without the samples' services or
+  // when the finish cannot be drawn.
   static std::shared_ptr<IconShaderScene> goldScene(const OnboardingSamples& samples);
   void setHovered(bool hovered);
   void paintStrip(QPainter& painter, const QRectF& strip) const;
@@ -93,6 +95,9 @@ class OnboardingCard : public QAbstractButton {
   QTimer frames_;
   IconShaderPreview* gold_ = nullptr;
   DressUpPreview* lights_ = nullptr;
+  // The live card's samples.
+  std::shared_ptr<const std::vector<QImage>> recordFrames_;
+  std::shared_ptr<const std::vector<QImage>> usageFrames_;
 };
 
 }  // namespace kd

@@ -11,7 +11,10 @@ namespace kd::platform {
 class StandInDockTile final : public QObject, public DockTile {
   Q_OBJECT
  public:
-  QSize size() const override { return {128, 128}; }
+  // As the stand-in Dock window shows the tile, else the Dock's usual 128 points.
+  QSize size() const override { return shown_.isEmpty() ? QSize(128, 128) : shown_; }
+  // Set by the window that shows the tile; empty while none does.
+  void setShownSize(QSize size) { shown_ = size; }
   void display(const QImage& image) override {
     content_ = image;
     ++redraws_;
@@ -28,6 +31,7 @@ class StandInDockTile final : public QObject, public DockTile {
  private:
   QImage content_;
   int redraws_ = 0;
+  QSize shown_;
 };
 
 }  // namespace kd::platform

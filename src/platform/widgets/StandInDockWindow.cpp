@@ -58,8 +58,9 @@ StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
   refresh();
 }
 
-void StandInDockWindow::showOwnTile(const StandInDockTile& tile) {
+void StandInDockWindow::showOwnTile(StandInDockTile& tile) {
   ownTile_ = &tile;
+  tellOwnTileItsSize();
   // A new frame of the tile repaints the tile alone, not the whole Dock.
   connect(&tile, &StandInDockTile::changed, this, [this] {
     for (const DockShape& s : shapes_) {
@@ -81,6 +82,7 @@ void StandInDockWindow::refresh() {
   if (shapes == shapes_ && frame == frame_) return;
   shapes_ = std::move(shapes);
   frame_ = frame;
+  tellOwnTileItsSize();
   if (shapes_.empty()) {
     hide();
     return;
@@ -89,6 +91,15 @@ void StandInDockWindow::refresh() {
   setGeometry(frame_.translated(primaryScreenOrigin()));
   update();
   show();
+}
+
+void StandInDockWindow::tellOwnTileItsSize() {
+  if (!ownTile_) return;
+  QSize shown;
+  for (const DockShape& s : shapes_) {
+    if (!s.list && s.title == QLatin1String(kOwnTileTitle)) shown = s.frame.size().toSize();
+  }
+  ownTile_->setShownSize(shown);
 }
 
 void StandInDockWindow::paintEvent(QPaintEvent* event) {

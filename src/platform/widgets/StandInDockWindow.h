@@ -39,9 +39,9 @@ class StandInDockWindow final : public QWidget {
   // Follows `desktop`, which must outlive the window.
   explicit StandInDockWindow(StandInDesktop& desktop, QWidget* parent = nullptr);
 
-  // Draws `tile`'s content over the tile titled kOwnTileTitle while it has one; `tile`
-  // must outlive the window.
-  void showOwnTile(const StandInDockTile& tile);
+  // Draws `tile`'s content over the tile titled kOwnTileTitle while it has one, and tells
+  // `tile` the size it is shown at; `tile` must outlive the window.
+  void showOwnTile(StandInDockTile& tile);
   // Takes the desktop's current state.
   void refresh();
 
@@ -53,7 +53,9 @@ class StandInDockWindow final : public QWidget {
   std::vector<DockShape> shapes_;
   QRect frame_;
   Subscription changes_;
-  const StandInDockTile* ownTile_ = nullptr;
+  void tellOwnTileItsSize();
+
+  StandInDockTile* ownTile_ = nullptr;
 };
 
 }  // namespace kd::platform

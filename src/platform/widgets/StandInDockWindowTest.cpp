@@ -2,6 +2,7 @@
 
 #include "platform/DockSceneFixture.h"
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/StandInDockTile.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -40,6 +41,28 @@ TEST(StandInDockWindow, DrawsTheDocksTilesAtTheirFramesWhileADockRuns) {
   desktop.setState(scene);
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
+}
+
+// The program's own tile is drawn at the size the Dock shows it, so its frames are cut at
+// that size rather than at the Dock's usual 128 points.
+TEST(StandInDockWindow, TellsTheOwnTileTheSizeItIsShownAt) {
+  ManualClock clock;
+  StandInDesktop desktop(clock, [] { return std::nullopt; });
+  StandInDockWindow window(desktop);
+  StandInDockTile tile;
+  window.showOwnTile(tile);
+  EXPECT_EQ(tile.size(), QSize(128, 128)) << "no Dock yet";
+
+  DesktopState scene = parseDesktopState(testing::kDockScene);
+  scene.applications.at(0).element->children.at(0).children.at(1).set("AXTitle", std::string(kOwnTileTitle));
+  desktop.setState(scene);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tile.size(), QSize(64, 64));
+
+  scene.applications.at(0).application.terminated = true;
+  desktop.setState(scene);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tile.size(), QSize(128, 128)) << "the Dock quit";
 }
 
 TEST(StandInDockWindow, ShapesSkipElementsWithoutAFrame) {

@@ -2,6 +2,11 @@
 
 #include "settings/AppIconRewards.h"
 
+#include <QGuiApplication>
+#include <QtMath>
+
+#include <algorithm>
+
 namespace kd {
 namespace {
 
@@ -70,23 +75,29 @@ void DockVelmoraIcon::setDockActive(bool active) {
 }
 
 void DockVelmoraIcon::submitFrame() {
-  const QImage frame = movingFrame(selectedStyle(), services_.clock.mediaTime(), kAppIconSide);
+  // A reward's finish keeps the Dock's frames at the icon's full side: a preview open beside
+  // the tile asks the renderer for its own side, and the renderer serves one other side at a time.
+  const AppIconStyle style = selectedStyle();
+  const QImage frame = movingFrame(style, services_.clock.mediaTime(), shader(style) ? 0 : tileSide());
   // The same frame as before is not drawn again.
   if (!tileImage_.isNull() && tileImage_.cacheKey() == frame.cacheKey()) return;
   tileImage_ = frame;
   services_.tile.display(tileImage_);
 }
 
+int DockVelmoraIcon::tileSide() const {
+  const QSize points = services_.tile.size();
+  return qCeil(std::max(points.width(), points.height()) * (qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+}
+
 QImage DockVelmoraIcon::movingFrame(AppIconStyle style, double seconds, int side) {
-  if (!shader(style)) return frame(seconds);
+  if (!shader(style)) return frame(seconds, side);
   if (AppIconShaderRenderer* shaderRenderer = renderer(style)) return shaderRenderer->frame(seconds, side);
   return image(AppIconStyle::glass);
 }
 
 QImage DockVelmoraIcon::image(AppIconStyle style) {
   switch (style) {
-    case AppIconStyle::animated:
-      return frame(0);
     case AppIconStyle::original:
       return services_.artwork.idle();
     default:

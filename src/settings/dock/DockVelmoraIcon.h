@@ -56,15 +56,15 @@ class DockVelmoraIcon final : public QObject, public VelmoraIcon, public AppIcon
 
   // The still of a style, for the icon and the previews.
   QImage image(AppIconStyle style) override;
-  // The animated style's frame at `seconds` of uptime.
-  const QImage& frame(double seconds) { return services_.artwork.frame(seconds); }
+  // The animated style's frame at `seconds` of uptime, `side` pixels wide.
+  const QImage& frame(double seconds, int side) { return services_.artwork.frame(seconds, side); }
   // What the icon shows now: the tile's frame while it animates, else the window icon.
   QImage displayedImage();
   // The shared renderer of a reward style, made on first use; none for a basic style or
   // one that cannot be made, which is tried again at most once a second.
   AppIconShaderRenderer* renderer(AppIconStyle style);
-  // The frame of `style` at `seconds`: its renderer's at `side` pixels, the animation's for
-  // a basic style, clear glass when the renderer cannot be made.
+  // The frame of `style` at `seconds`, `side` pixels across: its renderer's, the animation's
+  // for a basic style, clear glass when the renderer cannot be made.
   QImage movingFrame(AppIconStyle style, double seconds, int side) override;
 
   // The tile's timer while it animates.
@@ -74,6 +74,8 @@ class DockVelmoraIcon final : public QObject, public VelmoraIcon, public AppIcon
  private:
   void setApplicationIcon(const QImage& image);
   void submitFrame();
+  // The tile's side in pixels on the sharpest screen.
+  int tileSide() const;
 
   DockVelmoraIconServices services_;
   std::optional<AppIconStyle> appliedStyle_;

@@ -9,7 +9,9 @@
 #include "shaders/render/ShaderEngine.h"
 #include "testing/TestFolder.h"
 
+#include <QGuiApplication>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +129,7 @@ TEST_F(DockVelmoraIconTest, ReduceMotionAndCustomArtworkStopTheTile) {
   setDesktop(true, false, true);
   icon.refreshDockAnimation();
   EXPECT_FALSE(icon.animation());
-  EXPECT_EQ(windowIcon(), artwork.frame(0).cacheKey()) << "the first frame as the still";
+  EXPECT_EQ(windowIcon(), artwork.still(AppIconStyle::animated).cacheKey()) << "the first frame as the still";
   EXPECT_EQ(standIn.ownTile.redraws(), 0);
 
   // Reduce Motion off: the tile starts and the window icon is left as it is.
@@ -185,6 +187,17 @@ TEST_F(DockVelmoraIconTest, TicksDrawOnlyWhileTheTileMayBeSeenAndOnlyNewFrames) 
   icon.setDockActive(false);
   EXPECT_TRUE(standIn.ownTile.content().isNull());
   EXPECT_EQ(icon.displayedImage().cacheKey(), artwork.idle().cacheKey());
+}
+
+// The tile's frames are cut at the pixels it shows, not at the full icon's 256 (120 of
+// those held 31 MB), while the window icon keeps the full picture.
+TEST_F(DockVelmoraIconTest, TheTileIsDrawnFromFramesOfItsOwnSize) {
+  icon.refreshDockAnimation();
+  const int side = qCeil(128 * qGuiApp->devicePixelRatio());
+  ASSERT_EQ(standIn.ownTile.size(), QSize(128, 128));
+  EXPECT_EQ(standIn.ownTile.content().size(), QSize(side, side));
+  ASSERT_FALSE(windowIcons.empty());
+  EXPECT_EQ(windowIcons.back().size(), QSize(kAppIconSide, kAppIconSide));
 }
 
 TEST_F(DockVelmoraIconTest, AShaderStyleDrawsItsRenderersFrames) {

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>

@@ -106,6 +106,21 @@ std::shared_ptr<IconShaderScene> IconShaderScene::preview(const IconShaderScene&
   return scene;
 }
 
+std::shared_ptr<IconShaderScene> IconShaderScene::stillOnly() const {
+  std::shared_ptr<IconShaderScene> scene(new IconShaderScene(engine_, settings_));
+  scene->style_ = style_;
+  scene->compass_ = compass_;
+  scene->bubbles_ = bubbles_;
+  scene->mailTheme_ = mailTheme_;
+  scene->finderFace_ = finderFace_;
+  scene->epoch_ = epoch_;
+  scene->still_ = still_;
+  scene->pointSize_ = pointSize_;
+  scene->glossFace_ = glossFace_;
+  scene->fields_.reset();
+  return scene;
+}
+
 FinishFrame IconShaderScene::frame(float time, QPointF pointer, std::array<float, 4> wake,
                                    std::vector<SnowStroke> strokes, double canvasScale) const {
   FinishFrame f;
@@ -130,7 +145,7 @@ FinishFrame IconShaderScene::frame(float time, QPointF pointer, std::array<float
 
 bool IconShaderScene::draw(QImage& target, float time, QPointF pointer, std::array<float, 4> wake,
                            std::vector<SnowStroke> strokes, std::optional<double> canvasScale) const {
-  if (target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  if (!texture_ || target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied) return false;
   const FinishFrame f = frame(time, pointer, wake, std::move(strokes), canvasScale.value_or(settings_.canvasScale()));
   engine_.forRowBands(target.width(), target.height(),
                       [&](int first, int end) { renderFinishRows(target, f, first, end); });
@@ -138,7 +153,7 @@ bool IconShaderScene::draw(QImage& target, float time, QPointF pointer, std::arr
 }
 
 QImage IconShaderScene::snapshot(int side, float time, QPointF pointer) const {
-  if (side < 1) return {};
+  if (side < 1 || !texture_) return {};
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   FinishFrame f = frame(time, pointer, kNoWake, {}, settings_.canvasScale());
   // A one-off picture (a still, a thumbnail): its values are worked out for this frame
@@ -150,6 +165,7 @@ QImage IconShaderScene::snapshot(int side, float time, QPointF pointer) const {
 }
 
 void IconShaderScene::replaceInput(const QImage& image) {
+  if (!texture_) return;
   std::shared_ptr<const ShaderTexture> uploaded = ShaderTexture::upload(image, texture_->width());
   if (!uploaded) return;
   if (reverse_ == texture_) reverse_ = uploaded;

@@ -43,16 +43,22 @@ class IconShaderScene {
   static std::shared_ptr<IconShaderScene> preview(const IconShaderScene& scene, ShaderEffect effect,
                                                   const QImage& artwork, int side, double epoch);
 
+  // This scene's still picture and cache keys without its pictures (the input's mip chain
+  // alone is about 5 MB), for a cache that only hands out stills. It draws nothing.
+  std::shared_ptr<IconShaderScene> stillOnly() const;
+
   // Renders one frame into `target` (premultiplied ARGB32, any size) with the workers.
   // `canvasScale` none: the settings' own. False for a target that is not premultiplied
-  // ARGB32 or is empty.
+  // ARGB32 or is empty, or for a scene without its pictures.
   bool draw(QImage& target, float time, QPointF pointer = {}, std::array<float, 4> wake = kNoWake,
             std::vector<SnowStroke> strokes = {}, std::optional<double> canvasScale = {}) const;
-  // One frame of side × side pixels at the settings' canvas scale; null when side < 1.
+  // One frame of side × side pixels at the settings' canvas scale; null when side < 1 or
+  // the scene has no pictures.
   QImage snapshot(int side, float time, QPointF pointer = {}) const;
 
   // Uploads `image` at the input's size as the new input; the second picture follows
-  // when it was the input itself. A picture that cannot be uploaded changes nothing.
+  // when it was the input itself. A picture that cannot be uploaded changes nothing, and
+  // so does any picture for a scene without its pictures.
   void replaceInput(const QImage& image);
 
   // The bindings of one frame with the scene's pictures as they are now.

@@ -127,27 +127,40 @@ TEST_F(IconShaderSceneTest, SecondPictureByFinish) {
   EXPECT_EQ(testing::argbAt(edited->reverse()->level(0), 3, 3), 0xff208040u);
 }
 
+// The program's cache of stills keeps scenes without their pictures: the same still and
+// keys, nothing to draw with.
 TEST_F(IconShaderSceneTest, ReusedOnlyWhileEveryCacheKeyHolds) {
   const LocalApp app = appWith(ShaderEffect::gold);
-  const auto made = scene(app);
-  ASSERT_TRUE(made);
-  EXPECT_TRUE(made->matches(app));
-  struct Case {
-    const char* name;
-    std::function<void(LocalApp&)> change;
-  };
-  const Case cases[] = {
-      {"style", [](LocalApp& a) { a.style.iconShader->strength = 0.5; }},
-      {"Mail envelope", [](LocalApp& a) { a.mailActivity = MailOptions{}; }},
-      {"Messages", [](LocalApp& a) { a.messages = MessagesOptions{}; }},
-      {"Finder face", [](LocalApp& a) { a.finderFace = FinderFace{}; }},
-      {"Safari compass", [](LocalApp& a) { a.safariCompass = SafariCompass{}; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LocalApp changed = app;
-    c.change(changed);
-    EXPECT_FALSE(made->matches(changed));
+  const auto full = scene(app);
+  ASSERT_TRUE(full);
+  const auto stillOnly = full->stillOnly();
+  EXPECT_EQ(stillOnly->still().cacheKey(), full->still().cacheKey());
+  EXPECT_FALSE(stillOnly->texture());
+  EXPECT_FALSE(stillOnly->reverse());
+  QImage target(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+  EXPECT_FALSE(stillOnly->draw(target, 0));
+  EXPECT_TRUE(stillOnly->snapshot(kSide, 0).isNull());
+  stillOnly->replaceInput(testing::sampleIcon(kSide));
+  EXPECT_FALSE(stillOnly->texture());
+  for (const auto& made : {full, stillOnly}) {
+    EXPECT_TRUE(made->matches(app));
+    struct Case {
+      const char* name;
+      std::function<void(LocalApp&)> change;
+    };
+    const Case cases[] = {
+        {"style", [](LocalApp& a) { a.style.iconShader->strength = 0.5; }},
+        {"Mail envelope", [](LocalApp& a) { a.mailActivity = MailOptions{}; }},
+        {"Messages", [](LocalApp& a) { a.messages = MessagesOptions{}; }},
+        {"Finder face", [](LocalApp& a) { a.finderFace = FinderFace{}; }},
+        {"Safari compass", [](LocalApp& a) { a.safariCompass = SafariCompass{}; }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      LocalApp changed = app;
+      c.change(changed);
+      EXPECT_FALSE(made->matches(changed));
+    }
   }
 }
 

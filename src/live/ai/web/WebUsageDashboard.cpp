@@ -3,6 +3,7 @@
 #include "live/ai/web/UsageConnectWindow.h"
 #include "live/ai/web/UsageHosts.h"
 #include "live/ai/web/UsagePage.h"
+#include "platform/desktop/SharedGlContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ WebUsageDashboard::WebUsageDashboard(const QUuid& profile, Product product, cons
   QDir().mkpath(folder);
   // The sign-in is the profile's alone.
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  platform::makeSharedGlContext();
   profile_ = new QWebEngineProfile(uuidText(profile), this);
   profile_->setPersistentStoragePath(folder);
   profile_->setCachePath(folder);
