@@ -111,13 +111,13 @@ class LivePlayerFeedTest : public ::testing::Test {
   testing::LoopbackNetwork network{server.origin()};
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock};
-  platform::StandInAppleEvents events{desktop};
-  PlayerFeedServices services{.applications = desktop,
+  platform::StandInAppleEvents events{desktop.automation()};
+  PlayerFeedServices services{.applications = desktop.runningApplications(),
                               .events = events,
-                              .motion = desktop,
+                              .motion = desktop.motion(),
                               .clock = clock,
                               .network = network,
-                              .notifications = desktop,
+                              .notifications = desktop.notifications(),
                               .period = std::chrono::milliseconds(20)};
   std::unique_ptr<LivePlayerFeed> feed;
 };

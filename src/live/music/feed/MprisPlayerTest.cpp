@@ -63,7 +63,7 @@ class MprisPlayerTest : public ::testing::Test {
   QDBusConnection& program_ = bus_.program;
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock};
-  platform::StandInAppleEvents standIn{desktop};
+  platform::StandInAppleEvents standIn{desktop.automation()};
 };
 
 TEST_F(MprisPlayerTest, PlayerWithoutMprisNameIsAskedThroughTheStandIn) {

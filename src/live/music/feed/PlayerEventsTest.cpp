@@ -60,7 +60,7 @@ class PlayerEventsTest : public ::testing::Test {
   testing::FakePlayerProcess player;
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock};
-  platform::StandInAppleEvents events{desktop};
+  platform::StandInAppleEvents events{desktop.automation()};
 };
 
 TEST_F(PlayerEventsTest, CodesPackTheirBytesBigEndian) {
