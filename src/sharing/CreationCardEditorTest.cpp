@@ -485,7 +485,8 @@ TEST_F(GallerySubmissionTest, TheAnswersDecideWhatTheUserReads) {
 // Qt ends a request that went quiet for its time-out as "Operation canceled"; the user,
 // who cancelled nothing, reads that it timed out, and may send the same card again.
 TEST_F(GallerySubmissionTest, AnUnansweredUploadReadsAsATimeOut) {
-  network.transferTimeoutMs = 200;
+  // Long enough for the request to reach the server through a TLS handshake on a busy machine.
+  network.transferTimeoutMs = 1500;
   const auto e = editor();
   e->prepareSubmission();
   server.route("/gallery/api/submit", {.silent = true});
