@@ -9,8 +9,13 @@ if(KD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# A target may ask for smaller batches with its own KD_UNITY_BATCH_SIZE property.
 function(kd_cheap_build_for target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KD_UNITY} UNITY_BUILD_BATCH_SIZE ${KD_UNITY_BATCH_SIZE})
+  get_target_property(batch ${target} KD_UNITY_BATCH_SIZE)
+  if(NOT batch)
+    set(batch ${KD_UNITY_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KD_UNITY} UNITY_BUILD_BATCH_SIZE ${batch})
   # A source with compile options of its own is compiled alone, under exactly those options.
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
