@@ -77,12 +77,15 @@ void StillDropShadowEffect::setOutline(const QImage& outline) {
 
 void StillDropShadowEffect::draw(QPainter* painter) {
   const QRectF area = sourceBoundingRect(Qt::LogicalCoordinates);
-  if (!outline_.isNull() && (shadow_.isNull() || shadowArea_ != area)) {
-    shadow_ = castShadow(outline_, area, boundingRectFor(area).toAlignedRect(), offset_, color_, radius_);
-    shadowArea_ = area;
-    ++shadowsMade_;
+  if (!outline_.isNull()) {
+    const QRect bounds = boundingRectFor(area).toAlignedRect();
+    if (shadow_.isNull() || shadowArea_ != area) {
+      shadow_ = castShadow(outline_, area, bounds, offset_, color_, radius_);
+      shadowArea_ = area;
+      ++shadowsMade_;
+    }
+    painter->drawImage(bounds.topLeft(), shadow_);
   }
-  if (!outline_.isNull()) painter->drawImage(boundingRectFor(area).toAlignedRect().topLeft(), shadow_);
   drawSource(painter);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QWindow>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
