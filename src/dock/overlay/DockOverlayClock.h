@@ -17,6 +17,7 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -151,6 +152,9 @@ class DockOverlayClock {
 
   // The primary screen's maximum y (screen coordinates), 0 without screens.
   double primaryTop() const;
+  // Whether the Dock's notification thread is still registering and reading the lists
+  // already there; tests wait for it before they count reads of the Dock.
+  bool dockObserverScanning() const { return dockObserverScanning_; }
   // A point of the accessibility space (y down) in screen coordinates (y up).
   QPointF toScreen(QPointF accessibilityPoint) const;
 
@@ -216,6 +220,7 @@ class DockOverlayClock {
   std::uint64_t openingGeneration_ = 0;
   double lastKeyDownTime_ = 0;
   std::unique_ptr<QThread> dockObserverThread_;
+  std::atomic<bool> dockObserverScanning_ = false;
   // Earlier notification threads still ending, which may be registering yet.
   std::vector<std::unique_ptr<QThread>> endingObservers_;
   // Declared last: its thread, which posts to `context_`, stops first.

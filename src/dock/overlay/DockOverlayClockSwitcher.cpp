@@ -151,15 +151,20 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
     auto observer = ax.createObserver(pid, [notify](const AXElement& element, const std::string&) { notify(element); });
     const bool created = observer && observer->add(dock, "AXCreated") == platform::AXError::success;
     const bool selected = observer && observer->add(dock, "AXSelectedChildrenChanged") == platform::AXError::success;
-    if (!created && !selected) return;
+    if (!created && !selected) {
+      dockObserverScanning_ = false;
+      return;
+    }
     // A switcher that opened while the observer registered was not announced to it:
     // the list already there is reported as if it had just appeared.
     const platform::AXRead children = ax.copyAttribute(dock, "AXChildren");
     if (const auto* elements = children.as<std::vector<AXElement>>()) {
       for (const AXElement& child : *elements) notify(child);
     }
+    dockObserverScanning_ = false;
     runUntilInterrupted();
   }));
+  dockObserverScanning_ = true;
   dockObserverThread_->setObjectName(QString::fromLatin1(kDockObserverThreadName));
   dockObserverThread_->start(QThread::TimeCriticalPriority);
 }

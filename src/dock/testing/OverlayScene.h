@@ -11,6 +11,9 @@
 #include "platform/desktop/StandInSystem.h"
 #include "testing/TestFolder.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <memory>
 #include <vector>
 
@@ -111,6 +114,11 @@ class OverlayScene {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) {
       system.clock.set(start + static_cast<double>(++frames) / 60.0);
       if (link->callback) link->callback(system.clock.mediaTime(), system.clock.mediaTime() + 1.0 / 60);
+    }
+    // The Dock's notification thread reads the Dock once as it starts: done before a test
+    // counts the reads of its passes.
+    for (QDeadlineTimer deadline(10000); clock.dockObserverScanning() && !deadline.hasExpired();) {
+      QThread::msleep(1);
     }
   }
   double now() const { return system.clock.mediaTime(); }
