@@ -20,7 +20,6 @@
 #include "water/WaterFrame.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDBusConnection>
 #include <QIcon>
 #include <QPixmap>
@@ -51,8 +50,8 @@ ProgramServices::ProgramServices()
     : defaults(platform::defaultsFile()),
       system(linuxSystem.system()),
       info(readBundleInfo()),
-      pointer(platform::sharedPointer([] { return QPointF(QCursor::pos()); },
-                                      [this] { return system.clock.mediaTime(); }, 0.002)),
+      // The desktop's one shared reading, back in Qt's global coordinates.
+      pointer([this] { return system.desktop.input.pointer() + QPointF(platform::primaryScreenOrigin()); }),
       now([this] { return system.clock.mediaTime(); }),
       reduceMotion([this] { return system.desktop.motion.reduceMotion(); }),
       openURL([this](const std::string& url) { system.desktop.workspace.openURL(url); }),

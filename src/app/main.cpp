@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
   // The web engine shares its graphics contexts with the application's. The shared context
   // itself is made with the first web page (platform/desktop/SharedGlContext.h).
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The overlay panels repaint small frames many times a second. Through shared memory
+  // Qt waits for the X server before each repaint may reuse the segment; sent over the
+  // connection, a frame costs no wait and less of both processes' time.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication application(argc, argv);
   QApplication::setApplicationName("Kaleidrop");
   // The icon-library service's address is bundled; a bad one is a fault of the build.

@@ -40,9 +40,10 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       wallpaper_(QDBusConnection::sessionBus()),
       system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
               motion_, wallpaper_} {
-  // The accessibility frames' space begins at the primary screen's top left.
+  // The accessibility frames' space begins at the primary screen's top left. Half a
+  // display frame keeps every read of one overlay pass to one trip to the X server.
   desktop_.setPointerSource(sharedPointer(
-      pointerFromPrimaryScreen, [this] { return clock_.mediaTime(); }, 0.002));
+      pointerFromPrimaryScreen, [this] { return clock_.mediaTime(); }, 0.008));
   dockWindow_.showOwnTile(ownTile_);
   if (QGuiApplication::platformName().startsWith("wayland")) {
     qCInfo(lcPlatform, "Wayland gives programs no window positions: nothing is shown over the dock");
