@@ -16,14 +16,21 @@ QPoint primaryScreenOrigin() {
 
 QPointF pointerFromPrimaryScreen() { return QCursor::pos() - primaryScreenOrigin(); }
 
-std::function<QPointF()> sharedPointer(std::function<QPointF()> read, std::function<double()> now, double within) {
+std::function<QPointF()> sharedPointer(std::function<QPointF()> read, std::function<double()> now, double within,
+                                       std::function<std::uint64_t()> moves) {
   struct Last {
     QPointF pointer;
     double at = -std::numeric_limits<double>::infinity();
+    std::uint64_t moves = 0;
   };
-  return [read = std::move(read), now = std::move(now), within, last = std::make_shared<Last>()] {
+  constexpr double kUnmovedFor = 1;
+  return [read = std::move(read), now = std::move(now), within, moves = std::move(moves),
+          last = std::make_shared<Last>()] {
     const double time = now();
-    if (!(time - last->at < within && time >= last->at)) *last = {read(), time};
+    const double age = time - last->at;
+    const std::uint64_t moved = moves ? moves() : 0;
+    const bool fresh = age >= 0 && (age < within || (moves && moved == last->moves && age < kUnmovedFor));
+    if (!fresh) *last = {read(), time, moved};
     return last->pointer;
   };
 }

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <cstdint>
 #include <functional>
 
 namespace kd::platform {
@@ -17,7 +18,10 @@ QPoint primaryScreenOrigin();
 QPointF pointerFromPrimaryScreen();
 // `read`, asked again only once `within` seconds of `now` have passed since its last
 // answer. Reading Qt's pointer waits for the X server; shared this way, the panels and
-// views of one overlay pass make one trip instead of one each.
-std::function<QPointF()> sharedPointer(std::function<QPointF()> read, std::function<double()> now, double within);
+// views of one overlay pass make one trip instead of one each. With `moves` (a count that
+// grows as the pointer moves), only once it grew or a second passed: a pointer that a
+// program warps makes no motion.
+std::function<QPointF()> sharedPointer(std::function<QPointF()> read, std::function<double()> now, double within,
+                                       std::function<std::uint64_t()> moves = {});
 
 }  // namespace kd::platform

@@ -67,6 +67,26 @@ TEST(SharedPointer, AsksAgainOnlyOnceItsAnswerIsOlderThanGiven) {
   EXPECT_EQ(asked, 4);
 }
 
+// With motion counted, an answer lasts until the pointer moves, or for a second at most.
+TEST(SharedPointer, WithMotionAsksAgainOnlyOnceThePointerMoved) {
+  int asked = 0;
+  double now = 10;
+  std::uint64_t moves = 0;
+  const auto pointer =
+      sharedPointer([&] { return QPointF(++asked, 0); }, [&] { return now; }, 0.002, [&] { return moves; });
+  const struct {
+    double at;
+    std::uint64_t moves;
+    double x;  // the answer: which read it comes from
+  } reads[] = {{10, 0, 1},     {10.5, 0, 1},   {10.9, 0, 1},    {11.0, 0, 2}, {11.001, 3, 2},
+               {11.003, 3, 3}, {11.004, 4, 3}, {11.0061, 4, 4}, {11.9, 4, 4}, {11.0, 4, 5}};
+  for (const auto& r : reads) {
+    now = r.at;
+    moves = r.moves;
+    EXPECT_EQ(pointer().x(), r.x) << r.at;
+  }
+}
+
 TEST(ScriptedFilePanels, AnswersInTurnAndRecordsTheQuestions) {
   ScriptedFilePanels panels;
   panels.answer({"/Applications/Safari.app", "/Applications/Mail.app"});

@@ -41,9 +41,15 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
               motion_, wallpaper_} {
   // The accessibility frames' space begins at the primary screen's top left. Half a
-  // display frame keeps every read of one overlay pass to one trip to the X server.
+  // display frame keeps every read of one overlay pass to one trip to the X server, and
+  // while the pointer rests there is none.
+  std::function<std::uint64_t()> moves;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    pointerMotion_ = std::make_unique<PointerMotion>();
+    if (pointerMotion_->listening()) moves = [motion = pointerMotion_.get()] { return motion->moves(); };
+  }
   desktop_.setPointerSource(sharedPointer(
-      pointerFromPrimaryScreen, [this] { return clock_.mediaTime(); }, 0.008));
+      pointerFromPrimaryScreen, [this] { return clock_.mediaTime(); }, 0.008, std::move(moves)));
   dockWindow_.showOwnTile(ownTile_);
   if (QGuiApplication::platformName().startsWith("wayland")) {
     qCInfo(lcPlatform, "Wayland gives programs no window positions: nothing is shown over the dock");

@@ -9,6 +9,7 @@
 #include "platform/StandInDesktop.h"
 #include "platform/desktop/LinuxInstalledApps.h"
 #include "platform/desktop/LogindWakeNotifier.h"
+#include "platform/desktop/PointerMotion.h"
 #include "platform/desktop/PortalAppearance.h"
 #include "platform/desktop/PortalWallpaper.h"
 #include "platform/desktop/RealDockFollower.h"
@@ -41,6 +42,8 @@ class LinuxSystem {
   LogindWakeNotifier wake_;
   QtFilePanels filePanels_;
   SystemClock clock_;
+  // On X only: keeps the desktop's pointer reading until the pointer moves.
+  std::unique_ptr<PointerMotion> pointerMotion_;
   StandInDesktop desktop_;
   StandInDockTile ownTile_;
   StandInDockWindow dockWindow_;
