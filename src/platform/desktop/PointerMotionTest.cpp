@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -23,6 +24,7 @@ std::uint64_t movesAfter(const PointerMotion& motion, std::uint64_t before) {
 }
 
 TEST(PointerMotion, CountsMovesOfThePointerAndNothingWhileItRests) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
   PointerMotion motion;
   ASSERT_TRUE(motion.listening());
