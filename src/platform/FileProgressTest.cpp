@@ -140,7 +140,9 @@ TEST_F(FileProgressTest, NewEntriesArePublishedAndWithdrawnWhenTheyGoAway) {
   makeEntry("late.download", 300, 10);
   const auto item = collector.waitFor("late.download");
   ASSERT_TRUE(item);
-  EXPECT_EQ(item->completedUnitCount(), 10);
+  // The entry may be published from its description before its data is written; the data
+  // is followed from then on.
+  EXPECT_TRUE(eventually([&] { return item->completedUnitCount() == 10; }));
 
   // A second subscriber gets the entry too.
   Collector second;
