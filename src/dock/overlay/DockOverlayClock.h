@@ -154,7 +154,7 @@ class DockOverlayClock {
   double primaryTop() const;
   // Whether the Dock's notification thread is still registering and reading the lists
   // already there; tests wait for it before they count reads of the Dock.
-  bool dockObserverScanning() const { return dockObserverScanning_; }
+  bool dockObserverScanning() const { return dockObserverScanning_ && *dockObserverScanning_; }
   // A point of the accessibility space (y down) in screen coordinates (y up).
   QPointF toScreen(QPointF accessibilityPoint) const;
 
@@ -220,7 +220,8 @@ class DockOverlayClock {
   std::uint64_t openingGeneration_ = 0;
   double lastKeyDownTime_ = 0;
   std::unique_ptr<QThread> dockObserverThread_;
-  std::atomic<bool> dockObserverScanning_ = false;
+  // The current thread's own flag: an earlier thread still ending cannot clear it.
+  std::shared_ptr<const std::atomic<bool>> dockObserverScanning_;
   // Earlier notification threads still ending, which may be registering yet.
   std::vector<std::unique_ptr<QThread>> endingObservers_;
   // Declared last: its thread, which posts to `context_`, stops first.

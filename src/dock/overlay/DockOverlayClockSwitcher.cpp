@@ -139,7 +139,9 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
   platform::Accessibility& ax = services_.desktop.accessibility;
   const AXElement dock = ax.applicationElement(pid);
   QObject* context = context_.get();
-  dockObserverThread_.reset(QThread::create([this, &ax, pid, dock, context] {
+  auto scanning = std::make_shared<std::atomic<bool>>(true);
+  dockObserverScanning_ = scanning;
+  dockObserverThread_.reset(QThread::create([this, &ax, pid, dock, context, scanning] {
     const auto notify = [this, &ax, context](const AXElement& element) {
       const platform::AXRead subrole = ax.copyAttribute(element, "AXSubrole");
       const auto* text = subrole.as<std::string>();
@@ -152,7 +154,7 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
     const bool created = observer && observer->add(dock, "AXCreated") == platform::AXError::success;
     const bool selected = observer && observer->add(dock, "AXSelectedChildrenChanged") == platform::AXError::success;
     if (!created && !selected) {
-      dockObserverScanning_ = false;
+      *scanning = false;
       return;
     }
     // A switcher that opened while the observer registered was not announced to it:
@@ -161,10 +163,9 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
     if (const auto* elements = children.as<std::vector<AXElement>>()) {
       for (const AXElement& child : *elements) notify(child);
     }
-    dockObserverScanning_ = false;
+    *scanning = false;
     runUntilInterrupted();
   }));
-  dockObserverScanning_ = true;
   dockObserverThread_->setObjectName(QString::fromLatin1(kDockObserverThreadName));
   dockObserverThread_->start(QThread::TimeCriticalPriority);
 }
