@@ -5,6 +5,13 @@
 #include <vector>
 
 namespace kd {
+namespace {
+
+// The largest frame drawn on the submitting thread: 128 × 128 pixels, well under a
+// millisecond for the costliest finish.
+constexpr int kDrawnHerePixels = 128 * 128;
+
+}  // namespace
 
 // One frame in flight: the worker fills `pixels` and marks it done.
 struct ShaderBitmap::Job {
@@ -33,13 +40,20 @@ bool ShaderBitmap::submit(float time, QPointF pointer, std::array<float, 4> wake
   auto frame = std::make_shared<FinishFrame>(scene_->frame(time, pointer, wake, std::move(strokes), canvasScale));
   ShaderEngine& engine = scene_->engine();
   const int side = side_, row = row_;
-  engine.start([job, frame, &engine, side, row] {
+  auto render = [job, frame, &engine, side, row] {
     QImage target(job->pixels.data(), side, side, row, QImage::Format_ARGB32_Premultiplied);
     engine.forRowBands(side, side, [&](int first, int end) { renderFinishRows(target, *frame, first, end); });
     std::lock_guard lock(job->mutex);
     job->done = true;
     job->finished.notify_all();
-  });
+  };
+  // A Dock-sized frame takes less time to draw than handing it to a worker and waking one
+  // costs, so it is drawn here; it is still taken with takeFrame, as a worker's would be.
+  if (side * side <= kDrawnHerePixels) {
+    render();
+  } else {
+    engine.start(std::move(render));
+  }
   pending_ = std::move(job);
   discardPending_ = false;
   return true;

@@ -1,6 +1,7 @@
 // An off-screen target whose frames are taken as images without stalling the caller:
-// submit hands one frame to the workers and returns at once; takeFrame collects it. One
-// frame is in flight at a time. Main thread only.
+// submit hands one frame to the workers and returns at once (a frame of a Dock tile's
+// size it draws itself); takeFrame collects it. One frame is in flight at a time. Main
+// thread only.
 #pragma once
 
 #include "shaders/render/IconShaderScene.h"
