@@ -4,7 +4,6 @@
 #include "platform/desktop/PrimaryScreenOrigin.h"
 #include "platform/desktop/StandInDockTile.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,8 +23,21 @@ std::optional<QRectF> frame(const AXNode& node) {
   return *r;
 }
 
+const QColor kDockColor(40, 40, 40);
+
 // A steady colour per title, so tiles are told apart at a glance.
 QColor tileColor(const QString& title) { return QColor::fromHsv(static_cast<int>(qHash(title) % 360), 120, 200); }
+
+void drawBadge(QPainter& painter, const QRectF& tile, const QString& badge) {
+  if (badge.isEmpty()) return;
+  const qreal h = std::min(tile.width(), tile.height()) * 0.4;
+  const QRectF plate(tile.right() - h, tile.top(), h, h);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(230, 50, 40));
+  painter.drawEllipse(plate);
+  painter.setPen(Qt::white);
+  painter.drawText(plate, Qt::AlignCenter, badge);
+}
 
 }  // namespace
 
@@ -53,6 +65,8 @@ std::vector<DockShape> dockShapes(const DesktopState& state) {
 StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), desktop_(desktop) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // Every paint covers the whole window with the Dock's picture.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle("Dock");
   changes_ = desktop_.onStateChange([this] { refresh(); });
   refresh();
@@ -82,6 +96,7 @@ void StandInDockWindow::refresh() {
   if (shapes == shapes_ && frame == frame_) return;
   shapes_ = std::move(shapes);
   frame_ = frame;
+  picture_ = QImage();
   tellOwnTileItsSize();
   if (shapes_.empty()) {
     hide();
@@ -102,14 +117,32 @@ void StandInDockWindow::tellOwnTileItsSize() {
   ownTile_->setShownSize(shown);
 }
 
-void StandInDockWindow::paintEvent(QPaintEvent* event) {
-  const QRectF dirty = QRectF(event->rect()).translated(frame_.topLeft());
+void StandInDockWindow::paintEvent(QPaintEvent*) {
+  // The Dock changes only with the desktop's state; the own tile may change on every frame,
+  // so only it is drawn each time, over the Dock's picture.
+  const qreal scale = devicePixelRatioF();
+  if (picture_.isNull() || picture_.devicePixelRatio() != scale) picture_ = dockPicture(scale);
   QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), picture_);
+  if (!ownTile_ || ownTile_->content().isNull()) return;
+  for (const DockShape& s : shapes_) {
+    if (s.list || s.title != QLatin1String(kOwnTileTitle)) continue;
+    const QRectF tile = s.frame.translated(-QPointF(frame_.topLeft()));
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.fillRect(tile, kDockColor);
+    painter.drawImage(tile, ownTile_->content());
+    drawBadge(painter, tile, s.badge);
+  }
+}
+
+QImage StandInDockWindow::dockPicture(qreal scale) const {
+  QImage picture((QSizeF(frame_.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(scale);
+  QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(-QPointF(frame_.topLeft()));
-  painter.fillRect(QRectF(frame_), QColor(40, 40, 40));
+  painter.fillRect(QRectF(frame_), kDockColor);
   for (const DockShape& s : shapes_) {
-    if (!s.list && !dirty.intersects(s.frame)) continue;
     const qreal side = std::min(s.frame.width(), s.frame.height());
     if (s.list) {
       painter.setPen(Qt::NoPen);
@@ -126,25 +159,10 @@ void StandInDockWindow::paintEvent(QPaintEvent* event) {
     painter.setBrush(tileColor(s.title));
     painter.drawRoundedRect(s.frame.adjusted(inset, inset, -inset, -inset), body * 0.225, body * 0.225);
     painter.setPen(Qt::black);
-    if (ownTile_ && s.title == QLatin1String(kOwnTileTitle) && !ownTile_->content().isNull()) {
-      painter.save();
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.fillRect(s.frame, QColor(40, 40, 40));
-      painter.drawImage(s.frame, ownTile_->content());
-      painter.restore();
-    } else {
-      painter.drawText(s.frame, Qt::AlignCenter, s.title.left(2));
-    }
-    if (!s.badge.isEmpty()) {
-      const qreal h = side * 0.4;
-      const QRectF plate(s.frame.right() - h, s.frame.top(), h, h);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(QColor(230, 50, 40));
-      painter.drawEllipse(plate);
-      painter.setPen(Qt::white);
-      painter.drawText(plate, Qt::AlignCenter, s.badge);
-    }
+    painter.drawText(s.frame, Qt::AlignCenter, s.title.left(2));
+    drawBadge(painter, s.frame, s.badge);
   }
+  return picture;
 }
 
 }  // namespace kd::platform

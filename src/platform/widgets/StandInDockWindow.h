@@ -6,6 +6,7 @@
 #include "platform/DesktopState.h"
 #include "platform/Subscription.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,9 @@ class StandInDockWindow final : public QWidget {
   QRect frame_;
   Subscription changes_;
   void tellOwnTileItsSize();
+  // The lists and tiles without the own tile's content, at `scale` pixels per point.
+  QImage dockPicture(qreal scale) const;
+  QImage picture_;  // null until drawn, and after the shapes change
 
   StandInDockTile* ownTile_ = nullptr;
 };
