@@ -36,6 +36,12 @@ TEST(StandInDockWindow, DrawsTheDocksTilesAtTheirFramesWhileADockRuns) {
   EXPECT_EQ(margin, list);
   EXPECT_EQ(badge, QColor(230, 50, 40));
 
+  // The badge goes: the Dock is drawn anew, not from the picture kept of it.
+  scene.applications.at(0).element->children.at(0).children.at(0).set("AXStatusLabel", std::string());
+  desktop.setState(scene);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.grab().toImage().pixelColor(10 + 64 - 8, 8 + 8), list);
+
   // The Dock quits: the window goes.
   scene.applications.at(0).application.terminated = true;
   desktop.setState(scene);
