@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace kd::platform {
 namespace {
 
@@ -77,10 +79,7 @@ void StandInDockWindow::showOwnTile(StandInDockTile& tile) {
   tellOwnTileItsSize();
   // A new frame of the tile repaints the tile alone, not the whole Dock.
   connect(&tile, &StandInDockTile::changed, this, [this] {
-    for (const DockShape& s : shapes_) {
-      if (!s.list && s.title == QLatin1String(kOwnTileTitle))
-        update(s.frame.translated(-frame_.topLeft()).toAlignedRect());
-    }
+    if (const DockShape* shown = ownTileShape()) update(shown->frame.translated(-frame_.topLeft()).toAlignedRect());
   });
   update();
 }
@@ -110,11 +109,14 @@ void StandInDockWindow::refresh() {
 
 void StandInDockWindow::tellOwnTileItsSize() {
   if (!ownTile_) return;
-  QSize shown;
-  for (const DockShape& s : shapes_) {
-    if (!s.list && s.title == QLatin1String(kOwnTileTitle)) shown = s.frame.size().toSize();
-  }
-  ownTile_->setShownSize(shown);
+  const DockShape* shown = ownTileShape();
+  ownTile_->setShownSize(shown ? shown->frame.size().toSize() : QSize());
+}
+
+const DockShape* StandInDockWindow::ownTileShape() const {
+  const auto own = std::ranges::find_if(
+      shapes_, [](const DockShape& s) { return !s.list && s.title == QLatin1String(kOwnTileTitle); });
+  return own == shapes_.end() ? nullptr : &*own;
 }
 
 void StandInDockWindow::paintEvent(QPaintEvent*) {
@@ -124,15 +126,13 @@ void StandInDockWindow::paintEvent(QPaintEvent*) {
   if (picture_.isNull() || picture_.devicePixelRatio() != scale) picture_ = dockPicture(scale);
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), picture_);
-  if (!ownTile_ || ownTile_->content().isNull()) return;
-  for (const DockShape& s : shapes_) {
-    if (s.list || s.title != QLatin1String(kOwnTileTitle)) continue;
-    const QRectF tile = s.frame.translated(-QPointF(frame_.topLeft()));
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.fillRect(tile, kDockColor);
-    painter.drawImage(tile, ownTile_->content());
-    drawBadge(painter, tile, s.badge);
-  }
+  const DockShape* shown = ownTileShape();
+  if (!shown || !ownTile_ || ownTile_->content().isNull()) return;
+  const QRectF tile = shown->frame.translated(-QPointF(frame_.topLeft()));
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter.fillRect(tile, kDockColor);
+  painter.drawImage(tile, ownTile_->content());
+  drawBadge(painter, tile, shown->badge);
 }
 
 QImage StandInDockWindow::dockPicture(qreal scale) const {

@@ -55,6 +55,8 @@ class StandInDockWindow final : public QWidget {
   QRect frame_;
   Subscription changes_;
   void tellOwnTileItsSize();
+  // The tile titled kOwnTileTitle, if the Dock shows one.
+  const DockShape* ownTileShape() const;
   // The lists and tiles without the own tile's content, at `scale` pixels per point.
   QImage dockPicture(qreal scale) const;
   QImage picture_;  // null until drawn, and after the shapes change
