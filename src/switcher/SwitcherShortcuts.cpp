@@ -1,6 +1,7 @@
 #include "switcher/SwitcherShortcuts.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QObject>
@@ -81,6 +82,12 @@ void SwitcherShortcuts::runTap(const std::shared_ptr<Listener>& listener) {
   slice.start(1000);
   while (!self->isInterruptionRequested()) loop.exec();
   tapContext_ = nullptr;
+}
+
+void SwitcherShortcuts::waitUntilTapListens() const {
+  for (QDeadlineTimer deadline(10000); thread_ && thread_->isRunning() && !tapAvailable() && !deadline.hasExpired();) {
+    QThread::msleep(1);
+  }
 }
 
 void SwitcherShortcuts::waitForTap() {

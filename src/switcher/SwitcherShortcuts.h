@@ -80,6 +80,9 @@ class SwitcherShortcuts {
   void stop();
   // The tap thread runs.
   bool running() const { return thread_ != nullptr; }
+  // Blocks until the tap thread listens, or has ended without a tap, at most 10 s: an
+  // input event posted before then reaches no tap.
+  void waitUntilTapListens() const;
   // Blocks until the tap thread has handled the events posted to it before the call.
   void waitForTap();
 

@@ -61,8 +61,7 @@ struct Stage {
   }
 
   void post(const InputEvent& event) {
-    scene.system.desktop.postEvent(event);
-    scene.clock.shortcuts().waitForTap();
+    scene.postToTap(event);
     QCoreApplication::processEvents();
   }
   void commandDown() {
@@ -84,11 +83,6 @@ struct Stage {
   }
   void store(const std::string& bundle, const OpeningLayout& layout) {
     switcher::writeOpeningLayout(scene.defaults, bundle, layout);
-  }
-  // Posts to the tap and waits for it, leaving its steps queued for the main thread.
-  void postToTap(const InputEvent& event) {
-    scene.system.desktop.postEvent(event);
-    scene.clock.shortcuts().waitForTap();
   }
   // Delivers the queued calls the probe, the notification thread and the window binding
   // left for the clock, and nothing else.
@@ -386,8 +380,8 @@ TEST(DockSwitcher, AWindowBindingScheduledInAnOlderGestureDoesNothing) {
     });
     stage.scene.run(1.0 / 60);  // the pass over the verified button schedules the binding again
     if (newerGesture) {
-      stage.postToTap({Type::keyDown, 53, kCommand, {}});
-      stage.postToTap({Type::keyDown, 48, kCommand, {}});
+      stage.scene.postToTap({Type::keyDown, 53, kCommand, {}});
+      stage.scene.postToTap({Type::keyDown, 48, kCommand, {}});
       ASSERT_TRUE(stage.scene.clock.switcherGestureLive());
     }
     stage.scene.system.desktop.resetReadCounts();

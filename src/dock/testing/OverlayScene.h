@@ -122,6 +122,14 @@ class OverlayScene {
     }
   }
   double now() const { return system.clock.mediaTime(); }
+  // One event of the stand-in's input stream, posted once the switcher shortcuts' tap
+  // listens and handled by the tap before this returns; what the tap hands the main
+  // thread stays queued.
+  void postToTap(const platform::InputEvent& event) {
+    clock.shortcuts().waitUntilTapListens();
+    system.desktop.postEvent(event);
+    clock.shortcuts().waitForTap();
+  }
 
   kd::testing::TestFolder folder;
   platform::StandInSystem system;

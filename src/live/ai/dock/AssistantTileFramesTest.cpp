@@ -273,8 +273,7 @@ TEST(AssistantTileTracking, TheSwitcherPlaysTheStripFromTheSecondGestureOn) {
   ASSERT_TRUE(scene.tile->frames());
   dock::testing::OverlayScene& overlay = scene.scene;
   const auto post = [&](const platform::InputEvent& event) {
-    overlay.system.desktop.postEvent(event);
-    overlay.clock.shortcuts().waitForTap();
+    overlay.postToTap(event);
     QCoreApplication::processEvents();
   };
   using Type = platform::InputEvent::Type;
