@@ -4,7 +4,10 @@
 // decorations, three plain), the pointer far from the Dock. After it settles, the
 // program's and the X server's share of a core, the program's resident memory and its
 // overlay windows are read from /proc and the X server over 20 s; then once more with the
-// editor open and idle. Skipped, with a line saying why, where a tool is missing.
+// editor open and idle. Then a second program runs as the first, with the editor closed,
+// but on battery: in a mount namespace of its own whose power-supply class holds a
+// battery and an offline mains supply, where Automatic finishes stand still. Skipped,
+// with a line saying why, where a tool is missing.
 #include "artwork/compositor/PngData.h"
 #include "json/JsonFile.h"
 #include "records/LocalApp.h"
@@ -212,6 +215,60 @@ void measure(const char* label, qint64 program, qint64 server, const QProcessEnv
   std::fflush(stdout);
 }
 
+// The program started through dbus-run-session, beside a bus of its own, and run through
+// `wrapper` (a command line that ends by running its last argument) when there is one;
+// ended with SIGTERM as the launch goes.
+struct Launch {
+  Launch(const QString& program, const QStringList& wrapper, const QProcessEnvironment& environment) {
+    session.setProcessEnvironment(environment);
+    session.start(QStringLiteral("dbus-run-session"), QStringList{"--"} + wrapper + QStringList{program});
+    session.waitForStarted();
+    QThread::sleep(kSettleSeconds);
+    // The program is the child of dbus-run-session beside its bus: a wrapper runs it in
+    // its own place.
+    const QByteArray child =
+        run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(session.processId()), "kaleidrop"}, environment);
+    pid = child.split('\n').front().trimmed().toLongLong();
+  }
+  ~Launch() {
+    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+    session.waitForFinished(20000);
+  }
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+
+  QProcess session;
+  qint64 pid = 0;
+};
+
+// Runs the last argument in a mount namespace of its own where `supplies` stands for the
+// kernel's power-supply class; the program then replaces the shell, keeping its process.
+QStringList batteryWrapper(const QString& supplies) {
+  QStringList wrapper{"unshare", "--mount"};
+  if (::geteuid() != 0) wrapper << "--map-root-user";
+  return wrapper << "sh"
+                 << "-c"
+                 << "mount --bind \"$0\" /sys/class/power_supply && exec \"$1\"" << supplies;
+}
+
+// Why no program can run on a stand-in battery here; empty when one can.
+QString onBatteryRefusal() {
+  for (const char* tool : {"unshare", "mount"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+      return QString::fromLatin1(tool) + " is not installed";
+    }
+  }
+  if (!QFileInfo(QStringLiteral("/sys/class/power_supply")).isDir()) return "there is no power-supply class";
+  QTemporaryDir empty;
+  QStringList command = batteryWrapper(empty.path()) << "true";
+  QProcess probe;
+  probe.start(command.takeFirst(), command);
+  if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+    return "no mount namespace may be made here";
+  }
+  return {};
+}
+
 int atRest() {
   const QString program = QCoreApplication::applicationDirPath() + "/../bin/kaleidrop";
   for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwininfo", "wmctrl", "dbus-run-session"}) {
@@ -269,34 +326,47 @@ int atRest() {
   environment.insert("HOME", root.filePath("home"));
   environment.remove("QT_QPA_PLATFORM");
   environment.remove("DBUS_SESSION_BUS_ADDRESS");
-  QProcess windowManager, compositor, kaleidrop;
-  for (QProcess* process : {&windowManager, &compositor, &kaleidrop}) process->setProcessEnvironment(environment);
+  QProcess windowManager, compositor;
+  for (QProcess* process : {&windowManager, &compositor}) process->setProcessEnvironment(environment);
   windowManager.start(QStringLiteral("openbox"), {});
   compositor.start(QStringLiteral("xcompmgr"), {});
   QThread::sleep(1);
-  kaleidrop.start(QStringLiteral("dbus-run-session"), {"--", program});
-  kaleidrop.waitForStarted();
-  QThread::sleep(kSettleSeconds);
-  // The program is the child of dbus-run-session beside its bus.
-  const QByteArray child =
-      run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(kaleidrop.processId()), "kaleidrop"}, environment);
-  const qint64 pid = child.split('\n').front().trimmed().toLongLong();
-  if (pid > 0) {
-    closeEditor(pid, environment);
-    QThread::sleep(kSettleSeconds);
-    measure("at rest", pid, server.processId(), environment);
-    // A second launch brings the first one's editor forward and leaves.
-    QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(program, {});
-    second.waitForFinished(20000);
-    QThread::sleep(kSettleSeconds);
-    measure("at rest with the editor open", pid, server.processId(), environment);
-  } else {
-    std::printf("at rest: skipped, the program did not start\n");
+
+  {
+    Launch launch(program, {}, environment);
+    if (launch.pid > 0) {
+      closeEditor(launch.pid, environment);
+      QThread::sleep(kSettleSeconds);
+      measure("at rest", launch.pid, server.processId(), environment);
+      // A second launch brings the first one's editor forward and leaves.
+      QProcess second;
+      second.setProcessEnvironment(environment);
+      second.start(program, {});
+      second.waitForFinished(20000);
+      QThread::sleep(kSettleSeconds);
+      measure("at rest with the editor open", launch.pid, server.processId(), environment);
+    } else {
+      std::printf("at rest: skipped, the program did not start\n");
+    }
   }
-  if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
-  kaleidrop.waitForFinished(20000);
+
+  if (const QString refusal = onBatteryRefusal(); !refusal.isEmpty()) {
+    std::printf("at rest on battery: skipped, %s\n", qPrintable(refusal));
+  } else {
+    const QString supplies = root.filePath("power_supply");
+    writeFile(supplies + "/AC/type", "Mains\n");
+    writeFile(supplies + "/AC/online", "0\n");
+    writeFile(supplies + "/BAT0/type", "Battery\n");
+    Launch launch(program, batteryWrapper(supplies), environment);
+    if (launch.pid > 0) {
+      closeEditor(launch.pid, environment);
+      QThread::sleep(kSettleSeconds);
+      measure("at rest on battery", launch.pid, server.processId(), environment);
+    } else {
+      std::printf("at rest on battery: skipped, the program did not start\n");
+    }
+  }
+
   for (QProcess* process : {&compositor, &windowManager, &server}) {
     process->terminate();
     process->waitForFinished(5000);
