@@ -224,8 +224,8 @@ struct Launch {
     session.start(QStringLiteral("dbus-run-session"), QStringList{"--"} + wrapper + QStringList{program});
     session.waitForStarted();
     QThread::sleep(kSettleSeconds);
-    // The program is the child of dbus-run-session beside its bus: a wrapper runs it in
-    // its own place.
+    // The program is the child of dbus-run-session beside its bus; a wrapper ends by
+    // running it in the wrapper's own process.
     const QByteArray child =
         run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(session.processId()), "kaleidrop"}, environment);
     pid = child.split('\n').front().trimmed().toLongLong();
