@@ -177,8 +177,11 @@ InspectorColumn::InspectorColumn(InspectorModel& model, const UsagePreviews& usa
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   guardScrollWheel(scroll_);
+  // Once the user scrolls, an opened section no longer pulls the view back as it grows.
+  connect(scroll_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { opening_ = nullptr; });
   auto* stackWidget = new QWidget(scroll_);
   sections_ = stackWidget;
+  sections_->installEventFilter(this);
   auto* stack = new QVBoxLayout(stackWidget);
   stack->setContentsMargins(0, 0, 10, 0);
   stack->setSpacing(3);
@@ -285,8 +288,16 @@ void InspectorColumn::toggleRow(InspectorSection section) {
 bool InspectorColumn::eventFilter(QObject* watched, QEvent* event) {
   // An opened section scrolls into view as it grows, its header first when it is
   // taller than the column.
-  if (event->type() == QEvent::Resize && watched == opening_ && hostingPane_ == nullptr) {
-    scroll_->ensureWidgetVisible(opening_, 0, 0);
+  // The scrolled stack grows after the row does, and only then can the view reach the
+  // row's end.
+  const bool grown = watched == opening_ || (opening_ != nullptr && watched == sections_);
+  if (event->type() == QEvent::Resize && grown && hostingPane_ == nullptr) {
+    // Qt centres a widget taller than the view, which hides its header.
+    if (opening_->height() > scroll_->viewport()->height()) {
+      scroll_->verticalScrollBar()->setValue(opening_->y());
+    } else {
+      scroll_->ensureWidgetVisible(opening_, 0, 0);
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -227,28 +227,44 @@ TEST(InspectorColumn, OpenRowsSurviveSelectionChanges) {
   EXPECT_EQ(f.column.openSections().titles(), (std::vector<std::string>{"Color", "Percentage"}));
 }
 
-// In a short column, a section opened below the fold scrolls into view.
-TEST(InspectorColumn, AnOpenedSectionScrollsIntoView) {
-  ColumnFixture f;
-  f.selectProfile(Product::claude);
-  f.column.resize(420, 300);
-  f.column.show();
-  f.open(InspectorSection::artwork);
-  f.open(InspectorSection::color);
-  f.open(InspectorSection::usage);
-  QCoreApplication::processEvents();
-  auto* scroll = f.column.findChild<QScrollArea*>();
-  ASSERT_TRUE(scroll);
-  scroll->verticalScrollBar()->setValue(0);
-  const InspectorRow* emblem = f.column.row(InspectorSection::emblem);
-  const auto shownInView = [&](const QWidget* row) {
-    const QRect inView(row->mapTo(scroll->viewport(), QPoint()), row->size());
-    return scroll->viewport()->rect().contains(inView.topLeft()) && inView.top() < scroll->viewport()->height();
+// In a short column, a section opened below the fold scrolls into view: whole when it
+// fits, header first when it is taller than the column.
+TEST(InspectorColumn, AnOpenedSectionScrollsIntoViewHeaderFirst) {
+  struct Case {
+    int height;
+    bool taller;  // the opened section is taller than the view
   };
-  ASSERT_FALSE(shownInView(emblem));
-  f.open(InspectorSection::emblem);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(shownInView(emblem));
+  for (const Case c : {Case{300, false}, Case{110, true}}) {
+    SCOPED_TRACE(c.height);
+    ColumnFixture f;
+    f.selectProfile(Product::claude);
+    f.column.resize(420, c.height);
+    f.column.show();
+    f.open(InspectorSection::artwork);
+    f.open(InspectorSection::color);
+    f.open(InspectorSection::usage);
+    QCoreApplication::processEvents();
+    auto* scroll = f.column.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+    const InspectorRow* emblem = f.column.row(InspectorSection::emblem);
+    const auto top = [&] { return emblem->mapTo(scroll->viewport(), QPoint()).y(); };
+    ASSERT_GE(top(), scroll->viewport()->height());
+    f.open(InspectorSection::emblem);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(emblem->height() > scroll->viewport()->height(), c.taller);
+    if (c.taller) {
+      EXPECT_EQ(top(), 0);
+    } else {
+      EXPECT_GE(top(), 0);
+      EXPECT_LE(top() + emblem->height(), scroll->viewport()->height());
+    }
+    // Once the user has scrolled, the section growing leaves the view where it is.
+    scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    f.column.row(InspectorSection::emblem)->setMinimumHeight(emblem->height() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  }
 }
 
 TEST(InspectorColumn, RowsBySelectionWithoutPanesThatDoNotExistYet) {

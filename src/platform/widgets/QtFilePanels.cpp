@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ApplicationChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -50,6 +51,10 @@ QString existingFolder(const std::string& path) {
   const QString folder = QString::fromStdString(path);
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
+
+// Without a folder of its own, a panel opens in the user's home: the program's working
+// folder means nothing to someone who started it from a menu.
+QString orHome(const QString& folder) { return folder.isEmpty() ? QDir::homePath() : folder; }
 
 // An open dialog in which a package folder of an allowed type (a bundle, an Icon
 // Composer document) is the user's choice, not a folder to browse: confirming it, or
@@ -136,7 +141,7 @@ std::vector<std::string> QtFilePanels::chooseInFolders(const OpenPanelRequest& r
     }
     dialog.setSidebarUrls(sidebar);
   }
-  if (!start.isEmpty()) dialog.setDirectory(start);
+  dialog.setDirectory(orHome(start));
 
   if (dialog.exec() != QDialog::Accepted) return {};
   std::vector<std::string> chosen;
@@ -152,7 +157,7 @@ std::optional<std::string> QtFilePanels::chooseSaveFile(const SavePanelRequest& 
   if (!request.allowedTypes.empty())
     dialog.setDefaultSuffix(form(request.allowedTypes.front()).patterns.front().mid(2));
   if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdString(request.title));
-  if (const QString folder = existingFolder(request.directory); !folder.isEmpty()) dialog.setDirectory(folder);
+  dialog.setDirectory(orHome(existingFolder(request.directory)));
   if (!request.suggestedName.empty()) dialog.selectFile(QString::fromStdString(request.suggestedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();

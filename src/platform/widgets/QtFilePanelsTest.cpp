@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kd::platform {
 namespace {
@@ -75,6 +77,24 @@ TEST_F(QtFilePanelsTest, SavePanelProposesTheNameAndGivesThePlace) {
   EXPECT_EQ(panels.chooseSaveFile(request), folder.file("apps/Safari.png"));
   whenShown([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_EQ(panels.chooseSaveFile(request), std::nullopt);
+}
+
+// A request without a folder opens in the user's home, never in the program's working folder.
+TEST_F(QtFilePanelsTest, PanelsWithoutAFolderOpenAtHome) {
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.file("apps/Sub"))));
+  std::vector<std::string> shownIn;
+  const auto look = [&shownIn](QFileDialog& dialog) {
+    shownIn.push_back(dialog.directory().path().toStdString());
+    dialog.reject();
+  };
+  whenShown(look);
+  panels.chooseSaveFile(SavePanelRequest{.allowedTypes = {FileType::png}, .suggestedName = "Safari.png"});
+  whenShown(look);
+  panels.chooseFiles(OpenPanelRequest{.allowedTypes = {FileType::png}});
+  QDir::setCurrent(working);
+  const std::string home = QDir::homePath().toStdString();
+  EXPECT_EQ(shownIn, (std::vector<std::string>{home, home}));
 }
 
 }  // namespace
