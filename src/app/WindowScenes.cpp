@@ -40,14 +40,23 @@ QWidget* WindowScenes::open(const QString& id) {
     connect(scene.window, &QObject::destroyed, this, [] { QTimer::singleShot(1000, [] { malloc_trim(0); }); });
     applyPolicy(scene.window);
     place(scene.window, id);
+    // A window sized to its content grows as the content arrives, and may outgrow its place.
+    scene.window->installEventFilter(this);
   }
   if (scene.window->isMinimized()) scene.window->setWindowState(scene.window->windowState() & ~Qt::WindowMinimized);
   scene.window->show();
   scene.window->raise();
   scene.window->activateWindow();
-  // A window whose content settles its size as it shows may have outgrown its place.
-  QTimer::singleShot(0, scene.window, [window = scene.window.data()] { keepOnScreen(window); });
   return scene.window;
+}
+
+bool WindowScenes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+    // The frame's new geometry is known once the event is handled.
+    auto* window = static_cast<QWidget*>(watched);
+    QTimer::singleShot(0, window, [window] { keepOnScreen(window); });
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 QWidget* WindowScenes::window(const QString& id) const {

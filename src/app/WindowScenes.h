@@ -48,6 +48,9 @@ class WindowScenes : public QObject {
   // The program's activation policy; refuses the accessory policy without a tray.
   bool setPolicy(ActivationPolicy policy);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct Scene {
     Build build;
@@ -55,7 +58,7 @@ class WindowScenes : public QObject {
   };
   void applyPolicy(QWidget* window) const;
   void place(QWidget* window, const QString& id) const;
-  // Moves a shown window whose frame leaves its screen back inside it.
+  // Moves a shown window whose frame leaves its screen back inside it, centred.
   static void keepOnScreen(QWidget* window);
 
   std::function<bool()> trayAvailable_;

@@ -97,6 +97,15 @@ TEST(WindowScenes, AWindowOpensInsideTheEditorsScreenAndComesBackFromTheTaskBar)
       << settings->geometry().x() << "," << settings->geometry().y();
   EXPECT_EQ(settings->geometry().center().x(), available.center().x());
 
+  // A window sized to its content that grows once shown comes back onto the screen.
+  scenes.declare("share-card", [] { return new QLabel("preparing"); });
+  QWidget* card = scenes.open("share-card");
+  QCoreApplication::processEvents();
+  card->resize(available.width() * 3 / 4, available.height() * 3 / 4);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(available.contains(card->geometry())) << card->geometry().x() << "," << card->geometry().y();
+  EXPECT_EQ(card->geometry().center(), placedWindow(card->size(), available).center());
+
   // A second start opens the editor: a minimized one is brought back.
   editor->showMinimized();
   ASSERT_TRUE(editor->isMinimized());
