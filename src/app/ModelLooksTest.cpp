@@ -48,10 +48,11 @@ class LookSheetTest : public LooksFixture, public LookSheetProbe {
     return bundle("Applications/" + name + ".app", "com.example." + name);
   }
 
-  std::unique_ptr<LookSheet> sheet(const LookSheetRoute& route = {}) {
+  std::unique_ptr<LookSheet> sheet(const LookSheetRoute& route = {}, QWidget* window = nullptr) {
     // Each sheet has its adapter, kept until the test ends: sheets may outlive their turn.
     ModelLooks& looks = *adapters.emplace_back(std::make_unique<ModelLooks>(*model));
-    auto made = std::make_unique<LookSheet>(looks, defaults, standIn.filePanels, route, [this] { ++dismissals; });
+    auto made = std::make_unique<LookSheet>(
+        looks, defaults, standIn.filePanels, route, [this] { ++dismissals; }, window);
     made->show();
     return made;
   }
@@ -99,7 +100,10 @@ TEST_F(LookSheetTest, TheSaveFormSaysWhatTheLookWillCarry) {
 TEST_F(LookSheetTest, SavingTurnsTheFormIntoThePreviewOnceTheNameIsFree) {
   configure({painted("Editor", Qt::blue)});
   model = makeModel();
-  const auto form = sheet();
+  QWidget window;
+  window.setGeometry(100, 100, 1000, 700);
+  window.show();
+  const auto form = sheet({}, &window);
   auto* name = form->findChild<QLineEdit*>();
   name->setText(" \n ");
   EXPECT_FALSE(button(*form, "Save & Preview…")->isEnabled());
@@ -110,6 +114,7 @@ TEST_F(LookSheetTest, SavingTurnsTheFormIntoThePreviewOnceTheNameIsFree) {
   EXPECT_EQ(form->look()->name, "Dusk");
   EXPECT_EQ(model->looks().savedLooks().back().name, "Dusk");
   EXPECT_EQ(form->width(), 570);
+  EXPECT_EQ(form->frameGeometry().center(), window.frameGeometry().center()) << "stays centred on its window";
   for (const QString& text :
        {QString("Dusk"), QString("Choose apps to preview together. Each keeps its own artwork and emblem."),
         QString("For icons with separate appearances, this applies to Light only."), QString("Select apps below")}) {

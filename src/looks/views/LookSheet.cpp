@@ -293,6 +293,12 @@ void LookSheet::render() {
   content_->show();
   setEnabled(!model_.lookBatchBusy());
   adjustSize();
+  // Like a sheet, it stays centred on its window as its content changes size.
+  if (isVisible() && parentWidget() != nullptr) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(parentWidget()->window()->frameGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 QWidget* LookSheet::saveForm() {

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -234,17 +235,22 @@ QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& co
 void AppIconUnlockCelebration::place() {
   const QWidget* host = parentWidget();
   // What the user works with stays uncovered where it can: buttons, fields and sliders.
+  // Scroll bars line the edges, and one partly covered is still reached around the card.
   std::vector<QRect> controls;
   for (const QWidget* child : host->findChildren<QWidget*>()) {
-    if (child == this || isAncestorOf(child) || !child->isVisible()) continue;
+    // Menus and sheets are windows of their own, not on the host's surface.
+    if (child == this || isAncestorOf(child) || !child->isVisible() || child->window() != host) continue;
+    const bool slider =
+        qobject_cast<const QAbstractSlider*>(child) != nullptr && qobject_cast<const QScrollBar*>(child) == nullptr;
     if (qobject_cast<const QAbstractButton*>(child) == nullptr && qobject_cast<const QLineEdit*>(child) == nullptr &&
         qobject_cast<const QComboBox*>(child) == nullptr && qobject_cast<const QAbstractSpinBox*>(child) == nullptr &&
-        qobject_cast<const QAbstractSlider*>(child) == nullptr) {
+        !slider) {
       continue;
     }
     controls.push_back(QRect(child->mapTo(host, QPoint()), child->size()));
   }
   move(uncoveredSpot(size(), host->rect().marginsRemoved(QMargins(kMargin, kMargin, kMargin, kMargin)), controls));
+  raise();
 }
 
 void AppIconUnlockCelebration::follow(const QWidget* closing) {
@@ -277,9 +283,11 @@ bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {
       (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
     follow(event->type() == QEvent::Hide ? window : nullptr);
   }
-  // The host's controls are laid out once it shows, and move when it is resized.
-  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-    place();
+  // The host's controls are laid out once it shows, and move when it is resized; a
+  // sheet that builds new content adds controls that would cover the card.
+  const bool added = event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType();
+  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show || added)) {
+    if (!added) place();  // an added widget is not built yet
     QTimer::singleShot(0, this, &AppIconUnlockCelebration::place);
   }
   return QWidget::eventFilter(watched, event);

@@ -11,8 +11,10 @@
 #include <QDialogButtonBox>
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -147,6 +149,25 @@ TEST_F(CelebrationCard, ShowsWhileARewardWaitsInTheBottomRightCorner) {
   editor.resize(901, 600);
   EXPECT_FALSE(card->geometry().intersects(exportButton->geometry()));
   EXPECT_EQ(card->geometry().right(), 901 - 25);
+  const QRect placed = card->geometry();
+
+  // A window of the editor's, such as an open menu, is not on the editor's surface, wherever it is.
+  auto* menuButton = new QPushButton("Fiery", &editor);
+  menuButton->setWindowFlags(Qt::Popup);
+  menuButton->setGeometry(placed);
+  menuButton->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(card->geometry(), placed);
+  delete menuButton;
+
+  // Nor does a scroll bar along the edge move it.
+  auto* scrollBar = new QScrollBar(Qt::Vertical, &editor);
+  scrollBar->setGeometry(placed.right() - 20, 0, 14, 600);
+  scrollBar->show();
+  editor.resize(901, 601);
+  editor.resize(901, 600);
+  EXPECT_EQ(card->geometry(), placed);
+  delete scrollBar;
 
   // A further unlock while shown changes only the texts; the first in reward order leads.
   rewards.record({.imported = true, .badge = true}, true);
@@ -205,6 +226,15 @@ TEST_F(CelebrationCard, LiesOnAnOpenSheetClearOfItsControls) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
   rewards.record({.savedLook = true}, true);
   expectOnSheetClearOfButtons(sheet);
+
+  // The sheet builds new content under the card: the card stays on top.
+  auto* list = new QListWidget(sheet);
+  list->setGeometry(sheet->rect());
+  list->show();
+  QCoreApplication::processEvents();
+  const QWidget* onTop = sheet->childAt(card->geometry().center());
+  EXPECT_TRUE(onTop == card.get() || card->isAncestorOf(onTop));
+  delete list;
 
   // Closing the sheet brings the card back to the editor.
   delete sheet;
