@@ -287,11 +287,10 @@ void InspectorColumn::toggleRow(InspectorSection section) {
 
 bool InspectorColumn::eventFilter(QObject* watched, QEvent* event) {
   // An opened section scrolls into view as it grows, its header first when it is
-  // taller than the column.
-  // The scrolled stack grows after the row does, and only then can the view reach the
-  // row's end.
+  // taller than the column. The scrolled stack grows after the row does, and only then
+  // can the view reach the row's end.
   const bool grown = watched == opening_ || (opening_ != nullptr && watched == sections_);
-  if (event->type() == QEvent::Resize && grown && hostingPane_ == nullptr) {
+  if (event->type() == QEvent::Resize && grown && opening_->isVisible() && hostingPane_ == nullptr) {
     // Qt centres a widget taller than the view, which hides its header.
     if (opening_->height() > scroll_->viewport()->height()) {
       scroll_->verticalScrollBar()->setValue(opening_->y());
