@@ -75,7 +75,8 @@ bool WindowScenes::setPolicy(ActivationPolicy policy) {
 
 void WindowScenes::keepOnScreen(QWidget* window) {
   const QScreen* screen = window->screen();
-  if (screen == nullptr || !window->isVisible()) return;
+  // A maximized or full-screen window is where the user put it.
+  if (screen == nullptr || !window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
   const QRect available = screen->availableGeometry();
   if (available.contains(window->frameGeometry())) return;
   window->setGeometry(placedWindow(window->size(), available));
