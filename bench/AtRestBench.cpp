@@ -29,6 +29,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -251,13 +252,17 @@ QStringList batteryWrapper(const QString& supplies) {
                  << "mount --bind \"$0\" /sys/class/power_supply && exec \"$1\"" << supplies;
 }
 
+// The first of `tools` that is not installed; empty when all are.
+QString missingTool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QString::fromLatin1(tool);
+  }
+  return {};
+}
+
 // Why no program can run on a stand-in battery here; empty when one can.
 QString onBatteryRefusal() {
-  for (const char* tool : {"unshare", "mount"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-      return QString::fromLatin1(tool) + " is not installed";
-    }
-  }
+  if (const QString tool = missingTool({"unshare", "mount"}); !tool.isEmpty()) return tool + " is not installed";
   if (!QFileInfo(QStringLiteral("/sys/class/power_supply")).isDir()) return "there is no power-supply class";
   QTemporaryDir empty;
   QStringList command = batteryWrapper(empty.path()) << "true";
@@ -271,11 +276,11 @@ QString onBatteryRefusal() {
 
 int atRest() {
   const QString program = QCoreApplication::applicationDirPath() + "/../bin/kaleidrop";
-  for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xwininfo", "wmctrl", "dbus-run-session"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-      std::printf("at rest: skipped, %s is not installed\n", tool);
-      return 0;
-    }
+  if (const QString tool =
+          missingTool({"Xvfb", "openbox", "xcompmgr", "xdotool", "xwininfo", "wmctrl", "dbus-run-session"});
+      !tool.isEmpty()) {
+    std::printf("at rest: skipped, %s is not installed\n", qPrintable(tool));
+    return 0;
   }
   if (!QFileInfo(program).isExecutable()) {
     std::printf("at rest: skipped, no program at %s\n", qPrintable(program));
