@@ -118,8 +118,9 @@ void SafariPreview::tick() {
   const std::optional<LocalApp> finishing = app_ && app_->hasLiveFinish() ? app_ : std::nullopt;
   const QRectF square = iconSquare();
   const QRectF onScreen(mapToGlobal(square.topLeft().toPoint()), square.size());
-  frame_ =
-      finish_.render(view_.frameImage(pixels), finishing ? &*finishing : nullptr, onScreen, std::nullopt, true, pixels);
+  // Finished as the Dock tile finishes the compass, so the preview moves as the tile does.
+  frame_ = finish_.render(view_.frameImage(pixels), finishing ? &*finishing : nullptr, onScreen, std::nullopt, false,
+                          pixels);
   update();
 }
 

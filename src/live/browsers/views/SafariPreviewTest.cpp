@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QTest>
@@ -84,6 +85,31 @@ TEST(SafariPreview, DrawsAtThePreviewsOwnPixels) {
   preview.tick();
   const int pixels = static_cast<int>(std::ceil(300 * preview.devicePixelRatioF()));
   EXPECT_EQ(preview.frame().size(), QSize(pixels, pixels));
+}
+
+// The preview's finish runs as the Dock tile's does, not as an editor preview's.
+TEST(SafariPreview, LaysTheFinishAsTheDockTileDoes) {
+  platform::ManualClock clock;
+  platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
+  std::vector<bool> editorFlags;
+  Renderers renderers;
+  renderers.shaderPass = [&](const LocalApp&, const IconShader&, const QImage& base, int, double) -> ShaderFrames {
+    return [&, base](const ShaderFrameInput& input) {
+      editorFlags.push_back(input.editor);
+      return base;
+    };
+  };
+  LocalApp safari{.id = QUuid::createUuid(), .url = QUrl::fromLocalFile("/Applications/Safari.app")};
+  safari.safariCompass = juice();
+  safari.style.iconShader = IconShader{.effect = ShaderEffect::foil, .motion = ShaderMotion::always};
+  SafariPreview preview(nullptr, clock, desktop.motion(), renderers);
+  preview.resize(200, 200);
+  preview.setSide(128);
+  preview.setApp(safari);
+  preview.setFace(juice());
+  preview.tick();
+  ASSERT_FALSE(editorFlags.empty());
+  EXPECT_EQ(std::count(editorFlags.begin(), editorFlags.end(), true), 0);
 }
 
 }  // namespace
