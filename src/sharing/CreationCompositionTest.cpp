@@ -1,9 +1,13 @@
 #include "sharing/CreationComposition.h"
 
+#include "artwork/controls/symbols/StudioMarkDrawing.h"
+
 #include <gtest/gtest.h>
 #include <QPainter>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kd::sharing {
 namespace {
@@ -94,8 +98,7 @@ TEST(CreationCompositionTest, MarksAndArrowsTakeTheBackdropsMarkColour) {
       {CardBackdrop::fern, Qt::white, 0.9},     {CardBackdrop::custom, Qt::white, 0.9},
   };
   const AnimationTint custom = tint(QColor(30, 120, 60), QColor(90, 20, 20));
-  // The glyph's left side (its diamond is cut from the middle) and the arrow's shaft.
-  const QPointF glyph(170, 330);
+  // The arrow's shaft; the glyph's colour shows through its mask, tested below.
   const QPointF arrow(126.5, 180);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(rawValue(c.backdrop)));
@@ -106,7 +109,7 @@ TEST(CreationCompositionTest, MarksAndArrowsTakeTheBackdropsMarkColour) {
                                             .backdrop = c.backdrop,
                                             .tint = custom}
                             .render(kScale);
-    for (const QPointF point : {glyph, arrow}) {
+    for (const QPointF point : {arrow}) {
       const QColor under = at(plain, point);
       auto blend = [&](int mark, int backdrop) {
         return static_cast<int>(std::lround(c.opacity * mark + (1 - c.opacity) * backdrop));
@@ -210,6 +213,42 @@ TEST(CreationCompositionTest, TheBrandAsksForItsMarks) {
     for (const QPointF p : c.marked) EXPECT_FALSE(near(at(card, p), at(plain, p), 20)) << p.x() << "," << p.y();
     for (const QPointF p : c.plain) EXPECT_TRUE(near(at(card, p), at(plain, p), 2)) << p.x() << "," << p.y();
   }
+}
+
+// The glyph is a block of the mark's colour (white at 0.9 on the dark backdrop) showing
+// through the eight-petal brand mark: clear off the petals, and at each pixel as strong as
+// the mark is opaque there.
+TEST(CreationCompositionTest, TheGlyphIsTheMarkColourMaskedByTheBrandMark) {
+  const QImage plain = CreationComposition{.backdrop = CardBackdrop::dark}.render(kScale);
+  const QImage card = CreationComposition{.brand = CreationBrand::glyph, .backdrop = CardBackdrop::dark}.render(kScale);
+  // A 32-point block centred at the bottom, 14 points above the edge of the square card.
+  const QRect glyph = QRectF(164 * kScale, 314 * kScale, 32 * kScale, 32 * kScale).toRect();
+  QImage mask(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter painter(&mask);
+    painter.scale(kScale, kScale);
+    drawStudioMark(painter, 32, Qt::black);
+  }
+  int clear = 0, marked = 0, wrong = 0;
+  for (int y = 0; y < glyph.height(); ++y) {
+    for (int x = 0; x < glyph.width(); ++x) {
+      const QPoint p = glyph.topLeft() + QPoint(x, y);
+      const double alpha = 0.9 * mask.pixelColor(x, y).alphaF();
+      const QColor under = plain.pixelColor(p);
+      const auto blend = [&](int backdrop) {
+        return static_cast<int>(std::lround(alpha * 255 + (1 - alpha) * backdrop));
+      };
+      const QColor expected(blend(under.red()), blend(under.green()), blend(under.blue()));
+      (alpha == 0 ? clear : marked) += 1;
+      if (!near(card.pixelColor(p), expected) && wrong++ == 0) {
+        ADD_FAILURE() << "at " << x << "," << y << ": " << text(card.pixelColor(p)) << " vs " << text(expected);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(clear, glyph.width() * glyph.height() / 5) << "the ring leaves its centre and corners clear";
+  EXPECT_GT(marked, glyph.width() * glyph.height() / 2);
 }
 
 TEST(CreationCompositionTest, ChoicesAreReadFromTheirExactLabels) {

@@ -1,7 +1,10 @@
 #include "sharing/StudioBrandArtwork.h"
 
+#include "artwork/controls/symbols/StudioMarkDrawing.h"
+
 #include <QPainter>
-#include <QPainterPath>
+
+#include <algorithm>
 
 namespace kd::sharing {
 
@@ -14,20 +17,17 @@ const QImage& studioWordmark() {
 }
 
 void drawStudioGlyph(QPainter& painter, const QRectF& rect, const QColor& color) {
-  // The proportions of the program's mark: a rounded tile with a diamond standing in it.
-  const double unit = rect.width() / 46.0;
-  const QRectF tile = rect.adjusted(2 * unit, 2 * unit, -2 * unit, -2 * unit);
-  QPainterPath glyph;
-  glyph.addRoundedRect(tile, 11 * unit, 11 * unit);
-  const QPointF c = tile.center();
-  QPainterPath diamond;
-  diamond.addPolygon(QPolygonF{QPointF(c.x(), c.y() - 12 * unit), QPointF(c.x() + 8 * unit, c.y() + 3 * unit),
-                               QPointF(c.x(), c.y() + 11 * unit), QPointF(c.x() - 8 * unit, c.y() + 3 * unit)});
-  diamond.closeSubpath();
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(glyph.subtracted(diamond), color);
-  painter.restore();
+  const QRect device = painter.transform().mapRect(rect).toAlignedRect();
+  if (device.isEmpty()) return;
+  QImage mark(device.size(), QImage::Format_ARGB32_Premultiplied);
+  mark.fill(Qt::transparent);
+  {
+    QPainter petals(&mark);
+    // Drawn in the card's points, so that the petals' borders keep their width.
+    petals.scale(device.width() / rect.width(), device.height() / rect.height());
+    drawStudioMark(petals, std::min(rect.width(), rect.height()), Qt::black);
+  }
+  drawMasked(painter, mark, rect, color);
 }
 
 void drawMasked(QPainter& painter, const QImage& mask, const QRectF& rect, const QColor& color) {

@@ -14,8 +14,8 @@ namespace kd::sharing {
 // (thread-safe); null when it is missing or unreadable.
 const QImage& studioWordmark();
 
-// The brand glyph filling `rect` in `color`: the program's rounded tile with its diamond
-// cut out, still.
+// The brand glyph filling `rect` in `color`: a block of the colour masked by the
+// program's brand mark, its petals in place.
 void drawStudioGlyph(QPainter& painter, const QRectF& rect, const QColor& color);
 
 // `mask`'s alpha filled with `color`, stretched over `rect`.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QWidget>
 
 namespace kd {
@@ -68,6 +69,17 @@ TEST_F(OrnamentsTest, TheMarkUnfoldsOnceUnlessMotionIsReducedOrItIsStill) {
       EXPECT_EQ(early, assembled) << c.name;
     }
   }
+}
+
+// The mark is ornament: a screen reader walking its window passes over it.
+TEST_F(OrnamentsTest, TheMarkIsHiddenFromAssistiveTechnologies) {
+  QWidget window;
+  auto* mark = new StudioMark(true, reduceMotion(), now(), &window);
+  mark->resize(46, 46);
+  window.show();
+  const QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(mark);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->state().invisible);
 }
 
 // A card is clear until shown, eases to opaque and stays so; under Reduce Motion it is

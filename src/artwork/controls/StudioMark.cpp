@@ -1,48 +1,41 @@
 #include "artwork/controls/StudioMark.h"
 
 #include "artwork/compositor/EaseOut.h"
+#include "artwork/controls/symbols/StudioMarkDrawing.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
 namespace kd {
 namespace {
 
-// The mark in a square of side `side` at the origin, each petal unfolded as far as
-// `progress` gives, in `primary` ink.
-void drawMark(QPainter& painter, double side, const QColor& primary, const std::function<double(int)>& progress) {
-  QColor fill = primary, border = primary;
-  fill.setAlphaF(0.22F);
-  border.setAlphaF(0.75F);
-  const double petal = side * 0.4;
-  // The border lies inside the petal.
-  const QRectF body(-petal / 2 + 0.5, -petal / 2 + 0.5, petal - 1, petal - 1);
-  QPainterPath shape;
-  shape.addRoundedRect(body, side * 0.085 - 0.5, side * 0.085 - 0.5);
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.translate(side / 2, side / 2);
-  for (int i = 0; i < StudioMark::kPetals; ++i) {
-    const double p = std::clamp(progress(i), 0.0, 1.0);
-    if (p <= 0) continue;
-    painter.save();
-    painter.rotate(45.0 * i);
-    painter.translate(0, -side * 0.275 * p);
-    painter.setOpacity(p);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
-    painter.drawPath(shape);
-    painter.restore();
+// The mark is ornament: assistive technologies pass over it.
+class HiddenStudioMark : public QAccessibleWidget {
+ public:
+  explicit HiddenStudioMark(QWidget* mark) : QAccessibleWidget(mark, QAccessible::NoRole) {}
+  QAccessible::State state() const override {
+    QAccessible::State hidden = QAccessibleWidget::state();
+    hidden.invisible = true;
+    return hidden;
   }
-  painter.restore();
+};
+
+QAccessibleInterface* hiddenStudioMark(const QString&, QObject* object) {
+  auto* mark = qobject_cast<StudioMark*>(object);
+  return mark ? new HiddenStudioMark(mark) : nullptr;
 }
 
 }  // namespace
 
 StudioMark::StudioMark(bool animated, std::function<bool()> reduceMotion, std::function<double()> now, QWidget* parent)
     : QWidget(parent), animated_(animated), reduceMotion_(std::move(reduceMotion)), now_(std::move(now)) {
+  static const bool factory = [] {
+    QAccessible::installFactory(hiddenStudioMark);
+    return true;
+  }();
+  (void)factory;
   setAttribute(Qt::WA_TranslucentBackground);
   frames_.setInterval(1000 / 60);
   connect(&frames_, &QTimer::timeout, this, [this] { update(); });
@@ -67,8 +60,8 @@ void StudioMark::paintEvent(QPaintEvent*) {
     frames_.start();
   }
   QPainter painter(this);
-  drawMark(painter, std::min(width(), height()), palette().color(QPalette::WindowText),
-           [&](int i) { return done ? 1.0 : petalProgress(i, elapsed); });
+  drawStudioMark(painter, std::min(width(), height()), palette().color(QPalette::WindowText),
+                 [&](int i) { return done ? 1.0 : petalProgress(i, elapsed); });
 }
 
 }  // namespace kd
