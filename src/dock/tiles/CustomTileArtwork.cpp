@@ -13,23 +13,17 @@ bool admitsCustomTile(const LocalApp& app) {
 CustomTileArtwork chooseCustomTileArtwork(const LocalApp& app, const Renderers& renderers) {
   const LocalAppArtwork artwork(app, renderers);
   CustomTileArtwork choice;
-  const bool player = app.livePlayer().has_value();
-  // The composed icon as view image and base, else the bare base with no view image.
-  const auto composedOrBase = [&] {
-    choice.viewImage = artwork.composedIcon();
-    choice.decorationBase = choice.viewImage.isNull() ? artwork.base() : choice.viewImage;
-  };
-  if (!player && app.activeShader()) {
+  // A shader whose scene cannot be built leaves the tile as if it had none.
+  const QImage still =
+      !app.livePlayer() && app.activeShader() && renderers.shaderStill ? renderers.shaderStill(app) : QImage();
+  if (!still.isNull()) {
     choice.shaderScene = true;
     choice.canvasScale = app.activeShader()->canvasScale();
-    choice.viewImage = renderers.shaderStill ? renderers.shaderStill(app) : QImage();
-    if (choice.canvasScale > 1) {
-      choice.decorationBase = artwork.composedIcon();
-    } else {
-      choice.decorationBase = choice.viewImage.isNull() ? artwork.base() : choice.viewImage;
-    }
+    choice.viewImage = still;
+    choice.decorationBase = choice.canvasScale > 1 ? artwork.composedIcon() : still;
   } else if (app.hasArtworkEdits()) {
-    composedOrBase();
+    choice.viewImage = artwork.composedIcon();
+    choice.decorationBase = choice.viewImage.isNull() ? artwork.base() : choice.viewImage;
   } else {
     choice.decorationBase = artwork.base();
   }

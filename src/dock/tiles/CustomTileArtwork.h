@@ -27,7 +27,8 @@ struct CustomTileArtwork {
 };
 
 // The artwork of an admitted app. Apps with a shader that are not music players run
-// their shader scene, whose still comes from the renderers (none without one).
+// their shader scene when the renderers build one (its still shows until it moves);
+// without a scene a tile shows the composed icon of its artwork edits, or nothing.
 CustomTileArtwork chooseCustomTileArtwork(const LocalApp& app, const Renderers& renderers);
 
 }  // namespace kd

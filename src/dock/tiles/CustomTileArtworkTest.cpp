@@ -100,7 +100,9 @@ TEST(CustomTileArtwork, TheArtworkTableRowByRow) {
       {"shader overflowing the icon", withEmblem(withShader(editor(), ShaderEffect::fire)), true, 1.46, Is::still,
        Is::composed},
       {"shader within the icon", withEmblem(withShader(editor())), true, 1, Is::still, Is::still},
-      {"shader within the icon, no still", noStill, true, 1, Is::none, Is::base},
+      // A scene that cannot be built leaves the artwork edits, or nothing but the base.
+      {"shader without a scene", noStill, false, 1, Is::none, Is::base},
+      {"shader without a scene, artwork edits", withEmblem(noStill), false, 1, Is::composed, Is::composed},
       {"artwork edits", withEmblem(editor()), false, 1, Is::composed, Is::composed},
       {"decorations only", withLights(editor()), false, 1, Is::none, Is::base},
       {"player with artwork edits and a shader", withShader(withEmblem(player("com.spotify.client"))), false, 1,

@@ -365,6 +365,22 @@ TEST(DockCustomTiles, DecorationOnlyTilesShowNoArtworkOverTheDockIconButNativeFr
   EXPECT_EQ(frame->pixelColor(128, 128), QColor(Qt::blue));
 }
 
+// A shader whose scene cannot be built leaves the tile on its artwork edits, on the Dock,
+// the switcher and the native tile alike.
+TEST(DockCustomTiles, ATileWithoutABuildableSceneShowsTheComposedIcon) {
+  Harness h(true);
+  h.renderers.shaderStill = [](const LocalApp&) { return QImage(); };
+  const LocalApp app = withIconShader(withYellowEmblem(safari()), kMovingShader);
+  h.tiles.configure({app});
+  const QImage composed = LocalAppArtwork(app, h.renderers).composedIcon();
+  ASSERT_FALSE(composed.isNull());
+  CustomTile& tile = h.tile(app);
+  EXPECT_EQ(tile.artwork(true).image(), composed);
+  EXPECT_EQ(tile.artwork(false).image(), composed);
+  EXPECT_EQ(tile.nativeFrame(), std::optional(composed));
+  EXPECT_TRUE(h.shaderPasses.empty()) << "no shader runs without its scene";
+}
+
 TEST(DockCustomTiles, ReduceMotionTakesThePointerOutOfNativeShaderFrames) {
   for (const bool reduceMotion : {false, true}) {
     Harness h(true);
