@@ -37,7 +37,7 @@
 #include "shaders/render/ShaderEngine.h"
 #include "sharing/views/CreationCardSheet.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <memory>
@@ -395,7 +395,7 @@ sharing::CreationCardServices EditorAssembly::cardServices() {
                                          : std::nullopt,
       .rewards = &services.rewards,
       .badgeOverlay = sharing::paintedBadgeOverlay(),
-      .appIcon = QApplication::windowIcon().pixmap(512).toImage()};
+      .appIcon = [this] { return services.ownIcon.displayedImage(); }};
 }
 
 }  // namespace kd

@@ -101,7 +101,7 @@ CreationComposition CreationCardEditor::composition(std::optional<double> time, 
   card.brand = brand_;
   card.backdrop = backdrop_;
   card.tint = tint_;
-  card.appIcon = services_.appIcon;
+  if (brand_ == CreationBrand::icon && services_.appIcon) card.appIcon = services_.appIcon();
   return card;
 }
 

@@ -62,8 +62,8 @@ struct CreationCardServices {
   AppIconRewards* rewards = nullptr;
   // Null: cards carry no badge.
   BadgeOverlayRenderer badgeOverlay;
-  // The program's own icon, for the "App icon" mark.
-  QImage appIcon;
+  // The program's own icon as it shows now, for the "App icon" mark; unset: none.
+  std::function<QImage()> appIcon;
   // Where working folders are made; empty: the per-user temporary folder.
   std::string temporaryFolder;
 };

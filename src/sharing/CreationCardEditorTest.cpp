@@ -90,6 +90,7 @@ class CreationCardEditorTest : public ::testing::Test {
                                                         badgeTimes.push_back(time);
                                                         return filled(Qt::transparent, side);
                                                       },
+                                                  .appIcon = [this] { return ownIcon; },
                                                   .temporaryFolder = work.path()});
     QObject::connect(made.get(), &CreationCardEditor::previewFrame, [this] { ++previewFrames; });
     return made;
@@ -121,6 +122,8 @@ class CreationCardEditorTest : public ::testing::Test {
   AppIconRewards rewards{defaults};
   std::vector<double> badgeTimes;
   int previewFrames = 0;
+  // The program's own icon as it shows now.
+  QImage ownIcon = filled(Qt::cyan);
 };
 
 TEST_F(CreationCardEditorTest, StartingChoicesFollowTheSnapshotAndTheSettings) {
@@ -186,6 +189,18 @@ TEST_F(CreationCardEditorTest, RowsAndTheCardFollowTheChoices) {
   e->setBackdrop(CardBackdrop::custom);
   EXPECT_EQ(e->composition(std::nullopt, 64).tint, tint);
   EXPECT_EQ(e->composition(std::nullopt, 64).backdrop, CardBackdrop::custom);
+}
+
+// The "App icon" mark is the program's icon as it shows when the card is drawn: a style
+// chosen while the editor is open shows on the next card.
+TEST_F(CreationCardEditorTest, TheAppIconMarkFollowsTheProgramsIcon) {
+  const auto e = editor();
+  e->setBrand(CreationBrand::icon);
+  EXPECT_EQ(e->composition(std::nullopt, 64).appIcon, filled(Qt::cyan));
+  ownIcon = filled(Qt::magenta);
+  EXPECT_EQ(e->composition(std::nullopt, 64).appIcon, filled(Qt::magenta));
+  e->setBrand(CreationBrand::glyph);
+  EXPECT_TRUE(e->composition(std::nullopt, 64).appIcon.isNull()) << "another mark needs no icon";
 }
 
 TEST_F(CreationCardEditorTest, AFilmFallsBackToAStillWhenTheNewSnapshotStandsStill) {
