@@ -138,7 +138,7 @@ void EditorAssembly::fillStageRenderers() {
   };
   safariStage.fill(stageRenderers);
   addLiveAppPreviews(stageRenderers, services.renderers, messagesActivity);
-  addStageFinish(stageRenderers, services.renderers);
+  addStageFinish(stageRenderers, services.renderers, services.pointer);
   addWaterPreview(stageRenderers, services.productIcon, [this] { return services.waterMotion.roll(); });
 }
 

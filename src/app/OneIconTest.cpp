@@ -1,7 +1,8 @@
 // One app drawn through every surface the program shows it on (the stage's previews and
 // mock panels, the Dock's panel, the sidebar, the export and the share card), for a table
 // of looks: each surface must show the same picture, scaled to one size. Where a surface
-// differs on purpose, its row says so.
+// differs on purpose, its row says so. A finish that moves runs on the stage as on the
+// Dock tile.
 #include "app/FinishRenderers.h"
 #include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
@@ -174,7 +175,7 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
       : finish_({.clock = standIn.system.clock,
                  .motion = standIn.system.desktop.motion,
                  .onBattery = [] { return false; },
-                 .pointer = [] { return QPointF(-100000, -100000); }}),
+                 .pointer = [this] { return pointer_; }}),
         dockRendering_(false, overlays_.defaults),
         dockContext_{.rendering = dockRendering_,
                      .toolPath = "",
@@ -196,7 +197,7 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     stageModel_ = std::make_unique<ModelStage>(*model_, renderers, originals, *import_);
     editorModel_ = std::make_unique<ModelEditor>(*model_, renderers, dockRendering);
     PreviewRenderers stageRenderers;
-    addStageFinish(stageRenderers, renderers);
+    addStageFinish(stageRenderers, renderers, [this] { return pointer_; });
     stage_ = std::make_unique<PreviewStage>(
         StageModels{*stageModel_, *stageModel_, *stageModel_}, defaults,
         StageServices{standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock,
@@ -265,6 +266,8 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     return sharing::SharedIconCreation(share, stageModel_->shareSubject(false, {}));
   }
 
+  // The pointer on screen: far from every surface unless a test moves it.
+  QPointF pointer_{-100000, -100000};
   FinishRenderers finish_;
   std::unique_ptr<Model> model_;
   std::unique_ptr<ModelInspector> inspector_;
@@ -382,6 +385,87 @@ TEST_F(OneIconTest, ScreenshotsOfTheStageTheDockAndTheExport) {
   whole.copy(stage_->frameGeometry()).save(kept + "stage.png");
   tiles.configure({});
   screen.clock.stopDisplayClocks();
+}
+
+// The stage runs a finish that moves as the Dock tile runs it: it plays in the previews and
+// follows the pointer over the largest one; one that stands still (Still, Reduce Motion,
+// Low Power Mode) keeps the still every surface shows.
+class StageFinishTest : public OneIconTest {
+ protected:
+  void wear(const IconShader& shader, bool reduceMotion = false, bool lowPower = false) {
+    platform::DesktopState state = standIn.desktop.state();
+    state.reduceMotion = reduceMotion;
+    state.lowPowerMode = lowPower;
+    standIn.desktop.setState(state);
+    Style style;
+    style.iconShader = shader;
+    model_->setStyle(style);
+    stage_->refresh();
+  }
+
+  // The frames the previews show as the clock moves on, until one differs from `from`;
+  // null when none does within `tries` steps.
+  QImage nextFrame(const QImage& from, int tries) {
+    for (int i = 0; i < tries; ++i) {
+      standIn.clock.advance(0.05);
+      QTest::qWait(20);
+      QImage frame = stage_->shownFrame();
+      if (frame != from) return frame;
+    }
+    return {};
+  }
+};
+
+TEST_F(StageFinishTest, AFinishThatMovesPlaysAndOneThatStandsStillKeepsItsStill) {
+  const struct {
+    const char* name;
+    IconShader shader;
+    bool reduceMotion;
+    bool lowPower;
+    bool moves;
+  } cases[] = {
+      {"Automatic", {.effect = ShaderEffect::chrome, .motion = ShaderMotion::automatic}, false, false, true},
+      {"Always Animate", {.effect = ShaderEffect::fire, .motion = ShaderMotion::always}, false, false, true},
+      {"Still", {.effect = ShaderEffect::chrome, .motion = ShaderMotion::still}, false, false, false},
+      {"Reduce Motion", {.effect = ShaderEffect::fire, .motion = ShaderMotion::always}, true, false, false},
+      {"Low Power Mode", {.effect = ShaderEffect::chrome, .motion = ShaderMotion::automatic}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wear(c.shader, c.reduceMotion, c.lowPower);
+    ASSERT_EQ(stage_->shownCase(), PreviewCase::shader);
+    EXPECT_EQ(stage_->tickInterval().has_value(), !c.reduceMotion && c.shader.canAnimate());
+    const QImage first = stage_->shownFrame();
+    ASSERT_FALSE(first.isNull());
+    if (c.moves) {
+      // The first frame drawn over the icon, then the finish moving on.
+      const QImage drawn = nextFrame(first, 250);
+      ASSERT_FALSE(drawn.isNull());
+      EXPECT_FALSE(nextFrame(drawn, 250).isNull());
+    } else {
+      EXPECT_TRUE(nextFrame(first, 20).isNull());
+    }
+  }
+}
+
+// Gold lies still until the pointer comes over the icon, and its light follows the
+// pointer there, as over the Dock tile.
+TEST_F(StageFinishTest, TheFinishFollowsThePointerOverTheLargestPreview) {
+  wear({.effect = ShaderEffect::gold, .motion = ShaderMotion::automatic});
+  const QImage away = stage_->shownFrame();
+  ASSERT_FALSE(away.isNull());
+  EXPECT_TRUE(nextFrame(away, 20).isNull()) << "no pointer over the icon, nothing moves";
+
+  const QRectF tile = stage_->previewTiles().front();
+  const QRectF icon(stage_->card()->mapToGlobal(tile.topLeft()), tile.size());
+  pointer_ = icon.center() - QPointF(icon.width() * 0.3, 0);
+  QImage left = nextFrame(away, 250);
+  ASSERT_FALSE(left.isNull());
+  // Until the frame under way lands.
+  for (QImage later = nextFrame(left, 10); !later.isNull(); later = nextFrame(left, 10)) left = later;
+
+  pointer_ = icon.center() + QPointF(icon.width() * 0.3, 0);
+  EXPECT_FALSE(nextFrame(left, 250).isNull()) << "the light moves with the pointer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, OneIconTest, ::testing::Range<std::size_t>(0, oneIconLooks().size()),

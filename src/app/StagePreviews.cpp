@@ -1,7 +1,9 @@
 #include "app/StagePreviews.h"
 
+#include "dock/tiles/TileArtworkView.h"
 #include "editor/StageRules.h"
 #include "finish/LiveFinish.h"
+#include "finish/LocalAppArtwork.h"
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/views/MailPreview.h"
 #include "live/messages/views/MessagesActivity.h"
@@ -9,6 +11,8 @@
 #include "water/WaterFillRamp.h"
 #include "water/WaterPreviewScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kd {
@@ -65,9 +69,35 @@ void addWaterPreview(PreviewRenderers& stage, ProductIcon productIcon, std::func
   };
 }
 
-void addStageFinish(PreviewRenderers& stage, const Renderers& renderers) {
-  stage.shader = [&renderers](const LocalApp& app) {
-    return renderers.shaderStill ? renderers.shaderStill(app) : QImage();
+void addStageFinish(PreviewRenderers& stage, const Renderers& renderers, std::function<QPointF()> pointer) {
+  // The selected app's finish as it runs, started again when the app changes.
+  struct RunningFinish {
+    std::optional<LocalApp> app;
+    ShaderFrames frames;
+  };
+  auto running = std::make_shared<RunningFinish>();
+  stage.shader = [&renderers, running, pointer = std::move(pointer)](const LocalApp& app, const QRectF& iconFrame,
+                                                                     int iconPixels) {
+    const auto still = [&] { return renderers.shaderStill ? renderers.shaderStill(app) : QImage(); };
+    const std::optional<IconShader>& shader = app.activeShader();
+    if (!shader || !shader->canAnimate() || !renderers.shaderPass || iconPixels <= 0) {
+      *running = {};
+      return still();
+    }
+    const double canvasScale = shader->canvasScale();
+    const int side = std::max(1, static_cast<int>(std::lround(iconPixels * canvasScale)));
+    if (running->app != app) {
+      running->app = app;
+      // Run as the Dock tile's panels run it: over the composed icon, on the shader's canvas.
+      running->frames = startShader(renderers, app, LocalAppArtwork(app, renderers).composedIcon(), side, canvasScale)
+                            .value_or(ShaderFrames());
+    }
+    if (!running->frames) return still();
+    const QImage frame = running->frames({.interacting = pointer && iconFrame.contains(pointer()),
+                                          .editor = false,
+                                          .pointerFrame = iconFrame,
+                                          .side = side});
+    return frame.isNull() ? still() : frame;
   };
 }
 

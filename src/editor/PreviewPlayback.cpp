@@ -142,7 +142,7 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
                      still);
     case PreviewCase::shader:
       if (!renderers_.shader) return still;
-      return orStill(renderers_.shader(*state.inputs.localApp), still);
+      return orStill(renderers_.shader(*state.inputs.localApp, state.iconFrame, state.iconPixels), still);
     case PreviewCase::musicPlayer:
     case PreviewCase::still:
       return still;
@@ -153,6 +153,14 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
 std::optional<double> PreviewPlayback::chromeLiveTick(const PlaybackState& state) const {
   const bool loading = renderers_.chromeLoading && renderers_.chromeLoading();
   if (chromeLivePaused(state.inputs.reduceMotion, state.chromeUntil.has_value(), loading)) return std::nullopt;
+  return kFastTick;
+}
+
+std::optional<double> PreviewPlayback::shaderTick(const PlaybackState& state) {
+  const LocalApp* app = state.inputs.localApp;
+  if (!app || state.inputs.reduceMotion) return std::nullopt;
+  const std::optional<IconShader>& shader = app->activeShader();
+  if (!shader || !shader->canAnimate()) return std::nullopt;
   return kFastTick;
 }
 

@@ -11,6 +11,7 @@
 #include "finish/UsageTransition.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ struct PlaybackState {
   double mailStarted = 0;  // when the Mail mode began playing, on the editor's clock
   // The water-fill preview's look; none when none plays.
   std::optional<WaterPreviewKey> waterKey;
+  // The largest preview's icon on screen (global, y down) and its side in pixels, where a
+  // shader finish meets the pointer; empty while no preview shows.
+  QRectF iconFrame;
+  int iconPixels = 0;
 };
 
 class PreviewPlayback {
@@ -56,6 +61,9 @@ class PreviewPlayback {
   std::optional<double> chromeLiveTick(const PlaybackState& state) const;
   // The Safari compass preview's tick: while it moves.
   std::optional<double> safariTick(const PlaybackState& state) const;
+  // The shader preview's tick: 30 frames a second while the finish can move, without
+  // Reduce Motion (the finish itself decides, at each tick, whether it moves).
+  static std::optional<double> shaderTick(const PlaybackState& state);
   // The Mail or Messages preview's tick: 30 or 24 frames a second while it moves, without
   // Reduce Motion.
   std::optional<double> liveAppTick(const PlaybackState& state) const;

@@ -9,6 +9,7 @@
 #include "records/Style.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
@@ -38,8 +39,11 @@ struct PreviewRenderers {
   std::function<QImage(const LocalApp& app)> messagesBubble;
   // That bubble moves: its dots show, it hops, or a finish is laid over it.
   std::function<bool(const LocalApp& app)> messagesMoving;
-  // The app's shader finish at rest, on its canvas: the shader's canvas scale times the icon.
-  std::function<QImage(const LocalApp& app)> shader;
+  // The app's shader finish on its canvas (the shader's canvas scale times the icon) as it
+  // runs now: a finish that moves plays, and follows the pointer over `iconFrame` (the
+  // largest preview's icon on screen, global, y down) as it does over the Dock tile; one
+  // that stands still shows its still. `iconPixels`: the icon's side on screen in pixels.
+  std::function<QImage(const LocalApp& app, const QRectF& iconFrame, int iconPixels)> shader;
   // The water-fill preview of a water-styled look at `now` seconds on the editor's clock,
   // its level moving by `ramp` when one is given.
   std::function<QImage(const WaterPreviewKey& key, const std::optional<PreviewAnimations::WaterRamp>& ramp, double now)>

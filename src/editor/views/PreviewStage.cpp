@@ -940,6 +940,14 @@ PlaybackState PreviewStage::playbackState() const {
   state.mailMode = mailPreviewMode_;
   state.mailStarted = mailStarted_;
   state.waterKey = waterKey_;
+  if (app_ && app_->activeShader()) {
+    const std::vector<QRectF> tiles = card_->previewTiles();
+    if (!tiles.empty()) {
+      const QRectF& largest = tiles.front();
+      state.iconFrame = QRectF(card_->mapToGlobal(largest.topLeft()), largest.size());
+      state.iconPixels = static_cast<int>(std::lround(largest.width() * card_->devicePixelRatioF()));
+    }
+  }
   return state;
 }
 
@@ -960,6 +968,7 @@ std::optional<double> PreviewStage::tickInterval() const {
   const PreviewCase shown = shownCase();
   if (shown == PreviewCase::chromeLive) return playback_.chromeLiveTick(playbackState());
   if (shown == PreviewCase::safariCompass) return playback_.safariTick(playbackState());
+  if (shown == PreviewCase::shader) return PreviewPlayback::shaderTick(playbackState());
   const std::optional<LocalApp> app = model_.effectApp();
   const bool turning = app && app->playback && rotates(app->playback->template_);
   return PreviewPlayback::tickInterval(shown, reduceMotion(), turning);
