@@ -6,15 +6,18 @@
 #pragma once
 
 #include "json/EnumCases.h"
+#include "platform/Subscription.h"
 
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kd::platform {
@@ -58,25 +61,19 @@ struct DockLayout {
 // The layout published last, for any thread.
 class DockLayoutFeed {
  public:
-  // Sets the layout, none when no real dock is followed, giving it the next generation.
-  void publish(std::optional<DockLayout> layout) {
-    std::shared_ptr<const DockLayout> next;
-    std::lock_guard lock(mutex_);
-    if (layout) {
-      layout->generation = ++generation_;
-      next = std::make_shared<const DockLayout>(std::move(*layout));
-    }
-    current_ = std::move(next);
-  }
-  std::shared_ptr<const DockLayout> current() const {
-    std::lock_guard lock(mutex_);
-    return current_;
-  }
+  // Sets the layout, none when no real dock is followed, giving it the next generation;
+  // then calls the subscribers on this thread.
+  void publish(std::optional<DockLayout> layout);
+  std::shared_ptr<const DockLayout> current() const;
+  // Calls `published` after each publication; the feed must outlive the subscription.
+  Subscription onPublish(std::function<void()> published) const;
 
  private:
   mutable std::mutex mutex_;
   std::uint64_t generation_ = 0;
   std::shared_ptr<const DockLayout> current_;
+  mutable std::uint64_t lastSubscriber_ = 0;
+  mutable std::vector<std::pair<std::uint64_t, std::function<void()>>> subscribers_;
 };
 
 }  // namespace kd::platform

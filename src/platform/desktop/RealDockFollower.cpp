@@ -123,7 +123,7 @@ void RealDockFollower::changed() {
   if (reading_) {
     readWaits_ = true;
   } else if (!pause_.isActive()) {
-    pause_.start(static_cast<int>(options_.pause.count()));
+    startRead();
   }
 }
 

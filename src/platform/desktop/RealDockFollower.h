@@ -6,12 +6,11 @@
 //
 // A change (Plank's "Changed" signal, a settings change, a window opened or closed, the
 // dock window moved or reshaped, the work area changed, a task-bar button moved) reads
-// the dock after `pause`, which gathers a burst of changes into one read; changes during
-// a read add one more read after it, however many come. A read that finds the dock moved
-// is followed by another while the last change is less than `followSeconds` old, since
-// Plank moves its items after it announces them; then the follower rests: no bus calls,
-// no timers. Reads run on a thread of the follower's own, every call bounded; a dock
-// that garbles costs a log line and shows no tile for what it garbled. Main thread only.
+// the dock at once; changes during a read add one more read, `pause` after it, however
+// many come. A read that finds the dock moved is followed by another while the last
+// change is less than `followSeconds` old, since Plank moves its items after it
+// announces them; then the follower rests: no bus calls, no timers. Reads run on a thread of the follower's own, every
+// call bounded; a dock that garbles costs a log line and shows no tile for what it garbled. Main thread only.
 #pragma once
 
 #include "platform/MediaTime.h"

@@ -160,8 +160,9 @@ TEST_F(RealDockFollowerTest, AMisbehavingDockShowsNothingOfWhatItGarbled) {
     std::function<void(testing::FakePlank&)> script;
     std::vector<FollowedTile> tiles;
     const char* logged;
+    bool keepsWaiting = false;
   } cases[] = {
-      {"never answers", [](testing::FakePlank& p) { p.answers = false; }, {}, "GetPersistentApplications failed"},
+      {"never answers", [](testing::FakePlank& p) { p.answers = false; }, {}, "GetPersistentApplications failed", true},
       {"absurd place",
        [&](testing::FakePlank& p) {
          p.items = {{good, QPoint(100000, -5)}};
@@ -190,7 +191,9 @@ TEST_F(RealDockFollowerTest, AMisbehavingDockShowsNothingOfWhatItGarbled) {
     turn.start(10);
     follow();
     ASSERT_TRUE(settled());
-    EXPECT_GT(turns, 0);
+    if (c.keepsWaiting) {
+      EXPECT_GT(turns, 0);
+    }
     EXPECT_EQ(tiles(), c.tiles);
     EXPECT_TRUE(testing::LogCapture::take().join('\n').contains(c.logged));
     follower.reset();
@@ -230,7 +233,8 @@ TEST_F(RealDockFollowerTest, AChangeIsFollowedThenTheFollowerRests) {
   EXPECT_EQ(tiles()[1].frame->width(), 64);
 }
 
-// However often the dock says "Changed", at most one read runs and one waits.
+// However often the dock says "Changed", at most one read runs and one waits: the first
+// change is read at once, all that come during that read once more.
 TEST_F(RealDockFollowerTest, ABurstOfChangesCostsOneRead) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   plank.items = {{entry("mail"), QPoint(screen.x() + 300, screen.y() + screen.height() - 40)}};
@@ -246,7 +250,7 @@ TEST_F(RealDockFollowerTest, ABurstOfChangesCostsOneRead) {
     int reads;
   } cases[] = {
       {"one change", [this] { plank.emitChanged(); }, 1},
-      {"50 changes at once", burst, 1},
+      {"50 changes at once", burst, 2},
       {"50 changes while a read runs",
        [&] {
          plank.onceItemsAsked = burst;
