@@ -41,19 +41,19 @@ int plankDrawnIconSize(std::vector<int> centres, int iconSize, double itemPaddin
   return iconSize;
 }
 
-QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& screen, int iconSize, int padding) {
+QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& area, int iconSize, int padding) {
   const double s = iconSize;
   const double half = s / 2;
   // QRect's right() and bottom() are the last pixels inside; the edges are one further.
-  const double right = screen.x() + screen.width();
-  const double bottom = screen.y() + screen.height();
+  const double right = area.x() + area.width();
+  const double bottom = area.y() + area.height();
   switch (edge) {
     case ScreenEdge::bottom:
       return {hover.x() - half, bottom - padding - s, s, s};
     case ScreenEdge::top:
-      return {hover.x() - half, screen.y() + static_cast<double>(padding), s, s};
+      return {hover.x() - half, area.y() + static_cast<double>(padding), s, s};
     case ScreenEdge::left:
-      return {screen.x() + static_cast<double>(padding), hover.y() - half, s, s};
+      return {area.x() + static_cast<double>(padding), hover.y() - half, s, s};
     case ScreenEdge::right:
       return {right - padding - s, hover.y() - half, s, s};
   }

@@ -32,9 +32,9 @@ int plankPadding(double bottomPadding, int iconSize);
 int plankDrawnIconSize(std::vector<int> centres, int iconSize, double itemPadding);
 
 // The rectangle of the tile whose hover position is `hover` (its centre along the dock)
-// on a dock of `iconSize` at `edge` of `screen`, `padding` pixels from that edge. All in
-// the same coordinates as `screen`.
-QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& screen, int iconSize, int padding);
+// on a dock of `iconSize` at `edge` of `area` (the dock's window on its screen, or the
+// screen), `padding` pixels from that edge. All in the same coordinates as `area`.
+QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& area, int iconSize, int padding);
 
 // Whether `frame` can be a dock tile on one of `screens`: a square of sensible size that
 // lies on a screen. A dock that reports anything else is not followed.

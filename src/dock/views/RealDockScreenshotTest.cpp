@@ -191,14 +191,17 @@ class RealDockScreenshot : public ::testing::Test {
     return ok;
   }
 
-  // Where Plank draws the icon of `colour` once two shots agree; none when it never does.
+  // Where Plank draws the icon of `colour` once it has stayed there for 0.3 s, past the
+  // dock's own animations; none when it never does.
   static std::optional<QRect> drawnIcon(const QColor& colour) {
     std::optional<QRect> last, found;
+    QElapsedTimer still;
     (void)QTest::qWaitFor(
         [&] {
           const QRect box = spreadOf(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), colour).box;
-          if (!box.isEmpty() && last == box) found = box;
+          if (box.isEmpty() || last != box) still.start();
           last = box;
+          if (still.elapsed() >= 300) found = box;
           return found.has_value();
         },
         kDockPatienceMs);

@@ -196,9 +196,10 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
   for (auto& [item, pending] : asked) {
     const auto hover = pending ? receive(*pending, "GetHoverPosition") : std::nullopt;
     const auto edge = hover && hover->size() == 4 ? edgeFromGtkPosition(hover->at(2).toInt()) : std::nullopt;
-    if (hover && (!edge || !hover->at(3).toBool()))
-      reading.problems.push_back("Plank gave no place for " + shown(item.path));
-    if (!edge || !hover->at(3).toBool()) {
+    const bool placed = edge && hover->at(3).toBool();
+    // No answer at all is a problem said already.
+    if (hover && !placed) reading.problems.push_back("Plank gave no place for " + shown(item.path));
+    if (!placed) {
       hovers.emplace_back();
       continue;
     }
