@@ -14,6 +14,8 @@
 
 namespace kd::platform {
 
+class DockLayoutFeed;
+
 struct DesktopServices {
   Accessibility& accessibility;
   RunningApplications& runningApplications;
@@ -24,6 +26,8 @@ struct DesktopServices {
   SystemVersion& version;
   Automation& automation;
   Workspace& workspace;
+  // The real dock the overlay follows, when one runs.
+  const DockLayoutFeed& dockLayout;
 };
 
 }  // namespace kd::platform

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kd::platform {
@@ -26,19 +27,33 @@ int plankPadding(double bottomPadding, int iconSize) {
   return static_cast<int>(bottomPadding / 10 * iconSize);
 }
 
-QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& screen, int iconSize, int padding) {
+int plankDrawnIconSize(std::vector<int> centres, int iconSize, double itemPadding) {
+  std::sort(centres.begin(), centres.end());
+  std::optional<int> spacing;
+  for (std::size_t i = 1; i < centres.size(); ++i) {
+    const int d = centres[i] - centres[i - 1];
+    if (d > 0 && (!spacing || d < *spacing)) spacing = d;
+  }
+  if (!spacing) return iconSize;
+  for (int size = iconSize; size > 0; --size) {
+    if (size + plankPadding(itemPadding, size) <= *spacing) return size;
+  }
+  return iconSize;
+}
+
+QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& area, int iconSize, int padding) {
   const double s = iconSize;
   const double half = s / 2;
   // QRect's right() and bottom() are the last pixels inside; the edges are one further.
-  const double right = screen.x() + screen.width();
-  const double bottom = screen.y() + screen.height();
+  const double right = area.x() + area.width();
+  const double bottom = area.y() + area.height();
   switch (edge) {
     case ScreenEdge::bottom:
       return {hover.x() - half, bottom - padding - s, s, s};
     case ScreenEdge::top:
-      return {hover.x() - half, screen.y() + static_cast<double>(padding), s, s};
+      return {hover.x() - half, area.y() + static_cast<double>(padding), s, s};
     case ScreenEdge::left:
-      return {screen.x() + static_cast<double>(padding), hover.y() - half, s, s};
+      return {area.x() + static_cast<double>(padding), hover.y() - half, s, s};
     case ScreenEdge::right:
       return {right - padding - s, hover.y() - half, s, s};
   }
@@ -71,18 +86,18 @@ std::string desktopFileId(std::string_view address) {
   return name.toStdString();
 }
 
-DesktopState realDockState(const RealDock& dock) {
+DesktopState realDockState(const DockLayout& dock) {
   AXNode list;
   list.set("AXRole", std::string("AXList"));
-  list.set("AXOrientation", std::string(dock.horizontal ? "AXHorizontalOrientation" : "AXVerticalOrientation"));
+  list.set("AXOrientation", std::string(dock.horizontal() ? "AXHorizontalOrientation" : "AXVerticalOrientation"));
   QRectF around;
-  for (const RealDockItem& item : dock.items) {
+  for (const DockLayoutItem& item : dock.items) {
     AXNode tile;
     tile.set("AXRole", std::string("AXDockItem"));
     tile.set("AXSubrole", std::string("AXApplicationDockItem"));
     tile.set("AXTitle", item.title);
-    tile.set("AXURL", QUrl(QString::fromStdString(item.url)));
-    if (item.frame) {
+    tile.set("AXURL", QUrl::fromLocalFile(QString::fromStdString(item.path)));
+    if (item.frame && !dock.hidden) {
       tile.set("AXFrame", *item.frame);
       around = around.isNull() ? *item.frame : around.united(*item.frame);
     }

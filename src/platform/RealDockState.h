@@ -1,11 +1,10 @@
 // The user's real dock as the rest of the program reads the Dock: where a dock item
-// sits (Plank's settings and hover positions turned into tile rectangles) and the
-// Dock application's tree built from the items read, so that every presenter reads a
-// real dock exactly as it reads the stand-in one.
+// sits (Plank's settings and hover positions turned into tile rectangles) and, for the
+// readers of the Dock's badges, the Dock application's tree built from the items read.
 #pragma once
 
-#include "json/EnumCases.h"
 #include "platform/DesktopState.h"
+#include "platform/DockLayout.h"
 
 #include <QRect>
 #include <QRectF>
@@ -19,16 +18,6 @@
 
 namespace kd::platform {
 
-// The screen edge a dock sits on, with Plank's names for it.
-enum class ScreenEdge { left, right, top, bottom };
-inline constexpr EnumCase<ScreenEdge> kScreenEdgeCases[] = {
-    {ScreenEdge::left, "left"},
-    {ScreenEdge::right, "right"},
-    {ScreenEdge::top, "top"},
-    {ScreenEdge::bottom, "bottom"},
-};
-constexpr std::span<const EnumCase<ScreenEdge>> enumCases(ScreenEdge) { return kScreenEdgeCases; }
-
 // GTK's position numbers (left 0, right 1, top 2, bottom 3), as Plank's hover position
 // reports its edge; none for another number.
 std::optional<ScreenEdge> edgeFromGtkPosition(int position);
@@ -37,10 +26,15 @@ std::optional<ScreenEdge> edgeFromGtkPosition(int position);
 // in tenths of the icon size, and Plank keeps whole pixels of it.
 int plankPadding(double bottomPadding, int iconSize);
 
+// The icon size Plank draws: `iconSize`, or less where Plank shrank its icons to fit
+// the screen, found from the spacing of neighbouring items' `centres` along the dock
+// (an icon and the theme's `itemPadding` in tenths of the icon size, in whole pixels).
+int plankDrawnIconSize(std::vector<int> centres, int iconSize, double itemPadding);
+
 // The rectangle of the tile whose hover position is `hover` (its centre along the dock)
-// on a dock of `iconSize` at `edge` of `screen`, `padding` pixels from that edge. All in
-// the same coordinates as `screen`.
-QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& screen, int iconSize, int padding);
+// on a dock of `iconSize` at `edge` of `area` (the dock's window on its screen, or the
+// screen), `padding` pixels from that edge. All in the same coordinates as `area`.
+QRectF plankTileFrame(ScreenEdge edge, QPoint hover, const QRect& area, int iconSize, int padding);
 
 // Whether `frame` can be a dock tile on one of `screens`: a square of sensible size that
 // lies on a screen. A dock that reports anything else is not followed.
@@ -52,30 +46,10 @@ bool plausibleTileFrame(const QRectF& frame, std::span<const QRect> screens);
 // empty for an address that names none.
 std::string desktopFileId(std::string_view address);
 
-// One dock item: its desktop file's address, its title, its rectangle from the primary
-// screen's top left (y down; none while it has no place on screen) and its badge text.
-struct RealDockItem {
-  std::string url;
-  std::string title;
-  std::optional<QRectF> frame;
-  std::optional<std::string> badge;
-
-  bool operator==(const RealDockItem&) const = default;
-};
-
-struct RealDock {
-  // The dock's process.
-  std::int32_t pid = 0;
-  bool horizontal = true;
-  std::vector<RealDockItem> items;
-
-  bool operator==(const RealDock&) const = default;
-};
-
 // The desktop that shows `dock` as the Dock: one application "com.apple.dock" whose tree
 // holds one list of tiles ("AXTitle", "AXURL", "AXFrame", "AXStatusLabel" when badged,
 // the list's "AXOrientation" and "AXFrame" around its tiles), trusted, since following a
 // real dock needs no permission. A dock of no known process shows no Dock.
-DesktopState realDockState(const RealDock& dock);
+DesktopState realDockState(const DockLayout& dock);
 
 }  // namespace kd::platform

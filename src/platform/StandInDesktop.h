@@ -146,6 +146,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/DesktopState.h"
 #include "platform/DistributedNotificationsStandIn.h"
+#include "platform/DockLayout.h"
 #include "platform/InputStateStandIn.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferencesStandIn.h"
@@ -190,6 +191,8 @@ class StandInDesktop final {
   AutomationStandIn& automation() { return automation_; }
   WorkspaceStandIn& workspace() { return workspace_; }
   DistributedNotificationsStandIn& notifications() { return notifications_; }
+  // Where a real dock that is followed publishes its layout.
+  DockLayoutFeed& dockLayout() { return dockLayout_; }
 
   // ---- driving it
 
@@ -253,6 +256,7 @@ class StandInDesktop final {
   AutomationStandIn automation_;
   WorkspaceStandIn workspace_;
   DistributedNotificationsStandIn notifications_;
+  DockLayoutFeed dockLayout_;
 };
 
 // Every service of `desktop`.
@@ -261,7 +265,7 @@ inline DesktopServices desktopServices(StandInDesktop& desktop) {
           desktop.input(),         desktop.windows(),
           desktop.trust(),         desktop.motion(),
           desktop.version(),       desktop.automation(),
-          desktop.workspace()};
+          desktop.workspace(),     desktop.dockLayout()};
 }
 
 }  // namespace kd::platform

@@ -1,6 +1,6 @@
 // A Plank of the test's own on a private bus: its items interface with scripted items,
 // hover positions and failures (no answer at all, answers of the wrong shape), and its
-// "Changed" signal on demand. Answers on the thread that registered it, whose event loop
+// "Changed" signal on demand, also as a reading begins. Answers on the thread that registered it, whose event loop
 // must run. Needs Qt6::DBus.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kd::testing {
@@ -53,6 +55,8 @@ class FakePlank final : public QDBusVirtualObject {
     if (!answers) return true;  // taken, never answered
     QDBusMessage reply = message.createReply();
     if (message.member() == "GetPersistentApplications") {
+      ++reads;
+      if (const auto asked = std::exchange(onceItemsAsked, nullptr)) asked();
       QStringList uris;
       for (const Item& item : items) uris << item.uri;
       reply << uris;
@@ -80,6 +84,10 @@ class FakePlank final : public QDBusVirtualObject {
   QStringList transient;
   bool answers = true;
   int calls = 0;
+  // Readings of the item list begun (calls of GetPersistentApplications).
+  int reads = 0;
+  // Called once, as the next reading of the list begins.
+  std::function<void()> onceItemsAsked;
 
  private:
   QDBusConnection* bus_ = nullptr;

@@ -33,16 +33,16 @@ QRectF panelWindow(const QRectF& artwork, double canvasScale) {
   return {left, top, std::ceil(overflow.right()) - left, std::ceil(overflow.bottom()) - top};
 }
 
-QRectF tileSquare(const QRectF& tileFrame, double primaryTop, bool onDock) {
+QRectF tileSquare(const QRectF& tileFrame, double primaryTop, bool padded) {
   const double side = std::min(tileFrame.width(), tileFrame.height());
-  const double m = onDock ? 0.94 * side : side;
+  const double m = padded ? 0.94 * side : side;
   return {tileFrame.x() + (tileFrame.width() - m) / 2, primaryTop - tileFrame.y() - (tileFrame.height() + m) / 2, m, m};
 }
 
 double alignToPixels(double value, double scale) { return std::round(value * scale) / scale; }
 
-QRectF artworkFrame(QPointF centre, double side, double scale, bool onDock) {
-  const double a = onDock ? 0.94 * side + 2 / scale : side;
+QRectF artworkFrame(QPointF centre, double side, double scale, bool padded) {
+  const double a = padded ? 0.94 * side + 2 / scale : side;
   const double aligned = alignToPixels(a, scale);
   return {alignToPixels(centre.x() - a / 2, scale), alignToPixels(centre.y() - a / 2, scale), aligned, aligned};
 }

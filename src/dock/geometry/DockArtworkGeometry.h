@@ -27,17 +27,19 @@ QSizeF centerOffset(QSizeF size, DockEdge edge, int systemMajorVersion);
 QRectF panelWindow(const QRectF& artwork, double canvasScale = 1);
 
 // The square over a tile, in screen coordinates: `tileFrame` (accessibility
-// coordinates) converted with the primary screen's top `primaryTop`, 0.94 of its
-// shorter side on the Dock (the tile's drawn icon), all of it in the switcher.
-QRectF tileSquare(const QRectF& tileFrame, double primaryTop, bool onDock);
+// coordinates) converted with the primary screen's top `primaryTop`; 0.94 of its
+// shorter side for a `padded` tile (the stand-in Dock's, whose frame holds padding
+// around the drawn icon), all of it where the frame is the icon (a real dock's item, a
+// switcher button).
+QRectF tileSquare(const QRectF& tileFrame, double primaryTop, bool padded);
 
 // `value` on the pixel grid of a screen of backing scale `scale`, halves rounded away
 // from zero.
 double alignToPixels(double value, double scale);
 
-// The artwork's frame around `centre` over a tile of shorter side `side`: on the Dock
-// 0.94 of the side plus 2 pixels (the icon's edge), in the switcher the side; origin and
-// side aligned to the pixel grid of backing scale `scale`.
-QRectF artworkFrame(QPointF centre, double side, double scale, bool onDock);
+// The artwork's frame around `centre` over a tile of shorter side `side`: over a
+// `padded` tile 0.94 of the side plus 2 pixels (the icon's edge), else the side; origin
+// and side aligned to the pixel grid of backing scale `scale`.
+QRectF artworkFrame(QPointF centre, double side, double scale, bool padded);
 
 }  // namespace kd::dock

@@ -58,15 +58,29 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   }
 
   const bool onDock = !switcherList;
+  // A real dock's layout, when one is followed; else the Dock's tree.
+  const std::shared_ptr<const platform::DockLayout> layout = onDock ? services.desktop.dockLayout.current() : nullptr;
   std::optional<AXElement> element;
-  if (onDock) {
+  std::optional<QRectF> read;
+  bool orientationChanged = false;
+  if (layout) {
     buttons_.forget();
-    element = tiles_.tile(lists, now);
+    tiles_.forget();
+    const platform::DockLayoutItem* item = tiles_.item(*layout, orientationChanged);
+    if (item && !layout->hidden) read = item->frame;
+    if (item) badgeLabel_ = item->badge;
+    itemHasMenu_ = false;
   } else {
-    element = buttons_.find(*switcherList);
+    if (onDock) {
+      buttons_.forget();
+      element = tiles_.tile(lists, now);
+    } else {
+      element = buttons_.find(*switcherList);
+    }
+    if (element) read = readFrame(services.desktop.accessibility, *element);
+    orientationChanged = onDock && tiles_.readOrientation(now);
   }
   const auto screens = services.screens.screens();
-  const std::optional<QRectF> read = element ? readFrame(services.desktop.accessibility, *element) : std::nullopt;
   if (!read || screens.empty()) {
     if (!onDock && buttons_.followDismissal()) return;
     tiles_.forget();
@@ -76,13 +90,13 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   }
   QRectF frame = *read;
   const double top = clock_.primaryTop();
-  if (onDock && tiles_.readOrientation(now)) {
+  if (orientationChanged) {
     magnification_.reset();
     slide_.reset();
     hand_.release();
   }
   if (surface_ == PanelSurface::switcher && confirmPreparedArtwork(*element, frame, screens.front(), now)) return;
-  if (!isVisible() || now - lastDecorationCheck_ >= 0.12) readDecorations(*element, onDock, now);
+  if (element && (!isVisible() || now - lastDecorationCheck_ >= 0.12)) readDecorations(*element, onDock, now);
   if (itemHasMenu_) {
     orderOutIfVisible();
     return;
@@ -103,7 +117,9 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   }
 
   const double side = std::min(frame.width(), frame.height());
-  const QRectF square = tileSquare(frame, top, onDock);
+  // The stand-in Dock's tile frames its icon with padding; a real dock gives the icon.
+  const bool padded = onDock && !layout;
+  const QRectF square = tileSquare(frame, top, padded);
   const auto screen =
       std::find_if(screens.begin(), screens.end(), [&](const OverlayScreen& s) { return s.frame.intersects(square); });
   if (screen == screens.end()) {
@@ -120,8 +136,8 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   }
 
   QPointF centre = square.center();
-  if (onDock) centre = dockCenter(centre, frame.size(), *screen);
-  artworkScreenFrame_ = artworkFrame(centre, side, screen->scale, onDock);
+  if (padded) centre = dockCenter(centre, frame.size(), *screen);
+  artworkScreenFrame_ = artworkFrame(centre, side, screen->scale, padded);
   if (onDock) {
     if (dockScreen_ != *screen) forgetMotion();
     dockScreen_ = *screen;

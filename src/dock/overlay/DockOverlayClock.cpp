@@ -1,6 +1,7 @@
 #include "dock/overlay/DockOverlayClock.h"
 
 #include "dock/overlay/DockArtworkPanel.h"
+#include "platform/DockLayout.h"
 
 #include <QThread>
 
@@ -59,6 +60,13 @@ DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<Dis
   });
   fallback_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&fallback_, &QTimer::timeout, [this] { update(services_.clock.mediaTime()); });
+  layoutObserver_ = services_.desktop.dockLayout.onPublish([this] {
+    // An item that went or moved is shown so at once, before the dock animates another
+    // item into its place.
+    if (!hasTrackingPanels() || passDepth_ > 0) return;
+    lastPass_ = never;
+    update(services_.clock.mediaTime());
+  });
   dragTimer_.setTimerType(Qt::PreciseTimer);
   dragTimer_.setInterval(milliseconds(1.0 / 240));
   QObject::connect(&dragTimer_, &QTimer::timeout, [this] {

@@ -4,7 +4,8 @@
 // button down), else at the highest rate of the visible panels (12 Hz when none is),
 // and then the link itself is slowed to that rate, so the program is not woken for
 // frames that could not be passes.
-// A pass reads the Dock's top-level children once for all panels. A timer at the same
+// A pass reads the Dock's top-level children once for all panels; a real dock's new
+// layout gets a pass at once. A timer at the same
 // rate takes over when the display link falls silent; a 240 Hz timer samples tiles
 // that a drag resizes. Main thread only; the composition makes one.
 #pragma once
@@ -207,6 +208,7 @@ class DockOverlayClock {
   QTimer fallback_;    // stands in for a silent link at its rate
   QTimer dragTimer_;   // 240 Hz while a drag resizes tiles
   platform::Subscription screenObserver_;
+  platform::Subscription layoutObserver_;
 
   // ---- the app switcher
   // Queued calls from the switcher's threads land here and die with the clock.

@@ -86,7 +86,7 @@ TEST(DockOverlay, ASlowDockNeverHoldsUpTheMainThread) {
   SlowObservers slow(real.accessibility, 1500ms);
   auto* link = new testing::ManualLink;
   DockOverlayClock clock(OverlayServices{{slow, real.runningApplications, real.input, real.windows, real.trust,
-                                          real.motion, real.version, real.automation, real.workspace},
+                                          real.motion, real.version, real.automation, real.workspace, real.dockLayout},
                                          scene.system.clock,
                                          scene.screens,
                                          scene.alignment,

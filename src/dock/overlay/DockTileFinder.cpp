@@ -1,6 +1,7 @@
 #include "dock/overlay/DockTileFinder.h"
 
 #include "dock/overlay/DockOverlayClock.h"
+#include "platform/RealDockState.h"
 
 #include <QUrl>
 
@@ -16,7 +17,26 @@ std::optional<QRectF> readFrame(platform::Accessibility& accessibility, const AX
 }
 
 DockTileFinder::DockTileFinder(DockOverlayClock& clock, const InstalledAppBundle& bundle)
-    : clock_(clock), bundle_(bundle) {}
+    : clock_(clock), bundle_(bundle), desktopId_(platform::desktopFileId(bundle.url())) {}
+
+const platform::DockLayoutItem* DockTileFinder::item(const platform::DockLayout& layout, bool& orientationChanged) {
+  orientationChanged = setOrientation(layout.horizontal());
+  if (layout.generation != layoutGeneration_) {
+    layoutGeneration_ = layout.generation;
+    layoutIndex_.reset();
+    for (std::size_t i = 0; i < layout.items.size() && !layoutIndex_; ++i) {
+      const platform::DockLayoutItem& item = layout.items[i];
+      if ((!desktopId_.empty() && item.desktopId == desktopId_) || bundle_.matches(item.path)) layoutIndex_ = i;
+    }
+  }
+  return layoutIndex_ ? &layout.items[*layoutIndex_] : nullptr;
+}
+
+bool DockTileFinder::setOrientation(bool horizontal) {
+  if (horizontalDock_ == horizontal) return false;
+  horizontalDock_ = horizontal;
+  return true;
+}
 
 const std::optional<AXElement>& DockTileFinder::tile(std::span<const AXElement> lists, double now) {
   if (searchDue(now)) {
@@ -55,9 +75,7 @@ bool DockTileFinder::readOrientation(double now) {
   std::optional<bool> value;
   if (text && *text == "AXHorizontalOrientation") value = true;
   if (text && *text == "AXVerticalOrientation") value = false;
-  if (!value || value == horizontalDock_) return false;
-  horizontalDock_ = value;
-  return true;
+  return value && setOrientation(*value);
 }
 
 }  // namespace kd::dock

@@ -17,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,6 +34,10 @@ namespace {
 using testing::RealDesktop;
 
 const QColor kSolid(250, 0, 200);
+// The icons' colours; far from the artwork's and the desktop's.
+const QColor kGreenIcon(0, 200, 0);
+const QColor kBlueIcon(0, 60, 250);
+constexpr int kEdgeTolerance = 60;
 // Generous: only a failing test waits this long.
 constexpr int kDockPatienceMs = 20000;
 constexpr const char* kPlankSettings = "net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/";
@@ -47,13 +52,18 @@ struct ColourSpread {
   int pixels = 0;
 };
 
-ColourSpread spreadOf(const QImage& shot) {
+// `tolerance` per channel also counts an icon's edge, which the dock blends.
+ColourSpread spreadOf(const QImage& shot, const QColor& colour = kSolid, int tolerance = 0) {
   ColourSpread spread;
   const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+  const auto near = [&](QRgb pixel) {
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+  };
   for (int y = 0; y < image.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      if (QColor(row[x]) != kSolid) continue;
+      if (!near(row[x])) continue;
       ++spread.pixels;
       spread.box |= QRect(x, y, 1, 1);
     }
@@ -85,12 +95,20 @@ class RealDockScreenshot : public ::testing::Test {
   }
 
   // A desktop entry whose program leaves a mark when the dock starts it; its path.
-  std::string entry(const QString& name, const QString& extra = {}) {
+  std::string entry(const QString& name, const QString& icon = "plank") {
     const QString mark = QString::fromStdString(folder.file(name.toStdString() + ".started"));
     return folder.write(
         "applications/" + name.toStdString() + ".desktop",
-        ("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=touch " + mark + "\nIcon=plank\n" + extra)
+        ("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=touch " + mark + "\nIcon=" + icon + "\n")
             .toUtf8());
+  }
+  // An entry whose icon is a square of one colour.
+  std::string colouredEntry(const QString& name, const QColor& colour) {
+    QImage icon(256, 256, QImage::Format_RGB32);
+    icon.fill(colour);
+    const QString file = QString::fromStdString(folder.file(name.toStdString() + ".png"));
+    icon.save(file);
+    return entry(name, file);
   }
   bool launched(const QString& name) const {
     return QFile::exists(QString::fromStdString(folder.file(name.toStdString() + ".started")));
@@ -98,7 +116,7 @@ class RealDockScreenshot : public ::testing::Test {
 
   // Starts Plank with `launchers` pinned, on `position`, and waits until it places them.
   bool startPlank(const std::vector<std::string>& launchers, const char* position, const char* hideMode = "none",
-                  const char* zoom = "false") {
+                  const char* zoom = "false", int iconSize = 48) {
     if (testing::missingProgram({"plank", "gsettings"})) return false;
     const QString folderPath = desktop->home() + "/config/plank/dock1/launchers";
     QDir(folderPath).removeRecursively();
@@ -115,7 +133,7 @@ class RealDockScreenshot : public ::testing::Test {
     for (const auto& [key, value] :
          std::vector<std::pair<QString, QString>>{{"position", position},
                                                   {"hide-mode", hideMode},
-                                                  {"icon-size", "48"},
+                                                  {"icon-size", QString::number(iconSize)},
                                                   {"zoom-enabled", zoom},
                                                   {"dock-items", "[" + order.join(", ") + "]"}}) {
       if (desktop->run("gsettings", {"set", kPlankSettings, key, value}) != 0) return false;
@@ -147,6 +165,9 @@ class RealDockScreenshot : public ::testing::Test {
     clock = std::make_unique<DockOverlayClock>(
         OverlayServices{system.system.desktop, time, screens, alignment,
                         [](PanelArtwork& a) { return std::make_unique<OverlayWindow>(a); }});
+    showPanel(path);
+  }
+  void showPanel(const std::string& path) {
     panel = std::make_unique<DockArtworkPanel>(*clock, path, artwork, PanelSurface::dock, 1, 0, [](bool) {});
     panel->track();
   }
@@ -166,6 +187,46 @@ class RealDockScreenshot : public ::testing::Test {
       ADD_FAILURE() << "colour at (" << spread.box.x() << ", " << spread.box.y() << ", " << spread.box.width() << ", "
                     << spread.box.height() << ") with " << spread.pixels << " pixels; tile (" << tile.x() << ", "
                     << tile.y() << ", " << tile.width() << ", " << tile.height() << ")";
+    }
+    return ok;
+  }
+
+  // Where Plank draws the icon of `colour` once it has stayed there for 0.3 s, past the
+  // dock's own animations; none when it never does.
+  static std::optional<QRect> drawnIcon(const QColor& colour) {
+    std::optional<QRect> last, found;
+    QElapsedTimer still;
+    (void)QTest::qWaitFor(
+        [&] {
+          const QRect box = spreadOf(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), colour).box;
+          if (box.isEmpty() || last != box) still.start();
+          last = box;
+          if (still.elapsed() >= 300) found = box;
+          return found.has_value();
+        },
+        kDockPatienceMs);
+    return found;
+  }
+
+  // Waits until the artwork covers `icon` exactly: its colour fills the icon's square,
+  // nothing outside it, and no pixel of the icon's own `colour` shows, its blended edge
+  // included.
+  bool coversExactly(const QRect& icon, const QColor& colour, int patienceMs, const char* shotName) {
+    ColourSpread drawn, peeking;
+    const bool ok = QTest::qWaitFor(
+        [&] {
+          const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+          drawn = spreadOf(shot);
+          peeking = spreadOf(shot, colour, kEdgeTolerance);
+          return drawn.box == icon && drawn.pixels == icon.width() * icon.height() && peeking.pixels == 0;
+        },
+        patienceMs);
+    grab(shotName);
+    if (!ok) {
+      ADD_FAILURE() << "artwork at (" << drawn.box.x() << ", " << drawn.box.y() << ", " << drawn.box.width() << ", "
+                    << drawn.box.height() << ") with " << drawn.pixels << " pixels; icon (" << icon.x() << ", "
+                    << icon.y() << ", " << icon.width() << ", " << icon.height() << "); " << peeking.pixels
+                    << " pixels of the icon show";
     }
     return ok;
   }
@@ -246,6 +307,111 @@ TEST_F(RealDockScreenshot, TheArtworkStepsAsideWhileAZoomingDockIsUnderThePointe
   EXPECT_TRUE(QTest::qWaitFor([&] { return spreadOf(grab("plank-zoom-over.png")).pixels == 0; }, kDockPatienceMs));
   desktop->run("xdotool", {"mousemove", "640", "300"});
   EXPECT_TRUE(artworkOver({616, 740, 48, 48}, kDockPatienceMs, "plank-zoom-back.png"));
+}
+
+// Over a real dock the artwork covers the icon itself: at any size, at the size Plank
+// shrinks its icons to when they do not fit, and above a panel whose strut Plank
+// honours, following Plank down when the panel goes.
+TEST_F(RealDockScreenshot, TheArtworkCoversTheIconPlankDrawsExactly) {
+  const struct {
+    const char* name;
+    int iconSize;
+    int items;
+    bool panel;
+  } cases[] = {
+      {"48", 48, 3, false},
+      {"64", 64, 3, false},
+      {"53, odd", 53, 3, false},
+      {"128 shrunk to fit 14 items", 128, 14, false},
+      {"48 above a bottom panel", 48, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tag = QString::number(c.iconSize) + "-" + QString::number(c.items);
+    std::vector<std::string> items;
+    for (int i = 0; i < c.items; ++i) {
+      items.push_back(i == 1 ? colouredEntry("green" + tag, kGreenIcon)
+                             : entry(QStringLiteral("item%1-").arg(i) + tag));
+    }
+    if (c.panel) {
+      if (testing::missingProgram({"tint2"})) GTEST_SKIP() << "tint2 is not installed";
+      QProcess* tint2 = desktop->launch("tint2", {});
+      ASSERT_TRUE(tint2);
+      processes.push_back(tint2);
+      ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::primaryScreen()->availableGeometry().height() < 800; },
+                                  kDockPatienceMs))
+          << "the panel reserves its strut";
+    }
+    if (!startPlank(items, "bottom", "none", "false", c.iconSize)) GTEST_SKIP() << "Plank did not start";
+    const auto icon = drawnIcon(kGreenIcon);
+    ASSERT_TRUE(icon);
+    overlay(items[1]);
+    const std::string shot = "plank-cover-" + tag.toStdString() + (c.panel ? "-panel" : "") + ".png";
+    EXPECT_TRUE(coversExactly(*icon, kGreenIcon, kDockPatienceMs, shot.c_str()));
+    if (c.panel) {
+      EXPECT_LT(icon->y(), 800 - 12 - c.iconSize) << "Plank sits above the panel";
+      // The panel goes: the artwork stays on the icon wherever Plank draws it now.
+      QProcess* tint2 = processes.front();
+      tint2->terminate();
+      tint2->waitForFinished(3000);
+      panel.reset();
+      const auto after = drawnIcon(kGreenIcon);
+      ASSERT_TRUE(after);
+      showPanel(items[1]);
+      EXPECT_TRUE(coversExactly(*after, kGreenIcon, kDockPatienceMs, "plank-cover-panel-gone.png"));
+    }
+    TearDown();
+    processes.clear();
+  }
+}
+
+// The artwork belongs to its application, not to a place on the dock: it leaves with
+// its item, never resting on the neighbour that takes the place, and comes back on the
+// item's new tile.
+TEST_F(RealDockScreenshot, TheArtworkLeavesWithItsItemAndReturnsOnItsNewTile) {
+  const std::string green = colouredEntry("green", kGreenIcon), blue = colouredEntry("blue", kBlueIcon),
+                    other = entry("other");
+  if (!startPlank({green, blue, other}, "bottom")) GTEST_SKIP() << "Plank is not installed or did not start";
+  const auto greenIcon = drawnIcon(kGreenIcon);
+  ASSERT_TRUE(greenIcon);
+  overlay(green);
+  ASSERT_TRUE(coversExactly(*greenIcon, kGreenIcon, kDockPatienceMs, "plank-item-before.png"));
+
+  const QString uri = QUrl::fromLocalFile(QString::fromStdString(green)).toString();
+  // Pinned again, Plank adds the item at the end: where the third item is now.
+  const auto lastPlace = hover(QUrl::fromLocalFile(QString::fromStdString(other)).toString());
+  ASSERT_TRUE(lastPlace);
+  const auto items = [](const char* member, const QString& item) {
+    return QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(platform::kPlankService, platform::kPlankPath, platform::kPlankInterface, member)
+        << item);
+  };
+  items("Remove", uri);
+  // Every shot until the artwork has gone, and a second after: the artwork never lies
+  // on the blue icon.
+  QElapsedTimer watch;
+  watch.start();
+  std::optional<qint64> gone;
+  int overBlue = 0;
+  while (watch.elapsed() < kDockPatienceMs && (!gone || watch.elapsed() < *gone + 1000)) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const ColourSpread shown = spreadOf(shot);
+    const ColourSpread blueShown = spreadOf(shot, kBlueIcon);
+    if (shown.pixels > 0 && blueShown.pixels > 0 && shown.box.intersects(blueShown.box.adjusted(-8, -8, 8, 8))) {
+      ++overBlue;
+      grab("plank-item-over-neighbour.png");
+    }
+    if (shown.pixels == 0 && !gone) gone = watch.elapsed();
+    QTest::qWait(16);
+  }
+  grab("plank-item-removed.png");
+  EXPECT_TRUE(gone) << "the artwork leaves with its item";
+  EXPECT_EQ(overBlue, 0) << "shots with the artwork on the neighbour's icon";
+
+  items("Add", uri);
+  const QRect returned(lastPlace->x() - greenIcon->width() / 2, greenIcon->y(), greenIcon->width(),
+                       greenIcon->height());
+  EXPECT_TRUE(coversExactly(returned, kGreenIcon, kDockPatienceMs, "plank-item-returned.png"));
 }
 
 TEST_F(RealDockScreenshot, ArtworkOverATint2WindowButton) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kPlankSchema = "net.launchpad.plank.dock.settings";
 constexpr const char* kPlankSettingsPath = "/net/launchpad/plank/docks/dock1/";
-constexpr double kPlankDefaultBottomPadding = 2.5;
 
 // Long addresses are cut in log lines: a dock may hand over anything.
 std::string shown(const std::string& text) {
@@ -87,28 +86,32 @@ PlankSettings PlankSettingsWatch::read() const {
   return result;
 }
 
-double plankThemeBottomPadding(const std::string& theme) {
+PlankTheme plankTheme(const std::string& theme) {
+  PlankTheme result;
   const QString name = QString::fromStdString(theme);
-  if (name.isEmpty() || name.contains('/') || name.startsWith('.')) return kPlankDefaultBottomPadding;
+  if (name.isEmpty() || name.contains('/') || name.startsWith('.')) return result;
   const QString file =
       QStandardPaths::locate(QStandardPaths::GenericDataLocation, "plank/themes/" + name + "/dock.theme");
-  if (file.isEmpty() || QFileInfo(file).size() > kMaxDesktopEntryBytes) return kPlankDefaultBottomPadding;
+  if (file.isEmpty() || QFileInfo(file).size() > kMaxDesktopEntryBytes) return result;
   GKeyFile* keys = g_key_file_new();
-  double padding = kPlankDefaultBottomPadding;
   if (g_key_file_load_from_file(keys, file.toLocal8Bit().constData(), G_KEY_FILE_NONE, nullptr)) {
-    GError* error = nullptr;
-    const double value = g_key_file_get_double(keys, "PlankDockTheme", "BottomPadding", &error);
-    if (!error && std::isfinite(value) && value >= -100 && value <= 100) padding = value;
-    g_clear_error(&error);
+    for (auto [key, value] :
+         {std::pair{"BottomPadding", &result.bottomPadding}, {"ItemPadding", &result.itemPadding}}) {
+      GError* error = nullptr;
+      const double read = g_key_file_get_double(keys, "PlankDockTheme", key, &error);
+      if (!error && std::isfinite(read) && read >= -100 && read <= 100) *value = read;
+      g_clear_error(&error);
+    }
   }
   g_key_file_free(keys);
-  return padding;
+  return result;
 }
 
 // ---- one read
 
 PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings, const ScreenLayout& screens,
-                       std::chrono::milliseconds callTimeout, std::chrono::milliseconds budget) {
+                       const DockWindowFrame& dockWindow, std::chrono::milliseconds callTimeout,
+                       std::chrono::milliseconds budget) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + budget;
   PlankReading reading;
@@ -150,9 +153,9 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
                                                          "org.freedesktop.DBus", "GetConnectionUnixProcessID")
                           << QString(kPlankService));
   if (!owner || owner->isEmpty()) return reading;
-  RealDock dock;
+  DockLayout dock;
   dock.pid = static_cast<std::int32_t>(owner->front().toUInt());
-  dock.horizontal = settings.position == ScreenEdge::top || settings.position == ScreenEdge::bottom;
+  dock.edge = settings.position;
 
   QStringList uris;
   for (const char* member : {"GetPersistentApplications", "GetTransientApplications"}) {
@@ -170,10 +173,9 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     }
   }
 
-  const int padding = plankPadding(plankThemeBottomPadding(settings.theme), settings.iconSize);
   // Every hover position is asked before the first answer is read, so that the round
   // trips overlap.
-  std::vector<std::pair<RealDockItem, std::optional<QDBusPendingCall>>> asked;
+  std::vector<std::pair<DockLayoutItem, std::optional<QDBusPendingCall>>> asked;
   for (const QString& uri : uris) {
     const QUrl url(uri);
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
@@ -182,34 +184,51 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
       continue;
     }
     const DesktopEntryReading entry = readDesktopEntry(path.toStdString());
-    RealDockItem item;
-    item.url = uri.toStdString();
+    DockLayoutItem item;
+    item.desktopId = desktopFileId(uri.toStdString());
+    item.path = path.toStdString();
     item.title = entry.entry ? entry.entry->name : QFileInfo(path).completeBaseName().toStdString();
     asked.emplace_back(std::move(item), send(itemsCall("GetHoverPosition") << uri));
   }
+  // Where each item's centre is along the dock, on which edge; none for no place.
+  std::vector<std::optional<std::pair<QPoint, ScreenEdge>>> hovers;
+  std::vector<int> centres;
   for (auto& [item, pending] : asked) {
     const auto hover = pending ? receive(*pending, "GetHoverPosition") : std::nullopt;
-    if (!hover) {
-      dock.items.push_back(std::move(item));
-      continue;
-    }
-    const auto edge = hover->size() == 4 ? edgeFromGtkPosition(hover->at(2).toInt()) : std::nullopt;
-    if (!edge || !hover->at(3).toBool()) {
-      reading.problems.push_back("Plank gave no place for " + shown(item.url));
-      dock.items.push_back(std::move(item));
+    const auto edge = hover && hover->size() == 4 ? edgeFromGtkPosition(hover->at(2).toInt()) : std::nullopt;
+    const bool placed = edge && hover->at(3).toBool();
+    // No answer at all is a problem said already.
+    if (hover && !placed) reading.problems.push_back("Plank gave no place for " + shown(item.path));
+    if (!placed) {
+      hovers.emplace_back();
       continue;
     }
     const QPoint point(hover->at(0).toInt(), hover->at(1).toInt());
-    const auto screen =
-        std::find_if(screens.screens.begin(), screens.screens.end(), [&](const QRect& s) { return s.contains(point); });
-    const QRectF frame =
-        screen == screens.screens.end() ? QRectF() : plankTileFrame(*edge, point, *screen, settings.iconSize, padding);
-    if (!plausibleTileFrame(frame, screens.screens)) {
-      reading.problems.push_back("Plank placed " + shown(item.url) + " at (" + std::to_string(point.x()) + ", " +
-                                 std::to_string(point.y()) + "), on no screen; left without a place");
-    } else {
-      item.frame = frame.translated(-QPointF(screens.primaryOrigin));
-      dock.horizontal = *edge == ScreenEdge::top || *edge == ScreenEdge::bottom;
+    hovers.emplace_back(std::pair{point, *edge});
+    dock.edge = *edge;
+    centres.push_back(dock.horizontal() ? point.x() : point.y());
+  }
+  const PlankTheme theme = plankTheme(settings.theme);
+  const int iconSize = plankDrawnIconSize(centres, settings.iconSize, theme.itemPadding);
+  const int padding = plankPadding(theme.bottomPadding, iconSize);
+  const std::optional<QRect> window = dockWindow ? dockWindow(dock.pid) : std::nullopt;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    DockLayoutItem& item = asked[i].first;
+    if (hovers[i]) {
+      const auto [point, edge] = *hovers[i];
+      const auto screen = std::find_if(screens.screens.begin(), screens.screens.end(),
+                                       [&](const QRect& s) { return s.contains(point); });
+      // Plank keeps its window inside the screen's work area, beside the panels'.
+      const QRect area = screen == screens.screens.end()         ? QRect()
+                         : window && screen->intersects(*window) ? screen->intersected(*window)
+                                                                 : *screen;
+      const QRectF frame = area.isNull() ? QRectF() : plankTileFrame(edge, point, area, iconSize, padding);
+      if (!plausibleTileFrame(frame, screens.screens)) {
+        reading.problems.push_back("Plank placed " + shown(item.path) + " at (" + std::to_string(point.x()) + ", " +
+                                   std::to_string(point.y()) + "), on no screen; left without a place");
+      } else {
+        item.frame = frame.translated(-QPointF(screens.primaryOrigin));
+      }
     }
     dock.items.push_back(std::move(item));
   }

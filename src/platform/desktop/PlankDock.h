@@ -52,10 +52,17 @@ class PlankSettingsWatch {
   std::unique_ptr<Impl> impl_;
 };
 
-// The BottomPadding of the theme named `theme` from its dock.theme in the XDG data
-// folders ("plank/themes/<theme>/dock.theme", the user's first); Plank's default 2.5
-// when no such theme or key is found or the name is no plain folder name.
-double plankThemeBottomPadding(const std::string& theme);
+// The paddings of a Plank theme, in tenths of the icon size: between the screen edge and
+// the icons, and between two icons.
+struct PlankTheme {
+  double bottomPadding = 2.5;
+  double itemPadding = 2.5;
+};
+
+// The theme named `theme` from its dock.theme in the XDG data folders
+// ("plank/themes/<theme>/dock.theme", the user's first); Plank's defaults for what no
+// such theme or key gives, or when the name is no plain folder name.
+PlankTheme plankTheme(const std::string& theme);
 
 // The screens as a read needs them, in Qt's global coordinates.
 struct ScreenLayout {
@@ -65,20 +72,26 @@ struct ScreenLayout {
 
 struct PlankReading {
   // None when the dock gave nothing usable.
-  std::optional<RealDock> dock;
+  std::optional<DockLayout> dock;
   // What went wrong, one line each, to be logged.
   std::vector<std::string> problems;
   // Calls sent on the bus.
   std::size_t calls = 0;
 };
 
+// Where the window of the dock process `pid` lies (Qt's global coordinates); none when
+// unknown.
+using DockWindowFrame = std::function<std::optional<QRect>(std::int32_t pid)>;
+
 // Reads Plank's items and places them: each pinned and running item with its desktop
-// file's name as title and its tile rectangle (from the primary screen's top left).
-// Each call waits at most `callTimeout`, the whole read at most `budget`; a list longer
-// than kMaxDockItems, an item that names no desktop file, and a place that is no tile on
-// a screen are left out.
+// file's name as title and its icon's rectangle (from the primary screen's top left),
+// at the edge of Plank's window (`dockWindow`; the screen's edge when it gives none) and
+// of the size Plank draws. Each call waits at most `callTimeout`, the whole read at most
+// `budget`; a list longer than kMaxDockItems, an item that names no desktop file, and a
+// place that is no tile on a screen are left out.
 inline constexpr std::size_t kMaxDockItems = 256;
 PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings, const ScreenLayout& screens,
-                       std::chrono::milliseconds callTimeout, std::chrono::milliseconds budget);
+                       const DockWindowFrame& dockWindow, std::chrono::milliseconds callTimeout,
+                       std::chrono::milliseconds budget);
 
 }  // namespace kd::platform

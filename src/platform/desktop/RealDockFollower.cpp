@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <QUrl>
 
 namespace kd::platform {
 namespace {
@@ -44,20 +43,21 @@ const char* sourceName(DockSource source) {
 
 // A task bar as a dock: one item per window button that belongs to an installed
 // application.
-RealDock taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid, const ScreenLayout& layout) {
-  RealDock dock;
+DockLayout taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid, const ScreenLayout& layout) {
+  DockLayout dock;
   dock.pid = pid;
   const std::vector<LauncherApp> apps = launcherApps();
   for (const TaskButton& button : buttons) {
     const LauncherApp* app = appOfWindow(button, apps, processExecutable);
     if (!app) continue;
-    RealDockItem item;
-    item.url = QUrl::fromLocalFile(QString::fromStdString(app->path)).toString().toStdString();
+    DockLayoutItem item;
+    item.desktopId = app->id;
+    item.path = app->path;
     item.title = app->name;
     const bool onScreen = std::any_of(layout.screens.begin(), layout.screens.end(),
                                       [&](const QRect& s) { return s.contains(button.button); });
     if (onScreen) item.frame = QRectF(button.button).translated(-QPointF(layout.primaryOrigin));
-    if (button.button.width() < button.button.height()) dock.horizontal = false;
+    if (button.button.width() < button.button.height()) dock.edge = ScreenEdge::left;
     dock.items.push_back(std::move(item));
   }
   return dock;
@@ -67,10 +67,9 @@ RealDock taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid, c
 
 struct RealDockFollower::Result {
   DockSource source = DockSource::none;
-  std::optional<RealDock> dock;
+  std::optional<DockLayout> dock;
   std::vector<std::string> problems;
   std::size_t calls = 0;
-  bool hidden = false;
 };
 
 RealDockFollower::RealDockFollower(StandInDesktop& desktop, const Clock& clock, const QDBusConnection& bus,
@@ -108,7 +107,10 @@ RealDockFollower::RealDockFollower(StandInDesktop& desktop, const Clock& clock, 
 RealDockFollower::~RealDockFollower() {
   pause_.stop();
   readers_.waitForDone();
-  if (source_ != DockSource::none) desktop_.showRealDock(std::nullopt);
+  if (source_ != DockSource::none) {
+    desktop_.dockLayout().publish(std::nullopt);
+    desktop_.showRealDock(std::nullopt);
+  }
 }
 
 void RealDockFollower::chooseSource(bool plankOwned) {
@@ -118,7 +120,11 @@ void RealDockFollower::chooseSource(bool plankOwned) {
 
 void RealDockFollower::changed() {
   followUntil_ = clock_.mediaTime() + options_.followSeconds;
-  if (!reading_ && !pause_.isActive()) startRead();
+  if (reading_) {
+    readWaits_ = true;
+  } else if (!pause_.isActive()) {
+    startRead();
+  }
 }
 
 void RealDockFollower::startRead() {
@@ -132,12 +138,13 @@ void RealDockFollower::startRead() {
   readers_.start([this, bus = bus_, settings, layout, plank, x11, callTimeout = o.callTimeout, budget = o.budget] {
     Result result;
     if (plank) {
-      PlankReading reading = readPlank(bus, settings, layout, callTimeout, budget);
+      const DockWindowFrame window = [x11](std::int32_t pid) { return x11 ? x11->largestWindowOf(pid) : std::nullopt; };
+      PlankReading reading = readPlank(bus, settings, layout, window, callTimeout, budget);
       result.source = DockSource::plank;
       result.dock = std::move(reading.dock);
       result.problems = std::move(reading.problems);
       result.calls = reading.calls;
-      if (result.dock && x11) result.hidden = x11->hidden(result.dock->pid);
+      if (result.dock && x11) result.dock->hidden = x11->hidden(result.dock->pid);
     } else if (x11) {
       const std::vector<TaskButton> buttons = x11->taskButtons();
       if (!buttons.empty()) {
@@ -163,9 +170,9 @@ void RealDockFollower::received(Result result) {
     source_ = result.source;
     qCInfo(lcRealDock, "%s", sourceName(source_));
   }
-  if (result.dock && result.hidden) {
-    for (RealDockItem& item : result.dock->items) item.frame.reset();
-  }
+  // A dock still moving after a change is read again until it settles; a change that
+  // came during this read is read once more, however many came.
+  const bool moved = result.dock != last_;
   last_ = std::move(result.dock);
   if (x11_ && source_ == DockSource::plank && last_ && last_->pid != watchedPid_) {
     watchedPid_ = last_->pid;
@@ -174,23 +181,28 @@ void RealDockFollower::received(Result result) {
   show();
   if (x11_) x11_->deliverQueued();
   emit shown();
-  if (clock_.mediaTime() < followUntil_) pause_.start(static_cast<int>(options_.pause.count()));
+  if (std::exchange(readWaits_, false) || (moved && clock_.mediaTime() < followUntil_)) {
+    pause_.start(static_cast<int>(options_.pause.count()));
+  }
 }
 
 void RealDockFollower::show() {
   if (source_ == DockSource::none) {
+    desktop_.dockLayout().publish(std::nullopt);
     desktop_.showRealDock(std::nullopt);
     return;
   }
-  RealDock dock = last_.value_or(RealDock{});
+  DockLayout dock = last_.value_or(DockLayout{});
   // A zooming dock magnifies and moves its icons under the pointer in ways its items
   // interface does not tell: the artwork steps aside until the pointer leaves.
   const bool zooming = source_ == DockSource::plank && zoom_ && x11_ && x11_->pointerOverWatchedDock();
-  for (RealDockItem& item : dock.items) {
-    item.badge = badges_->badge(desktopFileId(item.url));
+  for (DockLayoutItem& item : dock.items) {
+    item.badge = badges_->badge(item.desktopId);
     if (zooming) item.frame.reset();
   }
+  // The Dock's badge readers still read the Dock's tree.
   desktop_.showRealDock(realDockState(dock));
+  desktop_.dockLayout().publish(std::move(dock));
 }
 
 }  // namespace kd::platform

@@ -1,15 +1,16 @@
-// Follows the dock the user runs and shows it to the program as the Dock, through the
-// stand-in desktop's showRealDock: Plank while its bus name is owned, else a task bar
-// whose windows carry button geometry (running applications only), else nothing real
-// (the stand-in desktop, from desktop.json, shows again). Badges come from launcher
-// entries.
+// Follows the dock the user runs and publishes its layout to the stand-in desktop's
+// dock-layout feed, which the overlay follows: Plank while its bus name is owned, else a
+// task bar whose windows carry button geometry (running applications only), else nothing
+// real. Badges come from launcher entries. The Dock's badge readers get the same dock as
+// the Dock's tree (showRealDock); with nothing real the stand-in desktop's shows again.
 //
 // A change (Plank's "Changed" signal, a settings change, a window opened or closed, the
-// dock window moved or reshaped, a task-bar button moved) starts reads that repeat for
-// `followSeconds`, since Plank announces some moves late and others never; then the
-// follower rests: no bus calls, no timers. Reads run on a thread of the follower's own,
-// every call bounded; a dock that garbles costs a log line and shows no tile for what it
-// garbled. Main thread only.
+// dock window moved or reshaped, the work area changed, a task-bar button moved) reads
+// the dock at once; changes during a read add one more read, `pause` after it, however
+// many come. A read that finds the dock moved is followed by another while the last
+// change is less than `followSeconds` old, since Plank moves its items after it
+// announces them; then the follower rests: no bus calls, no timers. Reads run on a thread of the follower's own, every
+// call bounded; a dock that garbles costs a log line and shows no tile for what it garbled. Main thread only.
 #pragma once
 
 #include "platform/MediaTime.h"
@@ -90,10 +91,12 @@ class RealDockFollower final : public QObject {
   DockSource source_ = DockSource::none;
   bool plankOwned_ = false;
   bool reading_ = false;
+  // A change came while a read ran: one more read follows it.
+  bool readWaits_ = false;
   double followUntil_ = 0;
   std::size_t calls_ = 0;
   std::int32_t watchedPid_ = 0;
-  std::optional<RealDock> last_;
+  std::optional<DockLayout> last_;
   bool zoom_ = false;
   std::set<std::string> logged_;
   // The pause between two reads while a change is followed.

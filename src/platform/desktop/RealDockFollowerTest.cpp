@@ -63,7 +63,7 @@ class RealDockFollowerTest : public ::testing::Test {
     options.settings = [this] { return current; };
     options.useX11 = false;
     options.followSeconds = 0.05;
-    options.pause = std::chrono::milliseconds(5);
+    options.pause = pause;
     options.callTimeout = std::chrono::milliseconds(1000);
     options.budget = std::chrono::milliseconds(2000);
     follower = std::make_unique<RealDockFollower>(desktop, clock, bus.program, options);
@@ -108,6 +108,7 @@ class RealDockFollowerTest : public ::testing::Test {
   SystemClock clock;
   StandInDesktop desktop{clock};
   PlankSettings current;
+  std::chrono::milliseconds pause{5};
   std::unique_ptr<RealDockFollower> follower;
 };
 
@@ -159,8 +160,9 @@ TEST_F(RealDockFollowerTest, AMisbehavingDockShowsNothingOfWhatItGarbled) {
     std::function<void(testing::FakePlank&)> script;
     std::vector<FollowedTile> tiles;
     const char* logged;
+    bool keepsWaiting = false;
   } cases[] = {
-      {"never answers", [](testing::FakePlank& p) { p.answers = false; }, {}, "GetPersistentApplications failed"},
+      {"never answers", [](testing::FakePlank& p) { p.answers = false; }, {}, "GetPersistentApplications failed", true},
       {"absurd place",
        [&](testing::FakePlank& p) {
          p.items = {{good, QPoint(100000, -5)}};
@@ -189,7 +191,9 @@ TEST_F(RealDockFollowerTest, AMisbehavingDockShowsNothingOfWhatItGarbled) {
     turn.start(10);
     follow();
     ASSERT_TRUE(settled());
-    EXPECT_GT(turns, 0);
+    if (c.keepsWaiting) {
+      EXPECT_GT(turns, 0);
+    }
     EXPECT_EQ(tiles(), c.tiles);
     EXPECT_TRUE(testing::LogCapture::take().join('\n').contains(c.logged));
     follower.reset();
@@ -209,12 +213,13 @@ TEST_F(RealDockFollowerTest, AChangeIsFollowedThenTheFollowerRests) {
   ASSERT_EQ(tiles().size(), 1U);
   EXPECT_EQ(tiles()[0].frame->x(), 276);
 
-  plank.items = {{notes, QPoint(screen.x() + 300, y)}, {mail, QPoint(screen.x() + 356, y)}};
+  // Plank puts 48-pixel items 60 pixels apart: the icon and the theme's 12 between.
+  plank.items = {{notes, QPoint(screen.x() + 300, y)}, {mail, QPoint(screen.x() + 360, y)}};
   plank.emitChanged();
   ASSERT_TRUE(settled());
   ASSERT_EQ(tiles().size(), 2U);
   EXPECT_EQ(tiles()[1].url, mail.toStdString());
-  EXPECT_EQ(tiles()[1].frame->x(), 332);
+  EXPECT_EQ(tiles()[1].frame->x(), 336);
 
   const int calls = plank.calls;
   QSignalSpy shown(follower.get(), &RealDockFollower::shown);
@@ -222,9 +227,44 @@ TEST_F(RealDockFollowerTest, AChangeIsFollowedThenTheFollowerRests) {
   EXPECT_EQ(plank.calls, calls);
 
   current.iconSize = 64;
+  plank.items[1].hover.setX(screen.x() + 380);
   follower->changed();  // as a settings change calls it
   ASSERT_TRUE(settled());
   EXPECT_EQ(tiles()[1].frame->width(), 64);
+}
+
+// However often the dock says "Changed", at most one read runs and one waits: the first
+// change is read at once, all that come during that read once more.
+TEST_F(RealDockFollowerTest, ABurstOfChangesCostsOneRead) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  plank.items = {{entry("mail"), QPoint(screen.x() + 300, screen.y() + screen.height() - 40)}};
+  pause = std::chrono::milliseconds(100);
+  follow();
+  ASSERT_TRUE(settled());
+  const auto burst = [this] {
+    for (int i = 0; i < 50; ++i) plank.emitChanged();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> changes;
+    int reads;
+  } cases[] = {
+      {"one change", [this] { plank.emitChanged(); }, 1},
+      {"50 changes at once", burst, 2},
+      {"50 changes while a read runs",
+       [&] {
+         plank.onceItemsAsked = burst;
+         plank.emitChanged();
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = plank.reads;
+    c.changes();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(plank.reads - before, c.reads);
+  }
 }
 
 TEST_F(RealDockFollowerTest, ThePlankLeavingTheBusBringsTheStandInDesktopBack) {

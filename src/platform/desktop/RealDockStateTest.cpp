@@ -35,6 +35,21 @@ TEST(RealDockState, PlausibleTilesAreSquaresOfSensibleSizeOnAScreen) {
   for (const auto& c : cases) EXPECT_EQ(plausibleTileFrame(c.frame, screens), c.plausible) << c.frame.x();
 }
 
+// Plank shrinks its icons to fit the screen; their spacing tells the size it draws.
+TEST(RealDockState, PlanksDrawnIconSizeFromTheSpacingOfItsItems) {
+  const struct {
+    std::vector<int> centres;
+    int iconSize;
+    double itemPadding;
+    int drawn;
+  } cases[] = {
+      {{580, 640, 700}, 48, 2.5, 48},       {{700, 580, 640}, 48, 2.5, 48}, {{100, 232, 364}, 128, 2.5, 106},
+      {{100, 220, 340, 460}, 128, 2.5, 96}, {{300}, 128, 2.5, 128},         {{}, 64, 2.5, 64},
+      {{10, 10, 70}, 48, 2.5, 48},          {{0, 33}, 64, 0, 33},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plankDrawnIconSize(c.centres, c.iconSize, c.itemPadding), c.drawn);
+}
+
 // Which application a task-bar button's window belongs to, rule by rule.
 TEST(RealDockState, AWindowIsMatchedToItsDesktopEntry) {
   const std::vector<LauncherApp> apps = {

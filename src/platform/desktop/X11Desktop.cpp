@@ -52,7 +52,7 @@ struct X11Desktop::Impl {
   xcb_window_t root = XCB_WINDOW_NONE;
   xcb_atom_t clientList = XCB_ATOM_NONE, pidAtom = XCB_ATOM_NONE, iconGeometry = XCB_ATOM_NONE,
              gtkApplicationId = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, windowType = XCB_ATOM_NONE,
-             dockType = XCB_ATOM_NONE;
+             dockType = XCB_ATOM_NONE, workArea = XCB_ATOM_NONE;
   bool shape = false;
   std::uint8_t shapeEvent = 0;
   std::unique_ptr<QSocketNotifier> notifier;
@@ -106,6 +106,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open() {
   impl->utf8 = internAtom(c, "UTF8_STRING");
   impl->windowType = internAtom(c, "_NET_WM_WINDOW_TYPE");
   impl->dockType = internAtom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+  impl->workArea = internAtom(c, "_NET_WORKAREA");
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
   impl->shape = shape && shape->present;
   if (impl->shape) impl->shapeEvent = shape->first_event;
@@ -154,7 +155,7 @@ void X11Desktop::takeEvents(bool fromSocket) {
     if (type == XCB_PROPERTY_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
       if (notify->atom == impl_->clientList) newWindows = relevant = true;
-      if (notify->atom == impl_->iconGeometry) relevant = true;
+      if (notify->atom == impl_->iconGeometry || notify->atom == impl_->workArea) relevant = true;
     } else if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
       const auto* crossing = reinterpret_cast<const xcb_enter_notify_event_t*>(event.get());
       // Crossings into the dock's child windows, if any, are not the pointer leaving it.
@@ -191,6 +192,20 @@ bool X11Desktop::hidden(std::int32_t pid) const {
     if (std::min(extent.width(), extent.height()) > 2) return false;
   }
   return true;
+}
+
+std::optional<QRect> X11Desktop::largestWindowOf(std::int32_t pid) const {
+  xcb_connection_t* c = impl_->connection;
+  std::optional<QRect> largest;
+  for (const xcb_window_t window : impl_->windowsOf(pid)) {
+    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const auto origin =
+        own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, impl_->root, 0, 0), nullptr));
+    if (!geometry || !origin) continue;
+    const QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    if (!largest || frame.width() * frame.height() > largest->width() * largest->height()) largest = frame;
+  }
+  return largest;
 }
 
 std::optional<std::int32_t> X11Desktop::panelPid() const {

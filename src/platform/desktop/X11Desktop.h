@@ -1,6 +1,7 @@
 // The X11 side of following the user's dock, over a connection of its own: the changes
 // that call for a fresh read (a window opened or closed, a task-bar button moved, the
-// dock window moved, resized or its input region changed) and what the window properties
+// dock window moved, resized or its input region changed, the work area changed) and what
+// the window properties
 // say: whether Plank's window has hidden (its input region shrinks to a strip at the screen
 // edge) and the task-bar buttons that panels such as tint2 and xfce4-panel publish as
 // `_NET_WM_ICON_GEOMETRY` on the windows they show. The reads may run on any thread;
@@ -50,6 +51,9 @@ class X11Desktop final : public QObject {
   // Whether the windows of `pid` exist and every one takes input only in a strip at most
   // two pixels thick: a dock that hid.
   bool hidden(std::int32_t pid) const;
+  // The frame of the largest window of `pid` (root-window coordinates); none when it has
+  // none.
+  std::optional<QRect> largestWindowOf(std::int32_t pid) const;
   // The process of the first dock-type window (a panel), if any.
   std::optional<std::int32_t> panelPid() const;
   // The windows that carry a task-bar button's geometry, in the window manager's order.

@@ -346,7 +346,7 @@ TEST_F(DockMailActivityTilesTest, ReadsNeverRunOnTheMainThread) {
                             s.filePanels,
                             s.clock,
                             {d.accessibility, d.runningApplications, d.input, d.windows, trust, d.motion, d.version,
-                             d.automation, d.workspace},
+                             d.automation, d.workspace, d.dockLayout},
                             s.motion,
                             s.wallpaper};
   const PresenterServices recording{recorded, nativeTiles, rendering, scene.defaults, renderers, scene.clock};

@@ -1,0 +1,34 @@
+#include "platform/DockLayout.h"
+
+namespace kd::platform {
+
+void DockLayoutFeed::publish(std::optional<DockLayout> layout) {
+  std::vector<std::function<void()>> subscribers;
+  {
+    std::lock_guard lock(mutex_);
+    current_.reset();
+    if (layout) {
+      layout->generation = ++generation_;
+      current_ = std::make_shared<const DockLayout>(std::move(*layout));
+    }
+    for (const auto& subscriber : subscribers_) subscribers.push_back(subscriber.second);
+  }
+  for (const auto& published : subscribers) published();
+}
+
+std::shared_ptr<const DockLayout> DockLayoutFeed::current() const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+Subscription DockLayoutFeed::onPublish(std::function<void()> published) const {
+  std::lock_guard lock(mutex_);
+  const std::uint64_t id = ++lastSubscriber_;
+  subscribers_.emplace_back(id, std::move(published));
+  return Subscription([this, id] {
+    std::lock_guard cancelled(mutex_);
+    std::erase_if(subscribers_, [id](const auto& subscriber) { return subscriber.first == id; });
+  });
+}
+
+}  // namespace kd::platform
