@@ -1,11 +1,13 @@
 // One app drawn through every surface the program shows it on (the stage's previews and
-// mock panels, the Dock's panel, the sidebar, the export and the share card), for a table
-// of looks: each surface must show the same picture, scaled to one size. Where a surface
-// differs on purpose, its row says so. A finish that moves runs on the stage as on the
-// Dock tile.
+// mock panels, the Dock's panel, the sidebar, the export, the share card and the looks
+// sheet), for a table of looks: each surface must show the same picture, scaled to one
+// size. Each look is shown as the editor made it, laid on another app as a saved look,
+// and as that app comes back after a restart. Where a surface differs on purpose, its
+// row says so. A finish that moves runs on the stage as on the Dock tile.
 #include "app/FinishRenderers.h"
 #include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
+#include "app/ModelLooks.h"
 #include "app/ModelStage.h"
 #include "app/ShareRenderers.h"
 #include "app/StagePreviews.h"
@@ -23,6 +25,7 @@
 #include "editor/views/PreviewStage.h"
 #include "finish/LocalAppArtwork.h"
 #include "live/ai/live/AssistantApp.h"
+#include "looks/views/LookSheet.h"
 #include "model/ModelHarness.h"
 #include "platform/widgets/StandInDockWindow.h"
 #include "sharing/SharedIconCreation.h"
@@ -34,6 +37,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -169,6 +173,10 @@ double worstCellDifference(const QImage& expected, const QImage& shown, double f
   return worst;
 }
 
+// Measured: correct surfaces stay below about 29 (thin strokes and flames resampled into a
+// 48-point preview); each fault this table has caught measured 40 or more.
+constexpr double kOneIconTolerance = 32;
+
 class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<std::size_t> {
  protected:
   OneIconTest()
@@ -190,8 +198,28 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     LocalApp app{
         .id = QUuid::createUuid(), .url = url(path), .bundleID = "com.example.Studio", .original = oneIconArtwork()};
     writeApps({app});
+    // Another installed app, not configured yet, that a saved look is laid on: its icon is
+    // taken as the program takes any app's, at 1024 pixels.
+    lookTarget_ = url(bundle("Applications/Quill Notes.app", "com.example.QuillNotes", false));
+    write("Applications/Quill Notes.app/Contents/Resources/AppIcon.png", oneIconArtwork());
+    presenters_ = std::make_unique<PresenterServices>(PresenterServices{
+        overlays_.system.system, dockContext_, dockRendering_, overlays_.defaults, renderers, overlays_.clock});
+    open(app.url);
+  }
+
+  // Starts the store over the data folder, as the program starts, with the editor's parts
+  // and the Dock's tiles over it and the app at `selected` chosen; a store already running
+  // ends first.
+  void open(const QUrl& selected) {
+    tiles_.reset();
+    stage_.reset();
+    editorModel_.reset();
+    stageModel_.reset();
+    import_.reset();
+    inspector_.reset();
+    model_.reset();
     model_ = makeModel();
-    model_->selectLocal(app);
+    select(selected);
     inspector_ = std::make_unique<ModelInspector>(*model_, renderers, originals, launcher);
     import_ = std::make_unique<ArtworkImport>(*inspector_, standIn.system.filePanels);
     stageModel_ = std::make_unique<ModelStage>(*model_, renderers, originals, *import_);
@@ -205,12 +233,17 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     stage_->resize(900, 700);
     stage_->setAreaHeight(700);
     stage_->show();
-    presenters_ = std::make_unique<PresenterServices>(PresenterServices{
-        overlays_.system.system, dockContext_, dockRendering_, overlays_.defaults, renderers, overlays_.clock});
     tiles_ = std::make_unique<DockCustomTiles>(*presenters_, feeds_);
   }
 
   LocalApp app() const { return *model_->localApp(); }
+
+  // Chooses the configured app at `url` in the sidebar.
+  void select(const QUrl& url) {
+    const auto found = std::ranges::find(model_->localApps(), url, &LocalApp::url);
+    ASSERT_NE(found, model_->localApps().end()) << url.toString().toStdString();
+    model_->selectLocal(*found);
+  }
 
   // The stage's previews of the edited icon, each cut to the icon's canvas.
   std::vector<std::pair<std::string, QImage>> stagePreviews(double canvasScale) {
@@ -260,6 +293,59 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     return image;
   }
 
+  // Every surface of the selected app against its finished icon, and `more` beside them;
+  // pictures of a surface that differs are kept under `kept`'s name.
+  void expectOneIcon(const std::string& kept, std::vector<std::pair<std::string, QImage>> more) {
+    SCOPED_TRACE(kept);
+    const LocalApp shown = app();
+    const double canvasScale = shown.activeShader() ? shown.activeShader()->canvasScale() : 1;
+    const QImage finished = LocalAppArtwork(shown, renderers).icon();
+    ASSERT_FALSE(finished.isNull());
+    const QImage expected = atOneSize(finished);
+    std::vector<std::pair<std::string, QImage>> surfaces = std::move(more);
+
+    // "Export PNG…" writes a file where the save panel says.
+    const std::string file = folder.file("export.png");
+    standIn.filePanels.answer({file});
+    model_->exportLocal(shown);
+    surfaces.push_back({"export", QImage(QString::fromStdString(file))});
+    surfaces.push_back({"sidebar", editorModel_->stillIcon(shown)});
+
+    const sharing::SharedIconCreation card = shareCard();
+    EXPECT_DOUBLE_EQ(card.canvasScale, canvasScale) << "share card";
+    surfaces.push_back({"share card", card.frame(std::nullopt, 512)});
+
+    for (auto& each : stagePreviews(canvasScale)) surfaces.push_back(std::move(each));
+
+    std::optional<QRectF> placed;
+    surfaces.push_back({"Dock tile", dockTile(shown, canvasScale, &placed)});
+    if (placed) {
+      // The stand-in Dock's tile is 64 points, its icon drawn at 0.94 of that and 2 pixels
+      // of edge: the panel covers the icon times the canvas scale.
+      EXPECT_NEAR(placed->width(), (0.94 * 64 + 2) * canvasScale, 1) << "Dock panel";
+      EXPECT_NEAR(placed->height(), (0.94 * 64 + 2) * canvasScale, 1) << "Dock panel";
+    } else {
+      // An app without edits keeps the Dock's own icon: no panel covers it.
+      EXPECT_FALSE(shown.hasEdits()) << "Dock panel missing";
+    }
+
+    for (const auto& [surface, image] : surfaces) {
+      ASSERT_FALSE(image.isNull()) << surface;
+      // The mock switcher's name overlaps its tile's foot, as the switcher's own does.
+      const double foot = surface == "mock panel 0" ? 0.75 : 1;
+      const double difference = worstCellDifference(expected, atOneSize(image), foot);
+      EXPECT_LT(difference, kOneIconTolerance) << surface;
+      if (difference >= kOneIconTolerance) {
+        // Kept beside the finished icon for a look at what differs.
+        const QString artifacts = QStringLiteral(KD_TEST_ARTIFACTS "/one-icon/");
+        QDir().mkpath(artifacts);
+        const QString stem = artifacts + QString::fromStdString(kept).replace(' ', '-');
+        expected.save(stem + "-finished.png");
+        atOneSize(image).save(stem + "-" + QString::fromStdString(surface).replace(' ', '-') + ".png");
+      }
+    }
+  }
+
   sharing::SharedIconCreation shareCard() {
     const sharing::SnapshotRenderers share = shareRenderers(
         {.renderers = renderers, .system = standIn.system, .defaults = defaults, .originals = originals});
@@ -292,62 +378,41 @@ class OneIconTest : public ModelHarness, public ::testing::WithParamInterface<st
     SilentFeed feed;
   } feeds_;
   std::unique_ptr<DockCustomTiles> tiles_;
+  QUrl lookTarget_;
 };
 
-// Measured: correct surfaces stay below about 29 (thin strokes and flames resampled into a
-// 48-point preview); each fault this table has caught measured 40 or more.
-constexpr double kOneIconTolerance = 32;
-
 TEST_P(OneIconTest, EverySurfaceDrawsTheSamePicture) {
+  const Look look = oneIconLooks().at(GetParam());
+  SCOPED_TRACE(look.name);
+  Style style;
+  look.apply(style);
+  model_->setStyle(style);
+  expectOneIcon(look.name + " edited", {});
+
+  // "Save Look…", then "Choose Apps…": the look laid on another app in a batch, as the
+  // looks sheet does it, its preview strip showing the app with the look.
+  const SavedLook saved = SavedLook::from(look.name, model_->style());
+  std::optional<LookBatch> batch;
   {
-    const Look look = oneIconLooks().at(GetParam());
-    SCOPED_TRACE(look.name);
-    Style style;
-    look.apply(style);
-    model_->setStyle(style);
-    const LocalApp shown = app();
-    const double canvasScale = shown.activeShader() ? shown.activeShader()->canvasScale() : 1;
-
-    // The export writes the still icon; the sidebar shows the same one.
-    const QImage exported = LocalAppArtwork(shown, renderers).icon();
-    ASSERT_FALSE(exported.isNull());
-    const QImage expected = atOneSize(exported);
-    std::vector<std::pair<std::string, QImage>> surfaces;
-    surfaces.push_back({"sidebar", atOneSize(editorModel_->stillIcon(shown))});
-
-    const sharing::SharedIconCreation card = shareCard();
-    EXPECT_DOUBLE_EQ(card.canvasScale, canvasScale) << "share card";
-    surfaces.push_back({"share card", atOneSize(card.frame(std::nullopt, 512))});
-
-    for (auto& each : stagePreviews(canvasScale)) surfaces.push_back(std::move(each));
-
-    std::optional<QRectF> placed;
-    surfaces.push_back({"Dock tile", dockTile(shown, canvasScale, &placed)});
-    if (placed) {
-      // The stand-in Dock's tile is 64 points, its icon drawn at 0.94 of that and 2 pixels
-      // of edge: the panel covers the icon times the canvas scale.
-      EXPECT_NEAR(placed->width(), (0.94 * 64 + 2) * canvasScale, 1) << "Dock panel";
-      EXPECT_NEAR(placed->height(), (0.94 * 64 + 2) * canvasScale, 1) << "Dock panel";
-    } else {
-      // An app without edits keeps the Dock's own icon: no panel covers it.
-      EXPECT_FALSE(shown.hasEdits()) << "Dock panel missing";
-    }
-
-    for (const auto& [surface, image] : surfaces) {
-      // The mock switcher's name overlaps its tile's foot, as the switcher's own does.
-      const double foot = surface == "mock panel 0" ? 0.75 : 1;
-      const double difference = worstCellDifference(expected, image, foot);
-      EXPECT_LT(difference, kOneIconTolerance) << surface;
-      if (difference >= kOneIconTolerance) {
-        // Kept beside the export for a look at what differs.
-        const QString kept = QStringLiteral(KD_TEST_ARTIFACTS "/one-icon/");
-        QDir().mkpath(kept);
-        const QString stem = kept + QString::fromStdString(look.name).replace(' ', '-');
-        expected.save(stem + "-export.png");
-        image.save(stem + "-" + QString::fromStdString(surface).replace(' ', '-') + ".png");
-      }
-    }
+    ModelLooks looks(*model_);
+    looks.saveLook(saved);
+    LookSheet sheet(looks, defaults, standIn.filePanels, {saved}, [] {});
+    sheet.toggle(lookTarget_, saved);
+    ASSERT_EQ(sheet.previews().count(lookTarget_), 1u) << sheet.message().toStdString();
+    const QImage preview = sheet.previews().at(lookTarget_);
+    sheet.apply(saved, false);
+    batch = sheet.result();
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->items.at(0).outcome, LookOutcome::applied) << batch->items.at(0).detail.value_or("");
+    select(lookTarget_);
+    expectOneIcon(look.name + " by a look", {{"looks preview", preview}});
   }
+
+  // Read back from the data folder by a store started anew, the batch's results with it.
+  open(lookTarget_);
+  ModelLooks restarted(*model_);
+  LookSheet results(restarted, defaults, standIn.filePanels, {*batch}, [] {});
+  expectOneIcon(look.name + " after a restart", {{"looks result", results.resultIcon(batch->items.at(0), saved)}});
 }
 
 // On an X display: the stage, the stand-in Dock with the panel over the app's tile, and

@@ -173,19 +173,30 @@ void DressUpArtwork::drawBarricade(QPainter& painter, double beacon) const {
   painter.restore();
 }
 
-QImage DressUpArtwork::still(const QImage& image, double canvasScale) const {
+QImage DressUpArtwork::drawnOver(const QImage& image, const DressUpFrame& frame, double canvasScale) const {
   if (image.isNull()) return image;
   QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  // A painter on a picture of several pixels a point works in points.
-  const QSizeF size = out.deviceIndependentSize();
+  // Drawn onto the pixels themselves, the ratio given back after: a painter takes no ratio
+  // below 1, so a picture of fewer pixels than points would get its decorations twice
+  // too large, towards its far corner.
+  const qreal ratio = out.devicePixelRatio();
+  out.setDevicePixelRatio(1);
+  const QSizeF size = out.size();
   const double scale = std::isfinite(canvasScale) && canvasScale > 0 ? canvasScale : 1;
   const QSizeF inner = size / scale;
   const QRectF rect(QPointF((size.width() - inner.width()) / 2, (size.height() - inner.height()) / 2), inner);
-  QPainter painter(&out);
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  painter.setWorldTransform(yUpTransform(size, size));
-  draw(painter, rect, DressUpFrame{});
+  {
+    QPainter painter(&out);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(yUpTransform(size, size));
+    draw(painter, rect, frame);
+  }
+  out.setDevicePixelRatio(ratio);
   return out;
+}
+
+QImage DressUpArtwork::still(const QImage& image, double canvasScale) const {
+  return drawnOver(image, DressUpFrame{}, canvasScale);
 }
 
 }  // namespace kd

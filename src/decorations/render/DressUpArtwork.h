@@ -46,8 +46,10 @@ class DressUpArtwork {
 
   // Paints every decoration with the unit square mapped onto `rect` (painter units, y up).
   void draw(QPainter& painter, const QRectF& rect, const DressUpFrame& frame) const;
-  // `image` with the decorations painted over it at rest, into the central 1 / canvasScale
-  // of it.
+  // `image` with `frame` of the decorations painted over it, into the central
+  // 1 / canvasScale of its pixels, whatever its pixel ratio; the ratio is kept.
+  QImage drawnOver(const QImage& image, const DressUpFrame& frame, double canvasScale = 1) const;
+  // drawnOver() at rest.
   QImage still(const QImage& image, double canvasScale = 1) const;
 
   QRectF selectionBox() const;

@@ -182,24 +182,30 @@ TEST(DressUpArtwork, AMissingEyeOrBarricadeSpriteLeavesOnlyItOut) {
   }
 }
 
-TEST(DressUpArtwork, AStillAtCanvasScale2PaintsOnlyInTheCentralHalf) {
+// Whatever the picture's pixel ratio (a shader's still of a 1024-pixel icon has 0.5), the
+// decorations land on the same pixels and the ratio is kept.
+TEST(DressUpArtwork, AStillAtCanvasScale2PaintsOnlyInTheCentralHalfOfItsPixels) {
   DressUp d;
   d.confetti = true;
   d.confettiCount = 72;
   d.confettiSize = 2.2;
   const DressUpArtwork artwork(d, "app", opaqueBase());
-  QImage clear(200, 200, QImage::Format_ARGB32_Premultiplied);
-  clear.fill(Qt::transparent);
-  const QImage still = artwork.still(clear, 2);
-  int outside = 0, inside = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      const bool in = x >= 50 && x < 150 && y >= 50 && y < 150;
-      (in ? inside : outside) += qAlpha(still.pixel(x, y)) > 0;
+  for (const qreal ratio : {0.5, 1.0, 2.0}) {
+    QImage clear(200, 200, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    clear.setDevicePixelRatio(ratio);
+    const QImage still = artwork.still(clear, 2);
+    EXPECT_EQ(still.devicePixelRatio(), ratio);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const bool in = x >= 50 && x < 150 && y >= 50 && y < 150;
+        (in ? inside : outside) += qAlpha(still.pixel(x, y)) > 0;
+      }
     }
+    EXPECT_EQ(outside, 0) << "ratio " << ratio;
+    EXPECT_GT(inside, 1000) << "ratio " << ratio;
   }
-  EXPECT_EQ(outside, 0);
-  EXPECT_GT(inside, 1000);
 }
 
 // The finished still icon of an app whose style turns eyes on shows the eyes.

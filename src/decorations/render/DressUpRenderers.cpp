@@ -1,6 +1,5 @@
 #include "decorations/render/DressUpRenderers.h"
 
-#include "artwork/compositor/IconCanvas.h"
 #include "decorations/render/DressUpAnimation.h"
 #include "decorations/render/DressUpArtwork.h"
 
@@ -41,18 +40,9 @@ DecorationOverlay dressUpOverlay(DecorationSurroundings surroundings) {
                                                    .lowPower = ask(surroundings.lowPowerMode),
                                                    .onBattery = ask(surroundings.onBattery)});
       if (!changed && !run->output.isNull() && run->input.cacheKey() == in.shaded.cacheKey()) return run->output;
-      QImage out = in.shaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      if (out.cacheKey() == in.shaded.cacheKey()) out = out.copy();
-      {
-        QPainter painter(&out);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QSizeF size = out.deviceIndependentSize();
-        painter.setWorldTransform(yUpTransform(size, size));
-        run->artwork.draw(painter, QRectF(QPointF(0, 0), size), run->animation.frame());
-      }
       run->input = in.shaded;
-      run->output = out;
-      return out;
+      run->output = run->artwork.drawnOver(in.shaded, run->animation.frame());
+      return run->output;
     };
   };
 }
