@@ -34,12 +34,14 @@ void FinishRenderers::addTo(Renderers& renderers) {
   };
 }
 
-std::function<QImage(const QImage&)> galleryFinish(const Renderers& renderers,
-                                                   std::function<std::optional<LocalApp>()> app) {
-  auto finish = std::make_shared<LiveFinish>(renderers);
-  return [finish, app = std::move(app)](const QImage& frame) {
-    const std::optional<LocalApp> shown = app();
-    return finish->render(frame, shown ? &*shown : nullptr, QRectF(), std::nullopt, true, frame.width());
+std::function<std::function<QImage(const QImage&)>()> galleryFinish(const Renderers& renderers,
+                                                                    std::function<std::optional<LocalApp>()> app) {
+  return [&renderers, app = std::move(app)] {
+    auto finish = std::make_shared<LiveFinish>(renderers);
+    return [finish, app](const QImage& frame) {
+      const std::optional<LocalApp> shown = app();
+      return finish->render(frame, shown ? &*shown : nullptr, QRectF(), std::nullopt, true, frame.width());
+    };
   };
 }
 

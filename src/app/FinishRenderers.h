@@ -29,9 +29,11 @@ class FinishRenderers {
   ShaderSceneCache scenes_;
 };
 
-// The live finish of the app `app` returns now (the edited profile's application), laid
-// over a gallery's frames as the Dock tile lays it; `renderers` must outlive it.
-std::function<QImage(const QImage&)> galleryFinish(const Renderers& renderers,
-                                                   std::function<std::optional<LocalApp>()> app);
+// Makes one tile's live finish: the finish of the app `app` returns now (the edited
+// profile's application), laid over a gallery's frames as the Dock tile lays it. Each
+// tile needs its own, since a finish keeps the frame it last made. `renderers` must
+// outlive the finishes.
+std::function<std::function<QImage(const QImage&)>()> galleryFinish(const Renderers& renderers,
+                                                                    std::function<std::optional<LocalApp>()> app);
 
 }  // namespace kd
