@@ -144,10 +144,7 @@ void IconShaderView::refreshLive(const QImage& input, bool interacting, bool edi
   refresh(interacting, editor, pointerFrame);
   if (!liveInputDirty_ || bitmap_->isPending()) return;
   ShaderViewFrame frame = last_;
-  if (!hasMovingFrame_) {
-    const IconShader& settings = scene_->settings();
-    frame = {.phase = settings.effect == ShaderEffect::water && settings.motion == ShaderMotion::still ? 0.43f : 0};
-  }
+  if (!hasMovingFrame_) frame = {.phase = scene_->stillTime()};
   if (!submit(frame, liveCanvasScale_)) return;
   liveInputDirty_ = false;
   // Shown now when the workers were quick, else by the next tick: the main thread never
