@@ -1,6 +1,7 @@
 #include "dock/overlay/DockTileFinder.h"
 
 #include "dock/overlay/DockOverlayClock.h"
+#include "platform/MainThread.h"
 
 #include <QUrl>
 
@@ -16,9 +17,12 @@ std::optional<QRectF> readFrame(platform::Accessibility& accessibility, const AX
 }
 
 DockTileFinder::DockTileFinder(DockOverlayClock& clock, const InstalledAppBundle& bundle)
-    : clock_(clock), bundle_(bundle) {}
+    : clock_(clock), bundle_(bundle) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 const std::optional<AXElement>& DockTileFinder::tile(std::span<const AXElement> lists, double now) {
+  KD_ASSERT_MAIN_THREAD();
   if (searchDue(now)) {
     tile_ = search(lists);
     nextSearch_ = now + 0.3;
