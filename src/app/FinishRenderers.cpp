@@ -8,16 +8,22 @@
 #include "shaders/views/LiveShaderFrames.h"
 
 namespace kd {
+namespace {
+
+// The scene of the app's still; only the still is asked of it, so its pictures would stay
+// for nothing.
+std::shared_ptr<IconShaderScene> finishStillScene(const LocalApp& app, double epoch) {
+  const LocalAppArtwork artwork(app);
+  const std::shared_ptr<IconShaderScene> scene = IconShaderScene::make(
+      ShaderEngine::shared(), {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()}, epoch);
+  return scene ? scene->stillOnly() : nullptr;
+}
+
+}  // namespace
 
 FinishRenderers::FinishRenderers(ShaderViewServices services)
-    : services_(std::move(services)), scenes_([this](const LocalApp& app) {
-        const LocalAppArtwork artwork(app);
-        const std::shared_ptr<IconShaderScene> scene = IconShaderScene::make(
-            ShaderEngine::shared(), {app, artwork.composedIcon(), {}, artwork.appearanceOriginal()},
-            services_.clock.mediaTime());
-        // Only the still is asked of these scenes; their pictures would stay for nothing.
-        return scene ? scene->stillOnly() : nullptr;
-      }) {}
+    : services_(std::move(services)),
+      scenes_([this](const LocalApp& app) { return finishStillScene(app, services_.clock.mediaTime()); }) {}
 
 void FinishRenderers::addTo(Renderers& renderers) {
   renderers.decorationStill = dressUpStill();
@@ -34,12 +40,39 @@ void FinishRenderers::addTo(Renderers& renderers) {
   };
 }
 
-std::function<QImage(const QImage&)> galleryFinish(const Renderers& renderers,
-                                                   std::function<std::optional<LocalApp>()> app) {
-  auto finish = std::make_shared<LiveFinish>(renderers);
-  return [finish, app = std::move(app)](const QImage& frame) {
-    const std::optional<LocalApp> shown = app();
-    return finish->render(frame, shown ? &*shown : nullptr, QRectF(), std::nullopt, true, frame.width());
+Renderers offMainThreadRenderers(const Renderers& renderers) {
+  Renderers own = renderers;
+  own.shaderStill = [](const LocalApp& app) {
+    const std::shared_ptr<IconShaderScene> scene = finishStillScene(app, 0);
+    return scene ? scene->still() : QImage();
+  };
+  own.shaderPass = [](const LocalApp& app, const IconShader& shader, const QImage& base, int side,
+                      double canvasScale) -> ShaderFrames {
+    std::shared_ptr<IconShaderScene> scene = IconShaderScene::make(
+        ShaderEngine::shared(), {app, base, shader, LocalAppArtwork(app).appearanceOriginal()}, 0, side, side * 2);
+    if (!scene) return {};
+    auto shown = std::make_shared<QImage>();
+    return [scene, shown, side, canvasScale](const ShaderFrameInput& frame) {
+      const int drawn = frame.side > 0 ? frame.side : side;
+      if (!frame.input.isNull()) scene->replaceInput(frame.input);
+      if (frame.input.isNull() && shown->width() == drawn) return *shown;
+      QImage image(drawn, drawn, QImage::Format_ARGB32_Premultiplied);
+      *shown = scene->draw(image, scene->stillTime(), {}, kNoWake, {}, canvasScale) ? image : QImage();
+      return *shown;
+    };
+  };
+  own.decorationOverlay = dressUpOverlay({.reduceMotion = [] { return true; }});
+  return own;
+}
+
+std::function<std::function<QImage(const QImage&)>()> galleryFinish(const Renderers& renderers,
+                                                                    std::function<std::optional<LocalApp>()> app) {
+  return [&renderers, app = std::move(app)] {
+    auto finish = std::make_shared<LiveFinish>(renderers);
+    return [finish, app](const QImage& frame) {
+      const std::optional<LocalApp> shown = app();
+      return finish->render(frame, shown ? &*shown : nullptr, QRectF(), std::nullopt, true, frame.width());
+    };
   };
 }
 

@@ -21,7 +21,7 @@ class FinishRenderers {
   FinishRenderers& operator=(const FinishRenderers&) = delete;
 
   // Fills the shader still, the shader pass and the decoration still of `renderers`; this
-  // object must outlive them.
+  // object must outlive them. The shader still and pass are for the main thread only.
   void addTo(Renderers& renderers);
 
  private:
@@ -29,9 +29,18 @@ class FinishRenderers {
   ShaderSceneCache scenes_;
 };
 
-// The live finish of the app `app` returns now (the edited profile's application), laid
-// over a gallery's frames as the Dock tile lays it; `renderers` must outlive it.
-std::function<QImage(const QImage&)> galleryFinish(const Renderers& renderers,
-                                                   std::function<std::optional<LocalApp>()> app);
+// The same passes for pictures made away from the main thread (the share card's
+// snapshots), which may use neither the scene cache nor shader views: each still and each
+// running shader gets a scene of its own, drawn at once, and the running shader and
+// decorations keep their pose at rest, since no clip time reaches them. The other
+// renderers are `renderers`' own, which any thread may call.
+Renderers offMainThreadRenderers(const Renderers& renderers);
+
+// Makes one tile's live finish: the finish of the app `app` returns now (the edited
+// profile's application), laid over a gallery's frames as the Dock tile lays it. Each
+// tile needs its own, since a finish keeps the frame it last made. `renderers` must
+// outlive the finishes.
+std::function<std::function<QImage(const QImage&)>()> galleryFinish(const Renderers& renderers,
+                                                                    std::function<std::optional<LocalApp>()> app);
 
 }  // namespace kd

@@ -1,5 +1,6 @@
 #include "app/ShareRenderers.h"
 
+#include "app/FinishRenderers.h"
 #include "artwork/compositor/Compositor.h"
 #include "decorations/render/DressUpArtwork.h"
 #include "finish/LiveFinish.h"
@@ -43,12 +44,15 @@ std::string_view cycleName(sharing::MailCycle cycle) {
 }  // namespace
 
 sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
-  const Renderers* renderers = &parts.renderers;
+  // The card's snapshots are made on a thread of their own: they draw with scenes of their
+  // own, never with the main thread's scene cache or shader views. Every function below
+  // keeps these renderers.
+  auto own = std::make_shared<const Renderers>(offMainThreadRenderers(parts.renderers));
   sharing::SnapshotRenderers r;
-  r.renderers = renderers;
+  r.renderers = own.get();
   r.motion = &parts.system.desktop.motion;
   r.defaults = &parts.defaults;
-  r.artwork = [renderers](const sharing::StillInput& input) {
+  r.artwork = [own](const sharing::StillInput& input) {
     return artwork(input.base, input.style, input.used,
                    {.glowPhase = input.glowPhase,
                     .motionLight = input.motionLight,
@@ -56,17 +60,19 @@ sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
                     .waterTilt = input.waterTilt,
                     .countdown = input.countdown,
                     .rasterSide = input.side,
-                    .renderers = renderers});
+                    .renderers = own.get()});
   };
-  r.finishedIcon = [renderers](const LocalApp& app) { return LocalAppArtwork(app, *renderers).icon(); };
-  // One compositor per process: it keeps the shader and decorations of the app it last
-  // finished, and frames are asked one at a time.
-  auto finish = std::make_shared<LiveFinish>(*renderers);
-  r.liveFinish = [finish](const QImage& raw, const LocalApp& app, const QRectF& area) {
-    return finish->render(raw, &app, area, std::nullopt, true, static_cast<int>(area.width()));
+  r.finishedIcon = [own](const LocalApp& app) { return LocalAppArtwork(app, *own).icon(); };
+  // One per snapshot, as it keeps the shader and decorations of the frames it finished. No
+  // pointer is over a card.
+  r.liveFinish = [own]() -> sharing::LiveFrameFinish {
+    auto finish = std::make_shared<LiveFinish>(*own);
+    return [finish](const QImage& raw, const LocalApp& app, const QRectF& area) {
+      return finish->render(raw, &app, area, false, true, static_cast<int>(area.width()));
+    };
   };
-  r.messagesFrame = [renderers](const sharing::BubbleFrameInput& input) {
-    BubblePicture picture(*renderers);
+  r.messagesFrame = [own](const sharing::BubbleFrameInput& input) {
+    BubblePicture picture(*own);
     picture.style = input.options.artwork();
     picture.typing = input.typingDots;
     picture.phase = input.phase;
@@ -92,9 +98,9 @@ sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
   };
   r.mailHighlight = [](const QImage& image, double amount) { return MailArtwork::shared().highlight(image, amount); };
   const platform::System* system = &parts.system;
-  r.compassFrame = [renderers, system](const sharing::CompassFrameInput& input) {
-    safari::SafariCompassView view({.reduceMotion = [system] { return system->desktop.motion.reduceMotion(); },
-                                    .waterFrame = renderers->waterFrame});
+  r.compassFrame = [own, system](const sharing::CompassFrameInput& input) {
+    safari::SafariCompassView view(
+        {.reduceMotion = [system] { return system->desktop.motion.reduceMotion(); }, .waterFrame = own->waterFrame});
     SafariNeedleMotion motion;
     motion.setLoading(input.loading, 0);
     if (input.loadingStopped) motion.setLoading(false, *input.loadingStopped);

@@ -1,5 +1,6 @@
 #include "settings/AppIconRewards.h"
 
+#include "platform/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "platform/network/OutsideRequest.h"
 #include "settings/AppIconDefaults.h"
@@ -31,6 +32,7 @@ std::set<std::string> minus(const std::set<std::string>& a, const std::set<std::
 
 AppIconRewards::AppIconRewards(UserDefaults& defaults, Options options, QObject* parent)
     : QObject(parent), defaults_(defaults), options_(std::move(options)) {
+  KD_ASSERT_MAIN_THREAD();
   std::optional<AppIconProgress> stored;
   if (defaults_.contains(kAppIconProgressKey.name)) stored = decodeProgress(defaults_.get(kAppIconProgressKey));
   if (stored) {
@@ -46,6 +48,7 @@ AppIconRewards::AppIconRewards(UserDefaults& defaults, Options options, QObject*
 }
 
 void AppIconRewards::record(const AppIconFacts& facts, bool announce) {
+  KD_ASSERT_MAIN_THREAD();
   AppIconProgress next = progress_;
   next.record(facts);
   if (!announce && !defaults_.get(kAppIconIntroducedKey)) {

@@ -2,6 +2,7 @@
 
 #include "json/EnumCases.h"
 #include "platform/FilePanels.h"
+#include "platform/MainThread.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
 #include "sharing/CardExport.h"
@@ -43,6 +44,7 @@ CreationCardEditor::CreationCardEditor(SharedIconCreation creation, CreationCard
       video_(!creation_.isCollection && creation_.hasMotion() && !services_.motion.reduceMotion()),
       started_(services_.clock.mediaTime()),
       galleryID_(newGalleryID()) {
+  KD_ASSERT_MAIN_THREAD();
   previewTimer_.setTimerType(Qt::PreciseTimer);
   previewTimer_.setInterval(static_cast<int>(std::lround(previewInterval() * 1000)));
   connect(&previewTimer_, &QTimer::timeout, this, &CreationCardEditor::previewFrame);
@@ -51,6 +53,7 @@ CreationCardEditor::CreationCardEditor(SharedIconCreation creation, CreationCard
 CreationCardEditor::~CreationCardEditor() = default;
 
 void CreationCardEditor::setCreation(SharedIconCreation creation) {
+  KD_ASSERT_MAIN_THREAD();
   creation_ = std::move(creation);
   if (!creation_.hasMotion()) video_ = false;
   update();

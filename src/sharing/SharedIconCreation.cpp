@@ -22,10 +22,13 @@ constexpr double kPi = std::numbers::pi;
 
 QImage orStill(const QImage& image, const QImage& still) { return image.isNull() ? still : image; }
 
+// The live finish of one snapshot; null without one.
+LiveFrameFinish liveFinishOf(const SnapshotRenderers& r) { return r.liveFinish ? r.liveFinish() : nullptr; }
+
 // A live icon's raw frame through the live finish; the raw frame when it gives nothing.
-QImage finished(const SnapshotRenderers& r, const QImage& raw, const LocalApp& app, int side) {
-  if (!r.liveFinish || raw.isNull()) return raw;
-  return orStill(r.liveFinish(raw, app, QRectF(0, 0, std::max(side, kFinishSide), std::max(side, kFinishSide))), raw);
+QImage finished(const LiveFrameFinish& finish, const QImage& raw, const LocalApp& app, int side) {
+  if (!finish || raw.isNull()) return raw;
+  return orStill(finish(raw, app, QRectF(0, 0, std::max(side, kFinishSide), std::max(side, kFinishSide))), raw);
 }
 
 QImage stillOf(const SnapshotRenderers& r, const SnapshotSubject& s, const Style& style) {
@@ -40,7 +43,7 @@ QImage stillOf(const SnapshotRenderers& r, const SnapshotSubject& s, const Style
 
 CreationFrames messagesFrames(const SnapshotRenderers& r, const LocalApp& app, const QImage& still) {
   const MessagesOptions options = *app.messages;
-  return [r, app, options, still](std::optional<double> t, int side) {
+  return [r, finish = liveFinishOf(r), app, options, still](std::optional<double> t, int side) {
     if (!r.messagesFrame) return still;
     const double time = t.value_or(0);
     const double start = options.typing ? 1.85 : 0.35;
@@ -54,13 +57,13 @@ CreationFrames messagesFrames(const SnapshotRenderers& r, const LocalApp& app, c
     }
     input.typingDots = options.typing && t && (!options.arrivals || time < 1.85);
     input.phase = 5.4 * time;
-    return finished(r, orStill(r.messagesFrame(input), still), app, side);
+    return finished(finish, orStill(r.messagesFrame(input), still), app, side);
   };
 }
 
 CreationFrames mailFrames(const SnapshotRenderers& r, const LocalApp& app, const QImage& base) {
   const MailOptions options = *app.mailActivity;
-  return [r, app, options, base](std::optional<double> t, int side) {
+  return [r, finish = liveFinishOf(r), app, options, base](std::optional<double> t, int side) {
     MailFrameInput input{.theme = options.envelope(), .writing = options.writingStyle};
     const double e = t ? std::min(*t / kClip, 1.0) : 0;
     if (t) {
@@ -80,13 +83,13 @@ CreationFrames mailFrames(const SnapshotRenderers& r, const LocalApp& app, const
       const double glint = std::sin(kPi * e);
       image = orStill(r.mailHighlight(image, glint * glint * options.reflection), image);
     }
-    return finished(r, image, app, side);
+    return finished(finish, image, app, side);
   };
 }
 
 CreationFrames compassFrames(const SnapshotRenderers& r, const LocalApp& app, const QImage& still) {
   const SafariCompass compass = *app.safariCompass;
-  return [r, app, compass, still](std::optional<double> t, int side) {
+  return [r, finish = liveFinishOf(r), app, compass, still](std::optional<double> t, int side) {
     QImage raw;
     if (!t) {
       raw = r.renderers->live.compassStill ? r.renderers->live.compassStill(compass) : QImage();
@@ -100,7 +103,7 @@ CreationFrames compassFrames(const SnapshotRenderers& r, const LocalApp& app, co
       }
       raw = r.compassFrame(input);
     }
-    return finished(r, orStill(raw, still), app, side);
+    return finished(finish, orStill(raw, still), app, side);
   };
 }
 

@@ -72,6 +72,9 @@ struct CompassFrameInput {
 // pixels, `time` seconds in, with the pointer at `pointer`; null when it has none.
 using ShaderScene = std::function<QImage(const QImage& input, int side, double time, QPointF pointer)>;
 
+// The live finish over a live icon's raw frame; null: the raw frame stays.
+using LiveFrameFinish = std::function<QImage(const QImage& raw, const LocalApp& app, const QRectF& area)>;
+
 // Where the decorations are in their motion.
 struct DecorationMoment {
   double time = 0;
@@ -107,8 +110,9 @@ struct SnapshotRenderers {
   // A configured app's finished icon at rest, as every other surface draws it: the card's
   // still of the app; null leaves the card to compose it.
   std::function<QImage(const LocalApp& app)> finishedIcon;
-  // The live finish over a live icon's raw frame; null: the raw frame stays.
-  std::function<QImage(const QImage& raw, const LocalApp& app, const QRectF& area)> liveFinish;
+  // Makes one snapshot's live finish, which keeps what it made between that snapshot's
+  // frames; null: raw frames stay.
+  std::function<LiveFrameFinish()> liveFinish;
   std::function<QImage(const BubbleFrameInput&)> messagesFrame;
   // A Mail cycle's frame; null when the cycle has none.
   std::function<QImage(const MailFrameInput&)> mailFrame;

@@ -1,5 +1,7 @@
 #include "dock/native/NativeProcessTile.h"
 
+#include "platform/MainThread.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -26,6 +28,7 @@ NativeProcessTile::NativeProcessTile(const NativeTileContext& context, NativeTil
       maximumSide_(maximumSide),
       destination_(destination),
       failed_(std::move(failed)) {
+  KD_ASSERT_MAIN_THREAD();
   retryTimer_.setSingleShot(true);
   retryTimer_.setTimerType(Qt::PreciseTimer);
   retryTimer_.setInterval(kDeferredRetry);
@@ -61,6 +64,7 @@ void NativeProcessTile::setFrameInterval(double seconds) {
 }
 
 bool NativeProcessTile::present() {
+  KD_ASSERT_MAIN_THREAD();
   const double now = context_.now();
   if (now - lastProcessCheck_ >= kProcessCheckSpacing) {
     if (app_.terminated && app_.terminated()) return false;

@@ -1,6 +1,7 @@
 #include "dock/native/NativeTileRoute.h"
 
 #include "dock/native/DockRendering.h"
+#include "platform/MainThread.h"
 
 #include <QtGlobal>
 
@@ -14,11 +15,14 @@ constexpr double kRetrySpacing = 1;
 }  // namespace
 
 NativeTileRoute::NativeTileRoute(const NativeTileContext& context, int maximumSide)
-    : context_(context), maximumSide_(maximumSide) {}
+    : context_(context), maximumSide_(maximumSide) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 NativeTileRoute::~NativeTileRoute() = default;
 
 bool NativeTileRoute::update(const std::optional<NativeTileApp>& app, double rate, FrameSource frame) {
+  KD_ASSERT_MAIN_THREAD();
   Q_ASSERT(rate > 0);
   if (!app || (app->terminated && app->terminated()) || !context_.rendering.allowsNativeTiles(app->bundlePath)) {
     reset();
@@ -52,6 +56,7 @@ bool NativeTileRoute::update(const std::optional<NativeTileApp>& app, double rat
 }
 
 void NativeTileRoute::reset() {
+  KD_ASSERT_MAIN_THREAD();
   tile_.reset();
   pid_.reset();
   busy_ = false;

@@ -1,6 +1,7 @@
 #include "dock/overlay/DockMenuDragWatcher.h"
 
 #include "dock/overlay/DockOverlayClock.h"
+#include "platform/MainThread.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace kd::dock {
 using platform::AXElement;
 using platform::AXRead;
 
-DockMenuDragWatcher::DockMenuDragWatcher(DockOverlayClock& clock) : clock_(clock) {}
+DockMenuDragWatcher::DockMenuDragWatcher(DockOverlayClock& clock) : clock_(clock) { KD_ASSERT_MAIN_THREAD(); }
 
 void DockMenuDragWatcher::watchClicks(std::function<bool(QPointF)> onArtwork, std::function<void()> hide) {
   using Type = platform::InputEvent::Type;
@@ -36,6 +37,7 @@ bool DockMenuDragWatcher::containsMenu(const AXElement& element, int depth) cons
 }
 
 bool DockMenuDragWatcher::dockMenuVisible(double now) {
+  KD_ASSERT_MAIN_THREAD();
   if (!menuWasOpen_ && now >= menuCheckUntil_) return false;
   if (now >= nextMenuCheck_) {
     nextMenuCheck_ = now + 0.12;
@@ -52,6 +54,7 @@ bool DockMenuDragWatcher::tileHasMenu(const AXElement& tile) {
 }
 
 QRectF DockMenuDragWatcher::followDrag(const QRectF& frame, bool horizontal, double now) {
+  KD_ASSERT_MAIN_THREAD();
   if (lastDragSize_ && *lastDragSize_ != frame.size()) clock_.startDragTracking();
   lastDragSize_ = frame.size();
   return presentDrag(frame, horizontal, now);

@@ -2,6 +2,7 @@
 
 #include "dock/overlay/DockArtworkPanel.h"
 #include "platform/DockLayout.h"
+#include "platform/MainThread.h"
 
 #include <QThread>
 
@@ -51,6 +52,7 @@ DockOverlayClock::DockOverlayClock(OverlayServices services, std::unique_ptr<Dis
       link_(link ? std::move(link) : std::make_unique<TimerDisplayLink>(services_.clock)),
       context_(std::make_unique<QObject>()),
       shortcuts_(services_.desktop.input, services_.desktop.trust, services_.clock) {
+  KD_ASSERT_MAIN_THREAD();
   clockCheck_.setSingleShot(true);
   clockCheck_.setInterval(65);
   QObject::connect(&clockCheck_, &QTimer::timeout, [this] {
@@ -85,10 +87,12 @@ DockOverlayClock::~DockOverlayClock() {
 }
 
 void DockOverlayClock::join(DockArtworkPanel& panel) {
+  KD_ASSERT_MAIN_THREAD();
   if (std::find(panels_.begin(), panels_.end(), &panel) == panels_.end()) panels_.push_back(&panel);
 }
 
 void DockOverlayClock::leave(DockArtworkPanel& panel) {
+  KD_ASSERT_MAIN_THREAD();
   const auto it = std::find(panels_.begin(), panels_.end(), &panel);
   if (it == panels_.end()) return;
   if (passDepth_ > 0) {
@@ -121,6 +125,7 @@ double DockOverlayClock::primaryTop() const {
 QPointF DockOverlayClock::toScreen(QPointF point) const { return {point.x(), primaryTop() - point.y()}; }
 
 void DockOverlayClock::use(const OverlayScreen& screen) {
+  KD_ASSERT_MAIN_THREAD();
   stopDisplayClocks();
   display_ = screen;
   lastDisplayTick_ = never;

@@ -1,6 +1,7 @@
 #include "dock/overlay/DockTileFinder.h"
 
 #include "dock/overlay/DockOverlayClock.h"
+#include "platform/MainThread.h"
 #include "platform/RealDockState.h"
 
 #include <QUrl>
@@ -17,7 +18,9 @@ std::optional<QRectF> readFrame(platform::Accessibility& accessibility, const AX
 }
 
 DockTileFinder::DockTileFinder(DockOverlayClock& clock, const InstalledAppBundle& bundle)
-    : clock_(clock), bundle_(bundle), desktopId_(platform::desktopFileId(bundle.url())) {}
+    : clock_(clock), bundle_(bundle), desktopId_(platform::desktopFileId(bundle.url())) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 const platform::DockLayoutItem* DockTileFinder::item(const platform::DockLayout& layout, bool& orientationChanged) {
   orientationChanged = setOrientation(layout.horizontal());
@@ -39,6 +42,7 @@ bool DockTileFinder::setOrientation(bool horizontal) {
 }
 
 const std::optional<AXElement>& DockTileFinder::tile(std::span<const AXElement> lists, double now) {
+  KD_ASSERT_MAIN_THREAD();
   if (searchDue(now)) {
     tile_ = search(lists);
     nextSearch_ = now + 0.3;

@@ -3,6 +3,7 @@
 #include "dock/geometry/DockArtworkGeometry.h"
 #include "dock/overlay/DockOverlayClock.h"
 #include "dock/overlay/DockTileFinder.h"
+#include "platform/MainThread.h"
 
 #include <QFileInfo>
 
@@ -34,6 +35,7 @@ SwitcherButtonFollower::SwitcherButtonFollower(DockOverlayClock& clock, const In
       name_(switcherTitle(bundlePath)),
       surface_(surface),
       panelVisible_(std::move(panelVisible)) {
+  KD_ASSERT_MAIN_THREAD();
   if (surface_ == PanelSurface::dock) return;
   platform::RunningApplications& apps = clock_.services().desktop.runningApplications;
   // A copy launching or quitting changes which same-named button is this one.
@@ -72,6 +74,7 @@ bool SwitcherButtonFollower::titled(const AXElement& element) const {
 }
 
 std::optional<AXElement> SwitcherButtonFollower::find(const AXElement& list) {
+  KD_ASSERT_MAIN_THREAD();
   if (list_ == list && button_) return button_;
   const AXRead read = clock_.services().desktop.accessibility.copyAttribute(list, "AXChildren");
   const std::vector<AXElement> children =
@@ -155,6 +158,7 @@ std::optional<TileInteraction> SwitcherButtonFollower::interaction(std::span<con
 }
 
 void SwitcherButtonFollower::follow(const AXElement& list, const AXElement& button, std::optional<std::size_t> index) {
+  KD_ASSERT_MAIN_THREAD();
   list_ = list;
   button_ = button;
   if (index) index_ = index;

@@ -6,6 +6,7 @@
 #include "finish/FinishInteraction.h"
 #include "finish/LocalAppArtwork.h"
 #include "json/EnumCases.h"
+#include "platform/MainThread.h"
 #include "platform/desktop/System.h"
 
 #include <QThread>
@@ -71,7 +72,9 @@ CustomTile::CustomTile(const CustomTileServices& services, const LocalApp& app)
       app_(app),
       playerFinish_(services.presenters.renderers),
       dock_(services.presenters.renderers),
-      switcher_(services.presenters.renderers) {}
+      switcher_(services.presenters.renderers) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 CustomTile::~CustomTile() { processTimer_.stop(); }
 
@@ -193,6 +196,7 @@ void CustomTile::stopPanels() {
 bool CustomTile::playerWithoutEdits() const { return app_.livePlayer() && !app_.hasEdits(); }
 
 bool CustomTile::refreshPlacement(const LocalApp& app) {
+  KD_ASSERT_MAIN_THREAD();
   if (accessoryViews_.empty() || artwork_.decorationBase.isNull() || !app.activeDressUp()) return false;
   Style placed = app_.style;
   if (placed.dressUp) {
@@ -251,6 +255,7 @@ bool CustomTile::nativeNeedsInteraction() const {
 }
 
 std::optional<QImage> CustomTile::nativeFrame() {
+  KD_ASSERT_MAIN_THREAD();
   const platform::DesktopServices& desktop = services_.presenters.system.desktop;
   const std::optional<MusicPlayer> player = app_.livePlayer();
   const QImage playerImage = player ? services_.feeds.forPlayer(*player).image(playerOptions()) : QImage();

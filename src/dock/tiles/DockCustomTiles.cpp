@@ -3,6 +3,7 @@
 #include "dock/overlay/DockOverlayClock.h"
 #include "dock/tiles/CustomTile.h"
 #include "dock/tiles/CustomTileArtwork.h"
+#include "platform/MainThread.h"
 #include "platform/desktop/System.h"
 
 #include <algorithm>
@@ -32,11 +33,14 @@ bool samePlayerOptions(const LocalApp& a, const LocalApp& b) { return a.playback
 DockCustomTiles::DockCustomTiles(const PresenterServices& services, PlayerFeeds& feeds)
     : visibility_(services.system.desktop.accessibility, services.system.desktop.runningApplications,
                   overlayDisplays(services.overlayClock), services.system.clock),
-      tileServices_(std::make_unique<CustomTileServices>(CustomTileServices{services, feeds, visibility_})) {}
+      tileServices_(std::make_unique<CustomTileServices>(CustomTileServices{services, feeds, visibility_})) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 DockCustomTiles::~DockCustomTiles() = default;
 
 void DockCustomTiles::configure(const std::vector<LocalApp>& apps) {
+  KD_ASSERT_MAIN_THREAD();
   std::vector<const LocalApp*> admitted;
   for (const LocalApp& app : apps) {
     if (admitsCustomTile(app)) admitted.push_back(&app);
@@ -65,6 +69,7 @@ void DockCustomTiles::configure(const std::vector<LocalApp>& apps) {
 }
 
 void DockCustomTiles::refreshPlacement(const LocalApp& app) {
+  KD_ASSERT_MAIN_THREAD();
   if (const auto found = tiles_.find(app.id); found != tiles_.end()) found->second->refreshPlacement(app);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/LauncherEntryBadges.h"
 
+#include "platform/MainThread.h"
 #include "platform/RealDockState.h"
 
 #include <QDBusArgument>
@@ -21,6 +22,7 @@ LauncherEntryBadges::LauncherEntryBadges(const QDBusConnection& bus, QObject* pa
     : QObject(parent),
       bus_(bus),
       senders_(new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, this)) {
+  KD_ASSERT_MAIN_THREAD();
   connect(senders_, &QDBusServiceWatcher::serviceUnregistered, this, &LauncherEntryBadges::senderLeft);
   if (!bus_.connect(QString(), QString(), kLauncherEntryInterface, "Update", this, SLOT(update(QDBusMessage)))) {
     qCWarning(lcLauncherEntry, "Launcher badges cannot be followed: %s", qPrintable(bus_.lastError().message()));
@@ -36,6 +38,7 @@ LauncherEntryBadges::~LauncherEntryBadges() {
 }
 
 std::optional<std::string> LauncherEntryBadges::badge(const std::string& desktopId) const {
+  KD_ASSERT_MAIN_THREAD();
   const auto found = entries_.find(desktopId);
   if (found == entries_.end() || !found->second.countVisible || !found->second.count) return std::nullopt;
   return std::to_string(*found->second.count);

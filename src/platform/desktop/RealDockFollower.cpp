@@ -1,5 +1,6 @@
 #include "platform/desktop/RealDockFollower.h"
 
+#include "platform/MainThread.h"
 #include "platform/StandInDesktop.h"
 #include "platform/desktop/LauncherEntryBadges.h"
 #include "platform/desktop/TaskBarApps.h"
@@ -75,6 +76,7 @@ struct RealDockFollower::Result {
 RealDockFollower::RealDockFollower(StandInDesktop& desktop, const Clock& clock, const QDBusConnection& bus,
                                    Options options)
     : desktop_(desktop), clock_(clock), bus_(bus), options_(std::move(options)) {
+  KD_ASSERT_MAIN_THREAD();
   readers_.setMaxThreadCount(1);
   pause_.setSingleShot(true);
   connect(&pause_, &QTimer::timeout, this, &RealDockFollower::startRead);

@@ -1,5 +1,7 @@
 #include "platform/desktop/SharedGlContext.h"
 
+#include "platform/MainThread.h"
+
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -35,6 +37,7 @@ void deferSharedGlContext() {
 }  // namespace
 
 bool makeSharedGlContext() {
+  KD_ASSERT_MAIN_THREAD();
   QOpenGLContext* context = QOpenGLContext::globalShareContext();
   if (!context) return false;
   if (context->isValid()) return true;

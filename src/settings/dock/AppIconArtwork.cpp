@@ -1,5 +1,7 @@
 #include "settings/dock/AppIconArtwork.h"
 
+#include "platform/MainThread.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -48,6 +50,7 @@ std::vector<QImage> cutSpriteSheet(const QImage& sheet, int side) {
 QImage AppIconArtwork::sheet() const { return QImage(folder_ + "/DockAnimations/Refraction.png"); }
 
 const QImage& AppIconArtwork::idle() {
+  KD_ASSERT_MAIN_THREAD();
   if (!idle_) {
     QImage image(folder_ + "/Velmora.png");
     if (image.isNull()) {
@@ -71,6 +74,7 @@ QImage AppIconArtwork::variant(const QString& name) const {
 }
 
 QImage AppIconArtwork::still(AppIconStyle style) {
+  KD_ASSERT_MAIN_THREAD();
   if (const auto cached = stills_.find(style); cached != stills_.end()) return cached->second;
   QImage image;
   if (style == AppIconStyle::animated) {
@@ -85,6 +89,7 @@ QImage AppIconArtwork::still(AppIconStyle style) {
 }
 
 const QImage& AppIconArtwork::frame(double seconds, int side) {
+  KD_ASSERT_MAIN_THREAD();
   side = std::clamp(side, 1, kAppIconSide);
   const auto [kept, cut] = frames_.try_emplace(side);
   if (cut) {

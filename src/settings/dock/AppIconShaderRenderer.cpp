@@ -1,5 +1,6 @@
 #include "settings/dock/AppIconShaderRenderer.h"
 
+#include "platform/MainThread.h"
 #include "settings/dock/AppIconArtwork.h"
 #include "shaders/render/IconShaderScene.h"
 #include "shaders/render/ShaderBitmap.h"
@@ -27,6 +28,7 @@ float appIconShaderTime(AppIconStyle style, double seconds) {
 
 std::unique_ptr<AppIconShaderRenderer> AppIconShaderRenderer::make(AppIconStyle style, AppIconArtwork& artwork,
                                                                    ShaderEngine& engine) {
+  KD_ASSERT_MAIN_THREAD();
   const std::optional<ShaderEffect> effect = shader(style);
   if (!effect) return nullptr;
   const QImage base = artwork.variant("mixtape-base");
@@ -62,6 +64,7 @@ AppIconShaderRenderer::AppIconShaderRenderer(AppIconStyle style, std::shared_ptr
 AppIconShaderRenderer::~AppIconShaderRenderer() = default;
 
 const QImage& AppIconShaderRenderer::frame(double seconds, int side) {
+  KD_ASSERT_MAIN_THREAD();
   if (side < 1 || side >= full_.bitmap->side()) return advance(full_, seconds);
   // A preview is rendered at the pixels it shows rather than scaled down from the full
   // side; a frame under way at another side is collected first.

@@ -1,5 +1,6 @@
 #include "settings/dock/DockVelmoraIcon.h"
 
+#include "platform/MainThread.h"
 #include "settings/AppIconRewards.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,9 @@ constexpr double kRendererRetry = 1;
 }  // namespace
 
 DockVelmoraIcon::DockVelmoraIcon(DockVelmoraIconServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 DockVelmoraIcon::~DockVelmoraIcon() = default;
 
@@ -29,6 +32,7 @@ AppIconStyle DockVelmoraIcon::selectedStyle() const {
 }
 
 void DockVelmoraIcon::refreshDockAnimation() {
+  KD_ASSERT_MAIN_THREAD();
   if (!motionObserver_) {
     motionObserver_ = services_.motion.onChange([this] { refreshDockAnimation(); });
   }
@@ -97,6 +101,7 @@ QImage DockVelmoraIcon::movingFrame(AppIconStyle style, double seconds, int side
 }
 
 QImage DockVelmoraIcon::image(AppIconStyle style) {
+  KD_ASSERT_MAIN_THREAD();
   switch (style) {
     case AppIconStyle::original:
       return services_.artwork.idle();

@@ -1,5 +1,6 @@
 #include "shaders/gating/ShaderPower.h"
 
+#include "platform/MainThread.h"
 #include "platform/PowerSupply.h"
 
 #include <utility>
@@ -10,6 +11,7 @@ ShaderPower::ShaderPower(const platform::Clock& clock, std::string powerSupplies
     : clock_(clock), powerSupplies_(std::move(powerSupplies)) {}
 
 bool ShaderPower::onBattery() {
+  KD_ASSERT_MAIN_THREAD();
   const double now = clock_.mediaTime();
   if (now < nextRead_) return battery_;
   nextRead_ = now + 1;

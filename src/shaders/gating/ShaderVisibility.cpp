@@ -1,5 +1,6 @@
 #include "shaders/gating/ShaderVisibility.h"
 
+#include "platform/MainThread.h"
 #include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,7 @@ ShaderVisibility::ShaderVisibility(platform::Accessibility& accessibility, platf
     : accessibility_(accessibility), applications_(applications), displays_(std::move(displays)), clock_(clock) {}
 
 ShaderVisibility::State ShaderVisibility::read() {
+  KD_ASSERT_MAIN_THREAD();
   const double now = clock_.mediaTime();
   if (now - lastRead_ < 0.002) return state_;
   lastRead_ = now;
@@ -75,6 +77,7 @@ AnimationSurfaces::AnimationSurfaces(ShaderVisibility& visibility, platform::Inp
     : visibility_(visibility), input_(input), trust_(trust) {}
 
 bool AnimationSurfaces::animationSurfaceVisible(double now) {
+  KD_ASSERT_MAIN_THREAD();
   if (input_.modifierFlags() & platform::kCommandModifier) return true;
   if (now - lastRead_ < 0.1) return visible_;
   lastRead_ = now;

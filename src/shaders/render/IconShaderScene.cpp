@@ -35,10 +35,6 @@ std::shared_ptr<const ShaderTexture> grainTexture(const QImage& picture) {
   return ShaderTexture::data(std::move(texels));
 }
 
-float stillTime(const IconShader& settings) {
-  return settings.effect == ShaderEffect::water && settings.motion == ShaderMotion::still ? 0.43f : 0;
-}
-
 }  // namespace
 
 bool IconShaderScene::analyse(const QImage& picture, const std::shared_ptr<const ShaderTexture>& fallbackReverse) {
@@ -85,7 +81,7 @@ std::shared_ptr<IconShaderScene> IconShaderScene::make(ShaderEngine& engine, con
   scene->compass_ = app.safariCompass;
   scene->pointSize_ = source.input.deviceIndependentSize();
   scene->still_ = source.input;
-  if (!scene->renderStill(snapshotSide, stillTime(*settings))) return nullptr;
+  if (!scene->renderStill(snapshotSide, scene->stillTime())) return nullptr;
   return scene;
 }
 
@@ -162,6 +158,10 @@ QImage IconShaderScene::snapshot(int side, float time, QPointF pointer) const {
   engine_.forRowBands(side, side, [&](int first, int end) { renderFinishRows(image, f, first, end); });
   if (pointSize_.width() > 0) image.setDevicePixelRatio(side / pointSize_.width());
   return image;
+}
+
+float IconShaderScene::stillTime() const {
+  return settings_.effect == ShaderEffect::water && settings_.motion == ShaderMotion::still ? 0.43f : 0;
 }
 
 void IconShaderScene::replaceInput(const QImage& image) {

@@ -55,6 +55,8 @@ class IconShaderScene {
   // One frame of side × side pixels at the settings' canvas scale; null when side < 1 or
   // the scene has no pictures.
   QImage snapshot(int side, float time, QPointF pointer = {}) const;
+  // The time of the still picture: the finish at rest.
+  float stillTime() const;
 
   // Uploads `image` at the input's size as the new input; the second picture follows
   // when it was the input itself. A picture that cannot be uploaded changes nothing, and

@@ -1,5 +1,7 @@
 #include "shaders/render/ShaderBitmap.h"
 
+#include "platform/MainThread.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -22,6 +24,7 @@ struct ShaderBitmap::Job {
 };
 
 std::unique_ptr<ShaderBitmap> ShaderBitmap::make(std::shared_ptr<const IconShaderScene> scene, int side) {
+  KD_ASSERT_MAIN_THREAD();
   if (!scene || side < 1) return nullptr;
   return std::unique_ptr<ShaderBitmap>(new ShaderBitmap(std::move(scene), side));
 }
@@ -34,6 +37,7 @@ ShaderBitmap::~ShaderBitmap() = default;
 
 bool ShaderBitmap::submit(float time, QPointF pointer, std::array<float, 4> wake, std::vector<SnowStroke> strokes,
                           double canvasScale) {
+  KD_ASSERT_MAIN_THREAD();
   if (pending_) return false;
   auto job = std::make_shared<Job>();
   job->pixels.resize(static_cast<std::size_t>(row_) * static_cast<std::size_t>(side_));
@@ -60,6 +64,7 @@ bool ShaderBitmap::submit(float time, QPointF pointer, std::array<float, 4> wake
 }
 
 QImage ShaderBitmap::takeFrame(bool wait) {
+  KD_ASSERT_MAIN_THREAD();
   if (!pending_) return {};
   {
     std::unique_lock lock(pending_->mutex);

@@ -1,10 +1,13 @@
 #include "shaders/render/ShaderSceneCache.h"
 
+#include "platform/MainThread.h"
+
 #include <algorithm>
 
 namespace kd {
 
 std::shared_ptr<IconShaderScene> ShaderSceneCache::scene(const LocalApp& app) {
+  KD_ASSERT_MAIN_THREAD();
   if (!app.activeShader()) return nullptr;
   const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == app.id; });
   if (found != entries_.end() && found->second->matches(app)) {

@@ -1,5 +1,6 @@
 #include "shaders/views/IconShaderView.h"
 
+#include "platform/MainThread.h"
 #include "shaders/ScaledAboutCenter.h"
 
 #include <QPainter>
@@ -36,6 +37,7 @@ float smoothstep(float t) { return t * t * (3 - 2 * t); }
 
 IconShaderView::IconShaderView(std::shared_ptr<IconShaderScene> scene, ShaderViewServices services, QWidget* parent)
     : QWidget(parent), scene_(std::move(scene)), services_(std::move(services)), image_(scene_->still()) {
+  KD_ASSERT_MAIN_THREAD();
   framePoll_.setInterval(4);
   connect(&framePoll_, &QTimer::timeout, this, [this] {
     showFinishedFrame();
@@ -46,6 +48,7 @@ IconShaderView::IconShaderView(std::shared_ptr<IconShaderScene> scene, ShaderVie
 IconShaderView::~IconShaderView() = default;
 
 void IconShaderView::refresh(bool interacting, bool editor, std::optional<QRectF> pointerFrame) {
+  KD_ASSERT_MAIN_THREAD();
   const IconShader& settings = scene_->settings();
   if (!settings.canAnimate()) return;
   showFinishedFrame();
@@ -135,6 +138,7 @@ void IconShaderView::refresh(bool interacting, bool editor, std::optional<QRectF
 }
 
 void IconShaderView::refreshLive(const QImage& input, bool interacting, bool editor, const QRectF& pointerFrame) {
+  KD_ASSERT_MAIN_THREAD();
   if (!output_ || !bitmap_) return;
   showFinishedFrame();
   if (!input.isNull()) {
@@ -144,10 +148,7 @@ void IconShaderView::refreshLive(const QImage& input, bool interacting, bool edi
   refresh(interacting, editor, pointerFrame);
   if (!liveInputDirty_ || bitmap_->isPending()) return;
   ShaderViewFrame frame = last_;
-  if (!hasMovingFrame_) {
-    const IconShader& settings = scene_->settings();
-    frame = {.phase = settings.effect == ShaderEffect::water && settings.motion == ShaderMotion::still ? 0.43f : 0};
-  }
+  if (!hasMovingFrame_) frame = {.phase = scene_->stillTime()};
   if (!submit(frame, liveCanvasScale_)) return;
   liveInputDirty_ = false;
   // Shown now when the workers were quick, else by the next tick: the main thread never
@@ -156,12 +157,14 @@ void IconShaderView::refreshLive(const QImage& input, bool interacting, bool edi
 }
 
 void IconShaderView::prepareLiveOutput(int side, std::optional<double> canvasScale) {
+  KD_ASSERT_MAIN_THREAD();
   bitmap_ = ShaderBitmap::make(scene_, side);
   output_ = bitmap_ != nullptr;
   liveCanvasScale_ = canvasScale.value_or(scene_->settings().canvasScale());
 }
 
 void IconShaderView::resizeOutput(int side) {
+  KD_ASSERT_MAIN_THREAD();
   if (!output_ || !bitmap_ || side < 1 || side == bitmap_->side()) return;
   showFinishedFrame();
   if (bitmap_->isPending()) return;
@@ -169,6 +172,7 @@ void IconShaderView::resizeOutput(int side) {
 }
 
 bool IconShaderView::prepareNativeOutput() {
+  KD_ASSERT_MAIN_THREAD();
   const IconShader& settings = scene_->settings();
   if (!settings.canAnimate() && settings.canvasScale() == 1) return true;
   bitmap_ = ShaderBitmap::make(scene_, 256);

@@ -1,5 +1,7 @@
 #include "live/ai/dock/AssistantPanelArtwork.h"
 
+#include "platform/MainThread.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -13,6 +15,7 @@ QImage stripCell(const ThinkingStrip& strip, double time) {
 }
 
 void AssistantPanelArtwork::paint(QPainter& painter, const QRectF& rect) {
+  KD_ASSERT_MAIN_THREAD();
   const QImage shown = currentImage();
   if (shown.isNull()) return;
   painter.save();
@@ -24,6 +27,7 @@ void AssistantPanelArtwork::paint(QPainter& painter, const QRectF& rect) {
 }
 
 bool AssistantPanelArtwork::setImage(const QImage& image) {
+  KD_ASSERT_MAIN_THREAD();
   if (image.cacheKey() == image_.cacheKey()) return false;
   image_ = image;
   return true;
@@ -32,6 +36,7 @@ bool AssistantPanelArtwork::setImage(const QImage& image) {
 void AssistantPanelArtwork::play(std::shared_ptr<const ThinkingStrip> strip) { playing_ = std::move(strip); }
 
 void AssistantPanelArtwork::showFirstFrame(const ThinkingStrip& strip, std::uint64_t opening) {
+  KD_ASSERT_MAIN_THREAD();
   playing_.reset();
   image_ = stripCell(strip, clock_.mediaTime());
   openingShown_ = opening;

@@ -19,6 +19,7 @@
 #include "live/ai/live/AssistantTileStore.h"
 #include "live/ai/live/ProductInstallation.h"
 #include "live/ai/live/UsageDashboards.h"
+#include "platform/MainThread.h"
 #include "platform/ReaderPools.h"
 #include "platform/desktop/System.h"
 
@@ -64,6 +65,7 @@ DockAssistantTile::DockAssistantTile(const PresenterServices& services, const As
       lastRefresh_(kDistantPast),
       previewUntil_(kDistantPast),
       transitionStart_(kDistantPast) {
+  KD_ASSERT_MAIN_THREAD();
   for (auto& labels : usageLabels_) labels = std::make_unique<UsageLabelOverlay>();
   loop_.setSingleShot(true);
   loop_.setTimerType(Qt::PreciseTimer);
@@ -225,6 +227,7 @@ void DockAssistantTile::refreshDecision(bool responding) {
 }
 
 void DockAssistantTile::refreshUsage() {
+  KD_ASSERT_MAIN_THREAD();
   if (fetch_) return;
   lastRefresh_ = services_.system.clock.mediaTime();
   const auto fetch = fetch_ = std::make_shared<Fetch>();

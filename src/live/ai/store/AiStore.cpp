@@ -10,6 +10,7 @@
 #include "model/core/ReadAppearanceFile.h"
 #include "model/core/StoreCore.h"
 #include "platform/AppLauncher.h"
+#include "platform/MainThread.h"
 #include "platform/ResolvedPath.h"
 #include "platform/desktop/System.h"
 #include "records/StandardPath.h"
@@ -91,6 +92,7 @@ const AssistantTile* AiStore::runningTile(const QUuid& id) const {
 
 void AiStore::storeUsage(const QUuid& id, std::optional<Reading> reading, std::optional<bool> needsSignIn,
                          std::optional<std::string> status) {
+  KD_ASSERT_MAIN_THREAD();
   if (reading) {
     nativeRows_[id] = std::move(*reading);
   } else {

@@ -60,7 +60,7 @@ ThinkingGallery::ThinkingGallery(GallerySources sources, std::function<void(Thin
   const auto& shown = effects();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     auto* tile = new ThinkingTile(*this, shown[i], sources_.clock);
-    if (sources_.finish) tile->sample()->setFinish(sources_.finish);
+    if (sources_.finish) tile->sample()->setFinish(sources_.finish());
     connect(tile, &QAbstractButton::clicked, this, [this, animation = shown[i]] { select_(animation); });
     tiles_[shown[i]] = tile;
     grid->addWidget(tile, columns.row(static_cast<int>(i)), columns.column(static_cast<int>(i)));

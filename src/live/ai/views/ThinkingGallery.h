@@ -44,9 +44,10 @@ struct GallerySources {
   std::function<QImage(const Style&, Product)> base;
   // The product's own icon; null when there is none.
   std::function<QImage(Product)> productIcon;
-  // The live finish (shader, decorations) the Dock lays over the profile's frames; unset
-  // or a null result shows a frame as it is.
-  std::function<QImage(const QImage&)> finish;
+  // Makes the live finish (shader, decorations) the Dock lays over the profile's frames,
+  // one for each tile, as a finish keeps the frame it last made; unset, or a null result,
+  // shows a frame as it is.
+  std::function<std::function<QImage(const QImage&)>()> finish;
   // The uptime the playing tiles follow; must outlive the gallery.
   const platform::Clock& clock;
 };

@@ -108,7 +108,7 @@ class ThinkingSectionTest : public ::testing::Test {
   platform::ManualClock clock_{0};
   FakeStarts starts_;
   ThinkingSectionState state_;
-  std::function<QImage(const QImage&)> finish_;
+  std::function<std::function<QImage(const QImage&)>()> finish_;
   std::vector<std::string> effects_;
 };
 
@@ -233,19 +233,33 @@ TEST_F(ThinkingSectionTest, StripsArriveOneAtATimeInGalleryOrder) {
   EXPECT_EQ(starts_.next(), A::radar);
 }
 
-// Every tile shows what the Dock will: its frames, still or playing, through the live finish.
-TEST_F(ThinkingSectionTest, TilesShowTheLiveFinish) {
-  finish_ = [](const QImage& frame) {
-    QImage finished(frame.size(), QImage::Format_ARGB32_Premultiplied);
-    finished.fill(Qt::magenta);
-    return finished;
+// Every tile shows what the Dock will: its frames, still or playing, through the live
+// finish. Each finish here shows the frame it was handed before, as the live finish's
+// shader shows its last picture until the next is done: a finish shared between tiles
+// would show one tile's frame on another.
+TEST_F(ThinkingSectionTest, TilesShowTheirOwnFramesThroughTheLiveFinish) {
+  finish_ = [] {
+    return [last = std::make_shared<QImage>()](const QImage& frame) {
+      QImage finished = (last->isNull() ? frame : *last).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      *last = frame;
+      finished.setPixelColor(3, 3, Qt::magenta);
+      return finished;
+    };
   };
   auto s = section();
   ThinkingGallery& gallery = *s->gallery();
-  EXPECT_EQ(gallery.tile(A::sweep)->sample()->shownImage().pixelColor(0, 0), QColor(Qt::magenta)) << "the icon";
+  const QImage icon = gallery.tile(A::sweep)->sample()->shownImage();
+  EXPECT_EQ(icon.pixelColor(0, 0), QColor(Qt::blue)) << "the icon";
+  EXPECT_EQ(icon.pixelColor(3, 3), QColor(Qt::magenta)) << "the icon";
   starts_.finishAll();
-  for (ThinkingAnimation a : ThinkingGallery::effects()) {
-    EXPECT_EQ(gallery.tile(a)->sample()->shownImage().pixelColor(0, 0), QColor(Qt::magenta)) << static_cast<int>(a);
+  // Twice round the tiles, the finishes then a frame behind, as they are while they draw.
+  for (int round = 0; round < 2; ++round) {
+    for (ThinkingAnimation a : ThinkingGallery::effects()) {
+      const QImage shown = gallery.tile(a)->sample()->shownImage();
+      if (round == 0) continue;
+      EXPECT_EQ(shown.pixelColor(0, 0).green(), static_cast<int>(a)) << static_cast<int>(a);
+      EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::magenta)) << static_cast<int>(a);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "dock/native/NativeTileApp.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "finish/FinishInteraction.h"
+#include "platform/MainThread.h"
 #include "platform/ReaderPools.h"
 #include "platform/RunOnPool.h"
 #include "platform/desktop/System.h"
@@ -64,6 +65,7 @@ DockChromeLiveIcon::DockChromeLiveIcon(const PresenterServices& services, const 
       route_(services.nativeTiles, kMinimumSide),
       disc_(std::make_unique<Disc>()),
       switcherDisc_(std::make_unique<Disc>()) {
+  KD_ASSERT_MAIN_THREAD();
   panel_ = std::make_unique<DockArtworkPanel>(services_.overlayClock, path_, *disc_, PanelSurface::dock, 1, 0,
                                               [this](bool) { refreshFinish(true); });
   switcher_ = std::make_unique<DockArtworkPanel>(services_.overlayClock, path_, *switcherDisc_, PanelSurface::switcher,
@@ -94,6 +96,7 @@ void DockChromeLiveIcon::setArtwork(const QImage& artwork) {
 
 void DockChromeLiveIcon::configure(std::optional<bool> spinEnabled, const QImage& artwork,
                                    const std::optional<LocalApp>& finishApp) {
+  KD_ASSERT_MAIN_THREAD();
   if (stopped_) return;
   finishApp_ = finishApp;
   ++generation_;
@@ -214,6 +217,7 @@ QImage DockChromeLiveIcon::nativeFrame() {
 }
 
 QImage DockChromeLiveIcon::editorFrame(bool preview) {
+  KD_ASSERT_MAIN_THREAD();
   if (!orb_) return {};
   return preview || disc_->spins ? orb_(orbTime()) : base_;
 }

@@ -7,6 +7,7 @@
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "live/browsers/render/SafariCompassView.h"
+#include "platform/MainThread.h"
 #include "platform/desktop/System.h"
 
 #include <QPainter>
@@ -206,7 +207,9 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
 };
 
 DockSafariTiles::DockSafariTiles(const PresenterServices& services, const std::string& downloads)
-    : presenter_(std::make_shared<Presenter>(services, downloads)) {}
+    : presenter_(std::make_shared<Presenter>(services, downloads)) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 DockSafariTiles::~DockSafariTiles() = default;
 
@@ -216,7 +219,10 @@ std::string DockSafariTiles::downloadsFolder() {
 
 void DockSafariTiles::setFinishApp(const std::optional<LocalApp>& app) { presenter_->setFinishApp(app); }
 
-void DockSafariTiles::configure(const std::optional<SafariCompass>& compass) { presenter_->configure(compass); }
+void DockSafariTiles::configure(const std::optional<SafariCompass>& compass) {
+  KD_ASSERT_MAIN_THREAD();
+  presenter_->configure(compass);
+}
 
 SafariActivity* DockSafariTiles::activity() { return &presenter_->activity(); }
 

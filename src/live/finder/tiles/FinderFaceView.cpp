@@ -1,6 +1,7 @@
 #include "live/finder/tiles/FinderFaceView.h"
 
 #include "finish/LocalAppArtwork.h"
+#include "platform/MainThread.h"
 
 #include <QPainter>
 
@@ -37,9 +38,12 @@ double followSpring(double target, double current, double& speed, double dt) {
 }
 
 FinderFaceView::FinderFaceView(const Renderers& renderers, FinderFaceInputs inputs)
-    : renderers_(renderers), inputs_(std::move(inputs)) {}
+    : renderers_(renderers), inputs_(std::move(inputs)) {
+  KD_ASSERT_MAIN_THREAD();
+}
 
 void FinderFaceView::configure(const LocalApp& app) {
+  KD_ASSERT_MAIN_THREAD();
   if (app_ == app) return;
   app_ = app;
   background_ = LocalAppArtwork(*app_, renderers_).finderBackground();
@@ -57,6 +61,7 @@ int FinderFaceView::pixelSide() const {
 }
 
 void FinderFaceView::refresh(const QRectF& frame, bool copying, std::optional<bool> selected, bool editor) {
+  KD_ASSERT_MAIN_THREAD();
   if (!app_ || !app_->finderFace || size_.isEmpty()) return;
   const FinderFace& face = *app_->finderFace;
   const double now = inputs_.now();

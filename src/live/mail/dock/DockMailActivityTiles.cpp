@@ -12,6 +12,7 @@
 #include "live/mail/artwork/MailArtwork.h"
 #include "live/mail/render/MailTileView.h"
 #include "live/mail/tiles/MailTileState.h"
+#include "platform/MainThread.h"
 #include "platform/ResolvedPath.h"
 #include "platform/desktop/System.h"
 
@@ -187,6 +188,7 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
 DockMailActivityTiles::DockMailActivityTiles(const PresenterServices& services, MailArtwork& artwork,
                                              MailActivityTimings timings)
     : services_(services), artwork_(artwork), timings_(timings) {
+  KD_ASSERT_MAIN_THREAD();
   pollPause_.setSingleShot(true);
   connect(&pollPause_, &QTimer::timeout, this, &DockMailActivityTiles::read);
   // One read at a time, below the program's own work.
@@ -202,6 +204,7 @@ DockMailActivityTiles::~DockMailActivityTiles() {
 }
 
 void DockMailActivityTiles::configure(const std::vector<Target>& targets) {
+  KD_ASSERT_MAIN_THREAD();
   std::map<std::string, const Target*> kept;
   std::vector<std::string> order;
   for (const Target& target : targets) {

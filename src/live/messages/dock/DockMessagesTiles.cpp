@@ -2,6 +2,7 @@
 
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/OverlaySurfaces.h"
+#include "platform/MainThread.h"
 #include "platform/desktop/System.h"
 
 #include <QPainter>
@@ -38,6 +39,7 @@ struct DockMessagesTiles::Tile final : dock::PanelArtwork {
 
 DockMessagesTiles::DockMessagesTiles(const PresenterServices& services, MessagesTimings timings)
     : services_(services), timings_(timings) {
+  KD_ASSERT_MAIN_THREAD();
   for (QTimer* timer : {&pollPause_, &previewEnd_, &arrivalEnd_}) timer->setSingleShot(true);
   pollPause_.setInterval(milliseconds(timings_.pollPause));
   previewEnd_.setInterval(milliseconds(timings_.typingPreview));
@@ -56,13 +58,17 @@ DockMessagesTiles::~DockMessagesTiles() {
   readers_.waitForDone();
 }
 
-void DockMessagesTiles::setFinishApp(const std::optional<LocalApp>& app) { finishApp_ = app; }
+void DockMessagesTiles::setFinishApp(const std::optional<LocalApp>& app) {
+  KD_ASSERT_MAIN_THREAD();
+  finishApp_ = app;
+}
 
 bool DockMessagesTiles::showsDots() const {
   return typingPreview_ || (options_ && options_->typing && activity_ == ConversationActivity::typing);
 }
 
 void DockMessagesTiles::configure(const std::optional<MessagesOptions>& options) {
+  KD_ASSERT_MAIN_THREAD();
   if (options == options_) return;
   if (options && options_ && options->typing == options_->typing) {
     const bool sameArrivals = options->arrivals == options_->arrivals;

@@ -3,6 +3,7 @@
 #include "dock/native/InstalledAppBundle.h"
 #include "live/music/artwork/CoverImage.h"
 #include "live/music/render/PlayerImage.h"
+#include "platform/MainThread.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
 #include "platform/RunningApplications.h"
@@ -39,6 +40,7 @@ void cancel(std::unique_ptr<QObject>& download) {
 
 LivePlayerFeed::LivePlayerFeed(MusicPlayer player, const PlayerFeedServices& services)
     : player_(player), services_(services), status_(waiting()) {
+  KD_ASSERT_MAIN_THREAD();
   reads_.setMaxThreadCount(1);
   sleep_.setSingleShot(true);
   connect(&sleep_, &QTimer::timeout, this, &LivePlayerFeed::pass);
@@ -51,6 +53,7 @@ LivePlayerFeed::~LivePlayerFeed() { download_.reset(); }
 std::string LivePlayerFeed::waiting() const { return "Waiting for " + std::string(title(player_)); }
 
 void LivePlayerFeed::configure(const std::optional<QUrl>& url) {
+  KD_ASSERT_MAIN_THREAD();
   if (url == target_) return;
   ++generation_;
   sleep_.stop();
@@ -249,6 +252,7 @@ bool LivePlayerFeed::allowsFrame(const PlayerOptions& options) const {
 }
 
 QImage LivePlayerFeed::image(const PlayerOptions& options) {
+  KD_ASSERT_MAIN_THREAD();
   if (!allowsFrame(options)) return {};
   const double now = services_.clock.mediaTime();
   if (now < nextFrame_ && priorOptions_ == options) return lastFrame_;
@@ -261,6 +265,7 @@ QImage LivePlayerFeed::image(const PlayerOptions& options) {
 }
 
 std::optional<PlayerSnapshot> LivePlayerFeed::sharePlayback(const PlayerOptions& options) {
+  KD_ASSERT_MAIN_THREAD();
   return allowsFrame(options) ? track_ : std::nullopt;
 }
 
