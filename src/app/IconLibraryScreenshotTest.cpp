@@ -81,6 +81,23 @@ TEST_F(IconLibraryScreenshot, TheTileOpensTheSheetAndABuiltInPickBecomesTheAppsA
 
   sheet->libraryGrid()->clicked(sheet->libraryGrid()->model()->index(0, 0));
   keep(*sheet, "icons");
+  const auto filter = [&](const QString& title) {
+    for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+      if (button->text() == title) button->click();
+    }
+  };
+  filter("All icons");
+  keep(*sheet, "all-icons");
+  // Each name wraps at its cell's width and fits under its icon.
+  QListView* grid = sheet->libraryGrid();
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    const QModelIndex index = grid->model()->index(row, 0);
+    const QRect cell = grid->visualRect(index);
+    const QString name = index.data().toString();
+    const QRect text = grid->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 8, 1000), Qt::TextWordWrap, name);
+    EXPECT_LE(text.height(), cell.height() - grid->iconSize().height() - 8) << name.toStdString();
+  }
+  filter("For Mail");
   sheet->tabButton("Discover Sets")->click();
   keep(*sheet, "discover-sets");
   sheet->tabButton("My Icons")->click();

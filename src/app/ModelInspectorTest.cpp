@@ -1,8 +1,6 @@
 // The inspector column over the real store, through its shown widgets: what the edits
 // leave in "local-apps.json" and "live-icons.json", and the exported PNG.
-#include "app/EditorWindowHarness.h"
-#include "app/FinishPanes.h"
-#include "app/LivePanesHarness.h"
+#include "app/AllPanesHarness.h"
 #include "app/ModelEditor.h"
 #include "app/ModelInspector.h"
 #include "artwork/compositor/PngData.h"
@@ -47,11 +45,8 @@
 namespace kd {
 namespace {
 
-class ModelInspectorEndToEnd : public WithLivePanes<EditorWindowHarness> {
+class ModelInspectorEndToEnd : public AllPanesHarness {
  protected:
-  // The window's column refers to the members below.
-  ~ModelInspectorEndToEnd() override { app_.reset(); }
-
   boost::json::object savedStyle(const std::string& file, const char* key = "style") const {
     const boost::json::value list = boost::json::parse(read(data(file)));
     return list.as_array().at(0).as_object().at(key).as_object();
@@ -70,25 +65,6 @@ class ModelInspectorEndToEnd : public WithLivePanes<EditorWindowHarness> {
     open(column, section);
     return dynamic_cast<AccessCardPane*>(column.row(section)->body());
   }
-  // The badge, Mail, Messages, shader and decoration panes as the program plugs them in.
-  InspectorPanes allPanes(ModelInspector& inspector) {
-    InspectorPanes made = livePanes(inspector);
-    addFinishPanes(made, {.inspector = inspector,
-                          .renderers = renderers,
-                          .productIcon = {},
-                          .defaults = defaults,
-                          .view = {.clock = standIn.clock,
-                                   .motion = standIn.system.desktop.motion,
-                                   .onBattery = [] { return false; },
-                                   .pointer = [] { return QPointF(-1000, -1000); }},
-                          .engine = shaderEngine,
-                          .gallery = shaderGallery});
-    return made;
-  }
-
-  // Before the gallery, whose jobs render on it.
-  ShaderEngine shaderEngine{2};
-  ShaderGalleryRenderer shaderGallery;
 };
 
 // The column's shown widgets on a real display, driven as a user goes; what they look like
@@ -248,20 +224,10 @@ TEST_F(ModelInspectorEndToEnd, ADarkEditChangesOnlyTheDarkStyle) {
 // Usage, Percentage and Reset countdown rows as a user goes: each choice is in
 // "live-icons.json" at once. The window is kept.
 TEST_F(InspectorEndToEndScreenshot, AProfileEditedThroughTheWindowIsSavedAtOnce) {
-  const LiveProfile claude{.id = QUuid::createUuid(),
-                           .product = Product::claude,
-                           .name = "Claude",
-                           .style = Style::initial(Product::claude)};
-  write("Metrigon/live-icons.json", QByteArray::fromStdString(encodeJsonText(std::vector{claude})));
-  start();
+  startWithClaudeAccount();
   model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
-  InspectorColumn* column = nullptr;
-  parts_.push_back([&](EditorWindow& window) {
-    column = new InspectorColumn(*inspector_, *inspector_, *import_, allPanes(*inspector_));
-    window.selectionColumn().setInspector(
-        column, new ActionBar(*inspector_, *inspector_, [column] { column->closeAllSections(); }));
-  });
-  EditorWindow& window = openEditor();
+  EditorWindow& window = openEditorWithColumn();
+  InspectorColumn* column = column_;
   window.resize(1260, 780);
   window.move(10, 10);
   window.show();

@@ -20,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -264,6 +266,31 @@ TEST_F(LookSheetTest, ResultsShowEachOutcomeAndOfferWhatItAllows) {
 
   click(*preview, "Close");
   EXPECT_EQ(dismissals, 1);
+}
+
+// A long name or outcome wraps inside its tile, and the strip is tall enough for it.
+TEST_F(LookSheetTest, TheResultStripShowsLongNamesAndOutcomesWhole) {
+  const LocalApp editor = painted("Editor With A Rather Long Application Name", Qt::blue);
+  configure({editor});
+  LookBatch batch = batchOf(dusk(), {editor});
+  batch.items[0].outcome = LookOutcome::writing;
+  write("Metrigon/overlay-look-batch.json", QByteArray::fromStdString(encodeJsonText(batch)));
+  model = makeModel();
+  const auto results = sheet({*model->looks().lastLookBatch()});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(results.get()));
+  auto* strip = results->findChild<QScrollArea*>("strip");
+  ASSERT_NE(strip, nullptr);
+  int labels = 0;
+  for (const QLabel* label : strip->widget()->findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    ++labels;
+    SCOPED_TRACE(label->text().toStdString());
+    const QRect shown(label->mapTo(strip->viewport(), QPoint()), label->size());
+    EXPECT_TRUE(strip->viewport()->rect().contains(shown));
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(label->minimumSizeHint().width(), label->width());
+  }
+  EXPECT_EQ(labels, 2);
 }
 
 TEST_F(LookSheetTest, TheProblemListSkipsItemsThatNeedPermissionAndTilesShowTheirOutcome) {

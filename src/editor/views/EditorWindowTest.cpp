@@ -193,6 +193,29 @@ TEST_F(EditorWindowTest, TheSuggestionGoesWhenTheUserKeepsTheCustomIcon) {
   EXPECT_FALSE(column.showsSuggestion());
 }
 
+// A note such as "Saved to …" comes and goes under the column: the stage and the inspector
+// stay where the next click expects them, and a long note never widens the column.
+TEST_F(EditorWindowTest, ANoteInTheStatusLineMovesNothingAboveIt) {
+  model_.apps = {app("/Applications/Notes.app", "com.apple.Notes")};
+  model_.selection = model_.apps[0].id;
+  SelectionColumn& column = window().selectionColumn();
+  auto* inspector = new QWidget;
+  column.setInspector(inspector, new QWidget);
+  QCoreApplication::processEvents();
+  const auto place = [&] { return QRect(inspector->mapTo(&window(), QPoint()), inspector->size()); };
+  const QRect before = place();
+  const int width = column.width();
+  const std::string note = "Saved to /home/someone/" + std::string(400, 'p') + "/Notes.png";
+  model_.setNote(note);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(place(), before);
+  EXPECT_EQ(column.width(), width);
+  EXPECT_EQ(column.statusLine().toStdString(), note);
+  model_.setNote("");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(place(), before);
+}
+
 // The card follows the facts as the poll finds them, and its buttons reach the desktop.
 TEST_F(EditorWindowTest, TheAccessibilityCardFollowsTheSelectionsNeeds) {
   model_.apps = {app("/Applications/Notes.app", "com.apple.Notes")};

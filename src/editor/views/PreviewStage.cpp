@@ -615,7 +615,7 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
 
   auto* switches = new QVBoxLayout;
   switches->setSpacing(6);
-  panels_ = new QCheckBox("Show Dock and Command-Tab", this);
+  panels_ = new QCheckBox("Show dock and app switcher", this);
   example_ = new QCheckBox("Try an example percentage", this);
   dockBadge_ = new QCheckBox("Show Dock badge", this);
   dockBadge_->setToolTip("Show the current count, or an example while editing Badges.");

@@ -155,8 +155,13 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   scroller->setWidget(body);
   outer->addWidget(scroller, 1);
 
+  // The status line keeps its one line whether or not it has a note, and a long note is
+  // shortened, so that a note coming or going never moves the column above it.
   status_ = new QLabel(this);
   status_->setForegroundRole(QPalette::PlaceholderText);
+  status_->setTextFormat(Qt::PlainText);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  status_->setFixedHeight(status_->fontMetrics().height());
   outer->addWidget(status_);
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
@@ -164,12 +169,22 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   outer->addWidget(line);
 
   const auto showNote = [this] {
-    status_->setText(QString::fromStdString(model_.note()));
-    status_->setVisible(!status_->text().isEmpty());
+    note_ = QString::fromStdString(model_.note());
+    status_->setToolTip(note_);
+    fitNote();
   };
   connect(&model_, &EditorModel::noteChanged, this, showNote);
   showNote();
   refresh();
+}
+
+void SelectionColumn::fitNote() {
+  status_->setText(status_->fontMetrics().elidedText(note_, Qt::ElideMiddle, status_->width()));
+}
+
+void SelectionColumn::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitNote();
 }
 
 void SelectionColumn::refresh() {
@@ -216,7 +231,7 @@ std::optional<QString> SelectionColumn::accessDetail() const {
 
 QString SelectionColumn::title() const { return title_->text(); }
 
-QString SelectionColumn::statusLine() const { return status_->text(); }
+QString SelectionColumn::statusLine() const { return note_; }
 
 bool SelectionColumn::showsIntroduction() const { return !introduction_->isHidden(); }
 

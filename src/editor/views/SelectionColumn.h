@@ -47,7 +47,13 @@ class SelectionColumn : public QWidget {
   void refreshAccessCard();
   void refreshAccessCard(const RenderingAccessFacts& facts);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // Shows the note in the status line's width.
+  void fitNote();
+
   EditorModel& model_;
   UserDefaults& defaults_;
   QLabel* title_;
@@ -63,6 +69,7 @@ class SelectionColumn : public QWidget {
   QVBoxLayout* column_;
   QHBoxLayout* working_;
   QLabel* status_;
+  QString note_;
 };
 
 }  // namespace kd

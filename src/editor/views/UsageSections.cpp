@@ -23,8 +23,7 @@ namespace kd {
 
 namespace {
 
-constexpr const char* kHoverNote =
-    "Also shown on Dock hover and Command-Tab selection. Hover requires Accessibility access.";
+constexpr const char* kHoverNote = "Also shown on Dock hover.";
 
 bool isHoverOrThreshold(UsageVisibility visibility) {
   return visibility == UsageVisibility::hover || visibility == UsageVisibility::threshold;
@@ -109,7 +108,7 @@ UsageSection::UsageSection(InspectorModel& model, const UsagePreviews& previews,
   QLabel* darknessLabel = addRow("Darkness", darkness);
   QSlider* refraction = slider(optionalBinding(model_, &Style::waterRefraction, 1.0), 0, 1.65, "Refraction");
   QLabel* refractionLabel = addRow("Refraction", refraction);
-  QCheckBox* tilt = toggle("Follow MacBook tilt", optionalBinding(model_, &Style::waterFollowsTilt, true));
+  QCheckBox* tilt = toggle("Follow laptop tilt", optionalBinding(model_, &Style::waterFollowsTilt, true));
   QLabel* motionLabel = addRow("Motion", tilt);
   showWhile({liquidLabel, liquid, darknessLabel, darkness, refractionLabel, refraction, motionLabel, tilt}, water);
 

@@ -2,6 +2,7 @@
 
 #include "artwork/import/ImportedImage.h"
 #include "library/LibraryRequest.h"
+#include "platform/PlaceholderHost.h"
 #include "platform/network/OutsideRequest.h"
 
 #include <QBuffer>
@@ -52,13 +53,22 @@ void drawCovering(QPainter& painter, const QImage& image, const QRectF& area, QS
 }  // namespace
 
 FeaturedSetCard::FeaturedSetCard(FeaturedIconSet set, QNetworkAccessManager& network, QWidget* parent)
-    : QAbstractButton(parent), set_(std::move(set)), network_(network) {
-  setToolTip("Visit " + QString::fromStdString(set_.designer) + "’s page");
+    : QAbstractButton(parent),
+      set_(std::move(set)),
+      network_(network),
+      unavailable_(platform::isPlaceholderHost(set_.store)) {
   setAccessibleName(QString::fromStdString(set_.name));
-  setCursor(Qt::PointingHandCursor);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  // A page this build knows only by a placeholder address would open nowhere.
+  if (unavailable_) {
+    setToolTip(kSetPageUnavailable);
+    setAccessibleDescription(kSetPageUnavailable);
+    return;
+  }
+  setToolTip("Visit " + QString::fromStdString(set_.designer) + "’s page");
+  setCursor(Qt::PointingHandCursor);
   connect(this, &QAbstractButton::clicked, this, [this] { QDesktopServices::openUrl(set_.store); });
 }
 
@@ -68,7 +78,7 @@ QSize FeaturedSetCard::sizeHint() const { return {330, heightForWidth(330)}; }
 
 void FeaturedSetCard::showEvent(QShowEvent* event) {
   QAbstractButton::showEvent(event);
-  if (fetched_) return;
+  if (fetched_ || unavailable_) return;
   fetched_ = true;
   fetch(set_.shareImage, 0);
   if (set_.pairImage) fetch(*set_.pairImage, 1);
@@ -147,7 +157,8 @@ void FeaturedSetCard::paintEvent(QPaintEvent*) {
   QFont caption = font();
   caption.setBold(true);
   painter.setFont(caption);
-  painter.drawText(text, Qt::AlignRight | Qt::AlignBottom, QString::fromStdString(set_.price) + " ↗");
+  painter.drawText(text, Qt::AlignRight | Qt::AlignBottom,
+                   unavailable_ ? QStringLiteral("Not in this build") : QString::fromStdString(set_.price) + " ↗");
 }
 
 DiscoverIconSets::DiscoverIconSets(std::vector<FeaturedIconSet> sets, QNetworkAccessManager& network, QWidget* parent)

@@ -20,7 +20,10 @@ class QToolButton;
 
 namespace kd {
 
-// One set's card; its picture is fetched when the card is first shown.
+inline const QString kSetPageUnavailable = QStringLiteral("This set’s page isn’t available in this build.");
+
+// One set's card; its picture is fetched when the card is first shown. A set whose page has
+// only a placeholder address in this build says so and opens nothing.
 class FeaturedSetCard : public QAbstractButton {
  public:
   FeaturedSetCard(FeaturedIconSet set, QNetworkAccessManager& network, QWidget* parent = nullptr);
@@ -38,6 +41,7 @@ class FeaturedSetCard : public QAbstractButton {
 
   FeaturedIconSet set_;
   QNetworkAccessManager& network_;
+  bool unavailable_;
   bool fetched_ = false;
   QImage pictures_[2];
 };

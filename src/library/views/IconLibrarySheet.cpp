@@ -5,6 +5,7 @@
 #include "artwork/import/ImportedImage.h"
 #include "library/LibraryRequest.h"
 #include "library/views/DiscoverIconSets.h"
+#include "library/views/GridCellDelegate.h"
 #include "library/views/MacIconPreview.h"
 #include "library/views/PersonalIconsView.h"
 #include "platform/network/OutsideRequest.h"
@@ -363,6 +364,7 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   libraryGrid_->setGridSize(QSize(122, 118));
   // Names wrap within the cell instead of being cut at the width of the first one.
   libraryGrid_->setWordWrap(true);
+  libraryGrid_->setItemDelegate(new GridCellDelegate(libraryGrid_->gridSize(), libraryGrid_));
   libraryGrid_->setIconSize(QSize(LibraryIconModel::kThumbnail, LibraryIconModel::kThumbnail));
   libraryGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   libraryGrid_->setFrameShape(QFrame::NoFrame);

@@ -134,6 +134,10 @@ TEST_F(IconLibrarySheetTest, TabsShowTheirPagesAndACardOpensItsSet) {
     set.shareImage = QUrl(server_.origin() + "/set.png");
     if (set.pairImage) set.pairImage = set.shareImage;
   }
+  // The bundled rows carry placeholder pages; one is given a real address.
+  const auto paid = std::ranges::find(sets, std::string("Paid"), &FeaturedIconSet::price);
+  ASSERT_NE(paid, sets.end());
+  paid->store = QUrl("https://shop.pellwick.com/velvet-glass");
   auto s = sheet(sets);
   s->show();
   s->tabButton("Discover Sets")->click();
@@ -144,6 +148,10 @@ TEST_F(IconLibrarySheetTest, TabsShowTheirPagesAndACardOpensItsSet) {
   EXPECT_EQ(card->toolTip(), "Visit " + QString::fromStdString(card->set().designer) + "’s page");
   card->click();
   EXPECT_EQ(pages.urls, std::vector<QUrl>{card->set().store});
+  FeaturedSetCard* placeholder = s->discoverSets()->cards().at(1);
+  EXPECT_EQ(placeholder->toolTip(), "This set’s page isn’t available in this build.");
+  placeholder->click();
+  EXPECT_EQ(pages.urls.size(), 1u);
   s->tabButton("My Icons")->click();
   EXPECT_TRUE(s->myIcons()->isVisible());
   EXPECT_EQ(s->state().tab(), "My Icons");

@@ -4,6 +4,7 @@
 #include "artwork/import/ImportedImage.h"
 #include "json/FileError.h"
 #include "json/FileIO.h"
+#include "library/views/GridCellDelegate.h"
 #include "platform/FilePanels.h"
 #include "platform/RunOnPool.h"
 
@@ -139,6 +140,7 @@ PersonalIconsView::PersonalIconsView(PersonalIconStore store, platform::FilePane
   grid_->setMovement(QListView::Static);
   grid_->setUniformItemSizes(true);
   grid_->setGridSize(QSize(112, 112));
+  grid_->setItemDelegate(new GridCellDelegate(grid_->gridSize(), grid_));
   grid_->setIconSize(QSize(PersonalIconModel::kThumbnail, PersonalIconModel::kThumbnail));
   grid_->setWordWrap(true);
   grid_->setTextElideMode(Qt::ElideRight);

@@ -64,6 +64,8 @@ QLabel* thumbnail(const QImage& icon, QWidget* parent) {
   return made;
 }
 
+constexpr int kResultTileWidth = 136;
+
 // A horizontal strip in a rounded, lightly filled box.
 QScrollArea* strip(QWidget* row, QWidget* parent) {
   auto* scroll = new QScrollArea(parent);
@@ -78,7 +80,8 @@ QScrollArea* strip(QWidget* row, QWidget* parent) {
       "QScrollArea#strip > QWidget > QWidget { background: transparent; }");
   // Room below the row for the scroll bar, which would otherwise lie over the icons and
   // their labels.
-  scroll->setFixedHeight(row->sizeHint().height() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  scroll->setFixedHeight(std::max(row->sizeHint().height(), row->minimumHeight()) +
+                         scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   return scroll;
 }
 
@@ -473,20 +476,24 @@ QWidget* LookSheet::results(const LookBatch& batch) {
   tiles->setSpacing(12);
   for (const LookBatchItem& item : batch.items) {
     auto* tile = new QWidget(row);
-    tile->setFixedWidth(136);
+    tile->setFixedWidth(kResultTileWidth);
     auto* parts = new QVBoxLayout(tile);
     parts->setContentsMargins(0, 8, 0, 8);
     parts->setSpacing(4);
     const QImage icon = resultIcon(item, batch.look);
     if (!icon.isNull()) parts->addWidget(thumbnail(icon, tile), 0, Qt::AlignHCenter);
     auto* name = new QLabel(QString::fromStdString(item.target.name()), tile);
-    parts->addWidget(name, 0, Qt::AlignHCenter);
+    name->setWordWrap(true);
+    name->setAlignment(Qt::AlignHCenter);
+    parts->addWidget(name);
     auto* outcome = new QLabel(text(rawValue(item.outcome)), tile);
     outcome->setFont(headlineFont(captionFont(outcome->font())));
     outcome->setWordWrap(true);
     outcome->setAlignment(Qt::AlignHCenter);
     parts->addWidget(outcome);
     tiles->addWidget(tile, 0, Qt::AlignTop);
+    // A long name or outcome wraps, and the strip is as tall as its tallest tile.
+    row->setMinimumHeight(std::max(row->minimumHeight(), tile->heightForWidth(kResultTileWidth)));
   }
   tiles->addStretch();
   column->addWidget(strip(row, panel));

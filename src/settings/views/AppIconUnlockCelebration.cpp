@@ -150,10 +150,12 @@ AppIconUnlockCelebration::AppIconUnlockCelebration(AppIconRewards& rewards, AppI
   });
   connect(later_, &QPushButton::clicked, &rewards_, &AppIconRewards::dismissCelebration);
   connect(&rewards_, &AppIconRewards::changed, this, &AppIconUnlockCelebration::refresh);
-  editor->installEventFilter(this);
-  for (QWidget* window : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (window != this) window->installEventFilter(this);
-  }
+  placing_.setSingleShot(true);
+  placing_.setInterval(0);
+  connect(&placing_, &QTimer::timeout, this, [this] {
+    if (isVisible()) place();
+  });
+  watch(editor);
   hide();
   refresh();
 }
@@ -234,8 +236,9 @@ QPoint uncoveredSpot(QSize size, const QRect& area, const std::vector<QRect>& co
 
 void AppIconUnlockCelebration::place() {
   const QWidget* host = parentWidget();
-  // What the user works with stays uncovered where it can: buttons, fields and sliders.
-  // Scroll bars line the edges, and one partly covered is still reached around the card.
+  // What the user works with stays uncovered where it can: buttons, fields, sliders and
+  // the surfaces that take drops (the editor's stage). Scroll bars line the edges, and one
+  // partly covered is still reached around the card.
   std::vector<QRect> controls;
   for (const QWidget* child : host->findChildren<QWidget*>()) {
     // Menus and sheets are windows of their own, not on the host's surface.
@@ -244,10 +247,15 @@ void AppIconUnlockCelebration::place() {
         qobject_cast<const QAbstractSlider*>(child) != nullptr && qobject_cast<const QScrollBar*>(child) == nullptr;
     if (qobject_cast<const QAbstractButton*>(child) == nullptr && qobject_cast<const QLineEdit*>(child) == nullptr &&
         qobject_cast<const QComboBox*>(child) == nullptr && qobject_cast<const QAbstractSpinBox*>(child) == nullptr &&
-        !slider) {
+        !slider && !child->acceptDrops()) {
       continue;
     }
-    controls.push_back(QRect(child->mapTo(host, QPoint()), child->size()));
+    // Only the part its parents show: a control scrolled out of its view is not where it maps to.
+    QRect shown(child->mapTo(host, QPoint()), child->size());
+    for (const QWidget* around = child->parentWidget(); around != host; around = around->parentWidget()) {
+      shown &= QRect(around->mapTo(host, QPoint()), around->size());
+    }
+    if (!shown.isEmpty()) controls.push_back(shown);
   }
   move(uncoveredSpot(size(), host->rect().marginsRemoved(QMargins(kMargin, kMargin, kMargin, kMargin)), controls));
   raise();
@@ -262,7 +270,6 @@ void AppIconUnlockCelebration::follow(const QWidget* closing) {
   }
   if (host == parentWidget()) return;
   const bool shown = isVisible();
-  host->installEventFilter(this);
   setParent(host);  // hides the card
   adjustSize();
   place();
@@ -272,23 +279,33 @@ void AppIconUnlockCelebration::follow(const QWidget* closing) {
   }
 }
 
+void AppIconUnlockCelebration::watch(QWidget* widget) {
+  QList<QWidget*> watched = widget->findChildren<QWidget*>();
+  watched << widget;
+  for (QWidget* each : watched) {
+    if (each != this && !isAncestorOf(each)) each->installEventFilter(this);
+  }
+}
+
 bool AppIconUnlockCelebration::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == editor_ && event->type() == QEvent::ChildAdded) {
-    // Sheets are made as the user opens them.
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::ChildAdded) {
+    // Sheets and the editor's parts are made as the user opens them.
     auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
-    if (child != nullptr && child != this) child->installEventFilter(this);
+    if (child != nullptr && child != this) watch(child);
   }
-  const auto* window = qobject_cast<QWidget*>(watched);
-  if (window != nullptr && window != editor_ && window->isWindow() &&
-      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-    follow(event->type() == QEvent::Hide ? window : nullptr);
+  const bool shownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+  if (widget != nullptr && widget != editor_ && widget->isWindow() && shownOrHidden) {
+    follow(event->type() == QEvent::Hide ? widget : nullptr);
   }
-  // The host's controls are laid out once it shows, and move when it is resized; a
-  // sheet that builds new content adds controls that would cover the card.
-  const bool added = event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType();
-  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show || added)) {
-    if (!added) place();  // an added widget is not built yet
-    QTimer::singleShot(0, this, &AppIconUnlockCelebration::place);
+  // The host's controls are laid out once it shows, and move when it is resized; controls
+  // come and go inside it as the user works (a selection's column, a sheet's new content).
+  const QWidget* host = parentWidget();
+  const bool inHost = widget != nullptr && host != nullptr && widget->window() == host->window() &&
+                      (widget == host || host->isAncestorOf(widget));
+  if (watched == host && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) place();
+  if (inHost && (shownOrHidden || event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+    placing_.start();  // once the change is laid out
   }
   return QWidget::eventFilter(watched, event);
 }

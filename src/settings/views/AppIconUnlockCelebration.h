@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -71,6 +72,8 @@ class AppIconUnlockCelebration : public QWidget {
   // The card's plate and its rim.
   void paintCard(QPainter& painter) const;
   void place();
+  // Follows `widget` and what it holds: sheets that open, controls that come and go.
+  void watch(QWidget* widget);
   // Moves onto the last sheet shown over the editor, else onto the editor; `closing` is
   // a sheet on its way out.
   void follow(const QWidget* closing = nullptr);
@@ -89,6 +92,8 @@ class AppIconUnlockCelebration : public QWidget {
   QPushButton* view_;
   QPushButton* later_;
   QVariantAnimation revealing_;
+  // Moves the card once a change of the host's controls is laid out.
+  QTimer placing_;
   double reveal_ = 0;
 };
 

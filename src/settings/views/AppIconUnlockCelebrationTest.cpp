@@ -187,6 +187,38 @@ TEST_F(CelebrationCard, ShowsWhileARewardWaitsInTheBottomRightCorner) {
   EXPECT_FALSE(card->isVisible());
 }
 
+// The editor's parts change under a shown card: choosing an item replaces the add flow
+// with the selection's column, its stage (which takes drops) and its action bar.
+TEST_F(CelebrationCard, MovesOffControlsThatAppearInTheEditorLater) {
+  editor.resize(1060, 700);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  setReduceMotion(true);
+  const auto card = makeCard();
+  rewards.record({}, false);
+  rewards.record({.badge = true}, true);
+  ASSERT_TRUE(card->isVisible());
+  const QRect corner = card->geometry();
+
+  auto* column = new QWidget(&editor);
+  column->setGeometry(editor.rect());
+  column->hide();
+  auto* body = new QWidget(column);
+  body->setGeometry(column->rect());
+  auto* stage = new QWidget(body);
+  stage->setAcceptDrops(true);
+  stage->setGeometry(600, 300, 288, 288);
+  auto* exportButton = new QPushButton("Export PNG…", body);
+  exportButton->setGeometry(800, 630, 120, 30);
+  column->show();
+  card->raise();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(corner.intersects(exportButton->geometry()));
+  EXPECT_FALSE(card->geometry().intersects(exportButton->geometry()));
+  EXPECT_FALSE(card->geometry().intersects(stage->geometry()));
+  EXPECT_TRUE(editor.rect().contains(card->geometry()));
+}
+
 TEST_F(CelebrationCard, LiesOnAnOpenSheetClearOfItsControls) {
   editor.resize(1060, 700);
   editor.show();

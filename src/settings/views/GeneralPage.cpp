@@ -21,6 +21,8 @@ const QString kNoTrayForDock = QStringLiteral(
     "into it.");
 const QString kNoTrayForItem = QStringLiteral(
     "No system tray is running on this desktop. These choices take effect once a panel with a system tray starts.");
+const QString kTrayShowsNoName =
+    QStringLiteral("A system tray shows icons only, so Kaleidrop’s name can’t appear next to its icon.");
 
 // A switch that shows `read()` and hands clicks to `write`, then shows what is in force.
 QCheckBox* boundToggle(const QString& title, const std::function<bool()>& read,
@@ -60,9 +62,10 @@ GeneralPage::GeneralPage(PresenceSettings& presence, const platform::AutostartEn
       calloutText("Closing the window keeps your icons running. Quitting Kaleidrop stops Live Icons "
                   "and releases customized Dock artwork."));
 
-  QVBoxLayout* menuBar = addSection(form, "Menu bar");
+  // The menu bar's item is the system tray's icon here.
+  QVBoxLayout* menuBar = addSection(form, "System tray");
   QCheckBox* item = boundToggle(
-      "Show Kaleidrop in the menu bar", [&presence] { return presence.menuBarVisible(); },
+      "Show Kaleidrop in the system tray", [&presence] { return presence.menuBarVisible(); },
       [&presence](bool on) { presence.setMenuBarVisible(on); });
   QCheckBox* name = boundToggle(
       "Show name next to icon", [&presence] { return presence.menuBarName(); },
@@ -74,15 +77,16 @@ GeneralPage::GeneralPage(PresenceSettings& presence, const platform::AutostartEn
   connect(&presence, &PresenceSettings::menuBarNameChanged, this, [name](bool shown) { follow(name, shown); });
   menuBar->addWidget(item);
   menuBar->addWidget(name);
+  // A tray icon has no room for text: the name switch can never act. Its choice is kept.
+  name->setEnabled(false);
+  menuBar->addWidget(calloutText(kTrayShowsNoName));
   QLabel* menuNote = calloutText(kNoTrayForItem);
   menuBar->addWidget(menuNote);
-  // Without a tray none of the three can act; without the item its name has nothing
-  // to stand beside. The choices are kept.
-  showTray_ = [&presence, dock, dockNote, item, name, menuNote] {
+  // Without a tray neither can act. The choices are kept.
+  showTray_ = [&presence, dock, dockNote, item, menuNote] {
     const bool tray = presence.trayAvailable();
     dock->setEnabled(tray || presence.dockHidden());
     item->setEnabled(tray);
-    name->setEnabled(tray && presence.menuBarVisible());
     dockNote->setVisible(!tray);
     menuNote->setVisible(!tray);
   };
@@ -92,10 +96,9 @@ GeneralPage::GeneralPage(PresenceSettings& presence, const platform::AutostartEn
   trayWatch_->setInterval(std::chrono::seconds(2));
   connect(trayWatch_, &QTimer::timeout, this, [this] { showTray_(); });
   menuBar->addWidget(
-      calloutText("Hiding the Dock icon enables the menu bar item. Removing the menu bar item brings "
+      calloutText("Hiding the Dock icon enables the tray icon. Removing the tray icon brings "
                   "the Dock icon back if needed."));
-  menuBar->addWidget(
-      calloutText("If your menu bar is crowded, turn off the name for a smaller icon, or keep Kaleidrop in the Dock."));
+  menuBar->addWidget(calloutText("If your system tray is crowded, keep Kaleidrop in the Dock."));
 }
 
 void GeneralPage::showEvent(QShowEvent* event) {

@@ -47,12 +47,12 @@ TEST(GeneralPage, ShowsItsSwitchesAndExplanationsInOrder) {
                        "Hide Kaleidrop from the Dock",
                        ("Closing the window keeps your icons running. Quitting Kaleidrop stops Live Icons and "
                         "releases customized Dock artwork."),
-                       "Show Kaleidrop in the menu bar",
+                       "Show Kaleidrop in the system tray",
                        "Show name next to icon",
-                       ("Hiding the Dock icon enables the menu bar item. Removing the menu bar item brings the "
-                        "Dock icon back if needed."),
-                       ("If your menu bar is crowded, turn off the name for a smaller icon, or keep Kaleidrop in "
-                        "the Dock."),
+                       "A system tray shows icons only, so Kaleidrop’s name can’t appear next to its icon.",
+                       ("Hiding the Dock icon enables the tray icon. Removing the tray icon brings the Dock icon "
+                        "back if needed."),
+                       "If your system tray is crowded, keep Kaleidrop in the Dock.",
                    }));
 }
 
@@ -62,8 +62,7 @@ TEST(GeneralPage, WithoutATrayItsSwitchesAreOffAndSayWhy) {
   Fixture f;
   f.presence.tray = false;
   f.page.show();
-  const QStringList switches{"Hide Kaleidrop from the Dock", "Show Kaleidrop in the menu bar",
-                             "Show name next to icon"};
+  const QStringList switches{"Hide Kaleidrop from the Dock", "Show Kaleidrop in the system tray"};
   for (const QString& title : switches) EXPECT_FALSE(toggle(f.page, title)->isEnabled()) << title.toStdString();
   QStringList notes;
   for (const QLabel* label : f.page.findChildren<QLabel*>()) {
@@ -103,14 +102,15 @@ TEST(GeneralPage, AFailedLoginChangeAlertsAndLeavesTheSwitch) {
   EXPECT_FALSE(std::filesystem::exists(f.entryFile));
 }
 
+// The tray icon cannot show text, so the name switch stays dimmed whatever the item does,
+// keeping the stored choice.
 TEST(GeneralPage, TheSwitchesFollowThePresenceRules) {
   Fixture f;
   f.presence.menu = false;
   f.presence.name = true;
   GeneralPage page(f.presence, f.login, {});
-  QCheckBox* item = toggle(page, "Show Kaleidrop in the menu bar");
+  QCheckBox* item = toggle(page, "Show Kaleidrop in the system tray");
   QCheckBox* name = toggle(page, "Show name next to icon");
-  // Without the item its name switch is dimmed but keeps its value.
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(name->isEnabled());
   EXPECT_TRUE(name->isChecked());
@@ -118,12 +118,12 @@ TEST(GeneralPage, TheSwitchesFollowThePresenceRules) {
   toggle(page, "Hide Kaleidrop from the Dock")->click();
   EXPECT_TRUE(toggle(page, "Hide Kaleidrop from the Dock")->isChecked());
   EXPECT_TRUE(item->isChecked());
-  EXPECT_TRUE(name->isEnabled());
+  EXPECT_FALSE(name->isEnabled());
 
-  name->click();
   item->click();
-  EXPECT_FALSE(name->isChecked());
-  EXPECT_THAT(f.presence.calls, ElementsAre("hide dock", "hide name", "remove item"));
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_TRUE(name->isChecked());
+  EXPECT_THAT(f.presence.calls, ElementsAre("hide dock", "remove item"));
 }
 
 }  // namespace

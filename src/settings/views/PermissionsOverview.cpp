@@ -66,12 +66,14 @@ void PermissionsOverview::rebuildCards(bool trusted, AccessEvidence automation) 
                                                    : AccessEvidence::needed;
   accessibility_ = new PermissionCard(
       PermissionKind::accessibility, access,
-      missing ? QString::fromStdString(*missing)
-              : QString("Used by interactive effects, selected Live Icons and compatibility rendering."),
+      missing   ? QString::fromStdString(*missing)
+      : trusted ? QString("Kaleidrop follows your dock without any permission: there is nothing to allow.")
+                : QString("Used by interactive effects, selected Live Icons and compatibility rendering."),
       {}, {}, open);
   automation_ = new PermissionCard(PermissionKind::automation, automation,
                                    automation == AccessEvidence::unavailable
-                                       ? "Open Google Chrome to check access to its tab-loading state."
+                                       ? "Kaleidrop can’t read Google Chrome’s tab-loading state on this "
+                                         "desktop, so there is nothing to allow."
                                        : "Used to read whether the active Chrome tab is loading.",
                                    {}, {}, open);
   cards_->addWidget(accessibility_);

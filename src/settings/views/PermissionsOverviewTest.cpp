@@ -36,7 +36,8 @@ struct PermissionsFixture {
 };
 
 TEST(PermissionsOverview, ShowsWhatTheDesktopReports) {
-  constexpr const char* kNotRunning = "Open Google Chrome to check access to its tab-loading state.";
+  constexpr const char* kNotRunning =
+      "Kaleidrop can’t read Google Chrome’s tab-loading state on this desktop, so there is nothing to allow.";
   constexpr const char* kRunning = "Used to read whether the active Chrome tab is loading.";
   const struct Case {
     const char* name;
@@ -91,6 +92,7 @@ TEST(PermissionsOverview, AChromeThatLaunchesRefreshesTheCardAtOnce) {
 }
 
 // Where no supported dock runs, no permission would help: the card says what is missing.
+// A followed dock needs none.
 TEST(PermissionsOverview, SaysWhatIsMissingInsteadOfOfferingAccess) {
   PermissionsFixture f;
   f.desktop.setMissing("No supported dock found.");
@@ -103,6 +105,9 @@ TEST(PermissionsOverview, SaysWhatIsMissingInsteadOfOfferingAccess) {
   f.desktop.setState(state);
   page.refresh();
   EXPECT_EQ(page.accessibilityCard()->statusText(), "Allowed");
+  EXPECT_EQ(page.accessibilityCard()->detail(),
+            "Kaleidrop follows your dock without any permission: there is nothing to allow.");
+  EXPECT_TRUE(page.accessibilityCard()->buttons().isEmpty());
 }
 
 // Access granted in the system's settings shows when the user comes back.

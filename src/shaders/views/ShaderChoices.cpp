@@ -60,9 +60,9 @@ std::optional<IconShader> chooseShader(const std::optional<IconShader>& current,
 QString shaderMotionHint(const IconShader& shader) {
   const bool reacts = reactsToInteraction(shader.effect);
   if (shader.motion == ShaderMotion::interaction || (shader.motion == ShaderMotion::automatic && reacts))
-    return QStringLiteral("Point to the Dock icon or select it in the app switcher to animate it.");
+    return QStringLiteral("Point to the Dock icon to animate it.");
   if (shader.motion == ShaderMotion::automatic)
-    return QStringLiteral("On battery, icons move when you point to them or open the app switcher.");
+    return QStringLiteral("On battery, icons move when you point to them in the Dock.");
   return {};
 }
 

@@ -80,8 +80,8 @@ TEST(ShaderChoices, ChoosingKeepsStrengthAndMotion) {
 }
 
 TEST(ShaderChoices, HintByMotionAndEffect) {
-  const QString point = "Point to the Dock icon or select it in the app switcher to animate it.";
-  const QString battery = "On battery, icons move when you point to them or open the app switcher.";
+  const QString point = "Point to the Dock icon to animate it.";
+  const QString battery = "On battery, icons move when you point to them in the Dock.";
   struct Case {
     ShaderEffect effect;
     ShaderMotion motion;
@@ -155,7 +155,7 @@ TEST_F(ShaderControlsTest, TilesWriteThroughTheBinding) {
   EXPECT_EQ(panel->strengthSlider()->value(), 50);
   EXPECT_EQ(panel->strengthSlider()->accessibleName(), "Shader strength");
   EXPECT_EQ(panel->motionPicker()->currentText(), "On Interaction");
-  EXPECT_EQ(panel->hint()->text(), "Point to the Dock icon or select it in the app switcher to animate it.");
+  EXPECT_EQ(panel->hint()->text(), "Point to the Dock icon to animate it.");
 
   panel->tile("Fire")->click();
   EXPECT_EQ(shader, (IconShader{ShaderEffect::fire, 0.5, ShaderMotion::interaction}));

@@ -196,7 +196,7 @@ BadgeInspector::BadgeInspector(Binding<BadgeOptions> options, std::optional<std:
   alignmentRow->addWidget(alignmentLabel_);
   alignmentRow->addWidget(alignmentStepper_);
   alignmentRow->addStretch();
-  const QString tip = QStringLiteral("Move badge effects up or down for all apps on this Mac.");
+  const QString tip = QStringLiteral("Move badge effects up or down for all apps on this computer.");
   alignmentLabel_->setToolTip(tip);
   alignmentStepper_->setToolTip(tip);
   controls->addLayout(alignmentRow);

@@ -164,7 +164,7 @@ TEST_F(BadgeInspectorTest, TheAlignmentStepperMovesEveryBadgeEffect) {
   options.value.effect = BadgeEffect::fire;
   auto inspector = make();
   EXPECT_EQ(inspector->alignmentLabel()->text(), "Dock alignment: Default");
-  EXPECT_EQ(inspector->alignmentLabel()->toolTip(), "Move badge effects up or down for all apps on this Mac.");
+  EXPECT_EQ(inspector->alignmentLabel()->toolTip(), "Move badge effects up or down for all apps on this computer.");
   for (int i = 0; i < 14; ++i) QTest::mouseClick(inspector->alignmentStepper()->up(), Qt::LeftButton);
   EXPECT_EQ(alignment.points(), 12) << "stops at 12";
   EXPECT_EQ(inspector->alignmentLabel()->text(), "Dock alignment: 12 pt down");

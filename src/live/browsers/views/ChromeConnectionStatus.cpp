@@ -50,14 +50,14 @@ void ChromeConnectionStatus::rebuild() {
   if (!live_) return;
   const ChromeActivity activity = live_->activity();
   if (activity == ChromeActivity::accessibility) {
-    card_ = accessNeededCard("Used to position Chrome’s live artwork in the Dock and app switcher.",
+    card_ = accessNeededCard("Used to position Chrome’s live artwork in the Dock.",
                              actions_.missing ? actions_.missing() : std::nullopt, QString("Enable Access…"),
                              actions_.enableAccess, actions_.openSystemURL, this);
   } else if (activity == ChromeActivity::automation) {
     card_ = new PermissionCard(
         PermissionKind::automation, AccessEvidence::needed,
-        "Let Kaleidrop read whether Chrome’s active tab is loading. macOS will ask for "
-        "permission to control Chrome. You can preview the animation without connecting.",
+        "Let Kaleidrop read whether Chrome’s active tab is loading. Kaleidrop asks Chrome itself, and no "
+        "permission prompt appears. You can preview the animation without connecting.",
         QString("Connect to Chrome"),
         [this] {
           if (live_) live_->requestPermissions();

@@ -67,8 +67,8 @@ TEST(ChromeConnectionStatus, SaysWhatTheLiveIconFoundOrAsksForWhatItLacks) {
   // "Connect to Chrome" lets the next probe ask.
   EXPECT_EQ(live.permissionRequests, 1);
   EXPECT_EQ(status.card()->detail(),
-            "Let Kaleidrop read whether Chrome’s active tab is loading. macOS will ask for permission to control "
-            "Chrome. You can preview the animation without connecting.");
+            "Let Kaleidrop read whether Chrome’s active tab is loading. Kaleidrop asks Chrome itself, and no "
+            "permission prompt appears. You can preview the animation without connecting.");
 }
 
 // The store drops its live icon when the orb goes off or another Chrome takes over, perhaps

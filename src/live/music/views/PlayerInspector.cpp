@@ -389,9 +389,9 @@ void PlayerInspector::refreshStatus() {
   card_ = new PermissionCard(
       PermissionKind::automation, AccessEvidence::needed,
       QStringLiteral("Let Kaleidrop read ") + name +
-          QStringLiteral("’s current track to show its album cover. macOS will ask for "
-                         "permission to control the player. You can keep editing the sample "
-                         "artwork without connecting."),
+          QStringLiteral("’s current track to show its album cover. Kaleidrop asks the player itself, and "
+                         "no permission prompt appears. You can keep editing the sample artwork without "
+                         "connecting."),
       QStringLiteral("Connect ") + name,
       [this] {
         if (editor_) editor_->feed().requestAccess();

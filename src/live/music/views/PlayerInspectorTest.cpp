@@ -104,8 +104,9 @@ TEST_F(PlayerInspectorTest, StatusOrAutomationCard) {
   ASSERT_NE(inspector.card(), nullptr);
   EXPECT_EQ(inspector.card()->statusText(), "Access needed");
   EXPECT_EQ(inspector.card()->detail(),
-            "Let Kaleidrop read Spotify’s current track to show its album cover. macOS will ask for permission to "
-            "control the player. You can keep editing the sample artwork without connecting.");
+            "Let Kaleidrop read Spotify’s current track to show its album cover. Kaleidrop asks the player "
+            "itself, and no permission prompt appears. You can keep editing the sample artwork without "
+            "connecting.");
   QPushButton* connect = inspector.card()->buttons().value(0);
   ASSERT_NE(connect, nullptr);
   EXPECT_EQ(connect->text(), "Connect Spotify");
