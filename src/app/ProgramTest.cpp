@@ -3,8 +3,10 @@
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,9 @@
 #include <QTest>
 
 #include <xcb/xcb.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -53,15 +58,22 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Starts the program and waits until it answers on its instance socket, which it
-  // opens once its quit path is in place.
-  std::unique_ptr<QProcess> start(const QProcessEnvironment& env) {
+  // opens in `temporaryFolder` once its quit path is in place.
+  std::unique_ptr<QProcess> start(const QProcessEnvironment& env, const std::string& temporaryFolder = {}) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A socket older than the start is another run's.
+    const QDateTime started = QDateTime::currentDateTime().addMSecs(-100);
     process->start(KD_PROGRAM, {});
-    const QString socket = QString::fromStdString(folder_.file("runtime/kaleidrop.socket"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket) || process->state() == QProcess::NotRunning; },
-                                kProgramWaitMs));
+    const QFileInfo socket(QString::fromStdString(
+        (temporaryFolder.empty() ? folder_.file("runtime") : temporaryFolder) + "/kaleidrop.socket"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QFileInfo now(socket.filePath());
+          return (now.exists() && now.lastModified() >= started) || process->state() == QProcess::NotRunning;
+        },
+        kProgramWaitMs));
     EXPECT_EQ(process->state(), QProcess::Running);
     return process;
   }
@@ -137,6 +149,37 @@ TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstAndExits) {
   EXPECT_EQ(first->state(), QProcess::Running);
   ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
   expectCleanExit(*first);
+}
+
+// A runtime folder the program refuses stays unused: its lock and socket go to the
+// program's own folder, and so do the files of the libraries it reads through, GLib's
+// settings among them (opened for Plank's, they follow the variable by themselves).
+TEST_F(ProgramTest, ARefusedRuntimeFolderStaysUnused) {
+  const std::string fallback = "/tmp/kaleidrop-" + std::to_string(::getuid());
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;
+  };
+  for (const Case& c : {Case{"shared", 01777, false}, Case{"other-user", 0700, true}}) {
+    SCOPED_TRACE(c.name);
+    // Only root may give a folder away.
+    if (c.otherOwner && ::geteuid() != 0) continue;
+    const std::string refused = folder_.file(c.name);
+    ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(refused.c_str(), c.mode), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(refused.c_str(), 65534, 65534), 0);
+    }
+    QProcessEnvironment env = environment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(refused));
+    auto program = start(env, fallback);
+    ASSERT_EQ(program->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    expectCleanExit(*program);
+    EXPECT_EQ(QDir(QString::fromStdString(refused)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+  }
 }
 
 bool uniform(const QImage& image) {
