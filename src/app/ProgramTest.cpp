@@ -1,10 +1,14 @@
 // The built program, run as a user runs it: its own process, a home and runtime
 // folder of its own, the offscreen platform or a virtual X display.
+#include "json/JsonFile.h"
+#include "live/ai/records/LiveProfile.h"
+#include "live/ai/testing/ProcessGroup.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -180,6 +184,55 @@ TEST_F(ProgramTest, ARefusedRuntimeFolderStaysUnused) {
     EXPECT_EQ(QDir(QString::fromStdString(refused)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
   }
+}
+
+// Quitting while the Codex tool never answers a usage reading, and while the tile's
+// detection and strips may run: the reading gives up and the program ends cleanly (under
+// the address sanitizer, nothing is used after it is freed), long before the reading's
+// own deadline of 20 s.
+TEST_F(ProgramTest, QuittingDuringAHungCodexReadingEndsItAndTheProgramSoon) {
+  const std::string started = folder_.file("codex-started");
+  const std::string app = folder_.file("home/Applications/Codex.app");
+  testing::writeFile(app + "/Contents/Info.plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>CFBundleIdentifier</key><string>com.openai.codex</string>"
+                     "<key>CFBundleExecutable</key><string>Codex</string></dict></plist>");
+  folder_.writeProgram("home/Applications/Codex.app/Contents/MacOS/Codex", "#!/bin/sh\n");
+  // The tool notes its process, the leader of its group, and never answers.
+  folder_.writeProgram("home/Applications/Codex.app/Contents/Resources/codex",
+                       QByteArray::fromStdString("#!/bin/sh\necho $$ > '" + started + "'\nexec sleep 600\n"));
+  folder_.write("data/Metrigon/live-icons.json",
+                QByteArray::fromStdString(encodeJsonText(
+                    std::vector{LiveProfile{.id = QUuid::createUuid(), .product = Product::chat, .name = "Codex"}})));
+  // Codex runs as this test's process, with its tile in a trusted Dock, so that its tile
+  // also renders thinking strips.
+  const QString desktop = QStringLiteral(R"({"trusted": true, "applications": [
+    {"pid": 1, "bundleIdentifier": "com.apple.dock", "localizedName": "Dock", "activationPolicy": "accessory",
+     "element": {"AXRole": "AXApplication", "AXChildren": [{"AXRole": "AXList", "AXFrame": [[0, 1000], [400, 80]],
+       "AXChildren": [{"AXRole": "AXDockItem", "AXSubrole": "AXApplicationDockItem", "AXTitle": "Codex",
+                       "AXURL": "file://%1/", "AXFrame": [[10, 1008], [64, 64]]}]}]}},
+    {"pid": %2, "bundleIdentifier": "com.openai.codex", "localizedName": "Codex", "bundlePath": "%1"}]})");
+  folder_.write("runtime/kaleidrop-system/desktop.json",
+                desktop.arg(QString::fromStdString(app)).arg(::getpid()).toUtf8());
+
+  auto program = start(environment());
+  ASSERT_EQ(program->state(), QProcess::Running);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(started)); }, kProgramWaitMs))
+      << "the program never asked the Codex tool";
+  QFile noted(QString::fromStdString(started));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noted.size() > 0; }, kProgramWaitMs));
+  ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+  const pid_t tool = noted.readAll().trimmed().toInt();
+  ASSERT_GT(tool, 0);
+
+  QElapsedTimer quitting;
+  quitting.start();
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  expectCleanExit(*program);
+  EXPECT_LT(quitting.elapsed(), 12'000) << "the program waited for the reading's deadline";
+  // The reading ended its tool's group.
+  EXPECT_EQ(testing::groupLeftAfter(tool, 10s), std::vector<std::string>());
+  ::kill(-tool, SIGKILL);
 }
 
 bool uniform(const QImage& image) {
