@@ -1,5 +1,6 @@
 #include "app/ProgramServices.h"
 
+#include "app/AppLog.h"
 #include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
 #include "decorations/render/DressUpRenderers.h"
@@ -24,6 +25,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdlib>
 #include <memory>
 
 namespace kd {
@@ -44,10 +46,23 @@ std::optional<QUrl> serviceURL(const std::optional<std::string>& address) {
   return address ? std::optional(QUrl(QString::fromStdString(*address))) : std::nullopt;
 }
 
+// Keeps its own copy of the water, so that a render still running on Qt's pool at quit
+// touches nothing of the services.
+RenderStrip stripRenderer(StripWater water) {
+  return [water = std::move(water)](const QImage& base, const Style& style, std::optional<double> used, bool thinking,
+                                    std::optional<Product> product, double tilt,
+                                    const std::optional<WeeklyCountdown>& countdown, int side,
+                                    const std::stop_token& stop) {
+    return renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
+                               static_cast<ThinkingStrip::Surface>(side), water, stop);
+  };
+}
+
 }  // namespace
 
 ProgramServices::ProgramServices()
     : defaults(platform::defaultsFile()),
+      linuxSystem(readers),
       system(linuxSystem.system()),
       info(readBundleInfo()),
       // The desktop's one shared reading, back in Qt's global coordinates.
@@ -93,20 +108,13 @@ ProgramServices::ProgramServices()
       sensorClients([this] { waterMotion.start(); }, [this] { waterMotion.stop(); }),
       productOriginals(ProductOriginals::installed(system.installedApps, system.places)),
       productIcon([this](Product product) { return productBase(product, system.installedApps, system.places); }),
-      assistantParts{
-          .detect = [this](const ActivityQuestion& question) { return activityDetector.answer(question); },
-          .renderStrip =
-              [this](const QImage& base, const Style& style, std::optional<double> used, bool thinking,
-                     std::optional<Product> product, double tilt, const std::optional<WeeklyCountdown>& countdown,
-                     int side, const std::stop_token& stop) {
-                return renderThinkingStrip(base, style, used, thinking, product, tilt, countdown,
-                                           static_cast<ThinkingStrip::Surface>(side), stripWater, stop);
-              },
-          .codexReading = NativeUsage::codexReader(),
-          .dashboards = dashboards,
-          .originals = productOriginals,
-          .sensor = sensorClients,
-          .roll = [this] { return waterMotion.roll(); }},
+      assistantParts{.detect = [this](const ActivityQuestion& question) { return activityDetector.answer(question); },
+                     .renderStrip = stripRenderer(stripWater),
+                     .codexReading = NativeUsage::codexReader(readers),
+                     .dashboards = dashboards,
+                     .originals = productOriginals,
+                     .sensor = sensorClients,
+                     .roll = [this] { return waterMotion.roll(); }},
       standInEvents(system.desktop.automation),
       playerEvents(standInEvents, QDBusConnection::sessionBus()),
       playerFeeds({.applications = system.desktop.runningApplications,
@@ -140,6 +148,15 @@ ProgramServices::ProgramServices()
                                                 .onBattery = onBattery});
   fillLiveRenderers();
   finishRenderers.addTo(renderers);
+}
+
+ProgramServices::~ProgramServices() {
+  // Freeing the services under a reading that outlived its time would be worse than
+  // ending here: the store has been saved and the native tiles closed by now.
+  if (!readers.stop(kQuitGrace)) {
+    qCWarning(appLog, "A reading did not end in time; the program ends without cleaning up");
+    std::_Exit(0);
+  }
 }
 
 void ProgramServices::fillLiveRenderers() {

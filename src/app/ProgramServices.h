@@ -3,7 +3,8 @@
 // shows an animation and how native tiles draw; the renderers of the floors above the
 // artwork; the one overlay clock and the presenters' services; the AI products' usage
 // pages, detectors and installed icons; the one network manager and the players' feeds;
-// the rewards and the program's own icon. Everything lives as long as this object.
+// the rewards and the program's own icon. Everything lives as long as this object; the
+// readers' threads end first.
 #pragma once
 
 #include "app/FinishRenderers.h"
@@ -26,6 +27,7 @@
 #include "live/music/feed/LivePlayerFeed.h"
 #include "platform/LinuxAppLauncher.h"
 #include "platform/PlistValue.h"
+#include "platform/ReaderPools.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/MprisAppleEvents.h"
 #include "platform/widgets/LinuxSystem.h"
@@ -38,6 +40,7 @@
 
 #include <QNetworkAccessManager>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,10 +49,14 @@ namespace kd {
 
 struct ProgramServices {
   ProgramServices();
+  // Stops the readers' work before anything it uses goes: what waits is dropped, what
+  // runs has kQuitGrace to end.
+  ~ProgramServices();
   ProgramServices(const ProgramServices&) = delete;
   ProgramServices& operator=(const ProgramServices&) = delete;
 
   UserDefaults defaults;
+  platform::ReaderPools readers;
   platform::LinuxSystem linuxSystem;
   platform::System& system;
   // The bundled information: the services' addresses and the program's identifier.
@@ -118,6 +125,9 @@ struct ProgramServices {
   const std::string ownBundlePath;
   // The store's pauses last their nominal time.
   static constexpr double pauseScale = 1;
+  // How long the readers' running work has at quit; each kind heeds the stop or ends
+  // sooner by its own time-out.
+  static constexpr std::chrono::milliseconds kQuitGrace{1500};
 
  private:
   void fillLiveRenderers();

@@ -1,10 +1,16 @@
 // The built program, run as a user runs it: its own process, a home and runtime
 // folder of its own, the offscreen platform or a virtual X display.
+#include "json/JsonFile.h"
+#include "live/ai/records/LiveProfile.h"
+#include "live/ai/testing/ProcessGroup.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +19,9 @@
 #include <QTest>
 
 #include <xcb/xcb.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -53,15 +62,22 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Starts the program and waits until it answers on its instance socket, which it
-  // opens once its quit path is in place.
-  std::unique_ptr<QProcess> start(const QProcessEnvironment& env) {
+  // opens in `temporaryFolder` once its quit path is in place.
+  std::unique_ptr<QProcess> start(const QProcessEnvironment& env, const std::string& temporaryFolder = {}) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A socket older than the start is another run's.
+    const QDateTime started = QDateTime::currentDateTime().addMSecs(-100);
     process->start(KD_PROGRAM, {});
-    const QString socket = QString::fromStdString(folder_.file("runtime/kaleidrop.socket"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket) || process->state() == QProcess::NotRunning; },
-                                kProgramWaitMs));
+    const QFileInfo socket(QString::fromStdString(
+        (temporaryFolder.empty() ? folder_.file("runtime") : temporaryFolder) + "/kaleidrop.socket"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QFileInfo now(socket.filePath());
+          return (now.exists() && now.lastModified() >= started) || process->state() == QProcess::NotRunning;
+        },
+        kProgramWaitMs));
     EXPECT_EQ(process->state(), QProcess::Running);
     return process;
   }
@@ -137,6 +153,86 @@ TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstAndExits) {
   EXPECT_EQ(first->state(), QProcess::Running);
   ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
   expectCleanExit(*first);
+}
+
+// A runtime folder the program refuses stays unused: its lock and socket go to the
+// program's own folder, and so do the files of the libraries it reads through, GLib's
+// settings among them (opened for Plank's, they follow the variable by themselves).
+TEST_F(ProgramTest, ARefusedRuntimeFolderStaysUnused) {
+  const std::string fallback = "/tmp/kaleidrop-" + std::to_string(::getuid());
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;
+  };
+  for (const Case& c : {Case{"shared", 01777, false}, Case{"other-user", 0700, true}}) {
+    SCOPED_TRACE(c.name);
+    // Only root may give a folder away.
+    if (c.otherOwner && ::geteuid() != 0) continue;
+    const std::string refused = folder_.file(c.name);
+    ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(refused.c_str(), c.mode), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(refused.c_str(), 65534, 65534), 0);
+    }
+    QProcessEnvironment env = environment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(refused));
+    auto program = start(env, fallback);
+    ASSERT_EQ(program->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    expectCleanExit(*program);
+    EXPECT_EQ(QDir(QString::fromStdString(refused)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+  }
+}
+
+// Quitting while the Codex tool never answers a usage reading, and while the tile's
+// detection and strips may run: the reading gives up and the program ends cleanly (under
+// the address sanitizer, nothing is used after it is freed), long before the reading's
+// own deadline of 20 s.
+TEST_F(ProgramTest, QuittingDuringAHungCodexReadingEndsItAndTheProgramSoon) {
+  const std::string started = folder_.file("codex-started");
+  const std::string app = folder_.file("home/Applications/Codex.app");
+  testing::writeFile(app + "/Contents/Info.plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>CFBundleIdentifier</key><string>com.openai.codex</string>"
+                     "<key>CFBundleExecutable</key><string>Codex</string></dict></plist>");
+  folder_.writeProgram("home/Applications/Codex.app/Contents/MacOS/Codex", "#!/bin/sh\n");
+  // The tool notes its process, the leader of its group, and never answers.
+  folder_.writeProgram("home/Applications/Codex.app/Contents/Resources/codex",
+                       QByteArray::fromStdString("#!/bin/sh\necho $$ > '" + started + "'\nexec sleep 600\n"));
+  folder_.write("data/Metrigon/live-icons.json",
+                QByteArray::fromStdString(encodeJsonText(
+                    std::vector{LiveProfile{.id = QUuid::createUuid(), .product = Product::chat, .name = "Codex"}})));
+  // Codex runs as this test's process, with its tile in a trusted Dock, so that its tile
+  // also renders thinking strips.
+  const QString desktop = QStringLiteral(R"({"trusted": true, "applications": [
+    {"pid": 1, "bundleIdentifier": "com.apple.dock", "localizedName": "Dock", "activationPolicy": "accessory",
+     "element": {"AXRole": "AXApplication", "AXChildren": [{"AXRole": "AXList", "AXFrame": [[0, 1000], [400, 80]],
+       "AXChildren": [{"AXRole": "AXDockItem", "AXSubrole": "AXApplicationDockItem", "AXTitle": "Codex",
+                       "AXURL": "file://%1/", "AXFrame": [[10, 1008], [64, 64]]}]}]}},
+    {"pid": %2, "bundleIdentifier": "com.openai.codex", "localizedName": "Codex", "bundlePath": "%1"}]})");
+  folder_.write("runtime/kaleidrop-system/desktop.json",
+                desktop.arg(QString::fromStdString(app)).arg(::getpid()).toUtf8());
+
+  auto program = start(environment());
+  ASSERT_EQ(program->state(), QProcess::Running);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(started)); }, kProgramWaitMs))
+      << "the program never asked the Codex tool";
+  QFile noted(QString::fromStdString(started));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noted.size() > 0; }, kProgramWaitMs));
+  ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+  const pid_t tool = noted.readAll().trimmed().toInt();
+  ASSERT_GT(tool, 0);
+
+  QElapsedTimer quitting;
+  quitting.start();
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  expectCleanExit(*program);
+  EXPECT_LT(quitting.elapsed(), 12'000) << "the program waited for the reading's deadline";
+  // The reading ended its tool's group.
+  EXPECT_EQ(testing::groupLeftAfter(tool, 10s), std::vector<std::string>());
+  ::kill(-tool, SIGKILL);
 }
 
 bool uniform(const QImage& image) {

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   // at rest with ten apps); two arenas hold it to one working set at no measured cost.
   mallopt(M_ARENA_MAX, 2);
   kd::TerminationSignals::catchEarly();
+  // Before Qt or GLib reads the runtime folder's variable.
+  kd::platform::settleUserTemporaryFolder();
   using namespace std::chrono_literals;
   // The web engine shares its graphics contexts with the application's. The shared context
   // itself is made with the first web page (platform/desktop/SharedGlContext.h).

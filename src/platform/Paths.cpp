@@ -46,6 +46,18 @@ std::string userTemporaryFolder() {
   return userTemporaryFolder(runtime ? runtime : "", "/tmp/kaleidrop-" + std::to_string(::getuid()));
 }
 
+void settleUserTemporaryFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return;
+  try {
+    if (const std::string folder = userTemporaryFolder(); folder != runtime)
+      ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  } catch (const std::runtime_error&) {
+    // No private folder: the program's start reports it.
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
 std::string systemStandInFolder() { return userTemporaryFolder() + "/kaleidrop-system"; }
 
 }  // namespace kd::platform

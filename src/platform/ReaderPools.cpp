@@ -1,22 +1,34 @@
 #include "platform/ReaderPools.h"
 
-#include <QThreadPool>
+#include <QDeadlineTimer>
 
 namespace kd::platform {
 
-namespace {
+ReaderPools::ReaderPools() {
+  blockingReaders_.setMaxThreadCount(4);
+  toolReadings_.setMaxThreadCount(2);
+}
 
-struct ReaderPool : QThreadPool {
-  explicit ReaderPool(int threads) { setMaxThreadCount(threads); }
-};
+ReaderPools::~ReaderPools() {
+  // The pools' own destructors then wait for the work that runs.
+  cancel();
+}
 
-Q_GLOBAL_STATIC_WITH_ARGS(ReaderPool, blockingReaderPool, (4))
-Q_GLOBAL_STATIC_WITH_ARGS(ReaderPool, toolReadingPool, (2))
+void ReaderPools::cancel() {
+  // Dropped first, so that no waiting work takes the thread of one that stopped.
+  blockingReaders_.clear();
+  toolReadings_.clear();
+  stopping_.request_stop();
+}
 
-}  // namespace
-
-QThreadPool& blockingReaders() { return *blockingReaderPool(); }
-
-QThreadPool& toolReadings() { return *toolReadingPool(); }
+bool ReaderPools::stop(std::chrono::milliseconds grace) {
+  cancel();
+  const QDeadlineTimer deadline(grace);
+  bool ended = true;
+  for (QThreadPool* pool : {&blockingReaders_, &toolReadings_}) {
+    ended = pool->waitForDone(static_cast<int>(deadline.remainingTime())) && ended;
+  }
+  return ended;
+}
 
 }  // namespace kd::platform

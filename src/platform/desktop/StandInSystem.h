@@ -3,6 +3,7 @@
 // file panels, the desktop and the motion sensor, on a clock the test moves.
 #pragma once
 
+#include "platform/ReaderPools.h"
 #include "platform/StandInDesktop.h"
 #include "platform/desktop/AppearanceStandIn.h"
 #include "platform/desktop/LinuxInstalledApps.h"
@@ -19,8 +20,8 @@ struct StandInSystem {
   explicit StandInSystem(const std::string& folder, const std::optional<std::string>& productVersion = std::nullopt)
       : installedApps(SystemPlaces::inside(folder)),
         desktop(clock, [productVersion] { return productVersion; }),
-        system{SystemPlaces::inside(folder), installedApps, appearance, wake, filePanels, clock,
-               desktopServices(desktop),     motion,        wallpaper} {}
+        system{SystemPlaces::inside(folder), installedApps, appearance, wake,   filePanels, clock,
+               desktopServices(desktop),     motion,        wallpaper,  readers} {}
   StandInSystem(const StandInSystem&) = delete;
   StandInSystem& operator=(const StandInSystem&) = delete;
 
@@ -33,6 +34,8 @@ struct StandInSystem {
   MotionReportsStandIn motion;  // absent until the test sets a sensor
   WallpaperStandIn wallpaper;
   StandInDockTile ownTile;  // the program's own Dock tile
+  // Gone before the stand-ins that their work reads.
+  ReaderPools readers;
   System system;
 };
 

@@ -15,6 +15,8 @@
 
 namespace kd::platform {
 
+class ReaderPools;
+
 struct System {
   SystemPlaces places;
   InstalledApps& installedApps;
@@ -25,6 +27,8 @@ struct System {
   DesktopServices desktop;
   MotionReports& motion;
   WallpaperSource& wallpaper;
+  // Threads for the reads that wait on something outside the program.
+  ReaderPools& readers;
 };
 
 }  // namespace kd::platform

@@ -29,7 +29,7 @@ std::vector<std::string> applicationFolders(const SystemPlaces& places) {
 
 }  // namespace
 
-LinuxSystem::LinuxSystem(const SystemPlaces& places)
+LinuxSystem::LinuxSystem(ReaderPools& readers, const SystemPlaces& places)
     : installedApps_(places),
       appearance_(QDBusConnection::sessionBus()),
       wake_(QDBusConnection::systemBus()),
@@ -39,7 +39,7 @@ LinuxSystem::LinuxSystem(const SystemPlaces& places)
       motion_(places.root),
       wallpaper_(QDBusConnection::sessionBus()),
       system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
-              motion_, wallpaper_} {
+              motion_, wallpaper_,     readers} {
   // The accessibility frames' space begins at the primary screen's top left. Half a
   // display frame keeps every read of one overlay pass to one trip to the X server, and
   // while the pointer rests there is none.

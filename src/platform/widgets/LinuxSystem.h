@@ -23,7 +23,8 @@ namespace kd::platform {
 class LinuxSystem {
  public:
   // Needs the application object; the D-Bus services are asked without waiting.
-  explicit LinuxSystem(const SystemPlaces& places = SystemPlaces::fromEnvironment());
+  // `readers` must outlive the system.
+  explicit LinuxSystem(ReaderPools& readers, const SystemPlaces& places = SystemPlaces::fromEnvironment());
   LinuxSystem(const LinuxSystem&) = delete;
   LinuxSystem& operator=(const LinuxSystem&) = delete;
 

@@ -81,7 +81,8 @@ JsonValue parseLine(std::string_view line) {
 // buffer of its output, all under one deadline.
 class Exchange {
  public:
-  Exchange(const std::string& tool, Clock::time_point deadline) : child_(tool), deadline_(deadline) {}
+  Exchange(const std::string& tool, Clock::time_point deadline, std::stop_token stop)
+      : child_(tool), deadline_(deadline), stop_(std::move(stop)) {}
 
   // Sends request `id` and returns its result; skips lines that answer something else.
   JsonObject call(std::int64_t id, std::string_view method, const std::function<void(JsonWriter&)>& params) {
@@ -100,7 +101,7 @@ class Exchange {
     bytes += '\n';
     child_.write(bytes);
 
-    while (Clock::now() < deadline_) {
+    while (Clock::now() < deadline_ && !stop_.stop_requested()) {
       if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
         const JsonValue value = parseLine(std::string_view(buffer_).substr(0, end));
         buffer_.erase(0, end + 1);
@@ -138,6 +139,7 @@ class Exchange {
 
   AppServerChild child_;
   Clock::time_point deadline_;
+  std::stop_token stop_;
   std::string buffer_;
 };
 
@@ -224,11 +226,12 @@ Reading readingFrom(const JsonObject& account, const JsonObject& rateLimits, con
 
 }  // namespace
 
-UsageAnswer codexReading(const QUrl& app, const std::string& accountID, std::chrono::milliseconds deadline) {
+UsageAnswer codexReading(const QUrl& app, const std::string& accountID, std::chrono::milliseconds deadline,
+                         const std::stop_token& stop) {
   const std::optional<std::string> tool = toolIn(app);
   if (!tool) return Failure::unavailable;
   try {
-    Exchange exchange(*tool, Clock::now() + deadline);
+    Exchange exchange(*tool, Clock::now() + deadline, stop);
     exchange.call(1, "initialize", clientInfo);
     const JsonObject accountResult = exchange.call(2, "account/read", emptyParams);
     const JsonObject* account = objectMember(accountResult, "account");
@@ -239,12 +242,13 @@ UsageAnswer codexReading(const QUrl& app, const std::string& accountID, std::chr
   }
 }
 
-std::function<void(const QUrl&, const std::string&, UsageDone)> codexReader(std::chrono::milliseconds deadline) {
-  return [deadline](const QUrl& app, const std::string& accountID, UsageDone done) {
-    platform::toolReadings().start([app, accountID, deadline, done = std::move(done)]() mutable {
+std::function<void(const QUrl&, const std::string&, UsageDone)> codexReader(platform::ReaderPools& pools,
+                                                                            std::chrono::milliseconds deadline) {
+  return [&pools, deadline](const QUrl& app, const std::string& accountID, UsageDone done) {
+    pools.toolReadings().start([app, accountID, deadline, stop = pools.stopping(), done = std::move(done)]() mutable {
       UsageAnswer answer = Failure::unavailable;
       try {
-        answer = codexReading(app, accountID, deadline);
+        answer = codexReading(app, accountID, deadline, stop);
       } catch (const std::exception&) {
         // The tool could not be started or spoke no JSON: no figures either way.
       }

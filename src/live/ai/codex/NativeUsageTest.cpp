@@ -4,6 +4,7 @@
 #include "live/ai/codex/AppServerChild.h"
 #include "live/ai/testing/AssistantTileScene.h"
 #include "live/ai/testing/ProcessGroup.h"
+#include "platform/ReaderPools.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -307,7 +308,8 @@ TEST(CodexReading, HungReadingsDoNotHoldUpAnotherTilesPass) {
   testing::TestFolder folder;
   folder.writeProgram("Codex.app/Contents/Resources/codex", "#!/bin/sh\nexec sleep 60\n");
   const QUrl app = QUrl::fromLocalFile(QString::fromStdString(folder.file("Codex.app")));
-  const auto read = NativeUsage::codexReader(3s);
+  platform::ReaderPools pools;
+  const auto read = NativeUsage::codexReader(pools, 3s);
   int answered = 0;
   for (int i = 0; i < 2; ++i) read(app, "ID", [&answered](const UsageAnswer&) { ++answered; });
 
@@ -317,6 +319,20 @@ TEST(CodexReading, HungReadingsDoNotHoldUpAnotherTilesPass) {
   EXPECT_FALSE(scene.questions.empty()) << "the pass asked its detector";
   QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 20000);
   global.setMaxThreadCount(threads);
+}
+
+// At quit the pools stop: a reading whose tool never answers gives up at once, long
+// before its deadline, and its tool's group ends.
+TEST(CodexReading, AReadingGivesUpWhenItsPoolsStop) {
+  const PeerBundle bundle("read\nstay\n");
+  platform::ReaderPools pools;
+  std::string answered;
+  NativeUsage::codexReader(pools)(
+      bundle.app(), "ID", [&answered](const UsageAnswer& answer) { answered = outcome([&answer] { return answer; }); });
+  QTRY_VERIFY_WITH_TIMEOUT(bundle.logged().find("initialize") != std::string::npos, 10000);
+  EXPECT_TRUE(pools.stop(5s)) << "the reading waited for its deadline";
+  QTRY_VERIFY(answered == "unavailable");
+  expectGroupGone(bundle);
 }
 
 // The tile's refresh shows a tool that speaks no JSON as unavailable usage.
@@ -333,7 +349,7 @@ TEST(CodexReading, TheRefreshShowsAParseErrorAsUnavailable) {
   folder.writeProgram("Applications/Codex.app/Contents/Resources/codex",
                       QByteArray::fromStdString("#!/bin/sh\nexec '" KD_SCRIPTED_APP_SERVER "' '" + script + "' '" +
                                                 folder.file("stdin.log") + "' \"$@\"\n"));
-  scene.parts.codexReading = NativeUsage::codexReader(10s);
+  scene.parts.codexReading = NativeUsage::codexReader(scene.scene.system.readers, 10s);
   scene.start();
   for (const auto until = Clock::now() + 10s; scene.store.status.empty() && Clock::now() < until;) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -110,7 +110,7 @@ void DockAssistantTile::poll() {
       .product = product_, .pulse = pulse(), .clients = {pid}, .codexHome = codexHome_, .pid = pid};
   // Accessibility walks and /proc scans: blocking readers.
   offMainThread(
-      platform::blockingReaders(), life_,
+      services_.system.readers.blockingReaders(), life_,
       [detect = parts_.detect, question] {
         ActivityAnswer answer = detect ? detect(question) : ActivityAnswer{};
         // With the switch off the access is still checked, but nothing answers.

@@ -163,7 +163,7 @@ void DockChromeLiveIcon::poll() {
   // The probe touches only the desktop's services, which outlive the tile, so a tile
   // that goes while it runs need not wait for it.
   platform::runOnPool(
-      platform::blockingReaders(), this,
+      services_.system.readers.blockingReaders(), this,
       [automation, pid = *pid, prompt] { return ChromeLoading::read(pid, prompt, *automation); },
       [this, generation](ChromeActivity found) {
         // A stopped controller stays checking, so it never probes again.

@@ -348,7 +348,8 @@ TEST_F(DockMailActivityTilesTest, ReadsNeverRunOnTheMainThread) {
                             {d.accessibility, d.runningApplications, d.input, d.windows, trust, d.motion, d.version,
                              d.automation, d.workspace, d.dockLayout},
                             s.motion,
-                            s.wallpaper};
+                            s.wallpaper,
+                            s.readers};
   const PresenterServices recording{recorded, nativeTiles, rendering, scene.defaults, renderers, scene.clock};
   DockMailActivityTiles engine(recording, MailArtwork::shared(), {.pollPause = 0.02, .composingPause = 0.01});
   runMail(true);
