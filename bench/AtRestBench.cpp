@@ -6,7 +6,9 @@
 // overlay windows are read from /proc and the X server over 20 s; then once more with the
 // editor open and idle. Then a second program runs as the first, with the editor closed,
 // but on battery: in a mount namespace of its own whose power-supply class holds a
-// battery and an offline mains supply, where Automatic finishes stand still. Skipped,
+// battery and an offline mains supply, where Automatic finishes stand still. Last, a
+// third program is used as a user uses it (useEditor), its editor closed, and read
+// again after 20 s of rest. Skipped,
 // with a line saying why, where a tool is missing.
 #include "artwork/compositor/PngData.h"
 #include "json/JsonFile.h"
@@ -125,11 +127,12 @@ double cpuSeconds(qint64 pid) {
          static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double residentMegabytes(qint64 pid) {
+// The figure `field` ("VmRSS:" now, "VmHWM:" at most) of /proc/<pid>/status, in MB.
+double statusMegabytes(qint64 pid, const QByteArray& field) {
   QFile file(QStringLiteral("/proc/%1/status").arg(pid));
   if (!file.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').front().toDouble() / 1024;
   }
   return 0;
 }
@@ -205,13 +208,66 @@ void closeEditor(qint64 pid, const QProcessEnvironment& environment) {
   }
 }
 
+// The newest of `pid`'s managed windows titled `title` when `newest`, else the oldest; empty
+// when it has none.
+QString windowOf(qint64 pid, const QByteArray& title, bool newest, const QProcessEnvironment& environment) {
+  QString found;
+  // "<id> <desktop> <pid> <host> <title>" per managed window, oldest first.
+  for (const QByteArray& line : run(QStringLiteral("wmctrl"), {"-l", "-p"}, environment).split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() != 5 || fields[2].toLongLong() != pid || fields[4] != title) continue;
+    found = QString::fromLatin1(fields[0]);
+    if (!newest) break;
+  }
+  return found;
+}
+
+// A user's session in the editor the program opens at launch, driven through the X server:
+// each app selected in turn, the eyes of the seventh saved as a look and applied to every
+// app, the share card opened and closed, the selected icon exported to `exported`. The
+// places are those of the controls in the editor and the looks sheet, from their windows'
+// corners.
+void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& environment) {
+  const auto click = [&](const QString& window, int x, int y, int pauseSeconds) {
+    run(QStringLiteral("xdotool"),
+        {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"}, environment);
+    QThread::sleep(pauseSeconds);
+  };
+  const auto keys = [&](const QStringList& command, int pauseSeconds) {
+    run(QStringLiteral("xdotool"), command, environment);
+    QThread::sleep(pauseSeconds);
+  };
+  const QString editor = windowOf(pid, "Kaleidrop", false, environment);
+  constexpr int kSidebarRow = 150, kSidebarRowHeight = 50;
+  // "Later" on the card of the app icons the configured apps earned, over the inspector.
+  click(editor, 891, 604, 1);
+  for (int row = 0; row < kApps; ++row) click(editor, 81, kSidebarRow + kSidebarRowHeight * row, 2);
+  click(editor, 81, kSidebarRow + kSidebarRowHeight * 6, 2);
+  click(editor, 904, 193, 3);  // "Save Look…"
+  keys({"type", "Eyes"}, 0);
+  keys({"key", "Return"}, 4);  // "Save & Preview…"
+  const QString sheet = windowOf(pid, "Kaleidrop", true, environment);
+  click(sheet, 395, 179, 1);   // "Later" on the card of the icon the first look unlocked
+  click(sheet, 167, 417, 5);   // "Select All"
+  keys({"key", "Return"}, 6);  // "Apply to 10 Apps"
+  keys({"key", "Escape"}, 1);
+  click(editor, 90, 8, 1);     // "File"
+  click(editor, 157, 51, 10);  // "Share Icon Card…"
+  run(QStringLiteral("wmctrl"), {"-c", "Share Icon Card"}, environment);
+  QThread::sleep(2);
+  click(editor, 901, 647, 3);  // "Export PNG…"
+  keys({"key", "ctrl+a"}, 0);
+  keys({"type", exported}, 0);
+  keys({"key", "Return"}, 3);
+}
+
 void measure(const char* label, qint64 program, qint64 server, const QProcessEnvironment& environment) {
   const double programBefore = cpuSeconds(program), serverBefore = cpuSeconds(server);
   QThread::sleep(kMeasureSeconds);
   const double programShare = (cpuSeconds(program) - programBefore) / kMeasureSeconds * 100;
   const double serverShare = (cpuSeconds(server) - serverBefore) / kMeasureSeconds * 100;
   std::printf("%s: %.2f%% of a core, X server %.2f%%, %.0f MB resident, %d overlay windows\n", label, programShare,
-              serverShare, residentMegabytes(program), overlayWindows(environment));
+              serverShare, statusMegabytes(program, "VmRSS:"), overlayWindows(environment));
   std::fputs(residentBreakdown(program).c_str(), stdout);
   std::fflush(stdout);
 }
@@ -294,6 +350,7 @@ int atRest() {
   for (int i = 0; i < kApps; ++i) {
     writeFile(QString::fromStdString(bundlePath(applications, i)) + "/Contents/Info.plist",
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                         "<key>CFBundleExecutable</key><string>App</string>"
                          "<key>CFBundleIdentifier</key><string>com.example.rest") +
                   QByteArray::number(i) + "</string></dict></plist>");
   }
@@ -369,6 +426,28 @@ int atRest() {
       measure("at rest on battery", launch.pid, server.processId(), environment);
     } else {
       std::printf("at rest on battery: skipped, the program did not start\n");
+    }
+  }
+
+  {
+    // Last, as the session saves a look and applies it to every app. A look applies only
+    // to installed apps, which the launches above ran without: a bundle is an app once its
+    // executable is there.
+    for (int i = 0; i < kApps; ++i) {
+      writeFile(QString::fromStdString(bundlePath(applications, i)) + "/Contents/MacOS/App", {});
+    }
+    Launch launch(program, {}, environment);
+    if (launch.pid > 0) {
+      const QString exported = root.filePath("exported.png");
+      useEditor(launch.pid, exported, environment);
+      closeEditor(launch.pid, environment);
+      QThread::sleep(kMeasureSeconds);
+      measure("at rest after use", launch.pid, server.processId(), environment);
+      std::printf("  peak %.0f MB resident during use; the export %s\n", statusMegabytes(launch.pid, "VmHWM:"),
+                  QFileInfo::exists(exported) ? "was written" : "was not written");
+      std::fflush(stdout);
+    } else {
+      std::printf("at rest after use: skipped, the program did not start\n");
     }
   }
 

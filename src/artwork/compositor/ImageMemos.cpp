@@ -4,14 +4,19 @@
 
 #include "artwork/compositor/Memo.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kd {
 
 namespace {
 
-// Enough for the icons of a full Dock and its switcher at a few raster sizes.
-constexpr qsizetype kEntries = 96;
+// Pictures are remembered by their bytes, enough for the icons of a full Dock and its
+// switcher at a few raster sizes and the editor's preview. Counted by entries, the one-off
+// large pictures of an export or a share card (4 MB each) stayed for the rest of the session.
+constexpr qsizetype kMemoPictureBudget = qsizetype{8} << 20;
+
+qsizetype memoPictureBytes(const QImage& image) { return std::max<qsizetype>(1, image.sizeInBytes()); }
 
 // A decoded picture and the data it came from, compared on a hit: data at the same address
 // may have been freed and replaced since.
@@ -26,7 +31,7 @@ QImage scaledToSquare(const QImage& image, int side) {
   if (image.isNull()) return image;
   const bool sized = image.size() == QSize(side, side);
   if (sized && image.format() == QImage::Format_ARGB32_Premultiplied) return image;
-  static Memo<std::pair<qint64, int>, QImage> memo(kEntries);
+  static Memo<std::pair<qint64, int>, QImage> memo(kMemoPictureBudget, memoPictureBytes);
   return memo(std::pair{image.cacheKey(), side}, [&] {
     QImage scaled = (sized ? image : image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -36,7 +41,8 @@ QImage scaledToSquare(const QImage& image, int side) {
 }
 
 QImage decodedImage(const QByteArray& data) {
-  static Memo<std::pair<const char*, qsizetype>, Decoded> memo(kEntries);
+  static Memo<std::pair<const char*, qsizetype>, Decoded> memo(
+      kMemoPictureBudget, [](const Decoded& decoded) { return memoPictureBytes(decoded.image); });
   return memo(
              std::pair{data.constData(), data.size()},
              [&] {
@@ -48,7 +54,7 @@ QImage decodedImage(const QByteArray& data) {
 
 QImage rememberedTileMask(const QImage& base, int side) {
   if (base.isNull()) return {};
-  static Memo<std::pair<qint64, int>, QImage> memo(kEntries);
+  static Memo<std::pair<qint64, int>, QImage> memo(kMemoPictureBudget, memoPictureBytes);
   return memo(std::pair{base.cacheKey(), side}, [&] { return insetTileMask(base, side); });
 }
 

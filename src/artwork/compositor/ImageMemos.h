@@ -1,6 +1,7 @@
 // Process-wide memories of recent image work that frames repeat many times a second: the
 // base artwork scaled to the frame's raster, and decoded emblem pictures. They change no
-// result, only how often the work is done, and are safe to use from any thread.
+// result, only how often the work is done, and are safe to use from any thread. Each holds
+// at most 8 MB of pictures, the least recently used going first.
 #pragma once
 
 #include <QByteArray>

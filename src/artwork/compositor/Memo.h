@@ -12,7 +12,11 @@ namespace kd {
 template <class Key, class Value>
 class Memo {
  public:
-  explicit Memo(qsizetype entries) : cache_(entries) {}
+  using Cost = qsizetype (*)(const Value&);
+
+  // `budget`: how many values are remembered, or with `cost`, what they may cost together;
+  // a value that costs more than the budget is not remembered.
+  explicit Memo(qsizetype budget, Cost cost = nullptr) : cache_(budget), cost_(cost) {}
 
   // The value remembered for `key` when `keep` accepts it, else make(), remembered.
   template <class Make, class Keep>
@@ -23,7 +27,7 @@ class Memo {
     }
     Value made = make();
     const QMutexLocker lock(&mutex_);
-    cache_.insert(key, new Value(made));
+    cache_.insert(key, new Value(made), cost_ ? cost_(made) : 1);
     return made;
   }
   template <class Make>
@@ -34,6 +38,7 @@ class Memo {
  private:
   QMutex mutex_;
   QCache<Key, Value> cache_;
+  Cost cost_;
 };
 
 }  // namespace kd

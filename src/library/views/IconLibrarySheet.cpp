@@ -32,7 +32,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,6 +147,8 @@ constexpr int kSheetWidth = 760;
 constexpr int kSheetHeight = 630;
 constexpr int kOnlineColumns = 5;
 constexpr int kOnlineCellHeight = 124;
+// Enough to scroll back over several screens of results without fetching their previews again.
+constexpr qsizetype kKeptOnlineCells = 300;
 
 QLabel* secondary(QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -505,7 +506,9 @@ void IconLibrarySheet::rebuildOnline() {
 }
 
 QWidget* IconLibrarySheet::onlineCell(const MacIconResult& result) {
-  if (QWidget* made = onlineCells_.value(result.artwork)) return made;
+  OnlineCell& kept = onlineCells_[result.artwork];
+  kept.placed = placings_;
+  if (kept.widget) return kept.widget;
   auto* cell = new QWidget(onlineGrid_);
   auto* stack = new QVBoxLayout(cell);
   stack->setContentsMargins(6, 6, 6, 6);
@@ -517,27 +520,35 @@ QWidget* IconLibrarySheet::onlineCell(const MacIconResult& result) {
   label->setAutoDefault(false);
   connect(label, &QPushButton::clicked, this, select);
   stack->addWidget(label);
-  onlineCells_.insert(result.artwork, cell);
+  kept.widget = cell;
   return cell;
 }
 
 void IconLibrarySheet::placeOnlineCells() {
+  ++placings_;
   // The part of the grid the scrolling view shows, in the grid's own coordinates.
   const QRect inView(onlineGrid_->mapFrom(scroll_->viewport(), QPoint(0, 0)), scroll_->viewport()->size());
   const int width = std::max(1, onlineGrid_->width() / kOnlineColumns);
   const int count = static_cast<int>(onlineShown_.size());
   const int first = std::max(0, inView.top() / kOnlineCellHeight) * kOnlineColumns;
   const int last = std::min(count, (inView.bottom() / kOnlineCellHeight + 1) * kOnlineColumns);
-  QSet<QWidget*> placed;
   for (int i = first; i < last && !inView.isEmpty(); ++i) {
     QWidget* cell = onlineCell(onlineShown_[static_cast<std::size_t>(i)]);
     cell->setGeometry((i % kOnlineColumns) * width, (i / kOnlineColumns) * kOnlineCellHeight, width, kOnlineCellHeight);
     cell->show();
-    placed.insert(cell);
   }
-  for (QWidget* cell : std::as_const(onlineCells_)) {
-    if (!placed.contains(cell)) cell->hide();
+  std::vector<std::pair<std::uint64_t, QUrl>> hidden;
+  for (auto kept = onlineCells_.cbegin(); kept != onlineCells_.cend(); ++kept) {
+    if (kept->placed == placings_) continue;
+    kept->widget->hide();
+    hidden.emplace_back(kept->placed, kept.key());
   }
+  // A long session of searches would otherwise keep every cell it ever showed.
+  if (onlineCells_.size() <= kKeptOnlineCells) return;
+  const auto dropped = std::min(hidden.size(), static_cast<std::size_t>(onlineCells_.size() - kKeptOnlineCells));
+  std::ranges::nth_element(hidden, hidden.begin() + static_cast<std::ptrdiff_t>(dropped), {},
+                           [](const auto& h) { return h.first; });
+  for (std::size_t i = 0; i < dropped; ++i) delete onlineCells_.take(hidden[i].second).widget;
 }
 
 void IconLibrarySheet::showState() {

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QUrl>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -110,9 +111,14 @@ class IconLibrarySheet : public QDialog {
   QLabel* onlineHeader_;
   QWidget* onlineGrid_;
   std::vector<MacIconResult> onlineShown_;
-  // Every cell made, by its result's artwork, so a filter that shows a result again shows
-  // its preview already loaded.
-  QHash<QUrl, QWidget*> onlineCells_;
+  // The cells placed most recently (a few hundred), by their result's artwork, so a filter
+  // or a scroll that shows a result again shows its preview already loaded.
+  struct OnlineCell {
+    QWidget* widget = nullptr;
+    std::uint64_t placed = 0;  // the placing that last showed it
+  };
+  QHash<QUrl, OnlineCell> onlineCells_;
+  std::uint64_t placings_ = 0;
   std::vector<std::pair<QPushButton*, QLabel*>> searchControls_;
   QLabel* emptyTitle_;
   QWidget* onlineBar_;

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace kd {
@@ -64,6 +65,27 @@ class IconLibrarySheetTest : public testing::LibraryServiceTest {
         [this](const LibraryIcon& icon, const QByteArray& data) { picks_.emplace_back(icon, data); });
   }
 
+  // Answers the sheet's online search for Mail with kOnlineResults results over 20 pages, named
+  // "Icon <n>", each previewed at the loopback target `previewFor(n)` gives.
+  void routeOnlineResults(const std::function<QByteArray(int)>& previewFor) {
+    constexpr int kPerPage = 50;
+    for (int page = 1; page <= kOnlineResults / kPerPage; ++page) {
+      QByteArray body = "[";
+      for (int i = 0; i < kPerPage; ++i) {
+        const int n = (page - 1) * kPerPage + i;
+        body +=
+            QString(R"(%1{"name":"Icon %2","credit":"","uploadedBy":"","usersName":"","preview":"%3","artwork":"%4"})")
+                .arg(i ? "," : "")
+                .arg(n)
+                .arg(server_.origin() + previewFor(n))
+                .arg(QString("https://icons.example/%1").arg(n))
+                .toUtf8();
+      }
+      server_.route("/macosicons/search?app=Mail&page=" + QByteArray::number(page) + "&cached=1", {.body = body + "]"});
+    }
+  }
+
+  static constexpr int kOnlineResults = 1000;
   testing::TestFolder folder_;
   UserDefaults defaults_{folder_.file("defaults.json")};
   platform::ScriptedFilePanels panels_;
@@ -163,24 +185,11 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
   // Time-outs at full length: many previews over loopback under a sanitizer are slow.
   auto s = sheet({}, 1.0);
   const QByteArray picture = testing::encoded(testing::filledImage(16, 16, 0xff2244aa), "png");
-  constexpr int kPages = 20;
-  constexpr int kPerPage = 50;
-  for (int page = 1; page <= kPages; ++page) {
-    QByteArray body = "[";
-    for (int i = 0; i < kPerPage; ++i) {
-      const int n = (page - 1) * kPerPage + i;
-      const QByteArray preview = "/preview/" + QByteArray::number(n) + ".png";
-      server_.route(preview, {.body = picture});
-      body +=
-          QString(R"(%1{"name":"Icon %2","credit":"","uploadedBy":"","usersName":"","preview":"%3","artwork":"%4"})")
-              .arg(i ? "," : "")
-              .arg(n)
-              .arg(server_.origin() + preview)
-              .arg(QString("https://icons.example/%1").arg(n))
-              .toUtf8();
-    }
-    server_.route("/macosicons/search?app=Mail&page=" + QByteArray::number(page) + "&cached=1", {.body = body + "]"});
-  }
+  routeOnlineResults([&](int n) {
+    const QByteArray preview = "/preview/" + QByteArray::number(n) + ".png";
+    server_.route(preview, {.body = picture});
+    return preview;
+  });
   const auto previewsAsked = [&] {
     std::set<QByteArray> asked;
     for (const auto& request : server_.requests()) {
@@ -202,7 +211,7 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
 
   s->show();
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kPages} * kPerPage; }, kSheetWaitMs));
+      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kOnlineResults}; }, kSheetWaitMs));
   ASSERT_TRUE(QTest::qWaitFor(allLoaded, kSheetWaitMs));
   const std::set<QByteArray> first = previewsAsked();
   EXPECT_FALSE(first.empty());
@@ -242,6 +251,33 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
   EXPECT_TRUE(allLoaded());
   scrolled.insert("/preview/99.png");
   EXPECT_EQ(previewsAsked(), scrolled);
+}
+
+// Scrolling through many results keeps only the most recently shown cells, not every one made.
+TEST_F(IconLibrarySheetTest, ScrollingThroughManyResultsKeepsAFewHundredCells) {
+  auto s = sheet();
+  server_.route("/preview.png", {.body = testing::encoded(testing::filledImage(16, 16, 0xff2244aa), "png")});
+  routeOnlineResults([](int n) { return "/preview.png?n=" + QByteArray::number(n); });
+  s->show();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return s->state().onlineShown().size() == std::size_t{kOnlineResults}; }, kSheetWaitMs));
+  QScrollBar* bar = s->resultsView()->verticalScrollBar();
+  const auto lastShown = [&] {
+    return std::ranges::any_of(s->findChildren<MacIconPreview*>(), [&](MacIconPreview* p) {
+      return p->result().name == "Icon 999" && p->isVisibleTo(s.get());
+    });
+  };
+  // The last rows reach the scrolling view's range once its layout has run.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        bar->setValue(bar->maximum());
+        return lastShown();
+      },
+      kSheetWaitMs));
+  for (int value = 0; value < bar->maximum(); value += bar->pageStep()) bar->setValue(value);
+  bar->setValue(bar->maximum());
+  EXPECT_LE(s->findChildren<MacIconPreview*>().size(), 300);
+  EXPECT_TRUE(lastShown());
 }
 
 }  // namespace

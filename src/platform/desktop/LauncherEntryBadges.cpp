@@ -4,10 +4,13 @@
 #include "platform/RealDockState.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 namespace kd::platform {
 namespace {
@@ -45,19 +48,25 @@ std::optional<std::string> LauncherEntryBadges::badge(const std::string& desktop
 }
 
 void LauncherEntryBadges::update(const QDBusMessage& message) {
+  const QString sender = message.service();
   const QList<QVariant> arguments = message.arguments();
   if (arguments.size() != 2 || arguments[0].userType() != QMetaType::QString ||
       arguments[1].userType() != qMetaTypeId<QDBusArgument>()) {
-    qCWarning(lcLauncherEntry, "Ignored a launcher entry update from %s of another shape",
-              qPrintable(message.service()));
+    if (malformedSenders_.contains(sender)) return;
+    qCWarning(lcLauncherEntry, "Ignored launcher entry updates from %s of another shape", qPrintable(sender));
+    if (watchSender(sender)) malformedSenders_.insert(sender);
     return;
   }
   const std::string id = desktopFileId(arguments[0].toString().toStdString());
   if (id.empty()) return;
+  const auto known = entries_.find(id);
+  if ((known == entries_.end() || known->second.sender != sender) && !watchSender(sender)) return;
+  if (known == entries_.end() && entries_.size() >= kMaxEntries) dropOldestEntry();
   const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1].value<QDBusArgument>());
   Entry& entry = entries_[id];
   const Entry before = entry;
-  entry.sender = message.service();
+  entry.sender = sender;
+  entry.announced = ++announcements_;
   // Each update carries the properties that changed; the others keep their values.
   if (const auto v = properties.find("count"); v != properties.end() && v->canConvert<qint64>()) {
     entry.count = v->toLongLong();
@@ -65,12 +74,29 @@ void LauncherEntryBadges::update(const QDBusMessage& message) {
   if (const auto v = properties.find("count-visible"); v != properties.end()) entry.countVisible = v->toBool();
   if (const auto v = properties.find("progress"); v != properties.end()) entry.progress = v->toDouble();
   if (const auto v = properties.find("urgent"); v != properties.end()) entry.urgent = v->toBool();
-  senders_->addWatchedService(entry.sender);
   if (before.count != entry.count || before.countVisible != entry.countVisible) emit changed();
+}
+
+bool LauncherEntryBadges::watchSender(const QString& sender) {
+  if (senders_->watchedServices().contains(sender)) return true;
+  // Watched before asking, so that a sender leaving after the answer is still seen leaving;
+  // one that left before its update reached us is never seen leaving.
+  senders_->addWatchedService(sender);
+  if (bus_.interface() && bus_.interface()->isServiceRegistered(sender)) return true;
+  senders_->removeWatchedService(sender);
+  return false;
+}
+
+void LauncherEntryBadges::dropOldestEntry() {
+  const auto oldest = std::ranges::min_element(entries_, {}, [](const auto& e) { return e.second.announced; });
+  const bool shown = oldest->second.countVisible && oldest->second.count;
+  entries_.erase(oldest);
+  if (shown) emit changed();
 }
 
 void LauncherEntryBadges::senderLeft(const QString& name) {
   senders_->removeWatchedService(name);
+  malformedSenders_.erase(name);
   const auto erased = std::erase_if(entries_, [&](const auto& e) { return e.second.sender == name; });
   if (erased > 0) emit changed();
 }

@@ -8,8 +8,10 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 class QDBusMessage;
@@ -20,6 +22,8 @@ namespace kd::platform {
 class LauncherEntryBadges final : public QObject {
   Q_OBJECT
  public:
+  static constexpr std::size_t kMaxEntries = 256;
+
   explicit LauncherEntryBadges(const QDBusConnection& bus, QObject* parent = nullptr);
   ~LauncherEntryBadges() override;
 
@@ -35,8 +39,14 @@ class LauncherEntryBadges final : public QObject {
   void senderLeft(const QString& name);
 
  private:
+  // Follows `sender` leaving the bus; false when it has left already.
+  bool watchSender(const QString& sender);
+  void dropOldestEntry();
+
   struct Entry {
     QString sender;
+    // When it was last announced, in announcements counted since this object started.
+    std::uint64_t announced = 0;
     std::optional<qint64> count;
     bool countVisible = false;
     // Kept as announced; the Dock's badge text carries only the count.
@@ -47,6 +57,9 @@ class LauncherEntryBadges final : public QObject {
   QDBusConnection bus_;
   QDBusServiceWatcher* senders_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::uint64_t announcements_ = 0;
+  // Senders on the bus whose malformed update was logged, so each is logged once.
+  std::set<QString> malformedSenders_;
 };
 
 }  // namespace kd::platform
