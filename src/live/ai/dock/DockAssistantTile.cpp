@@ -9,7 +9,6 @@
 #include "finish/LiveFinish.h"
 #include "finish/UsageLabelOverlay.h"
 #include "finish/UsageTransition.h"
-#include "live/ai/ThinkingPulse.h"
 #include "live/ai/dock/AssistantPanelArtwork.h"
 #include "live/ai/dock/AssistantTileSurface.h"
 #include "live/ai/dock/OffMainThread.h"
@@ -19,6 +18,7 @@
 #include "live/ai/live/AssistantTileStore.h"
 #include "live/ai/live/ProductInstallation.h"
 #include "live/ai/live/UsageDashboards.h"
+#include "live/ai/product/ThinkingPulse.h"
 #include "platform/ReaderPools.h"
 #include "platform/desktop/System.h"
 
