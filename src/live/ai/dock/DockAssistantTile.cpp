@@ -5,6 +5,7 @@
 #include "dock/native/NativeTileRoute.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockOverlayClock.h"
+#include "dock/overlay/NativeOrPanels.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "finish/UsageLabelOverlay.h"
@@ -326,18 +327,13 @@ void DockAssistantTile::startTracking() {
     nativeRate = rendered_ && !rendered_->thinking && waterStrip && !liveFinish && !transitionRuns ? 30 : panelRate;
   }
   const std::optional<NativeTileApp> app = !still_.isNull() || frames_ ? running() : std::nullopt;
-  const bool native =
-      nativeRoute_->update(app, nativeRate, [weak = std::weak_ptr<int>(life_), this]() -> std::optional<QImage> {
+  dock::showNativeOrPanels(
+      *nativeRoute_, app, nativeRate,
+      [weak = std::weak_ptr<int>(life_), this]() -> std::optional<QImage> {
         if (!weak.lock()) return std::nullopt;
         return nativeFrame();
-      });
-  for (const auto& surface : surfaces_) {
-    if (native) {
-      surface->panel->stopTracking();
-    } else {
-      surface->panel->track(panelRate);
-    }
-  }
+      },
+      surfaces_, panelRate);
 }
 
 std::optional<QImage> DockAssistantTile::nativeFrame() {
