@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -105,7 +106,9 @@ bool TaskBarPresence::nativeEventFilter(const QByteArray&, void* message, qintpt
   // 0: WithdrawnState.
   if (state.empty() || state.front() == 0) {
     // Shown after this event is handled, not from inside Qt's event dispatch.
-    QMetaObject::invokeMethod(withdrawn->data(), &QWindow::show, Qt::QueuedConnection);
+    QTimer::singleShot(0, withdrawn->data(), [window = *withdrawn] {
+      if (window) window->show();
+    });
     withdrawing_.erase(withdrawn);
     std::erase_if(withdrawing_, [](const QPointer<QWindow>& w) { return w.isNull(); });
     if (withdrawing_.empty()) qGuiApp->removeNativeEventFilter(this);
