@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SOURCES = $(shell find src tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
 
-.PHONY: all deps release run test format check-format lint bench fuzz clean
+.PHONY: all deps release run install uninstall test format check-format lint bench fuzz clean
 
 all: release
 
@@ -20,6 +20,15 @@ release: deps build/build.ninja
 
 run: release
 	@scripts/run build/bin/kaleidrop
+
+# Installs the program, its tool, its desktop entry and its icon under PREFIX; `make uninstall`
+# removes exactly those (build/install_manifest.txt says what they are).
+PREFIX ?= $(HOME)/.local
+install: release
+	cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@scripts/uninstall build
 
 build-test/build.ninja:
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKD_SANITIZE=ON -DKD_WERROR=ON

@@ -138,7 +138,9 @@ ProgramServices::ProgramServices()
            .setWindowIcon = [](const QImage& image) { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image))); },
            .engine = ShaderEngine::shared(),
            .artwork = ownArtwork}),
-      ownBundlePath(ownApplicationPath(system.installedApps, info)) {
+      ownBundlePath(ownApplicationPath(system.installedApps, info)),
+      ownTileOverlay(overlayClock, linuxSystem.ownTile(), ownBundlePath,
+                     [this] { return linuxSystem.dockSource() != platform::DockSource::none; }) {
   // The decorations animated over live frames, with the pointer, the clock and the motion
   // preferences of this machine.
   renderers.decorationOverlay = dressUpOverlay({.pointer = pointer,

@@ -33,6 +33,7 @@
 #include "platform/widgets/LinuxSystem.h"
 #include "settings/AppIconRewards.h"
 #include "settings/dock/DockVelmoraIcon.h"
+#include "settings/dock/OwnTileOverlay.h"
 #include "shaders/gating/ShaderPower.h"
 #include "shaders/gating/ShaderVisibility.h"
 #include "shaders/views/IconShaderView.h"
@@ -123,6 +124,7 @@ struct ProgramServices {
   platform::LinuxAppLauncher launcher;
   // The program's own application, whose custom artwork stops its own Dock animation.
   const std::string ownBundlePath;
+  OwnTileOverlay ownTileOverlay;
   // The store's pauses last their nominal time.
   static constexpr double pauseScale = 1;
   // How long the readers' running work has at quit; each kind heeds the stop or ends

@@ -38,7 +38,6 @@ QWidget* WindowScenes::open(const QString& id) {
     // The allocator keeps the pages a closed window's pictures freed (some 20 MB after the
     // editor) for the next allocation; the program may now rest for hours, so they go back.
     connect(scene.window, &QObject::destroyed, this, [] { QTimer::singleShot(1000, [] { malloc_trim(0); }); });
-    applyPolicy(scene.window);
     place(scene.window, id);
     // A window sized to its content grows as the content arrives, and may outgrow its place.
     scene.window->installEventFilter(this);
@@ -67,9 +66,7 @@ QWidget* WindowScenes::window(const QString& id) const {
 bool WindowScenes::setPolicy(ActivationPolicy policy) {
   if (policy == ActivationPolicy::accessory && !trayAvailable_()) return false;
   policy_ = policy;
-  for (auto& [id, scene] : scenes_) {
-    if (scene.window) applyPolicy(scene.window);
-  }
+  taskBar_.setLeftOut(policy == ActivationPolicy::accessory);
   return true;
 }
 
@@ -97,15 +94,6 @@ void WindowScenes::place(QWidget* window, const QString& id) const {
     if (!window->testAttribute(Qt::WA_Resized)) wanted = wanted.expandedTo(layout->sizeHint());
   }
   window->setGeometry(placedWindow(wanted, screen->availableGeometry()));
-}
-
-void WindowScenes::applyPolicy(QWidget* window) const {
-  // A tool window stays out of the task bar. Changing the type hides a shown window.
-  const Qt::WindowFlags type = policy_ == ActivationPolicy::accessory ? Qt::Tool : Qt::Window;
-  if ((window->windowFlags() & Qt::WindowType_Mask) == type) return;
-  const bool shown = window->isVisible();
-  window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | type);
-  if (shown) window->show();
 }
 
 }  // namespace kd

@@ -1,11 +1,12 @@
 // The program's windows, each opened by its identifier ("editor", "dock-gallery",
 // "share-card" and "settings"). Every scene is a single window: opening one that is
 // open brings it forward; a closed window is deleted and built anew when it is next
-// opened. The activation policy holds for all of them: under the accessory policy
-// they stay out of the task bar.
+// opened. The activation policy holds for every window of the program: under the
+// accessory policy they stay out of task bars and docks.
 #pragma once
 
 #include "app/AppPresence.h"
+#include "platform/desktop/TaskBarPresence.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,13 +57,13 @@ class WindowScenes : public QObject {
     Build build;
     QPointer<QWidget> window;
   };
-  void applyPolicy(QWidget* window) const;
   void place(QWidget* window, const QString& id) const;
   // Moves a shown window whose frame leaves its screen back inside it, centred.
   static void keepOnScreen(QWidget* window);
 
   std::function<bool()> trayAvailable_;
   ActivationPolicy policy_ = ActivationPolicy::regular;
+  platform::TaskBarPresence taskBar_;
   std::map<QString, Scene> scenes_;
 };
 

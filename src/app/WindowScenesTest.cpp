@@ -32,23 +32,6 @@ TEST(WindowScenes, EachSceneIsOneWindowBuiltAgainAfterClosing) {
   EXPECT_EQ(built, 2);
 }
 
-TEST(WindowScenes, TheAccessoryPolicyKeepsWindowsOutOfTheTaskBar) {
-  WindowScenes scenes([] { return true; });
-  scenes.declare("editor", [] { return new QLabel("editor"); });
-  scenes.declare("dock-gallery", [] { return new QLabel("gallery"); });
-  QWidget* editor = scenes.open("editor");
-  EXPECT_EQ(typeOf(editor), Qt::Window);
-
-  ASSERT_TRUE(scenes.setPolicy(ActivationPolicy::accessory));
-  EXPECT_EQ(typeOf(editor), Qt::Tool);
-  EXPECT_TRUE(editor->isVisible());
-  EXPECT_EQ(typeOf(scenes.open("dock-gallery")), Qt::Tool);
-
-  ASSERT_TRUE(scenes.setPolicy(ActivationPolicy::regular));
-  EXPECT_EQ(typeOf(editor), Qt::Window);
-  EXPECT_TRUE(editor->isVisible());
-}
-
 TEST(WindowScenes, WithoutATrayTheAccessoryPolicyIsRefused) {
   WindowScenes scenes([] { return false; });
   scenes.declare("editor", [] { return new QLabel("editor"); });

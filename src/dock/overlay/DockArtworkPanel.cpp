@@ -4,6 +4,7 @@
 #include "dock/overlay/DockOverlayClock.h"
 
 #include "platform/AppBundle.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,12 @@ bool DockArtworkPanel::windowShown() const { return window_->isShown(); }
 
 bool DockArtworkPanel::pointerOverArtwork() const {
   return artworkScreenFrame_.contains(clock_.toScreen(clock_.services().desktop.input.pointer()));
+}
+
+QRectF DockArtworkPanel::artworkPointerFrame() const {
+  const QRectF& f = artworkScreenFrame_;
+  const QRectF fromPrimaryTop(f.x(), clock_.primaryTop() - f.y() - f.height(), f.width(), f.height());
+  return fromPrimaryTop.translated(platform::primaryScreenOrigin());
 }
 
 bool DockArtworkPanel::isBottomDock() const {

@@ -61,6 +61,9 @@ class DockArtworkPanel final : public NativeTileTarget {
   // The pointer lies over the artwork.
   bool pointerOverArtwork() const;
   QRectF artworkScreenFrame() const { return artworkScreenFrame_; }
+  // The same frame where finishes and decorations read the pointer: Qt's global
+  // coordinates, y down.
+  QRectF artworkPointerFrame() const;
   std::optional<std::string> badgeLabel() const { return badgeLabel_; }
   // Gets the proposed badge hole (artwork coordinates; none without a badge) and
   // returns the hole to use, or none to keep the proposal.

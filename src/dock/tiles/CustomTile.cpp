@@ -161,7 +161,7 @@ void CustomTile::draw(Surface& surface, bool dock) {
     if (dock ? visible.dock : visible.switcher) {
       const bool interacting =
           dock ? panel.pointerOverArtwork() : switcherInteracting(*view.shader(), selectedInSwitcher(panel));
-      view.refresh(interacting, false, dock ? std::optional(panel.artworkScreenFrame()) : std::nullopt);
+      view.refresh(interacting, false, dock ? std::optional(panel.artworkPointerFrame()) : std::nullopt);
     }
   } else if (player) {
     const PlayerOptions options = playerOptions();
@@ -173,14 +173,14 @@ void CustomTile::draw(Surface& surface, bool dock) {
     if (base.isNull()) base = artwork_.viewImage;
     if (base.isNull() && app_.hasLiveFinish()) base = artwork_.decorationBase;
     const std::optional<bool> selected = dock ? std::nullopt : std::optional(selectedInSwitcher(panel));
-    view.setImage(surface.finish.render(base, &app_, panel.artworkScreenFrame(), selected, false, kNativeSide));
+    view.setImage(surface.finish.render(base, &app_, panel.artworkPointerFrame(), selected, false, kNativeSide));
   }
   bool decorationChanged = false;
   if (surface.decoration && surface.decoration->canAnimate()) {
     const std::optional<bool> selected = !dock && followsSelection(surface.decoration->decorations())
                                              ? std::optional(selectedInSwitcher(panel))
                                              : std::nullopt;
-    decorationChanged = surface.decoration->refresh(panel.artworkScreenFrame(), selected);
+    decorationChanged = surface.decoration->refresh(panel.artworkPointerFrame(), selected);
   }
   if (view.imageChanges() != changes || decorationChanged) panel.redisplay();
 }

@@ -5,6 +5,7 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/tiles/CustomTile.h"
 #include "finish/LocalAppArtwork.h"
+#include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -124,6 +125,7 @@ class Harness {
                     return [this, last](const DecorationFrameInput& input) {
                       ++decorationFrames;
                       decorationCanvases.push_back(input.shaded.width());
+                      decorationScreenFrames.push_back(input.screenFrame);
                       if (decorationsHoldStill && last->first == input.shaded.cacheKey()) return last->second;
                       *last = {input.shaded.cacheKey(), solidImage(Qt::green, input.shaded.width())};
                       return last->second;
@@ -166,6 +168,7 @@ class Harness {
   bool decorationsHoldStill = false;
   int decorationStills = 0;
   std::vector<int> decorationCanvases;  // the side of each canvas decorations were drawn on
+  std::vector<QRectF> decorationScreenFrames;
   NativeTileContext context;
   Renderers renderers;
   PresenterServices services;
@@ -485,7 +488,7 @@ TEST(DockCustomTiles, ShaderPanelsRefreshOnlyWhileTheirSurfaceIsVisible) {
   h.scene.run(0.5);
   ASSERT_FALSE(h.shaderFrames.empty());
   EXPECT_TRUE(h.shaderFrames.back().interacting) << "the pointer is over the Dock panel's artwork";
-  EXPECT_EQ(h.shaderFrames.back().pointerFrame, h.tile(app).dockPanel().artworkScreenFrame());
+  EXPECT_EQ(h.shaderFrames.back().pointerFrame, h.tile(app).dockPanel().artworkPointerFrame());
   EXPECT_EQ(h.tile(app).artwork(true).image().pixelColor(1, 1), QColor(Qt::red));
 
   // The Dock's list slides off the screen (hidden Dock); its tile is still read.
@@ -533,9 +536,41 @@ TEST(DockCustomTiles, MotionStartsWithinOneFrameOfThePointerEnteringTheTile) {
     EXPECT_LE(waited, 1) << "one display frame at most before the first pass over the tile draws; phase " << phase;
     for (std::size_t i = frames; i < h.shaderFrames.size(); ++i) {
       EXPECT_TRUE(h.shaderFrames[i].interacting) << phase << " " << i;
-      EXPECT_EQ(h.shaderFrames[i].pointerFrame, panel.artworkScreenFrame()) << phase << " " << i;
+      EXPECT_EQ(h.shaderFrames[i].pointerFrame, panel.artworkPointerFrame()) << phase << " " << i;
     }
     EXPECT_GT(window.displays, displays) << "the new frame is shown";
+  }
+}
+
+// The eyes and the finish compare the frame they are given with the pointer as the program
+// reads it (the desktop's, in Qt's global coordinates): over the tile it lies inside the frame
+// both are given, beside the tile outside.
+TEST(DockCustomTiles, FinishAndDecorationsAreGivenTheTileWhereThePointerIsRead) {
+  Harness h(false);
+  const LocalApp app = withIconShader(withDecoration(withYellowEmblem(safari()), DressUp{.eyes = true}),
+                                      {.effect = ShaderEffect::foil, .motion = ShaderMotion::interaction});
+  h.tiles.configure({app});
+  h.scene.run(0.5);
+  ASSERT_TRUE(h.tile(app).dockPanel().isVisible());
+  const struct {
+    const char* name;
+    QPointF pointer;
+    bool over;
+  } places[] = {{"over the tile's top left", {22, 1015}, true},
+                {"over its bottom right", {66, 1062}, true},
+                {"beside the tile", {300, 1040}, false}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    h.change([&](platform::DesktopState& s) { s.pointer = place.pointer; });
+    h.shaderFrames.clear();
+    h.decorationScreenFrames.clear();
+    h.scene.run(0.2);
+    ASSERT_FALSE(h.shaderFrames.empty());
+    ASSERT_FALSE(h.decorationScreenFrames.empty());
+    const QPointF read = place.pointer + QPointF(platform::primaryScreenOrigin());
+    EXPECT_EQ(h.shaderFrames.back().interacting, place.over);
+    EXPECT_EQ(h.shaderFrames.back().pointerFrame.contains(read), place.over);
+    EXPECT_EQ(h.decorationScreenFrames.back().contains(read), place.over);
   }
 }
 

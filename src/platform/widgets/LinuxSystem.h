@@ -29,8 +29,9 @@ class LinuxSystem {
   LinuxSystem& operator=(const LinuxSystem&) = delete;
 
   System& system() { return system_; }
-  // The program's own tile on the stand-in Dock.
-  DockTile& ownTile() { return ownTile_; }
+  // The program's own tile: drawn on the stand-in Dock, shown over a real dock's item by
+  // the program's own overlay.
+  StandInDockTile& ownTile() { return ownTile_; }
   // Where applications announce themselves to each other (Music its tracks).
   DistributedNotifications& notifications() { return desktop_.notifications(); }
   // The dock followed; none on Wayland, which gives programs no window positions.

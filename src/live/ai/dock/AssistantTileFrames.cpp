@@ -211,8 +211,8 @@ void DockAssistantTile::drawInto(Surface& surface) {
       const std::optional<TileInteraction> button = panel.nativeInteraction();
       selected = button ? button->selected.value_or(false) : false;
     }
-    changed = view.setImage(finish_->render(labeledFrame(area, selected), finishApp_ ? &*finishApp_ : nullptr, area,
-                                            selected, false, stripSide()));
+    changed = view.setImage(finish_->render(labeledFrame(area, selected), finishApp_ ? &*finishApp_ : nullptr,
+                                            panel.artworkPointerFrame(), selected, false, stripSide()));
   } else if (transitionRunning()) {
     view.play(nullptr);
     changed = view.setImage(transition_->frame(services_.system.clock.mediaTime() - transitionStart_));

@@ -248,7 +248,7 @@ void DockChromeLiveIcon::refreshFinish(bool dock) {
     }
     if (!finish_) finish_ = std::make_unique<LiveFinish>(services_.renderers);
     disc.finished =
-        finish_->render(nativeFrame(), &*finishApp_, panel.artworkScreenFrame(), selected, false, kMinimumSide);
+        finish_->render(nativeFrame(), &*finishApp_, panel.artworkPointerFrame(), selected, false, kMinimumSide);
   }
   panel.redisplay();
 }

@@ -177,7 +177,7 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
       selected = button ? button->selected : std::nullopt;
     }
     surface.frame = surface.finish.render(surface.view.frameImage(), finishApp_ ? &*finishApp_ : nullptr,
-                                          panel.artworkScreenFrame(), selected, false, kNativeSide);
+                                          panel.artworkPointerFrame(), selected, false, kNativeSide);
     surface.panel->redisplay();
   }
 

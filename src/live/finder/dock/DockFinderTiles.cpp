@@ -223,7 +223,7 @@ class DockFinderTiles::Presenter final : public std::enable_shared_from_this<Pre
     surface.face.refresh(frame, activity_.copying(), selected, false);
     bool changed = surface.face.takeNeedsDisplay();
     if (surface.decoration && surface.decoration->canAnimate()) {
-      changed = surface.decoration->refresh(frame, selected) || changed;
+      changed = surface.decoration->refresh(panel.artworkPointerFrame(), selected) || changed;
     }
     if (changed) surface.panel->redisplay();
   }

@@ -115,8 +115,8 @@ struct DockMailActivityTiles::Tile final : std::enable_shared_from_this<Tile> {
       } else {
         const QImage frame = nativeFrame();
         if (!frame.isNull())
-          picture =
-              finish.render(frame, &*target.finishApp, surface.panel->artworkScreenFrame(), std::nullopt, false, kSide);
+          picture = finish.render(frame, &*target.finishApp, surface.panel->artworkPointerFrame(), std::nullopt, false,
+                                  kSide);
       }
     }
     view.setImage(picture);
