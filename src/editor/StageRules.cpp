@@ -38,6 +38,14 @@ std::string installText(std::string_view productName) {
   return "Install " + std::string(productName) + " to preview its icon.";
 }
 
+bool livePlayback(CardContent content) {
+  return content != CardContent::restoredIcon && content != CardContent::installText;
+}
+
+bool liveAppPreview(CardContent content) {
+  return content == CardContent::mail || content == CardContent::messages || content == CardContent::safari;
+}
+
 bool showsShareButton(const StageSelection& selection) { return !selection.restored && selection.hasBase; }
 
 std::optional<std::string> stageHint(const StageSelection& selection, const Style& style,

@@ -51,6 +51,11 @@ struct StageSelection {
 
 enum class CardContent { restoredIcon, mail, messages, safari, composed, installText };
 CardContent cardContent(const StageSelection& selection);
+// The card's previews play live frames: the composed icon's, or a live app's own over its
+// still; the original icon and the install text stand still.
+bool livePlayback(CardContent content);
+// A live app's own frames, edited only through their eye handles.
+bool liveAppPreview(CardContent content);
 // "Install <product> to preview its icon."
 std::string installText(std::string_view productName);
 // Whether the share button shows on the card.

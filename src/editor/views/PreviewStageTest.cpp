@@ -8,12 +8,16 @@
 #include "editor/FakeStageImport.h"
 #include "editor/FakeStageModel.h"
 #include "editor/FakeStageReadings.h"
+#include "editor/MailPreviewMode.h"
 #include "editor/PreviewEditing.h"
 #include "editor/SprigEditing.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
 #include "live/badges/render/SampleBadge.h"
+#include "live/browsers/views/ChromeExample.h"
+#include "live/browsers/views/SafariSamples.h"
+#include "live/mail/views/MailStage.h"
 #include "platform/desktop/AppearanceStandIn.h"
 #include "platform/desktop/WallpaperStandIn.h"
 #include "testing/TestFolder.h"
@@ -355,6 +359,9 @@ TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
     return still;
   };
   clock_.set(10);
+  MailPreviewMode mode;
+  MailStage scenes(mode, clock_);
+  withMail.parts = {&scenes};
   PreviewStage stage(models(), defaults_, withMail);
   stage.resize(288, 700);
   stage.show();
@@ -369,7 +376,7 @@ TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
   EXPECT_EQ(arrival->text(), "Arrival");
   clock_.set(12);
   arrival->click();
-  EXPECT_EQ(stage.mailPreviewMode(), "arrival");
+  EXPECT_EQ(mode.mode(), "arrival");
   clock_.set(12.5);
   played.clear();
   stage.card()->grab();
@@ -477,19 +484,24 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
 // The edited appearance shows on its own backdrop, the wallpaper's too; another artwork
 // source asks for the idle Mail scene.
 TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
-  PreviewStage stage(models(), defaults_, services());
+  MailPreviewMode mode;
+  mode.setMode("fetch");
+  MailStage scenes(mode, clock_);
+  StageServices withMail = services();
+  withMail.parts = {&scenes};
+  PreviewStage stage(models(), defaults_, withMail);
   stage.setBackdrop("Wallpaper");
   stage.followAppearance(false);
   EXPECT_EQ(stage.backdrop(), "Light");
   stage.followAppearance(true);
   EXPECT_EQ(stage.backdrop(), "Dark");
-  QSignalSpy picked(&stage, &PreviewStage::mailPreviewPicked);
+  QSignalSpy picked(&mode, &MailPreviewMode::changed);
   emit model_.changed();
   EXPECT_EQ(picked.count(), 0);
   model_.currentStyle.artworkSource = ArtworkSource::custom;
   emit model_.changed();
   ASSERT_EQ(picked.count(), 1);
-  EXPECT_EQ(picked.at(0).at(0).toString(), "idle");
+  EXPECT_EQ(mode.mode(), "idle");
 }
 
 // The Chrome example turns the orb from its start: the renderer is handed the seconds since
@@ -502,11 +514,13 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
     times.push_back(t);
     return still;
   };
+  ChromeExample example(clock_, [](double, const std::function<void()>&) {});
+  withOrb.parts = {&example};
   PreviewStage stage(models(), defaults_, withOrb);
   stage.resize(288, 700);
   stage.show();
   const double now = clock_.mediaTime();
-  stage.setChromeExample(now + 1.5);
+  example.start();
   EXPECT_EQ(stage.shownCase(), PreviewCase::chromeExample);
   EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
   const struct {
@@ -522,7 +536,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   }
   // A second tap a second in runs until 1.5 s after it.
   clock_.set(now + 1);
-  stage.setChromeExample(now + 2.5);
+  example.start();
   times.clear();
   stage.shownFrame();
   EXPECT_NEAR(times.at(0), 0, 1e-9);
@@ -532,7 +546,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   stage.shownFrame();
   EXPECT_DOUBLE_EQ(times.at(0), 0.35);
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
-  stage.setChromeExample(std::nullopt);
+  example.stop();
   EXPECT_NE(stage.shownCase(), PreviewCase::chromeExample);
 }
 
@@ -552,6 +566,8 @@ TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
     return frame;
   };
   withCompass.renderers.safariMoving = [](const LocalApp&, bool, bool loading) { return loading; };
+  SafariSamples samples;
+  withCompass.parts = {&samples};
   PreviewStage stage(models(), defaults_, withCompass);
   stage.resize(288, 700);
   stage.show();
@@ -559,7 +575,6 @@ TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
   EXPECT_EQ(stage.shownFrame().pixelColor(4, 4), QColor(Qt::blue));
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
 
-  SafariSamples& samples = stage.safariSamples();
   samples.setDownload(true);
   samples.setLoading(true);
   asked.clear();
