@@ -60,6 +60,7 @@ EditorAssembly::EditorAssembly(ProgramServices& programServices, ProgramStore& p
       store(programStore),
       badgeAudition(services.now),
       mailStage(mailPreview, services.system.clock),
+      thinkingStage(store.stageModel, store.stageModel, services.system.clock),
       finderPreview{
           .renderers = services.renderers,
           .inputs = {.now = services.now,
@@ -155,7 +156,7 @@ PreviewStage* EditorAssembly::makeStage() {
                         system.desktop.motion,
                         stageRenderers,
                         [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); },
-                        {&mailStage, &chromeExample, &safariSamples}});
+                        {&mailStage, &thinkingStage, &chromeExample, &safariSamples}});
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();
   safariStage.attach(*stage, store.model.browsers().safariTiles().activity());
@@ -254,10 +255,7 @@ void EditorAssembly::addThinkingPane() {
                                            .reduceMotion = desktop.motion.reduceMotion()};
              },
          .setStyle = [&inspector](const Style& style) { inspector.setStyle(style); },
-         .playPreview =
-             [this](bool onDock) {
-               if (stage) stage->playThinkingPreview(onDock);
-             },
+         .playPreview = [this](bool onDock) { thinkingStage.play(onDock); },
          .requestAccess = [&desktop] { ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
          .openSystemURL = services.openURL,
          .defaults = services.defaults,

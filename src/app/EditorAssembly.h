@@ -10,6 +10,7 @@
 #include "editor/MailPreviewMode.h"
 #include "editor/PreviewRenderers.h"
 #include "editor/views/InspectorPanes.h"
+#include "live/ai/views/ThinkingStage.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/SafariSamples.h"
 #include "live/finder/views/FinderEditorModel.h"
@@ -49,9 +50,10 @@ struct EditorAssembly {
   // the editor's own state, shared by the inspector and the stage.
   BadgeAudition badgeAudition;
   MailPreviewMode mailPreview;
-  // The rooms' parts of the stage: Mail's scene, Chrome's example of a page load and the
-  // Safari compass's samples.
+  // The rooms' parts of the stage: Mail's scene, the thinking preview, Chrome's example of
+  // a page load and the Safari compass's samples.
   MailStage mailStage;
+  ThinkingStage thinkingStage;
   // The Finder face the Finder pane auditions, shown by the stage in place of the stored one.
   FinderAudition finderAudition;
   // The stage's Finder face: a preview laid over its card, which the stage ticks.

@@ -156,6 +156,18 @@ std::optional<double> PreviewPlayback::chromeLiveTick(const PlaybackState& state
   return kFastTick;
 }
 
+std::optional<double> PreviewPlayback::cardTick(const PlaybackState& state) const {
+  if (!livePlayback(state.content)) return std::nullopt;
+  if (state.content == CardContent::mail || state.content == CardContent::messages) return liveAppTick(state);
+  const PreviewCase shown = currentCase(state);
+  if (shown == PreviewCase::chromeLive) return chromeLiveTick(state);
+  if (shown == PreviewCase::safariCompass) return safariTick(state);
+  if (shown == PreviewCase::shader) return shaderTick(state);
+  const LocalApp* app = state.inputs.effectApp;
+  const bool turning = app && app->playback && rotates(app->playback->template_);
+  return tickInterval(shown, state.inputs.reduceMotion, turning);
+}
+
 std::optional<double> PreviewPlayback::shaderTick(const PlaybackState& state) {
   const LocalApp* app = state.inputs.localApp;
   if (!app || state.inputs.reduceMotion) return std::nullopt;

@@ -67,6 +67,9 @@ class PreviewPlayback {
   // The Mail or Messages preview's tick: 30 or 24 frames a second while it moves, without
   // Reduce Motion.
   std::optional<double> liveAppTick(const PlaybackState& state) const;
+  // Seconds between the card's frames now, for its content and the case that applies; none
+  // while they stand still.
+  std::optional<double> cardTick(const PlaybackState& state) const;
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 

@@ -38,6 +38,22 @@ std::string installText(std::string_view productName) {
   return "Install " + std::string(productName) + " to preview its icon.";
 }
 
+CardStill cardStill(CardContent content) {
+  switch (content) {
+    case CardContent::restoredIcon:
+      return CardStill::appIcon;
+    case CardContent::mail:
+      return CardStill::original;
+    case CardContent::messages:
+    case CardContent::safari:
+    case CardContent::composed:
+      return CardStill::composed;
+    case CardContent::installText:
+      return CardStill::none;
+  }
+  return CardStill::none;
+}
+
 bool livePlayback(CardContent content) {
   return content != CardContent::restoredIcon && content != CardContent::installText;
 }

@@ -51,6 +51,10 @@ struct StageSelection {
 
 enum class CardContent { restoredIcon, mail, messages, safari, composed, installText };
 CardContent cardContent(const StageSelection& selection);
+// What the card's still is made of: the app's icon as installed, its original artwork (the
+// Mail preview plays over the app's own idle icon), the composed icon, or nothing.
+enum class CardStill { appIcon, original, composed, none };
+CardStill cardStill(CardContent content);
 // The card's previews play live frames: the composed icon's, or a live app's own over its
 // still; the original icon and the install text stand still.
 bool livePlayback(CardContent content);

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -213,8 +214,18 @@ void PreviewStage::setBackdrop(std::string_view choice) {
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
+PreviewStage::~PreviewStage() {
+  for (const Part& each : parts_) each.part->detach(playback_.animations());
+}
+
+bool PreviewStage::partPlaysOn() const {
+  return lastSection_ &&
+         std::ranges::any_of(parts_, [this](const Part& each) { return each.part->playsOnIn(*lastSection_); });
+}
+
 void PreviewStage::addPart(StagePart& part, QBoxLayout* rows) {
   Part added{&part};
+  part.attach(playback_.animations());
   if (const std::optional<StageChoices> choices = part.choices()) {
     added.row = new QWidget(this);
     added.row->setAccessibleName(choices->name);
@@ -260,8 +271,8 @@ void PreviewStage::revealSection(const std::string& section) {
 void PreviewStage::setLastSection(std::optional<std::string> section) {
   if (section == lastSection_) return;
   lastSection_ = std::move(section);
-  // Opening "Thinking" leaves its preview playing; any other section starts them over.
-  if (lastSection_ != "Thinking") playback_.animations().restart(false);
+  // A section whose part's preview plays on leaves it playing; any other starts them over.
+  if (!partPlaysOn()) playback_.animations().restart(false);
   refresh();
 }
 
@@ -323,17 +334,17 @@ void PreviewStage::followRestarts() {
   const std::optional<Watched> old = std::exchange(watched_, now);
   if (!old) return;  // nothing starts over when the stage appears
   PreviewAnimations& animations = playback_.animations();
-  // A thinking preview asked for from the "Thinking" section plays on.
-  const bool keepThinking = lastSection_ == "Thinking";
-  if (old->selection != now.selection) animations.restart(keepThinking);
+  // A preview asked for from its part's section plays on.
+  const bool keepPlaying = partPlaysOn();
+  if (old->selection != now.selection) animations.restart(keepPlaying);
   if (old->showsUsage != now.showsUsage) {
     animations.stopUsage();
     animations.stopWaterRamp();
-    animations.restart(keepThinking);
+    animations.restart(keepPlaying);
   }
   if (old->restored != now.restored) {
     animations.stopUsage();
-    animations.restart(keepThinking);
+    animations.restart(keepPlaying);
     if (model_.sample()) model_.setSample(false);
   }
   if (old->source != now.source) {
@@ -342,7 +353,7 @@ void PreviewStage::followRestarts() {
 }
 
 void PreviewStage::followAppearance(bool dark) {
-  playback_.animations().restart(lastSection_ == "Thinking");
+  playback_.animations().restart(partPlaysOn());
   setBackdrop(dark ? "Dark" : "Light");
   followLiveChange();
 }
@@ -361,21 +372,18 @@ void PreviewStage::refresh() {
   card_->installText = installText(readings_.productName());
   const std::optional<double> used = shownUsage(sample, model_.example(), readings_.reading(), now);
   const auto countdown = previewCountdown(style, sample, selection.profileSelected, readings_.reading(), now);
-  switch (card_->content) {
-    case CardContent::restoredIcon:
+  switch (cardStill(card_->content)) {
+    case CardStill::appIcon:
       card_->icon = model_.appIcon(kPreviewRasterSide);
       break;
-    case CardContent::mail:
-      // The Mail preview plays over the app's own idle icon.
+    case CardStill::original:
       card_->icon = decodedImage(app_->original);
       break;
-    case CardContent::messages:
-    case CardContent::safari:
-    case CardContent::composed:
+    case CardStill::composed:
       card_->targets = PreviewTargets();
       card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown, &card_->targets);
       break;
-    case CardContent::installText:
+    case CardStill::none:
       card_->icon = QImage();
       break;
   }
@@ -520,24 +528,7 @@ double PreviewStage::shownCanvasScale() const {
   return app_->activeShader()->canvasScale();
 }
 
-std::optional<double> PreviewStage::tickInterval() const {
-  if (!livePlayback(card_->content)) return std::nullopt;
-  if (card_->content == CardContent::mail || card_->content == CardContent::messages) {
-    return playback_.liveAppTick(playbackState());
-  }
-  const PreviewCase shown = shownCase();
-  if (shown == PreviewCase::chromeLive) return playback_.chromeLiveTick(playbackState());
-  if (shown == PreviewCase::safariCompass) return playback_.safariTick(playbackState());
-  if (shown == PreviewCase::shader) return PreviewPlayback::shaderTick(playbackState());
-  const std::optional<LocalApp> app = model_.effectApp();
-  const bool turning = app && app->playback && rotates(app->playback->template_);
-  return PreviewPlayback::tickInterval(shown, reduceMotion(), turning);
-}
-
-void PreviewStage::playThinkingPreview(bool onDock) {
-  if (onDock && !model_.sample()) readings_.playThinkingOnDock(services_.clock.mediaTime() + kDockThinkingSeconds);
-  playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
-}
+std::optional<double> PreviewStage::tickInterval() const { return playback_.cardTick(playbackState()); }
 
 void PreviewStage::setSelectionReplay(int replay) {
   if (replay == selectionReplay_) return;

@@ -70,6 +70,7 @@ class PreviewStage : public QWidget {
   Q_OBJECT
  public:
   PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent = nullptr);
+  ~PreviewStage() override;
 
   std::string backdrop() const { return backdropChoice(backdrop_); }
   void setBackdrop(std::string_view choice);
@@ -114,9 +115,6 @@ class PreviewStage : public QWidget {
   PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
   // Whether a timeline ticks the previews now, and how often (seconds).
   std::optional<double> tickInterval() const;
-  // Plays the thinking animation of the current style in the previews and, `onDock`, for
-  // 5 s on the selected profile's Dock tile unless the example percentage shows.
-  void playThinkingPreview(bool onDock = false);
   // The Badges section's audition: when the sample badge's effect starts, and whether a
   // preview asks to replay it.
   void setBadgeAudition(double start, bool replay);
@@ -164,6 +162,8 @@ class PreviewStage : public QWidget {
   void followUsage(const std::optional<WeeklyCountdown>& countdown);
   // Starts, retimes or stops the previews' timeline for the case that applies now.
   void updateTimeline();
+  // Whether a part's animation plays on while the last section stays open.
+  bool partPlaysOn() const;
   // Adds a room's part: its changes retime the previews, its choices show in `rows`.
   void addPart(StagePart& part, QBoxLayout* rows);
 

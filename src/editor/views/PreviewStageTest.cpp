@@ -14,6 +14,7 @@
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
+#include "live/ai/views/ThinkingStage.h"
 #include "live/badges/render/SampleBadge.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/SafariSamples.h"
@@ -73,7 +74,7 @@ class PreviewStageTest : public ::testing::Test {
     return shot;
   }
 
-  StageServices services() { return {wallpaper_, appearance_, clock_, motion_}; }
+  StageServices services() { return {wallpaper_, appearance_, clock_, motion_, {}, {}, {&thinking_}}; }
   StageModels models() { return {model_, readings_, import_}; }
 
   testing::TestFolder folder_;
@@ -85,6 +86,7 @@ class PreviewStageTest : public ::testing::Test {
   platform::AppearanceStandIn appearance_;
   platform::ManualClock clock_;
   FakeMotion motion_;
+  ThinkingStage thinking_{model_, readings_, clock_};
 };
 
 TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
@@ -331,11 +333,11 @@ TEST_F(PreviewStageTest, ThinkingReplaysOnTheDockOnlyWithoutTheExample) {
   model_.profile = true;
   clock_.set(50);
   PreviewStage stage(models(), defaults_, services());
-  stage.playThinkingPreview(false);
-  stage.playThinkingPreview(true);
+  thinking_.play(false);
+  thinking_.play(true);
   EXPECT_EQ(readings_.dockThinking, (std::vector<double>{55}));
   model_.setSample(true);
-  stage.playThinkingPreview(true);
+  thinking_.play(true);
   EXPECT_EQ(readings_.dockThinking.size(), 1U);
 }
 
@@ -418,7 +420,7 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   model_.setExample(90);
   EXPECT_TRUE(settled());
 
-  stage.playThinkingPreview();
+  thinking_.play();
   ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
   EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
   // Without a strip renderer the strip is the still frame.
@@ -472,7 +474,7 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
     PreviewStage stage(models(), defaults_, services());
     stage.resize(288, 700);
     stage.show();
-    stage.playThinkingPreview();
+    thinking_.play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
     c.change(stage);
     emit model_.changed();
