@@ -9,7 +9,6 @@
 #include "editor/StageGeometry.h"
 #include "editor/StagePart.h"
 #include "editor/views/StageCard.h"
-#include "live/ai/strip/ThinkingStrip.h"
 #include "platform/ResolvedPath.h"
 
 #include <QButtonGroup>
@@ -57,34 +56,15 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
       defaults_(defaults),
       services_(services),
       auditionStart_(services.clock.mediaTime()),
-      playback_(
-          services.clock,
-          [this](double seconds, std::function<void()> run) {
-            QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
-              run();
-              updateTimeline();
-            });
-          },
-          [&] {
-            PreviewRenderers renderers = services.renderers;
-            // Without a strip renderer, the strip is the still frame.
-            PreviewAnimations::RenderStrip render =
-                renderers.thinkingStrip ? renderers.thinkingStrip
-                                        : [this](const Style&, const PreviewAnimations::StripDone& done) {
-                                            auto strip = std::make_shared<ThinkingStrip>();
-                                            strip->image = card_->icon;
-                                            strip->side = card_->icon.width();
-                                            strip->frameCount = 1;
-                                            done(std::move(strip));
-                                          };
-            renderers.thinkingStrip = [this, render](const Style& style, PreviewAnimations::StripDone done) {
-              render(style, [this, done = std::move(done)](std::shared_ptr<const ThinkingStrip> strip) {
-                done(std::move(strip));
-                updateTimeline();
-              });
-            };
-            return renderers;
-          }()) {
+      playback_(services.clock,
+                [this](double seconds, std::function<void()> run) {
+                  QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
+                    run();
+                    updateTimeline();
+                  });
+                },
+                services.renderers,
+                {.still = [this] { return card_->icon; }, .stripArrived = [this] { updateTimeline(); }}) {
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
     updateTimeline();
     card_->update();
