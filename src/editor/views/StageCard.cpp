@@ -1,5 +1,6 @@
 #include "editor/views/StageCard.h"
 
+#include "artwork/compositor/ImageMemos.h"
 #include "artwork/controls/AccessibleGroup.h"
 #include "decorations/views/DecorationHandles.h"
 #include "decorations/views/DressUpPreview.h"
