@@ -38,6 +38,8 @@ std::string installText(std::string_view productName) {
   return "Install " + std::string(productName) + " to preview its icon.";
 }
 
+bool playsDecorations(const LocalApp& app) { return app.finderFace || !app.isLiveIcon(); }
+
 CardStill cardStill(CardContent content) {
   switch (content) {
     case CardContent::restoredIcon:

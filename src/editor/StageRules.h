@@ -55,6 +55,8 @@ CardContent cardContent(const StageSelection& selection);
 // Mail preview plays over the app's own idle icon), the composed icon, or nothing.
 enum class CardStill { appIcon, original, composed, none };
 CardStill cardStill(CardContent content);
+// Decorations play on an installed app's previews, a live icon's only for a Finder face.
+bool playsDecorations(const LocalApp& app);
 // The card's previews play live frames: the composed icon's, or a live app's own over its
 // still; the original icon and the install text stand still.
 bool livePlayback(CardContent content);

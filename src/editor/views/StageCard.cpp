@@ -158,7 +158,7 @@ void StageCard::placePanelGroups() {
 
 void StageCard::placeDecorations() {
   const std::optional<LocalApp>& app = stage_.localApp();
-  const bool shown = decoration && app && (app->finderFace || !app->isLiveIcon());
+  const bool shown = decoration && app && playsDecorations(*app);
   const std::vector<QRectF> tiles = shown ? editedTiles() : std::vector<QRectF>{};
   while (dressUps_.size() > tiles.size()) {
     dressUps_.back()->deleteLater();

@@ -70,7 +70,7 @@ class StageCard final : public QWidget {
   // The mock panels as assistive technology meets them: a named group over each.
   void placePanelGroups();
 
-  // Decorations play on an installed app's previews, a live icon's only for a Finder face.
+  // The animated decorations over the previews of an app that plays them.
   void placeDecorations();
 
   QImage icon;
