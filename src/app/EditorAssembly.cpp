@@ -59,6 +59,8 @@ EditorAssembly::EditorAssembly(ProgramServices& programServices, ProgramStore& p
     : services(programServices),
       store(programStore),
       badgeAudition(services.now),
+      mailStage(mailPreview, services.system.clock),
+      thinkingStage(store.stageModel, store.stageModel, services.system.clock),
       finderPreview{
           .renderers = services.renderers,
           .inputs = {.now = services.now,
@@ -144,10 +146,17 @@ void EditorAssembly::fillStageRenderers() {
 
 PreviewStage* EditorAssembly::makeStage() {
   platform::System& system = services.system;
-  stage = new PreviewStage(
-      {store.stageModel, store.stageModel, store.stageModel}, services.defaults,
-      {system.wallpaper, system.appearance, system.clock, system.desktop.motion, stageRenderers,
-       [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); }});
+  // A new editor starts with the Safari samples off.
+  safariSamples.reset();
+  stage =
+      new PreviewStage({store.stageModel, store.stageModel, store.stageModel}, services.defaults,
+                       {system.wallpaper,
+                        system.appearance,
+                        system.clock,
+                        system.desktop.motion,
+                        stageRenderers,
+                        [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); },
+                        {&mailStage, &thinkingStage, &chromeExample, &safariSamples}});
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();
   safariStage.attach(*stage, store.model.browsers().safariTiles().activity());
@@ -164,21 +173,14 @@ void EditorAssembly::followStage() {
     shown->setBadgeAudition(badgeAudition.auditionStart(), badgeAudition.replay().has_value());
   });
   stage->setBadgeAudition(badgeAudition.auditionStart(), badgeAudition.replay().has_value());
-  // The Mail scene is one state, set from the stage's picker or the Mail pane.
-  QObject::connect(stage, &PreviewStage::mailPreviewPicked, &mailPreview, &MailPreviewMode::setMode);
-  QObject::connect(&mailPreview, &MailPreviewMode::changed, stage,
-                   [shown = stage, this] { shown->setMailPreviewMode(mailPreview.mode().toStdString()); });
-  stage->setMailPreviewMode(mailPreview.mode().toStdString());
   // The other appearance shows on its own backdrop, its previews from the start.
   QObject::connect(&model, &Model::editingAppearanceChanged, stage, [shown = stage, &model] {
     shown->followAppearance(model.editingAppearance() == IconAppearance::dark);
   });
-  const auto follow = [shown = stage, this] { shown->setChromeExample(chromeExample.until()); };
-  QObject::connect(&chromeExample, &ChromeExample::changed, stage, follow);
   // The live preview turns while a page loads: it follows the live icon's state.
-  const auto followLive = [&model, shown = stage, follow] {
+  const auto followLive = [&model, shown = stage] {
     if (ChromeLiveIcon* live = model.browsers().chromeLive()) {
-      QObject::connect(live, &ChromeLiveIcon::activityChanged, shown, follow);
+      QObject::connect(live, &ChromeLiveIcon::activityChanged, shown, &PreviewStage::followLiveChange);
     }
   };
   QObject::connect(&model.browsers(), &BrowsersStore::chromeLiveChanged, stage, followLive);
@@ -253,10 +255,7 @@ void EditorAssembly::addThinkingPane() {
                                            .reduceMotion = desktop.motion.reduceMotion()};
              },
          .setStyle = [&inspector](const Style& style) { inspector.setStyle(style); },
-         .playPreview =
-             [this](bool onDock) {
-               if (stage) stage->playThinkingPreview(onDock);
-             },
+         .playPreview = [this](bool onDock) { thinkingStage.play(onDock); },
          .requestAccess = [&desktop] { ThinkingPulseAccess::request(desktop.trust, desktop.workspace); },
          .openSystemURL = services.openURL,
          .defaults = services.defaults,
@@ -285,7 +284,7 @@ void EditorAssembly::addSafariPane() {
     InspectorPane pane;
     pane.make = [this, section](QWidget* parent) -> QWidget* {
       return new SafariPane(store.inspectorModel.safariCompass(), store.model.browsers().safariTiles().activity(),
-                            stage->safariSamples(), services.system.desktop.trust, services.openURL,
+                            safariSamples, services.system.desktop.trust, services.openURL,
                             QString::fromStdString(section), parent);
     };
     pane.refresh = paneAs<SafariPane>(&SafariPane::refresh);
@@ -337,9 +336,9 @@ void EditorAssembly::addAccountPane() {
 void EditorAssembly::addColumn() {
   store.app.addEditorPart([this](EditorWindow& editor) {
     auto* column = new InspectorColumn(store.inspectorModel, store.inspectorModel, store.artworkImport, panes);
-    auto* actions = new ActionBar(store.inspectorModel, store.inspectorModel, [column, shown = stage, this] {
+    auto* actions = new ActionBar(store.inspectorModel, store.inspectorModel, [column, this] {
       column->closeAllSections();
-      shown->safariSamples().reset();
+      safariSamples.reset();
       chromeExample.stop();
     });
     QObject::connect(actions, &ActionBar::removeLiveRequested, &editor, &EditorWindow::confirmRemoval);

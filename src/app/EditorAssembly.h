@@ -10,9 +10,12 @@
 #include "editor/MailPreviewMode.h"
 #include "editor/PreviewRenderers.h"
 #include "editor/views/InspectorPanes.h"
+#include "live/ai/views/ThinkingStage.h"
 #include "live/browsers/views/ChromeExample.h"
+#include "live/browsers/views/SafariSamples.h"
 #include "live/finder/views/FinderEditorModel.h"
 #include "live/finder/views/FinderPreview.h"
+#include "live/mail/views/MailStage.h"
 #include "live/messages/views/MessagesActivity.h"
 #include "looks/views/LookSheets.h"
 #include "platform/desktop/DesktopFileSharing.h"
@@ -47,14 +50,18 @@ struct EditorAssembly {
   // the editor's own state, shared by the inspector and the stage.
   BadgeAudition badgeAudition;
   MailPreviewMode mailPreview;
+  // The rooms' parts of the stage: Mail's scene, the thinking preview, Chrome's example of
+  // a page load and the Safari compass's samples.
+  MailStage mailStage;
+  ThinkingStage thinkingStage;
   // The Finder face the Finder pane auditions, shown by the stage in place of the stored one.
   FinderAudition finderAudition;
   // The stage's Finder face: a preview laid over its card, which the stage ticks.
   QPointer<FinderPreview> stageFinder;
   const FinderPreview::Services finderPreview;
   PreviewRenderers stageRenderers;
-  // Chrome's example of a page load on the stage.
   ChromeExample chromeExample;
+  SafariSamples safariSamples;
   // The Safari compass on the stage: one preview, hidden on the card, lends its frames,
   // set to the selected compass and the editor's samples before each use.
   SafariStage safariStage;

@@ -7,6 +7,7 @@
 #include "editor/FakeStageReadings.h"
 #include "editor/views/PreviewStage.h"
 #include "live/browsers/views/SafariPreview.h"
+#include "live/browsers/views/SafariSamples.h"
 #include "model/ModelHarness.h"
 
 #include <QFile>
@@ -52,11 +53,16 @@ TEST_F(SafariStageTest, TheStageShowsTheSelectedCompassWithTheEditorsSamples) {
   FakeStageModel stageModel;
   FakeStageReadings readings;
   FakeStageImport import;
+  SafariSamples samples;
   stageModel.app = app;
-  auto stage =
-      std::make_unique<PreviewStage>(StageModels{stageModel, readings, import}, defaults,
-                                     StageServices{standIn.system.wallpaper, standIn.system.appearance,
-                                                   standIn.system.clock, standIn.system.desktop.motion, filled});
+  auto stage = std::make_unique<PreviewStage>(StageModels{stageModel, readings, import}, defaults,
+                                              StageServices{standIn.system.wallpaper,
+                                                            standIn.system.appearance,
+                                                            standIn.system.clock,
+                                                            standIn.system.desktop.motion,
+                                                            filled,
+                                                            {},
+                                                            {&samples}});
   safari.attach(*stage, nullptr);
   ASSERT_NE(safari.preview(), nullptr);
   EXPECT_EQ(stage->shownCase(), PreviewCase::safariCompass);
@@ -68,8 +74,8 @@ TEST_F(SafariStageTest, TheStageShowsTheSelectedCompassWithTheEditorsSamples) {
   emit stageModel.changed();
   EXPECT_NE(stage->shownFrame(), juice) << "the selected compass, not the first one shown";
 
-  stage->safariSamples().setDownload(true);
-  stage->safariSamples().setLoading(true);
+  samples.setDownload(true);
+  samples.setLoading(true);
   stage->shownFrame();
   EXPECT_EQ(safari.preview()->state().progress, 0.55);
   EXPECT_TRUE(safari.preview()->state().loading);

@@ -9,11 +9,34 @@ namespace kd {
 namespace {
 // A renderer's frame, or the still when it has none.
 QImage orStill(const QImage& frame, const QImage& still) { return frame.isNull() ? still : frame; }
+
+// The strip renderer the animations call: `render`, else the host's still as a one-frame
+// strip; the host hears of each strip handed over.
+PreviewAnimations::RenderStrip hostedStripRenderer(PreviewAnimations::RenderStrip render,
+                                                   const PreviewPlayback::Host& host) {
+  if (!render && host.still) {
+    render = [still = host.still](const Style&, const PreviewAnimations::StripDone& done) {
+      auto strip = std::make_shared<ThinkingStrip>();
+      strip->image = still();
+      strip->side = strip->image.width();
+      strip->frameCount = 1;
+      done(std::move(strip));
+    };
+  }
+  if (!render || !host.stripArrived) return render;
+  return [render, arrived = host.stripArrived](const Style& style, PreviewAnimations::StripDone done) {
+    render(style, [arrived, done = std::move(done)](std::shared_ptr<const ThinkingStrip> strip) {
+      done(std::move(strip));
+      arrived();
+    });
+  };
+}
 }  // namespace
 
 PreviewPlayback::PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule,
-                                 PreviewRenderers renderers)
-    : renderers_(std::move(renderers)), animations_(clock, std::move(schedule), renderers_.thinkingStrip) {}
+                                 PreviewRenderers renderers, Host host)
+    : renderers_(std::move(renderers)),
+      animations_(clock, std::move(schedule), hostedStripRenderer(renderers_.thinkingStrip, host)) {}
 
 PreviewInputs PreviewPlayback::inputs(const PlaybackState& state) const {
   PreviewInputs in = state.inputs;
@@ -154,6 +177,18 @@ std::optional<double> PreviewPlayback::chromeLiveTick(const PlaybackState& state
   const bool loading = renderers_.chromeLoading && renderers_.chromeLoading();
   if (chromeLivePaused(state.inputs.reduceMotion, state.chromeUntil.has_value(), loading)) return std::nullopt;
   return kFastTick;
+}
+
+std::optional<double> PreviewPlayback::cardTick(const PlaybackState& state) const {
+  if (!livePlayback(state.content)) return std::nullopt;
+  if (state.content == CardContent::mail || state.content == CardContent::messages) return liveAppTick(state);
+  const PreviewCase shown = currentCase(state);
+  if (shown == PreviewCase::chromeLive) return chromeLiveTick(state);
+  if (shown == PreviewCase::safariCompass) return safariTick(state);
+  if (shown == PreviewCase::shader) return shaderTick(state);
+  const LocalApp* app = state.inputs.effectApp;
+  const bool turning = app && app->playback && rotates(app->playback->template_);
+  return tickInterval(shown, state.inputs.reduceMotion, turning);
 }
 
 std::optional<double> PreviewPlayback::shaderTick(const PlaybackState& state) {

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,8 +44,16 @@ class PreviewPlayback {
   static constexpr double kFastTick = 1.0 / 30;
   static constexpr double kLiveTick = 1.0 / 24;
 
+  // What the playback asks of the view it plays in: the still frame, which a missing strip
+  // renderer plays as its strip, and what runs once a rendered strip was handed over.
+  struct Host {
+    std::function<QImage()> still;
+    std::function<void()> stripArrived;
+  };
+
   // The clock must outlive the object.
-  PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule, PreviewRenderers renderers);
+  PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule, PreviewRenderers renderers,
+                  Host host = {});
 
   PreviewAnimations& animations() { return animations_; }
   const PreviewAnimations& animations() const { return animations_; }
@@ -67,6 +76,9 @@ class PreviewPlayback {
   // The Mail or Messages preview's tick: 30 or 24 frames a second while it moves, without
   // Reduce Motion.
   std::optional<double> liveAppTick(const PlaybackState& state) const;
+  // Seconds between the card's frames now, for its content and the case that applies; none
+  // while they stand still.
+  std::optional<double> cardTick(const PlaybackState& state) const;
   // The frame at `now` seconds on the editor's clock.
   QImage frame(const PlaybackState& state, const QImage& still, double now) const;
 

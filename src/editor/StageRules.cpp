@@ -38,6 +38,32 @@ std::string installText(std::string_view productName) {
   return "Install " + std::string(productName) + " to preview its icon.";
 }
 
+bool playsDecorations(const LocalApp& app) { return app.finderFace || !app.isLiveIcon(); }
+
+CardStill cardStill(CardContent content) {
+  switch (content) {
+    case CardContent::restoredIcon:
+      return CardStill::appIcon;
+    case CardContent::mail:
+      return CardStill::original;
+    case CardContent::messages:
+    case CardContent::safari:
+    case CardContent::composed:
+      return CardStill::composed;
+    case CardContent::installText:
+      return CardStill::none;
+  }
+  return CardStill::none;
+}
+
+bool livePlayback(CardContent content) {
+  return content != CardContent::restoredIcon && content != CardContent::installText;
+}
+
+bool liveAppPreview(CardContent content) {
+  return content == CardContent::mail || content == CardContent::messages || content == CardContent::safari;
+}
+
 bool showsShareButton(const StageSelection& selection) { return !selection.restored && selection.hasBase; }
 
 std::optional<std::string> stageHint(const StageSelection& selection, const Style& style,

@@ -51,6 +51,17 @@ struct StageSelection {
 
 enum class CardContent { restoredIcon, mail, messages, safari, composed, installText };
 CardContent cardContent(const StageSelection& selection);
+// What the card's still is made of: the app's icon as installed, its original artwork (the
+// Mail preview plays over the app's own idle icon), the composed icon, or nothing.
+enum class CardStill { appIcon, original, composed, none };
+CardStill cardStill(CardContent content);
+// Decorations play on an installed app's previews, a live icon's only for a Finder face.
+bool playsDecorations(const LocalApp& app);
+// The card's previews play live frames: the composed icon's, or a live app's own over its
+// still; the original icon and the install text stand still.
+bool livePlayback(CardContent content);
+// A live app's own frames, edited only through their eye handles.
+bool liveAppPreview(CardContent content);
 // "Install <product> to preview its icon."
 std::string installText(std::string_view productName);
 // Whether the share button shows on the card.

@@ -1,41 +1,29 @@
 #include "editor/views/PreviewStage.h"
 
-#include "artwork/controls/AccessibleGroup.h"
-
 #include "artwork/compositor/ImageMemos.h"
 #include "artwork/controls/symbols/ControlSymbols.h"
-#include "decorations/views/DecorationHandles.h"
-#include "decorations/views/DressUpPreview.h"
+#include "decorations/render/DressUpArtwork.h"
 #include "editor/EditorDefaults.h"
+#include "editor/PreviewEditing.h"
 #include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
-#include "editor/views/CanvasEditing.h"
-#include "live/ai/strip/ThinkingStrip.h"
-#include "live/badges/render/BadgeFire.h"
-#include "live/badges/render/SampleBadge.h"
+#include "editor/StagePart.h"
+#include "editor/views/StageCard.h"
 #include "platform/ResolvedPath.h"
-#include "shaders/ScaledAboutCenter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
-#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -43,26 +31,6 @@
 namespace kd {
 
 namespace {
-// The switcher cell's name line: the system font at 10 points, medium weight.
-QFont nameFont(const QFont& base) {
-  QFont font = base;
-  font.setPointSizeF(10);
-  font.setWeight(QFont::Medium);
-  return font;
-}
-
-// The card's previews play live frames: the composed icon's, or a Mail, Messages or Safari
-// app's own over its still; the original icon and the install text stand still.
-bool livePlayback(CardContent content) {
-  return content != CardContent::restoredIcon && content != CardContent::installText;
-}
-
-// The Mail, Messages and Safari previews: the app's own live frames, edited only through
-// their eye handles.
-bool liveAppPreview(CardContent content) {
-  return content == CardContent::mail || content == CardContent::messages || content == CardContent::safari;
-}
-
 // A row of segments, one checkable button per choice, in a group of their own.
 QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std::pair<QString, QString>>& choices,
                        const QString& description) {
@@ -82,416 +50,6 @@ QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std:
 }
 }  // namespace
 
-// The card: backdrop, the previews or panels, and the drop target's outline.
-class StageCard final : public QWidget {
- public:
-  StageCard(PreviewStage& stage, StageModel& model, StageImport& import, UserDefaults& defaults,
-            platform::WallpaperSource& wallpaper, platform::SystemAppearance& appearance,
-            DressUpViewInputs decorationInputs)
-      : QWidget(&stage),
-        stage_(stage),
-        model_(model),
-        import_(import),
-        defaults_(defaults),
-        wallpaper_(wallpaper),
-        appearance_(appearance),
-        decorationInputs_(std::move(decorationInputs)) {
-    setAcceptDrops(true);
-    setAccessibleName("Preview");
-    setMouseTracking(true);
-    editing_ = new CanvasEditing({.tiles = [this] { return editedTiles(); },
-                                  .targets = [this]() -> const PreviewTargets& { return targets; },
-                                  .emblemSelected = [this] { return stage_.lastSection() == "Emblem"; },
-                                  .dressUpSelected = [this] { return stage_.lastSection() == "Dress Up"; },
-                                  .decoration = [this] { return decoration.get(); },
-                                  .reduceMotion = [this] { return stage_.reduceMotion(); },
-                                  .style = [this] { return model_.style(); },
-                                  .setStyle = [this](const Style& style) { model_.setStyle(style); },
-                                  .reveal = [this](const std::string& section) { stage_.revealSection(section); },
-                                  .update = [this] { update(); }},
-                                 this);
-    // The desktop signals most changes; the timer catches a picture rewritten in place.
-    wallpaperTimer_.setInterval(3000);
-    connect(&wallpaperTimer_, &QTimer::timeout, this, [this] { refreshWallpaper(); });
-    connect(&wallpaper_, &platform::WallpaperSource::changed, this, [this] { refreshWallpaper(); });
-    connect(&appearance_, &platform::SystemAppearance::changed, this, [this] { refreshWallpaper(); });
-  }
-
-  void setWallpaperShown(bool shown) {
-    if (shown) {
-      wallpaperTimer_.start();
-      refreshWallpaper();
-    } else {
-      wallpaperTimer_.stop();
-    }
-    update();
-  }
-
-  void refreshWallpaper() {
-    if (!wallpaperTimer_.isActive()) return;
-    const QScreen* screen = window()->windowHandle() ? window()->windowHandle()->screen() : nullptr;
-    const std::string name = screen ? screen->name().toStdString() : "";
-    const platform::Appearance appearance = appearance_.current();
-    if (backdrop_.refresh(name, wallpaper_.current(appearance), appearance)) update();
-  }
-
-  // The selection's previews on the card, largest first: the large and Dock-size ones, or
-  // the switcher and Dock tiles; none while no icon shows.
-  std::vector<QRectF> previewTiles() const {
-    if (content == CardContent::installText || icon.isNull()) return {};
-    std::vector<QRectF> tiles;
-    for (const StageTile& tile :
-         kd::editedTiles(QRectF(rect()), defaults_.get(kPreviewPanels), QFontMetricsF(nameFont(font())).height())) {
-      tiles.push_back(tile.frame);
-    }
-    return tiles;
-  }
-
-  // The edited icon's previews; none unless the composed icon shows.
-  std::vector<QRectF> editedTiles() const {
-    return content == CardContent::composed ? previewTiles() : std::vector<QRectF>{};
-  }
-
-  CanvasEditing& editing() const { return *editing_; }
-
-  // The animated decorations over every edited preview, and the wire and eye handles over
-  // the largest one of at least 100 points while Dress Up was opened last (a live app's
-  // preview takes only the eye handles); the wire's drags start afresh for a new selection.
-  void placeOverlays(const std::optional<QUuid>& selection) {
-    placeDecorations();
-    placePanelGroups();
-    const DressUpArtwork* laidOut = decoration ? decoration.get() : liveEyes.get();
-    std::optional<QRectF> tile;
-    for (const QRectF& each : laidOut ? previewTiles() : std::vector<QRectF>{}) {
-      if (each.width() >= kEditingMinimumSide && (!tile || each.width() > tile->width())) tile = each;
-    }
-    const DressUpArtwork* shown = tile && stage_.lastSection() == "Dress Up" ? laidOut : nullptr;
-    const bool wires = shown && shown == decoration.get() && shown->cord();
-    const bool eyes = shown && shown->settings().eyes;
-    // A handle may be the one whose drag asked for this: it goes once its event is done.
-    const auto drop = [](QWidget* handles) {
-      handles->hide();
-      handles->deleteLater();
-    };
-    if (wireHandles_ && (!wires || handlesFor_ != selection || wireHandles_->width() != std::lround(tile->width()))) {
-      drop(wireHandles_);
-      wireHandles_ = nullptr;
-    }
-    if (eyeHandles_ && (!eyes || eyeHandles_->width() != std::lround(tile->width()))) {
-      drop(eyeHandles_);
-      eyeHandles_ = nullptr;
-    }
-    handlesFor_ = selection;
-    if (wires) {
-      if (!wireHandles_) wireHandles_ = makeHandles<WireHandles>(shown->cord()->wirePoints(), tile->width());
-      wireHandles_->setPoints(shown->cord()->wirePoints());
-      wireHandles_->move(tile->topLeft().toPoint());
-    }
-    if (eyes) {
-      if (!eyeHandles_) eyeHandles_ = makeHandles<EyeHandles>(*shown, tile->width());
-      eyeHandles_->setArtwork(*shown);
-      eyeHandles_->move(tile->topLeft().toPoint());
-      eyeHandles_->raise();
-    }
-    if (wireHandles_) wireHandles_->raise();
-  }
-
-  // The mock panels as assistive technology meets them: a named group over each.
-  void placePanelGroups() {
-    const bool shown = defaults_.get(kPreviewPanels) && content != CardContent::installText && !icon.isNull();
-    if (!shown) {
-      if (switcherGroup_) switcherGroup_->hide();
-      if (dockGroup_) dockGroup_->hide();
-      return;
-    }
-    if (!switcherGroup_) switcherGroup_ = new AccessibleGroup("App switcher preview", this);
-    if (!dockGroup_) dockGroup_ = new AccessibleGroup("Dock preview", this);
-    const PanelLayout layout = panelLayout(QRectF(rect()), QFontMetricsF(nameFont(font())).height());
-    switcherGroup_->setGeometry(layout.switcherPanel.toAlignedRect());
-    dockGroup_->setGeometry(layout.dockPanel.toAlignedRect());
-    switcherGroup_->show();
-    dockGroup_->show();
-  }
-
-  // Decorations play on an installed app's previews, a live icon's only for a Finder face.
-  void placeDecorations() {
-    const std::optional<LocalApp>& app = stage_.localApp();
-    const bool shown = decoration && app && (app->finderFace || !app->isLiveIcon());
-    const std::vector<QRectF> tiles = shown ? editedTiles() : std::vector<QRectF>{};
-    while (dressUps_.size() > tiles.size()) {
-      dressUps_.back()->deleteLater();
-      dressUps_.pop_back();
-    }
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-      if (i == dressUps_.size()) {
-        dressUps_.push_back(new DressUpPreview(*decoration, decorationInputs_, this));
-        dressUps_.back()->show();
-      } else {
-        dressUps_[i]->setArtwork(*decoration);
-      }
-      dressUps_[i]->setGeometry(tiles[i].toAlignedRect());
-    }
-  }
-
-  QImage icon;
-  PreviewTargets targets;
-  // The previewed app's decorations laid out over the composed icon, for their handles.
-  std::unique_ptr<DressUpArtwork> decoration;
-  // A live app's eyes laid out over its base artwork, while their handles may show.
-  std::unique_ptr<DressUpArtwork> liveEyes;
-  CardContent content = CardContent::installText;
-  std::string installText;
-  std::array<QImage, 4> neighbors;
-  bool neighborsLoaded = false;
-  bool dropTarget = false;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const ArrivalDip dip = stage_.arrivalDip();
-    painter.setOpacity(dip.opacity);
-    painter.translate(0, dip.drop);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kStageCardRadius, kStageCardRadius);
-    paintBackdrop(painter, shape);
-    paintContent(painter);
-    if (dropTarget) {
-      painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kStageCardRadius - 1.5,
-                              kStageCardRadius - 1.5);
-    }
-  }
-
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) editing_->press(event->position());
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    pointer_ = event->position();
-    editing_->move(event->position(), event->buttons().testFlag(Qt::LeftButton));
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) editing_->release(event->position());
-  }
-  void leaveEvent(QEvent*) override {
-    pointer_.reset();
-    editing_->leave();
-  }
-  void resizeEvent(QResizeEvent*) override { placeOverlays(handlesFor_); }
-
-  void dragEnterEvent(QDragEnterEvent* event) override {
-    if (!event->mimeData()->hasUrls()) return;
-    event->acceptProposedAction();
-    setDropTarget(true);
-  }
-  void dragLeaveEvent(QDragLeaveEvent*) override { setDropTarget(false); }
-  void dropEvent(QDropEvent* event) override {
-    setDropTarget(false);
-    const DropVerdict verdict = dropVerdict(stageSelection(), import_.importing(), event->mimeData()->urls());
-    if (verdict == DropVerdict::imported) {
-      import_.importBaseIcon(event->mimeData()->urls().front());
-      event->acceptProposedAction();
-    } else if (verdict == DropVerdict::refused) {
-      model_.setNote(std::string(kDropRefusal));
-    }
-  }
-
- private:
-  StageSelection stageSelection() const;
-
-  // Where the shown frame goes over a preview: a shader that overflows the icon draws on a
-  // canvas larger than the tile, about its centre.
-  QRectF shownCanvas(const QRectF& tile) const {
-    if (!livePlayback(content)) return tile;
-    return scaledAboutCenter(tile, stage_.shownCanvasScale());
-  }
-
-  // The shown frame over the preview at `tile`; previews of 100 points or less get it
-  // brought down to their pixels smoothly, as a thumbnail, so fine patterns do not alias.
-  void drawShown(QPainter& painter, const QRectF& tile, const QImage& shown) const {
-    const QRectF canvas = shownCanvas(tile);
-    if (!usesThumbnail(tile.width())) {
-      painter.drawImage(canvas, shown);
-      return;
-    }
-    const int pixels = static_cast<int>(std::ceil(canvas.width() * devicePixelRatioF()));
-    painter.drawImage(canvas, pixels < shown.width() ? scaledToSquare(shown, pixels) : shown);
-  }
-
-  // The sample badge over one preview of the edited icon; the pointer moving sideways by
-  // it bends its flames and swings its drips.
-  void paintBadge(QPainter& painter, const QRectF& tile, bool switcher) {
-    const double side = tile.width() * kSampleBadgeScale;
-    const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    const EditorBadgeState& badge = stage_.badge();
-    SampleBadge sample{.count = badge.count, .effect = badge.effect, .heat = badge.heat, .switcher = switcher};
-    if (sample.count >= 1 && sample.heat > 0) {
-      FireDraft& draft = draftOver(tile);
-      if (pointer_ && !stage_.reduceMotion()) {
-        draft.sample(*pointer_, sampleBadgePlate(square, sample), stage_.now());
-      }
-      sample.push = sample.effect == BadgeEffect::drip ? draft.jiggle : draft.gust;
-    }
-    paintSampleBadge(painter, square, sample, stage_.badgeTime());
-  }
-
-  // The pointer's draft over the badge of the preview at `tile`.
-  FireDraft& draftOver(const QRectF& tile) {
-    for (auto& [frame, draft] : drafts_) {
-      if (frame == tile) return draft;
-    }
-    // A new layout places new previews: the old ones' drafts go.
-    if (drafts_.size() >= 8) drafts_.clear();
-    return drafts_.emplace_back(tile, FireDraft()).second;
-  }
-
-  void setDropTarget(bool on) {
-    dropTarget = on;
-    update();
-  }
-
-  void paintBackdrop(QPainter& painter, const QPainterPath& shape) {
-    const QSignalBlocker noSignals(this);
-    painter.save();
-    painter.setClipPath(shape);
-    const bool wallpaper = stage_.backdrop() == "Wallpaper";
-    if (wallpaper) {
-      painter.fillRect(rect(), backdrop_.color().value_or(palette().color(QPalette::Window)));
-      const QImage& image = backdrop_.image();
-      if (!image.isNull()) {
-        // The picture covers the card; the overflow is cropped.
-        const double scale = std::max(width() / double(image.width()), height() / double(image.height()));
-        const QSizeF size = QSizeF(image.size()) * scale;
-        painter.drawImage(QRectF(QPointF(rect().center()) - QPointF(size.width() / 2, size.height() / 2), size), image);
-      } else if (!backdrop_.color()) {
-        QFont small = font();
-        small.setPointSizeF(10);
-        painter.setFont(small);
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(QPointF(12, height() - 8), "Wallpaper unavailable");
-      }
-    } else {
-      const auto colors = previewBackdropColors(stage_.darkPreview());
-      QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-      gradient.setColorAt(0, colors[0]);
-      gradient.setColorAt(1, colors[1]);
-      painter.fillPath(shape, gradient);
-    }
-    painter.restore();
-  }
-
-  void paintContent(QPainter& painter) {
-    const QRectF area(rect());
-    if (content == CardContent::installText) {
-      painter.setPen(stage_.darkPreview() ? Qt::white : Qt::black);
-      painter.drawText(area.adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                       QString::fromStdString(installText));
-      return;
-    }
-    if (icon.isNull()) return;
-    const QImage shown = livePlayback(content) ? stage_.shownFrame() : icon;
-    if (!defaults_.get(kPreviewPanels)) {
-      for (const StageTile& tile : previewColumn(area)) {
-        drawShown(painter, tile.frame, shown);
-        if (content == CardContent::composed) editing_->paint(painter, tile.frame);
-        paintBadge(painter, tile.frame, false);
-      }
-      return;
-    }
-    paintPanels(painter, area, shown);
-  }
-
-  void paintPanels(QPainter& painter, const QRectF& area, const QImage& shown) {
-    if (!neighborsLoaded) {
-      neighbors = model_.neighborIcons();
-      neighborsLoaded = true;
-    }
-    const QFont font = nameFont(this->font());
-    const PanelLayout layout = panelLayout(area, QFontMetricsF(font).height());
-    const PanelColors colors = panelColors(stage_.darkPreview());
-    const auto panel = [&](const QRectF& frame, double radius) {
-      // Shadow: black at 0.15, 3 down, softened by a few widening passes.
-      for (int i = 0; i < 3; ++i) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.05F));
-        const double grow = 1.5 * (i + 1);
-        painter.drawRoundedRect(frame.translated(0, 3).adjusted(-grow, -grow, grow, grow), radius + grow,
-                                radius + grow);
-      }
-      painter.setBrush(colors.fill);
-      painter.setPen(QPen(colors.border, 1));
-      painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    };
-    panel(layout.switcherPanel, kSwitcherRadius);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.highlight);
-    painter.drawRoundedRect(layout.switcherCell, kSwitcherCellRadius, kSwitcherCellRadius);
-    const auto drawRow = [&](const std::vector<StageTile>& row, bool switcher) {
-      for (const StageTile& tile : row) {
-        if (tile.neighbor) {
-          painter.drawImage(tile.frame, neighbors[static_cast<std::size_t>(*tile.neighbor)]);
-        } else {
-          drawShown(painter, tile.frame, shown);
-          if (content == CardContent::composed) editing_->paint(painter, tile.frame);
-          paintBadge(painter, tile.frame, switcher);
-        }
-      }
-    };
-    drawRow(layout.switcherRow, true);
-    painter.setFont(font);
-    painter.setPen(colors.text);
-    const QString name = QString::fromStdString(stage_.selectionName());
-    painter.drawText(layout.switcherName, Qt::AlignHCenter | Qt::AlignTop,
-                     QFontMetricsF(font).elidedText(name, Qt::ElideRight, layout.switcherName.width()));
-    panel(layout.dockPanel, kDockRadius);
-    drawRow(layout.dockRow, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.text);
-    painter.drawEllipse(layout.runningDot);
-  }
-
-  // Handles write the decorations through the selection's style.
-  template <class Handles, class Layout>
-  Handles* makeHandles(const Layout& layout, double side) {
-    auto* handles = new Handles(layout, side,
-                                Binding<DressUp>{[this] { return model_.style().dressUp.value_or(DressUp{}); },
-                                                 [this](const DressUp& dressUp) {
-                                                   Style style = model_.style();
-                                                   style.dressUp = dressUp;
-                                                   model_.setStyle(style);
-                                                 }},
-                                this);
-    // Pointer events off the dots reach the card, hover included.
-    handles->setMouseTracking(true);
-    handles->show();
-    return handles;
-  }
-
-  PreviewStage& stage_;
-  StageModel& model_;
-  StageImport& import_;
-  UserDefaults& defaults_;
-  platform::WallpaperSource& wallpaper_;
-  platform::SystemAppearance& appearance_;
-  DressUpViewInputs decorationInputs_;
-  DesktopBackdrop backdrop_;
-  QTimer wallpaperTimer_;
-  CanvasEditing* editing_;
-  std::vector<DressUpPreview*> dressUps_;
-  // Where the pointer is over the card; none while it is elsewhere.
-  std::optional<QPointF> pointer_;
-  std::vector<std::pair<QRectF, FireDraft>> drafts_;
-  QPointer<WireHandles> wireHandles_;
-  QPointer<EyeHandles> eyeHandles_;
-  std::optional<QUuid> handlesFor_;
-  AccessibleGroup* switcherGroup_ = nullptr;
-  AccessibleGroup* dockGroup_ = nullptr;
-};
-
-StageSelection StageCard::stageSelection() const { return stage_.currentSelection(); }
-
 PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent)
     : QWidget(parent),
       model_(models.selection),
@@ -499,39 +57,19 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
       defaults_(defaults),
       services_(services),
       auditionStart_(services.clock.mediaTime()),
-      playback_(
-          services.clock,
-          [this](double seconds, std::function<void()> run) {
-            QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
-              run();
-              updateTimeline();
-            });
-          },
-          [&] {
-            PreviewRenderers renderers = services.renderers;
-            // Without a strip renderer, the strip is the still frame.
-            PreviewAnimations::RenderStrip render =
-                renderers.thinkingStrip ? renderers.thinkingStrip
-                                        : [this](const Style&, const PreviewAnimations::StripDone& done) {
-                                            auto strip = std::make_shared<ThinkingStrip>();
-                                            strip->image = card_->icon;
-                                            strip->side = card_->icon.width();
-                                            strip->frameCount = 1;
-                                            done(std::move(strip));
-                                          };
-            renderers.thinkingStrip = [this, render](const Style& style, PreviewAnimations::StripDone done) {
-              render(style, [this, done = std::move(done)](std::shared_ptr<const ThinkingStrip> strip) {
-                done(std::move(strip));
-                updateTimeline();
-              });
-            };
-            return renderers;
-          }()) {
+      playback_(services.clock,
+                [this](double seconds, std::function<void()> run) {
+                  QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
+                    run();
+                    updateTimeline();
+                  });
+                },
+                services.renderers,
+                {.still = [this] { return card_->icon; }, .stripArrived = [this] { updateTimeline(); }}) {
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
     updateTimeline();
     card_->update();
   });
-  connect(&safariSamples_, &SafariSamples::changed, this, &PreviewStage::followLiveChange);
   arrivalTimer_.setInterval(16);
   connect(&arrivalTimer_, &QTimer::timeout, this, [this] {
     if (arrivalStart_ && arrivalSettled(services_.clock.mediaTime() - *arrivalStart_)) {
@@ -593,18 +131,7 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
   hint_->setFont(caption);
   column->addWidget(hint_);
 
-  mailPicker_ = new QWidget(this);
-  mailPicker_->setAccessibleName("Mail preview");
-  auto* modes = new QHBoxLayout(mailPicker_);
-  modes->setContentsMargins(0, 0, 0, 0);
-  mailButtons_ =
-      segments(mailPicker_, modes,
-               {{"idle", "Idle"}, {"arrival", "Arrival"}, {"compose", "Compose"}, {"fetch", "Fetch"}}, "Mail preview");
-  connect(mailButtons_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
-    setMailPreviewMode(button->objectName().toStdString());
-    emit mailPreviewPicked(button->objectName());
-  });
-  column->addWidget(mailPicker_);
+  for (StagePart* part : services_.parts) addPart(*part, column);
 
   auto* choices = new QHBoxLayout;
   backdropButtons_ =
@@ -653,7 +180,10 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
   panels_->setChecked(defaults_.get(kPreviewPanels));
   dockBadge_->setChecked(defaults_.get(kShowDockBadge));
   setBackdrop(backdropChoice(backdrop_));
-  setMailPreviewMode(mailPreviewMode_);
+  // A new stage plays each part's chosen scene from its start.
+  for (const Part& each : parts_) {
+    if (each.row) each.part->choose(each.part->chosen());
+  }
   connect(&model_, &StageModel::changed, this, &PreviewStage::refresh);
   refresh();
 }
@@ -665,12 +195,35 @@ void PreviewStage::setBackdrop(std::string_view choice) {
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
-void PreviewStage::setMailPreviewMode(const std::string& mode) {
-  mailPreviewMode_ = mode;
-  mailStarted_ = services_.clock.mediaTime();
-  for (QAbstractButton* button : mailButtons_->buttons())
-    button->setChecked(button->objectName().toStdString() == mode);
-  followLiveChange();
+PreviewStage::~PreviewStage() {
+  for (const Part& each : parts_) each.part->detach(playback_.animations());
+}
+
+bool PreviewStage::partPlaysOn() const {
+  return lastSection_ &&
+         std::ranges::any_of(parts_, [this](const Part& each) { return each.part->playsOnIn(*lastSection_); });
+}
+
+void PreviewStage::addPart(StagePart& part, QBoxLayout* rows) {
+  Part added{&part};
+  part.attach(playback_.animations());
+  if (const std::optional<StageChoices> choices = part.choices()) {
+    added.row = new QWidget(this);
+    added.row->setAccessibleName(choices->name);
+    auto* segmentRow = new QHBoxLayout(added.row);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    added.buttons = segments(added.row, segmentRow, choices->choices, choices->name);
+    connect(added.buttons, &QButtonGroup::buttonClicked, this,
+            [&part](QAbstractButton* button) { part.choose(button->objectName()); });
+    rows->addWidget(added.row);
+  }
+  connect(&part, &StagePart::changed, this, [this, buttons = added.buttons, &part] {
+    if (buttons) {
+      for (QAbstractButton* button : buttons->buttons()) button->setChecked(button->objectName() == part.chosen());
+    }
+    followLiveChange();
+  });
+  parts_.push_back(added);
 }
 
 void PreviewStage::setArrival(bool active) {
@@ -699,8 +252,8 @@ void PreviewStage::revealSection(const std::string& section) {
 void PreviewStage::setLastSection(std::optional<std::string> section) {
   if (section == lastSection_) return;
   lastSection_ = std::move(section);
-  // Opening "Thinking" leaves its preview playing; any other section starts them over.
-  if (lastSection_ != "Thinking") playback_.animations().restart(false);
+  // A section whose part's preview plays on leaves it playing; any other starts them over.
+  if (!partPlaysOn()) playback_.animations().restart(false);
   refresh();
 }
 
@@ -762,24 +315,26 @@ void PreviewStage::followRestarts() {
   const std::optional<Watched> old = std::exchange(watched_, now);
   if (!old) return;  // nothing starts over when the stage appears
   PreviewAnimations& animations = playback_.animations();
-  // A thinking preview asked for from the "Thinking" section plays on.
-  const bool keepThinking = lastSection_ == "Thinking";
-  if (old->selection != now.selection) animations.restart(keepThinking);
+  // A preview asked for from its part's section plays on.
+  const bool keepPlaying = partPlaysOn();
+  if (old->selection != now.selection) animations.restart(keepPlaying);
   if (old->showsUsage != now.showsUsage) {
     animations.stopUsage();
     animations.stopWaterRamp();
-    animations.restart(keepThinking);
+    animations.restart(keepPlaying);
   }
   if (old->restored != now.restored) {
     animations.stopUsage();
-    animations.restart(keepThinking);
+    animations.restart(keepPlaying);
     if (model_.sample()) model_.setSample(false);
   }
-  if (old->source != now.source) emit mailPreviewPicked("idle");
+  if (old->source != now.source) {
+    for (const Part& each : parts_) each.part->sourceChanged();
+  }
 }
 
 void PreviewStage::followAppearance(bool dark) {
-  playback_.animations().restart(lastSection_ == "Thinking");
+  playback_.animations().restart(partPlaysOn());
   setBackdrop(dark ? "Dark" : "Light");
   followLiveChange();
 }
@@ -798,21 +353,18 @@ void PreviewStage::refresh() {
   card_->installText = installText(readings_.productName());
   const std::optional<double> used = shownUsage(sample, model_.example(), readings_.reading(), now);
   const auto countdown = previewCountdown(style, sample, selection.profileSelected, readings_.reading(), now);
-  switch (card_->content) {
-    case CardContent::restoredIcon:
+  switch (cardStill(card_->content)) {
+    case CardStill::appIcon:
       card_->icon = model_.appIcon(kPreviewRasterSide);
       break;
-    case CardContent::mail:
-      // The Mail preview plays over the app's own idle icon.
+    case CardStill::original:
       card_->icon = decodedImage(app_->original);
       break;
-    case CardContent::messages:
-    case CardContent::safari:
-    case CardContent::composed:
+    case CardStill::composed:
       card_->targets = PreviewTargets();
       card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown, &card_->targets);
       break;
-    case CardContent::installText:
+    case CardStill::none:
       card_->icon = QImage();
       break;
   }
@@ -849,7 +401,9 @@ void PreviewStage::refresh() {
   example_->setVisible(shown.exampleSwitch);
   example_->setChecked(sample);
   exampleRow_->setVisible(shown.exampleRow);
-  mailPicker_->setVisible(shown.mailPicker);
+  for (const Part& each : parts_) {
+    if (each.row) each.row->setVisible(each.part->showsChoices(selection, style));
+  }
   const QSignalBlocker quiet(exampleSlider_);
   exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
   examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
@@ -930,16 +484,11 @@ PlaybackState PreviewStage::playbackState() const {
   state.inputs.localApp = app_ ? &*app_ : nullptr;
   state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
   state.inputs.chromeLive = readings_.chromeLive();
-  state.inputs.chromeExample = chromeUntil_.has_value();
-  state.chromeUntil = chromeUntil_;
-  state.safariSampleDownload = safariSamples_.download();
-  state.safariSampleLoading = safariSamples_.loading();
   state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
   state.content = card_->content;
-  state.mailMode = mailPreviewMode_;
-  state.mailStarted = mailStarted_;
   state.waterKey = waterKey_;
+  for (const Part& each : parts_) each.part->lend(state);
   if (app_ && app_->activeShader()) {
     const std::vector<QRectF> tiles = card_->previewTiles();
     if (!tiles.empty()) {
@@ -960,29 +509,7 @@ double PreviewStage::shownCanvasScale() const {
   return app_->activeShader()->canvasScale();
 }
 
-std::optional<double> PreviewStage::tickInterval() const {
-  if (!livePlayback(card_->content)) return std::nullopt;
-  if (card_->content == CardContent::mail || card_->content == CardContent::messages) {
-    return playback_.liveAppTick(playbackState());
-  }
-  const PreviewCase shown = shownCase();
-  if (shown == PreviewCase::chromeLive) return playback_.chromeLiveTick(playbackState());
-  if (shown == PreviewCase::safariCompass) return playback_.safariTick(playbackState());
-  if (shown == PreviewCase::shader) return PreviewPlayback::shaderTick(playbackState());
-  const std::optional<LocalApp> app = model_.effectApp();
-  const bool turning = app && app->playback && rotates(app->playback->template_);
-  return PreviewPlayback::tickInterval(shown, reduceMotion(), turning);
-}
-
-void PreviewStage::playThinkingPreview(bool onDock) {
-  if (onDock && !model_.sample()) readings_.playThinkingOnDock(services_.clock.mediaTime() + kDockThinkingSeconds);
-  playback_.animations().playThinking(model_.style(), [this] { return model_.style(); });
-}
-
-void PreviewStage::setChromeExample(std::optional<double> until) {
-  chromeUntil_ = until;
-  followLiveChange();
-}
+std::optional<double> PreviewStage::tickInterval() const { return playback_.cardTick(playbackState()); }
 
 void PreviewStage::setSelectionReplay(int replay) {
   if (replay == selectionReplay_) return;

@@ -9,7 +9,6 @@
 #include "editor/DesktopBackdrop.h"
 #include "editor/PreviewPlayback.h"
 #include "editor/PreviewSamples.h"
-#include "editor/SafariSamples.h"
 #include "editor/StageImport.h"
 #include "editor/StageModel.h"
 #include "editor/StageReadings.h"
@@ -30,6 +29,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -38,6 +38,7 @@ class QSlider;
 namespace kd {
 
 class StageCard;
+class StagePart;
 
 // What the stage reads of the machine; all must outlive the stage.
 struct StageServices {
@@ -52,6 +53,9 @@ struct StageServices {
   // one or without Accessibility. Called on a worker, so it must share nothing with the
   // main thread; unset, the real badge is never read.
   std::function<std::int64_t(const std::string& path)> dockBadge = {};
+  // The rooms' own parts of the stage, their rows of choices in this order under the hint;
+  // each must outlive the stage.
+  std::vector<StagePart*> parts = {};
 };
 
 // The store as the stage sees it: the selection, the live icons' rooms and the drop's
@@ -66,6 +70,7 @@ class PreviewStage : public QWidget {
   Q_OBJECT
  public:
   PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent = nullptr);
+  ~PreviewStage() override;
 
   std::string backdrop() const { return backdropChoice(backdrop_); }
   void setBackdrop(std::string_view choice);
@@ -110,26 +115,15 @@ class PreviewStage : public QWidget {
   PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
   // Whether a timeline ticks the previews now, and how often (seconds).
   std::optional<double> tickInterval() const;
-  // Plays the thinking animation of the current style in the previews and, `onDock`, for
-  // 5 s on the selected profile's Dock tile unless the example percentage shows.
-  void playThinkingPreview(bool onDock = false);
-  // Shows the Chrome example until `until` on the editor's clock; none ends it.
-  void setChromeExample(std::optional<double> until);
-  // The scene the Mail live preview plays: "idle", "arrival", "compose" or "fetch". A new
-  // scene plays from its start.
-  const std::string& mailPreviewMode() const { return mailPreviewMode_; }
-  void setMailPreviewMode(const std::string& mode);
   // The Badges section's audition: when the sample badge's effect starts, and whether a
   // preview asks to replay it.
   void setBadgeAudition(double start, bool replay);
-  // The Safari compass's samples the stage shows and the Safari pane switches.
-  SafariSamples& safariSamples() { return safariSamples_; }
   // The edited appearance changed: the previews start over on its backdrop.
   void followAppearance(bool dark);
   // The window's count of clicks on live profile rows: a new count replays the usage
   // preview of the selection from 0.
   void setSelectionReplay(int replay);
-  // A live preview's own state changed (an example, a sample, what a browser does):
+  // A live preview's own state changed (a room's part, what a live app does):
   // retimes the previews and draws them again, composing nothing.
   void followLiveChange();
   // While something has just arrived in the editor's list the card dips once and eases
@@ -145,8 +139,6 @@ class PreviewStage : public QWidget {
   void shareRequested();
   // The inspector should open `section` as its most recently opened one.
   void sectionRevealed(const QString& section);
-  // The stage's Mail picker chose the scene to play.
-  void mailPreviewPicked(const QString& mode);
 
  protected:
   bool event(QEvent* event) override;
@@ -163,13 +155,17 @@ class PreviewStage : public QWidget {
   PlaybackState playbackState() const;
   // Starts the previews over when the selection, the usage's visibility or the original
   // icon changed since the last look; the original icon also turns the example off.
-  // Another artwork source asks for the idle Mail scene.
+  // Another artwork source is told to the rooms' parts.
   void followRestarts();
   // Plays a change of the selection's reading: from its last percentage for the same
   // selection, else from 0. The example percentage only stops a running change.
   void followUsage(const std::optional<WeeklyCountdown>& countdown);
   // Starts, retimes or stops the previews' timeline for the case that applies now.
   void updateTimeline();
+  // Whether a part's animation plays on while the last section stays open.
+  bool partPlaysOn() const;
+  // Adds a room's part: its changes retime the previews, its choices show in `rows`.
+  void addPart(StagePart& part, QBoxLayout* rows);
 
   StageModel& model_;
   StageReadings& readings_;
@@ -203,14 +199,12 @@ class PreviewStage : public QWidget {
   };
   std::optional<Watched> watched_;
   int selectionReplay_ = 0;
-  std::optional<double> chromeUntil_;
   bool arriving_ = false;
   // When the card's dip began; none while it is in place.
   std::optional<double> arrivalStart_;
   // Redraws the card while it eases back.
   QTimer arrivalTimer_;
   std::optional<WaterPreviewKey> waterKey_;
-  SafariSamples safariSamples_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
   std::optional<LocalApp> app_;
@@ -218,10 +212,13 @@ class PreviewStage : public QWidget {
   StageCard* card_;
   QAbstractButton* share_;
   QLabel* hint_;
-  std::string mailPreviewMode_ = "idle";
-  double mailStarted_ = 0;
-  QWidget* mailPicker_;
-  QButtonGroup* mailButtons_;
+  // Each room's part with its row of choices and their buttons (none without a row).
+  struct Part {
+    StagePart* part;
+    QWidget* row = nullptr;
+    QButtonGroup* buttons = nullptr;
+  };
+  std::vector<Part> parts_;
   QButtonGroup* backdropButtons_;
   QCheckBox* panels_;
   QCheckBox* example_;

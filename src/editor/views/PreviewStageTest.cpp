@@ -8,12 +8,17 @@
 #include "editor/FakeStageImport.h"
 #include "editor/FakeStageModel.h"
 #include "editor/FakeStageReadings.h"
+#include "editor/MailPreviewMode.h"
 #include "editor/PreviewEditing.h"
 #include "editor/SprigEditing.h"
 #include "editor/StageGeometry.h"
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
+#include "live/ai/views/ThinkingStage.h"
 #include "live/badges/render/SampleBadge.h"
+#include "live/browsers/views/ChromeExample.h"
+#include "live/browsers/views/SafariSamples.h"
+#include "live/mail/views/MailStage.h"
 #include "platform/desktop/AppearanceStandIn.h"
 #include "platform/desktop/WallpaperStandIn.h"
 #include "testing/TestFolder.h"
@@ -69,7 +74,7 @@ class PreviewStageTest : public ::testing::Test {
     return shot;
   }
 
-  StageServices services() { return {wallpaper_, appearance_, clock_, motion_}; }
+  StageServices services() { return {wallpaper_, appearance_, clock_, motion_, {}, {}, {&thinking_}}; }
   StageModels models() { return {model_, readings_, import_}; }
 
   testing::TestFolder folder_;
@@ -81,6 +86,7 @@ class PreviewStageTest : public ::testing::Test {
   platform::AppearanceStandIn appearance_;
   platform::ManualClock clock_;
   FakeMotion motion_;
+  ThinkingStage thinking_{model_, readings_, clock_};
 };
 
 TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
@@ -327,11 +333,11 @@ TEST_F(PreviewStageTest, ThinkingReplaysOnTheDockOnlyWithoutTheExample) {
   model_.profile = true;
   clock_.set(50);
   PreviewStage stage(models(), defaults_, services());
-  stage.playThinkingPreview(false);
-  stage.playThinkingPreview(true);
+  thinking_.play(false);
+  thinking_.play(true);
   EXPECT_EQ(readings_.dockThinking, (std::vector<double>{55}));
   model_.setSample(true);
-  stage.playThinkingPreview(true);
+  thinking_.play(true);
   EXPECT_EQ(readings_.dockThinking.size(), 1U);
 }
 
@@ -355,6 +361,9 @@ TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
     return still;
   };
   clock_.set(10);
+  MailPreviewMode mode;
+  MailStage scenes(mode, clock_);
+  withMail.parts = {&scenes};
   PreviewStage stage(models(), defaults_, withMail);
   stage.resize(288, 700);
   stage.show();
@@ -369,7 +378,7 @@ TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
   EXPECT_EQ(arrival->text(), "Arrival");
   clock_.set(12);
   arrival->click();
-  EXPECT_EQ(stage.mailPreviewMode(), "arrival");
+  EXPECT_EQ(mode.mode(), "arrival");
   clock_.set(12.5);
   played.clear();
   stage.card()->grab();
@@ -411,7 +420,7 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   model_.setExample(90);
   EXPECT_TRUE(settled());
 
-  stage.playThinkingPreview();
+  thinking_.play();
   ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
   EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
   // Without a strip renderer the strip is the still frame.
@@ -465,7 +474,7 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
     PreviewStage stage(models(), defaults_, services());
     stage.resize(288, 700);
     stage.show();
-    stage.playThinkingPreview();
+    thinking_.play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.shownCase() == PreviewCase::thinkingStrip; }, 5000));
     c.change(stage);
     emit model_.changed();
@@ -477,19 +486,24 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
 // The edited appearance shows on its own backdrop, the wallpaper's too; another artwork
 // source asks for the idle Mail scene.
 TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
-  PreviewStage stage(models(), defaults_, services());
+  MailPreviewMode mode;
+  mode.setMode("fetch");
+  MailStage scenes(mode, clock_);
+  StageServices withMail = services();
+  withMail.parts = {&scenes};
+  PreviewStage stage(models(), defaults_, withMail);
   stage.setBackdrop("Wallpaper");
   stage.followAppearance(false);
   EXPECT_EQ(stage.backdrop(), "Light");
   stage.followAppearance(true);
   EXPECT_EQ(stage.backdrop(), "Dark");
-  QSignalSpy picked(&stage, &PreviewStage::mailPreviewPicked);
+  QSignalSpy picked(&mode, &MailPreviewMode::changed);
   emit model_.changed();
   EXPECT_EQ(picked.count(), 0);
   model_.currentStyle.artworkSource = ArtworkSource::custom;
   emit model_.changed();
   ASSERT_EQ(picked.count(), 1);
-  EXPECT_EQ(picked.at(0).at(0).toString(), "idle");
+  EXPECT_EQ(mode.mode(), "idle");
 }
 
 // The Chrome example turns the orb from its start: the renderer is handed the seconds since
@@ -502,11 +516,13 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
     times.push_back(t);
     return still;
   };
+  ChromeExample example(clock_, [](double, const std::function<void()>&) {});
+  withOrb.parts = {&example};
   PreviewStage stage(models(), defaults_, withOrb);
   stage.resize(288, 700);
   stage.show();
   const double now = clock_.mediaTime();
-  stage.setChromeExample(now + 1.5);
+  example.start();
   EXPECT_EQ(stage.shownCase(), PreviewCase::chromeExample);
   EXPECT_EQ(stage.tickInterval(), 1.0 / 30);
   const struct {
@@ -522,7 +538,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   }
   // A second tap a second in runs until 1.5 s after it.
   clock_.set(now + 1);
-  stage.setChromeExample(now + 2.5);
+  example.start();
   times.clear();
   stage.shownFrame();
   EXPECT_NEAR(times.at(0), 0, 1e-9);
@@ -532,7 +548,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   stage.shownFrame();
   EXPECT_DOUBLE_EQ(times.at(0), 0.35);
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
-  stage.setChromeExample(std::nullopt);
+  example.stop();
   EXPECT_NE(stage.shownCase(), PreviewCase::chromeExample);
 }
 
@@ -552,6 +568,8 @@ TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
     return frame;
   };
   withCompass.renderers.safariMoving = [](const LocalApp&, bool, bool loading) { return loading; };
+  SafariSamples samples;
+  withCompass.parts = {&samples};
   PreviewStage stage(models(), defaults_, withCompass);
   stage.resize(288, 700);
   stage.show();
@@ -559,7 +577,6 @@ TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
   EXPECT_EQ(stage.shownFrame().pixelColor(4, 4), QColor(Qt::blue));
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
 
-  SafariSamples& samples = stage.safariSamples();
   samples.setDownload(true);
   samples.setLoading(true);
   asked.clear();

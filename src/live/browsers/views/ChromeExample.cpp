@@ -5,7 +5,7 @@
 namespace kd {
 
 ChromeExample::ChromeExample(const platform::Clock& clock, Schedule schedule, QObject* parent)
-    : QObject(parent), clock_(clock), schedule_(std::move(schedule)) {}
+    : StagePart(parent), clock_(clock), schedule_(std::move(schedule)) {}
 
 void ChromeExample::start() {
   const double deadline = clock_.mediaTime() + kSeconds;

@@ -2,16 +2,15 @@
 // 1.5 s on the preview stage; a later tap runs it on to 1.5 s after that tap.
 #pragma once
 
+#include "editor/StagePart.h"
 #include "platform/MediaTime.h"
-
-#include <QObject>
 
 #include <functional>
 #include <optional>
 
 namespace kd {
 
-class ChromeExample : public QObject {
+class ChromeExample : public StagePart {
   Q_OBJECT
 
  public:
@@ -28,8 +27,10 @@ class ChromeExample : public QObject {
   // When the example ends, on the clock; none when none runs.
   std::optional<double> until() const { return until_; }
 
- signals:
-  void changed();
+  void lend(PlaybackState& state) const override {
+    state.inputs.chromeExample = until_.has_value();
+    state.chromeUntil = until_;
+  }
 
  private:
   const platform::Clock& clock_;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "artwork/controls/Binding.h"
-#include "editor/SafariSamples.h"
 #include "live/browsers/records/SafariCompass.h"
+#include "live/browsers/views/SafariSamples.h"
 
 #include <QWidget>
 

@@ -3,11 +3,11 @@
 // sections; "Restore Original Icon" turns both off.
 #pragma once
 
-#include <QObject>
+#include "editor/StagePart.h"
 
 namespace kd {
 
-class SafariSamples : public QObject {
+class SafariSamples : public StagePart {
   Q_OBJECT
 
  public:
@@ -22,8 +22,10 @@ class SafariSamples : public QObject {
     emit changed();
   }
 
- signals:
-  void changed();
+  void lend(PlaybackState& state) const override {
+    state.safariSampleDownload = download_;
+    state.safariSampleLoading = loading_;
+  }
 
  private:
   void set(bool& flag, bool on) {
