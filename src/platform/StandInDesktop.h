@@ -17,7 +17,8 @@
 //   "trusted"                Bool [false]   accessibility trust; untrusted reads fail with −25211.
 //                            While a real dock is followed (dockLayout) the program is
 //                            trusted whatever this says, since following one needs no
-//                            permission; the trees here still read as this says.
+//                            permission; the trees and event taps here still
+//                            follow this.
 //   "reduceMotion"           Bool [false]
 //   "lowPowerMode"           Bool [false]
 //   "secureInput"            Bool [false]   key events reach no tap

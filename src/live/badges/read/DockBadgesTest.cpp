@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -98,8 +99,9 @@ TEST_F(DockBadgesTest, ThreeWayResultPerApplication) {
 // three-way result, whatever the stand-in's tree says.
 TEST_F(DockBadgesTest, AFollowedDockGivesTheBadgesOfItsLayout) {
   const auto item = [](const std::string& name, std::optional<std::string> badge) {
-    return platform::DockLayoutItem{
-        .desktopId = name + ".desktop", .path = "/usr/share/applications/" + name + ".desktop", .badge = badge};
+    return platform::DockLayoutItem{.desktopId = name + ".desktop",
+                                    .path = "/usr/share/applications/" + name + ".desktop",
+                                    .badge = std::move(badge)};
   };
   platform::DockLayout dock;
   dock.pid = 700;
