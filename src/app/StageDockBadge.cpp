@@ -8,7 +8,7 @@ namespace kd {
 
 std::int64_t dockBadgeCount(const platform::DesktopServices& desktop, const std::string& path) {
   if (!desktop.trust.isTrusted()) return 0;
-  const auto counts = numericBadges(desktop.accessibility, desktop.runningApplications, {path}, QLocale());
+  const auto counts = numericBadges(desktop, {path}, QLocale());
   const auto found = counts.find(path);
   return found == counts.end() ? 0 : found->second;
 }

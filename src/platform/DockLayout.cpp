@@ -1,6 +1,15 @@
 #include "platform/DockLayout.h"
 
+#include "platform/RealDockState.h"
+#include "platform/ResolvedPath.h"
+
 namespace kd::platform {
+
+bool showsApplication(const DockLayoutItem& item, const std::string& path) {
+  const std::string id = desktopFileId(path);
+  if (!id.empty() && id == item.desktopId) return true;
+  return !item.path.empty() && resolvedPath(item.path) == resolvedPath(path);
+}
 
 void DockLayoutFeed::publish(std::optional<DockLayout> layout) {
   std::vector<std::function<void()>> subscribers;

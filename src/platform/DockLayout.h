@@ -46,6 +46,10 @@ struct DockLayoutItem {
   bool operator==(const DockLayoutItem&) const = default;
 };
 
+// Whether `item` shows the application at `path` (its bundle or desktop entry): the same
+// desktop-file id, or the same file once symbolic links are resolved.
+bool showsApplication(const DockLayoutItem& item, const std::string& path);
+
 struct DockLayout {
   // The dock's process.
   std::int32_t pid = 0;

@@ -86,41 +86,4 @@ std::string desktopFileId(std::string_view address) {
   return name.toStdString();
 }
 
-DesktopState realDockState(const DockLayout& dock) {
-  AXNode list;
-  list.set("AXRole", std::string("AXList"));
-  list.set("AXOrientation", std::string(dock.horizontal() ? "AXHorizontalOrientation" : "AXVerticalOrientation"));
-  QRectF around;
-  for (const DockLayoutItem& item : dock.items) {
-    AXNode tile;
-    tile.set("AXRole", std::string("AXDockItem"));
-    tile.set("AXSubrole", std::string("AXApplicationDockItem"));
-    tile.set("AXTitle", item.title);
-    tile.set("AXURL", QUrl::fromLocalFile(QString::fromStdString(item.path)));
-    if (item.frame && !dock.hidden) {
-      tile.set("AXFrame", *item.frame);
-      around = around.isNull() ? *item.frame : around.united(*item.frame);
-    }
-    if (item.badge) tile.set("AXStatusLabel", *item.badge);
-    list.children.push_back(std::move(tile));
-  }
-  if (!around.isNull()) list.set("AXFrame", around);
-  AXNode application;
-  application.set("AXRole", std::string("AXApplication"));
-  application.set("AXTitle", std::string("Dock"));
-  application.children.push_back(std::move(list));
-
-  DesktopState state;
-  state.trusted = true;
-  if (dock.pid <= 0) return state;
-  DesktopApplication app;
-  app.application.pid = dock.pid;
-  app.application.bundleIdentifier = std::string(kDockBundleIdentifier);
-  app.application.localizedName = "Dock";
-  app.application.activationPolicy = ActivationPolicy::prohibited;
-  app.element = std::move(application);
-  state.applications.push_back(std::move(app));
-  return state;
-}
-
 }  // namespace kd::platform

@@ -1,9 +1,8 @@
 // The user's real dock as the rest of the program reads the Dock: where a dock item
-// sits (Plank's settings and hover positions turned into tile rectangles) and, for the
-// readers of the Dock's badges, the Dock application's tree built from the items read.
+// sits (Plank's settings and hover positions turned into tile rectangles) and which
+// application it shows.
 #pragma once
 
-#include "platform/DesktopState.h"
 #include "platform/DockLayout.h"
 
 #include <QRect>
@@ -45,11 +44,5 @@ bool plausibleTileFrame(const QRectF& frame, std::span<const QRect> screens);
 // "application://org.gnome.Calculator.desktop" both give "org.gnome.Calculator.desktop");
 // empty for an address that names none.
 std::string desktopFileId(std::string_view address);
-
-// The desktop that shows `dock` as the Dock: one application "com.apple.dock" whose tree
-// holds one list of tiles ("AXTitle", "AXURL", "AXFrame", "AXStatusLabel" when badged,
-// the list's "AXOrientation" and "AXFrame" around its tiles), trusted, since following a
-// real dock needs no permission. A dock of no known process shows no Dock.
-DesktopState realDockState(const DockLayout& dock);
 
 }  // namespace kd::platform

@@ -28,7 +28,7 @@ StandInDesktop::StandInDesktop(const Clock& clock, std::function<std::optional<s
       runningApplications_(*shared_),
       input_(*shared_),
       windows_(*shared_),
-      trust_(*shared_),
+      trust_(*shared_, dockLayout_),
       motion_(*shared_),
       version_(std::move(productVersion)),
       automation_(*shared_),
@@ -83,13 +83,6 @@ bool StandInDesktop::loadFile(const std::string& path) {
   // file that cannot be read.
   const QFileInfo file(QString::fromStdString(path));
   if (!file.exists() && !file.isSymLink()) {
-    {
-      std::lock_guard lock(shared_->mutex);
-      if (shared_->standIn) {
-        shared_->standIn = DesktopState{};
-        return true;
-      }
-    }
     setState({});
     return true;
   }
@@ -100,40 +93,12 @@ bool StandInDesktop::loadFile(const std::string& path) {
     return false;
   }
   try {
-    DesktopState read =
-        parseDesktopState(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-    {
-      std::lock_guard lock(shared_->mutex);
-      if (shared_->standIn) {
-        shared_->standIn = std::move(read);
-        return true;
-      }
-    }
-    setState(std::move(read));
+    setState(parseDesktopState(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))));
     return true;
   } catch (const JsonError& e) {
     qCWarning(lcPlatform, "Refused desktop.json: %s; the last good state stays", e.what());
     return false;
   }
-}
-
-void StandInDesktop::showRealDock(std::optional<DesktopState> real) {
-  std::optional<DesktopState> back;
-  {
-    std::lock_guard lock(shared_->mutex);
-    if (real && !shared_->standIn) shared_->standIn = shared_->state;
-    if (!real) back = std::exchange(shared_->standIn, std::nullopt);
-  }
-  if (real) {
-    setState(std::move(*real));
-  } else if (back) {
-    setState(std::move(*back));
-  }
-}
-
-bool StandInDesktop::followsRealDock() const {
-  std::lock_guard lock(shared_->mutex);
-  return shared_->standIn.has_value();
 }
 
 void StandInDesktop::watchFolder(const std::string& folder) {

@@ -14,7 +14,11 @@
 // ---- desktop.json (in the stand-in system folder, read when present and on change)
 //
 // One object; every top-level key may be left out (default in brackets):
-//   "trusted"                Bool [false]   accessibility trust; untrusted reads fail with −25211
+//   "trusted"                Bool [false]   accessibility trust; untrusted reads fail with −25211.
+//                            While a real dock is followed (dockLayout) the program is
+//                            trusted whatever this says, since following one needs no
+//                            permission; the trees and event taps here still
+//                            follow this.
 //   "reduceMotion"           Bool [false]
 //   "lowPowerMode"           Bool [false]
 //   "secureInput"            Bool [false]   key events reach no tap
@@ -217,10 +221,6 @@ class StandInDesktop final {
   void postDistributedNotification(const DistributedNotification& notification);
   // Called on the subscribing thread after every change of the state.
   Subscription onStateChange(std::function<void()> changed);
-  // Shows the desktop of the user's real dock (realDockState) in place of the stand-in
-  // one; desktop.json is still read meanwhile and comes back with none.
-  void showRealDock(std::optional<DesktopState> real);
-  bool followsRealDock() const;
   // Sets what the trust's missing() says; the running program's composition knows it.
   void setMissing(std::optional<std::string> missing);
 
@@ -246,6 +246,8 @@ class StandInDesktop final {
  private:
   std::unique_ptr<StandInDesktopShared> shared_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
+  // Before the trust, which reads it.
+  DockLayoutFeed dockLayout_;
   AccessibilityStandIn accessibility_;
   RunningApplicationsStandIn runningApplications_;
   InputStateStandIn input_;
@@ -256,7 +258,6 @@ class StandInDesktop final {
   AutomationStandIn automation_;
   WorkspaceStandIn workspace_;
   DistributedNotificationsStandIn notifications_;
-  DockLayoutFeed dockLayout_;
 };
 
 // Every service of `desktop`.

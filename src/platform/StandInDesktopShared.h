@@ -94,8 +94,6 @@ struct StandInDesktopShared {
   mutable std::mutex mutex;
   DesktopState state;
   StandInTrees trees;
-  // While a real dock is shown: the stand-in state that comes back without one.
-  std::optional<DesktopState> standIn;
 
   // Messaging time-outs per element (id 0: the whole application).
   std::map<std::pair<std::int32_t, std::uint32_t>, double> timeouts;

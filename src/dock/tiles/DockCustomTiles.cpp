@@ -32,7 +32,7 @@ bool samePlayerOptions(const LocalApp& a, const LocalApp& b) { return a.playback
 
 DockCustomTiles::DockCustomTiles(const PresenterServices& services, PlayerFeeds& feeds)
     : visibility_(services.system.desktop.accessibility, services.system.desktop.runningApplications,
-                  overlayDisplays(services.overlayClock), services.system.clock),
+                  services.system.desktop.dockLayout, overlayDisplays(services.overlayClock), services.system.clock),
       tileServices_(std::make_unique<CustomTileServices>(CustomTileServices{services, feeds, visibility_})) {
   KD_ASSERT_MAIN_THREAD();
 }

@@ -434,11 +434,9 @@ TEST_F(RealDockScreenshot, ArtworkOverATint2WindowButton) {
   std::optional<QRect> button;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        const auto state = system.desktop.state();
-        for (const auto& app : state.applications) {
-          if (app.application.bundleIdentifier != platform::kDockBundleIdentifier || !app.element) continue;
-          for (const auto& tile : app.element->children.at(0).children) {
-            if (const auto* frame = std::get_if<QRectF>(tile.find("AXFrame"))) button = frame->toRect();
+        if (const auto layout = system.desktop.dockLayout().current()) {
+          for (const platform::DockLayoutItem& item : layout->items) {
+            if (item.frame) button = item.frame->toRect();
           }
         }
         return button.has_value();

@@ -111,7 +111,6 @@ RealDockFollower::~RealDockFollower() {
   readers_.waitForDone();
   if (source_ != DockSource::none) {
     desktop_.dockLayout().publish(std::nullopt);
-    desktop_.showRealDock(std::nullopt);
   }
 }
 
@@ -191,7 +190,6 @@ void RealDockFollower::received(Result result) {
 void RealDockFollower::show() {
   if (source_ == DockSource::none) {
     desktop_.dockLayout().publish(std::nullopt);
-    desktop_.showRealDock(std::nullopt);
     return;
   }
   DockLayout dock = last_.value_or(DockLayout{});
@@ -202,8 +200,6 @@ void RealDockFollower::show() {
     item.badge = badges_->badge(item.desktopId);
     if (zooming) item.frame.reset();
   }
-  // The Dock's badge readers still read the Dock's tree.
-  desktop_.showRealDock(realDockState(dock));
   desktop_.dockLayout().publish(std::move(dock));
 }
 

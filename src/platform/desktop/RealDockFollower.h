@@ -1,8 +1,7 @@
 // Follows the dock the user runs and publishes its layout to the stand-in desktop's
 // dock-layout feed, which the overlay follows: Plank while its bus name is owned, else a
 // task bar whose windows carry button geometry (running applications only), else nothing
-// real. Badges come from launcher entries. The Dock's badge readers get the same dock as
-// the Dock's tree (showRealDock); with nothing real the stand-in desktop's shows again.
+// real. Badges come from launcher entries.
 //
 // A change (Plank's "Changed" signal, a settings change, a window opened or closed, the
 // dock window moved or reshaped, the work area changed, a task-bar button moved) reads

@@ -79,22 +79,13 @@ class RealDockFollowerTest : public ::testing::Test {
     return !follower->busy();
   }
 
-  // The Dock's tiles as the presenters read them.
-  std::vector<FollowedTile> tiles() const {
+  // The dock's items as the overlay reads them.
+  std::vector<FollowedTile> tiles() {
     std::vector<FollowedTile> result;
-    StandInDesktop& standIn = const_cast<StandInDesktop&>(desktop);
-    const auto pid = standIn.runningApplications().firstPid(kDockBundleIdentifier);
-    if (!pid) return result;
-    Accessibility& ax = standIn.accessibility();
-    const AXRead lists = ax.copyAttribute(ax.applicationElement(*pid), "AXChildren");
-    for (const AXElement& list : *lists.as<std::vector<AXElement>>()) {
-      const AXRead items = ax.copyAttribute(list, "AXChildren");
-      for (const AXElement& item : *items.as<std::vector<AXElement>>()) {
-        const AXRead url = ax.copyAttribute(item, "AXURL");
-        const AXRead frame = ax.copyAttribute(item, "AXFrame");
-        result.push_back({url.as<QUrl>()->toString().toStdString(),
-                          frame.as<QRectF>() ? std::optional(*frame.as<QRectF>()) : std::nullopt});
-      }
+    const auto layout = desktop.dockLayout().current();
+    if (!layout) return result;
+    for (const DockLayoutItem& item : layout->items) {
+      result.push_back({QUrl::fromLocalFile(QString::fromStdString(item.path)).toString().toStdString(), item.frame});
     }
     return result;
   }
@@ -267,22 +258,25 @@ TEST_F(RealDockFollowerTest, ABurstOfChangesCostsOneRead) {
   }
 }
 
-TEST_F(RealDockFollowerTest, ThePlankLeavingTheBusBringsTheStandInDesktopBack) {
+// The real dock reaches the program through its layout alone: the stand-in desktop keeps
+// its own state beside it, and following needs no permission.
+TEST_F(RealDockFollowerTest, APlankIsFollowedBesideTheStandInDesktopUntilItLeaves) {
   DesktopState standIn;
   standIn.reduceMotion = true;
   desktop.setState(standIn);
   plank.items = {{entry("mail"), QGuiApplication::primaryScreen()->geometry().center()}};
   follow();
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(desktop.followsRealDock());
+  EXPECT_TRUE(desktop.dockLayout().current());
+  EXPECT_EQ(desktop.state(), standIn) << "the real dock is not shown as the stand-in's Dock";
   EXPECT_TRUE(desktop.trust().isTrusted()) << "following a real dock needs no permission";
-  EXPECT_FALSE(desktop.motion().reduceMotion());
+  EXPECT_TRUE(desktop.motion().reduceMotion());
 
   bus.service.unregisterService("net.launchpad.plank");
   ASSERT_TRUE(settled());
   EXPECT_EQ(follower->source(), DockSource::none);
-  EXPECT_FALSE(desktop.followsRealDock());
-  EXPECT_TRUE(desktop.motion().reduceMotion());
+  EXPECT_FALSE(desktop.dockLayout().current());
+  EXPECT_FALSE(desktop.trust().isTrusted());
 }
 
 }  // namespace

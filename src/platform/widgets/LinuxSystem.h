@@ -1,6 +1,6 @@
 // The System of the running program: the machine's installed applications, the
 // desktop portal's appearance, logind's wake signal, Qt's file dialogs, the machine's
-// clocks, the user's real dock (Plank, else a task bar) shown as the Dock, else the
+// clocks, the user's real dock (Plank, else a task bar) followed as the Dock, else the
 // stand-in desktop read from the stand-in system folder, shown in a window while it has
 // a Dock, and an IIO accelerometer as the motion sensor.
 #pragma once

@@ -71,6 +71,7 @@ StandInDockWindow::StandInDockWindow(StandInDesktop& desktop, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle("Dock");
   changes_ = desktop_.onStateChange([this] { refresh(); });
+  layoutChanges_ = desktop_.dockLayout().onPublish([this] { refresh(); });
   refresh();
 }
 
@@ -86,7 +87,8 @@ void StandInDockWindow::showOwnTile(StandInDockTile& tile) {
 
 void StandInDockWindow::refresh() {
   // The user's own dock is on screen already.
-  std::vector<DockShape> shapes = desktop_.followsRealDock() ? std::vector<DockShape>{} : dockShapes(desktop_.state());
+  std::vector<DockShape> shapes =
+      desktop_.dockLayout().current() ? std::vector<DockShape>{} : dockShapes(desktop_.state());
   QRectF bounds;
   for (const DockShape& s : shapes) {
     if (s.list) bounds = bounds.united(s.frame);

@@ -1,6 +1,7 @@
 // A plain window that shows the stand-in Dock: its lists and tiles drawn at their
 // accessibility frames, each tile with its title and badge, so the stand-in desktop can
-// be seen where the overlay panels sit over it. Hidden while no Dock runs.
+// be seen where the overlay panels sit over it. Hidden while no Dock runs, and while a
+// real dock is followed, which is on screen already.
 #pragma once
 
 #include "platform/DesktopState.h"
@@ -53,7 +54,7 @@ class StandInDockWindow final : public QWidget {
   StandInDesktop& desktop_;
   std::vector<DockShape> shapes_;
   QRect frame_;
-  Subscription changes_;
+  Subscription changes_, layoutChanges_;
   void tellOwnTileItsSize();
   // The tile titled kOwnTileTitle, if the Dock shows one.
   const DockShape* ownTileShape() const;

@@ -42,6 +42,12 @@ TEST(StandInDockWindow, DrawsTheDocksTilesAtTheirFramesWhileADockRuns) {
   QCoreApplication::processEvents();
   EXPECT_EQ(window.grab().toImage().pixelColor(10 + 64 - 8, 8 + 8), list);
 
+  // A real dock followed is on screen already: the stand-in's gives way meanwhile.
+  desktop.dockLayout().publish(DockLayout{.pid = 700});
+  EXPECT_FALSE(window.isVisible());
+  desktop.dockLayout().publish(std::nullopt);
+  EXPECT_TRUE(window.isVisible());
+
   // The Dock quits: the window goes.
   scene.applications.at(0).application.terminated = true;
   desktop.setState(scene);

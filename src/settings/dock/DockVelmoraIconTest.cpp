@@ -73,6 +73,7 @@ class DockVelmoraIconTest : public ::testing::Test {
   UserDefaults defaults{folder.file("defaults.json")};
   std::unique_ptr<AppIconRewards> rewards = std::make_unique<AppIconRewards>(defaults);
   ShaderVisibility visibility{standIn.desktop.accessibility(), standIn.desktop.runningApplications(),
+                              standIn.desktop.dockLayout(),
                               [] { return std::vector<QRectF>{QRectF(0, 0, 1600, 1200)}; }, standIn.clock};
   AnimationSurfaces surfaces{visibility, standIn.desktop.input(), standIn.desktop.trust()};
   AppIconArtwork artwork;

@@ -1,5 +1,6 @@
 #include "settings/views/PermissionsOverview.h"
 
+#include "platform/DockLayout.h"
 #include "settings/views/SettingsForm.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,16 @@ PermissionsOverview::PermissionsOverview(platform::DesktopServices desktop, bool
 
   rebuildCards(desktop_.trust.isTrusted(), AccessEvidence::unavailable);
   listChange_ = desktop_.runningApplications.onListChange([this] { refresh(); });
+  // A real dock followed or left changes the trust; queued, since the feed calls on the
+  // publisher's thread before the composition has said what is missing.
+  dockChange_ = desktop_.dockLayout.onPublish([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (desktop_.trust.isTrusted() != shownTrusted_) refresh();
+        },
+        Qt::QueuedConnection);
+  });
   // Access granted in the system's settings shows when the user comes back.
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) refresh();
@@ -55,6 +66,7 @@ void PermissionsOverview::showEvent(QShowEvent* event) {
 }
 
 void PermissionsOverview::rebuildCards(bool trusted, AccessEvidence automation) {
+  shownTrusted_ = trusted;
   delete accessibility_;
   delete automation_;
   const auto open = [this](const std::string& url) { desktop_.workspace.openURL(url); };

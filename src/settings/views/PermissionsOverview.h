@@ -1,6 +1,7 @@
 // The Permissions page: Accessibility and Automation as the desktop reports them, one
 // card each. It asks for nothing itself; it looks again when it is shown, when the
-// program becomes active and when an application launches or quits. Nothing polls.
+// program becomes active, when an application launches or quits and when a real dock is
+// followed or left. Nothing polls.
 #pragma once
 
 #include "artwork/controls/PermissionCard.h"
@@ -46,7 +47,8 @@ class PermissionsOverview : public QWidget {
   QVBoxLayout* cards_;
   PermissionCard* accessibility_ = nullptr;
   PermissionCard* automation_ = nullptr;
-  platform::Subscription listChange_;
+  bool shownTrusted_ = false;
+  platform::Subscription listChange_, dockChange_;
 };
 
 }  // namespace kd

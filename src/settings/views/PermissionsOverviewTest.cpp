@@ -110,6 +110,25 @@ TEST(PermissionsOverview, SaysWhatIsMissingInsteadOfOfferingAccess) {
   EXPECT_TRUE(page.accessibilityCard()->buttons().isEmpty());
 }
 
+// Following a real dock needs no permission: the card shows it allowed while one is
+// followed, and what is missing once it has gone.
+TEST(PermissionsOverview, ARealDockFollowedOrLeftRefreshesTheCard) {
+  PermissionsFixture f;
+  f.desktop.setMissing("No supported dock found.");
+  PermissionsOverview page(platform::desktopServices(f.desktop), false, [] {});
+  page.show();
+  EXPECT_EQ(page.accessibilityCard()->detail(), "No supported dock found.");
+  f.desktop.setMissing(std::nullopt);
+  f.desktop.dockLayout().publish(platform::DockLayout{.pid = 700});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page.accessibilityCard()->statusText(), "Allowed");
+  // The composition says what is missing after the dock's last layout was published.
+  f.desktop.dockLayout().publish(std::nullopt);
+  f.desktop.setMissing("No supported dock found.");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page.accessibilityCard()->detail(), "No supported dock found.");
+}
+
 // Access granted in the system's settings shows when the user comes back.
 TEST(PermissionsOverview, LooksAgainWhenTheProgramBecomesActive) {
   PermissionsFixture f;

@@ -1,11 +1,13 @@
 #include "shaders/gating/ShaderVisibility.h"
 
+#include "platform/DockLayout.h"
 #include "platform/MainThread.h"
 #include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
 namespace kd {
@@ -24,15 +26,33 @@ std::vector<QRectF> screenBounds() {
 }
 
 ShaderVisibility::ShaderVisibility(platform::Accessibility& accessibility, platform::RunningApplications& applications,
-                                   DisplayBounds displays, const platform::Clock& clock)
-    : accessibility_(accessibility), applications_(applications), displays_(std::move(displays)), clock_(clock) {}
+                                   const platform::DockLayoutFeed& dockLayout, DisplayBounds displays,
+                                   const platform::Clock& clock)
+    : accessibility_(accessibility),
+      applications_(applications),
+      dockLayout_(dockLayout),
+      displays_(std::move(displays)),
+      clock_(clock) {}
 
 ShaderVisibility::State ShaderVisibility::read() {
   KD_ASSERT_MAIN_THREAD();
   const double now = clock_.mediaTime();
   if (now - lastRead_ < 0.002) return state_;
   lastRead_ = now;
-  state_ = {};
+  // The switcher is the stand-in's alone; a followed real dock is the Dock.
+  state_ = readTree();
+  if (const auto layout = dockLayout_.current()) {
+    const std::vector<QRectF> displays = displays_();
+    state_.dock = !layout->hidden && std::ranges::any_of(layout->items, [&](const platform::DockLayoutItem& item) {
+      return item.frame &&
+             std::ranges::any_of(displays, [&](const QRectF& d) { return d.contains(item.frame->center()); });
+    });
+  }
+  return state_;
+}
+
+ShaderVisibility::State ShaderVisibility::readTree() {
+  State state;
 
   // A Dock that quit or restarted has left the list; the new one has a new tree.
   const std::vector<platform::RunningApplication> running = applications_.applications();
@@ -49,11 +69,11 @@ ShaderVisibility::State ShaderVisibility::read() {
       break;
     }
   }
-  if (!root_) return state_;
+  if (!root_) return state;
 
   const platform::AXRead children = accessibility_.copyAttribute(*root_, "AXChildren");
   const auto* elements = children.as<std::vector<platform::AXElement>>();
-  if (!elements) return state_;
+  if (!elements) return state;
   const std::vector<QRectF> displays = displays_();
   for (const platform::AXElement& child : *elements) {
     const platform::AXRead frame = accessibility_.copyAttribute(child, "AXFrame");
@@ -63,13 +83,13 @@ ShaderVisibility::State ShaderVisibility::read() {
     if (std::none_of(displays.begin(), displays.end(), [&](const QRectF& d) { return d.contains(centre); })) continue;
     const platform::AXRead subrole = accessibility_.copyAttribute(child, "AXSubrole");
     if (const std::string* s = subrole.as<std::string>(); s && *s == "AXProcessSwitcherList") {
-      state_.switcher = true;
+      state.switcher = true;
       continue;
     }
     const platform::AXRead role = accessibility_.copyAttribute(child, "AXRole");
-    if (const std::string* r = role.as<std::string>(); r && *r == "AXList") state_.dock = true;
+    if (const std::string* r = role.as<std::string>(); r && *r == "AXList") state.dock = true;
   }
-  return state_;
+  return state;
 }
 
 AnimationSurfaces::AnimationSurfaces(ShaderVisibility& visibility, platform::InputState& input,

@@ -1,5 +1,6 @@
 // Whether the Dock's tile list and the app switcher are on screen, read from the Dock's
-// accessibility tree, and whether any surface the program animates on may be visible.
+// accessibility tree (the Dock from the real dock's layout while one is followed), and
+// whether any surface the program animates on may be visible.
 // Both are pulled on demand and cached by time, so every panel of one display frame
 // shares one read. Main thread only.
 #pragma once
@@ -19,6 +20,10 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
+namespace kd::platform {
+class DockLayoutFeed;
+}  // namespace kd::platform
 
 namespace kd {
 
@@ -42,20 +47,25 @@ class ShaderVisibility {
     bool operator==(const State&) const = default;
   };
 
+  // `dockLayout` must outlive the object.
   ShaderVisibility(platform::Accessibility& accessibility, platform::RunningApplications& applications,
-                   DisplayBounds displays, const platform::Clock& clock);
+                   const platform::DockLayoutFeed& dockLayout, DisplayBounds displays, const platform::Clock& clock);
 
   // The state now; within 2 ms of the last read, that read's state without asking the
   // Dock again. A list counts as on screen when its frame's centre lies on a display, so
-  // an auto-hidden Dock reads as hidden. (false, false) when no Dock runs or its tree
-  // cannot be read.
+  // an auto-hidden Dock reads as hidden; a followed real dock while it has not hidden and
+  // the centre of one of its items lies on a display. (false, false) when no Dock runs
+  // or its tree cannot be read.
   State read();
   // Whether the last read found a Dock process, trusted or not.
   bool dockRuns() const { return dockPid_.has_value(); }
 
  private:
+  State readTree();
+
   platform::Accessibility& accessibility_;
   platform::RunningApplications& applications_;
+  const platform::DockLayoutFeed& dockLayout_;
   DisplayBounds displays_;
   const platform::Clock& clock_;
   std::optional<std::int32_t> dockPid_;

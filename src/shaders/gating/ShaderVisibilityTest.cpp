@@ -33,16 +33,28 @@ class ShaderVisibilityTest : public ::testing::Test {
 
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::optional<std::string>("26.1"); }};
-  ShaderVisibility visibility{desktop.accessibility(), desktop.runningApplications(),
+  ShaderVisibility visibility{desktop.accessibility(), desktop.runningApplications(), desktop.dockLayout(),
                               [] { return std::vector<QRectF>{kScreen}; }, clock};
 };
+
+// A followed real dock with one item at `frame`.
+platform::DockLayout realDock(std::optional<QRectF> frame, bool hidden = false) {
+  platform::DockLayout dock;
+  dock.pid = 700;
+  dock.hidden = hidden;
+  dock.items = {{.desktopId = "mail.desktop", .path = "/usr/share/applications/mail.desktop", .frame = frame}};
+  return dock;
+}
 
 TEST_F(ShaderVisibilityTest, ListsCountWhenTheirCentreIsOnADisplay) {
   struct Case {
     const char* name;
     std::function<void(DesktopState&)> change;
     State expected;
+    // A real dock followed instead of the tree's Dock.
+    std::optional<platform::DockLayout> followed = std::nullopt;
   };
+  const auto hideTreeDock = [](DesktopState& s) { dockList(s).set("AXFrame", QRectF(0, 1080, 400, 80)); };
   const Case cases[] = {
       {"the Dock's list", [](DesktopState&) {}, {true, false}},
       // Auto-hidden, the list slides below the screen's bottom edge.
@@ -63,12 +75,28 @@ TEST_F(ShaderVisibilityTest, ListsCountWhenTheirCentreIsOnADisplay) {
       {"a list without a frame", [](DesktopState& s) { dockList(s).attributes.clear(); }, {false, false}},
       {"no Dock running", [](DesktopState& s) { s.applications.erase(s.applications.begin()); }, {false, false}},
       {"not trusted", [](DesktopState& s) { s.trusted = false; }, {false, false}},
+      {"a followed dock", hideTreeDock, {true, false}, realDock(QRectF(900, 1000, 64, 64))},
+      {"a followed dock that hid", [](DesktopState&) {}, {false, false}, realDock(QRectF(900, 1000, 64, 64), true)},
+      {"a followed dock off every display", [](DesktopState&) {}, {false, false}, realDock(QRectF(900, 1100, 64, 64))},
+      {"a followed dock without a place", [](DesktopState&) {}, {false, false}, realDock(std::nullopt)},
+      {"a followed dock and no Dock in the tree",
+       [](DesktopState& s) { s.applications.erase(s.applications.begin()); },
+       {true, false},
+       realDock(QRectF(900, 1000, 64, 64))},
+      {"the switcher over a followed dock",
+       [&](DesktopState& s) {
+         hideTreeDock(s);
+         s.applications.at(0).element->children.push_back(switcherList(QRectF(600, 400, 700, 200)));
+       },
+       {true, true},
+       realDock(QRectF(900, 1000, 64, 64))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DesktopState s = scene();
     c.change(s);
     desktop.setState(s);
+    desktop.dockLayout().publish(c.followed);
     clock.advance(1);
     EXPECT_EQ(visibility.read(), c.expected);
   }
@@ -98,7 +126,7 @@ TEST_F(ShaderVisibilityTest, ScreensAreMeasuredFromThePrimaryScreenLikeTheDocksF
     SCOPED_TRACE(c.name);
     const QPoint primaryTopLeft = c.screens.back().topLeft();
     ShaderVisibility layout(
-        desktop.accessibility(), desktop.runningApplications(),
+        desktop.accessibility(), desktop.runningApplications(), desktop.dockLayout(),
         [&] { return boundsFromPrimaryScreen(c.screens, primaryTopLeft); }, clock);
     DesktopState s = scene();
     dockList(s).set("AXFrame", c.dock);
@@ -164,6 +192,16 @@ TEST_F(ShaderVisibilityTest, AnimationSurfacesFollowCommandTrustAndTheDock) {
   desktop.setState(hidden);
   clock.advance(1);
   EXPECT_TRUE(surfaces.animationSurfaceVisible(now += 1));
+
+  // A followed real dock needs no trust: it is seen as its layout says.
+  desktop.dockLayout().publish(realDock(QRectF(900, 1000, 64, 64), true));
+  clock.advance(1);
+  EXPECT_FALSE(surfaces.animationSurfaceVisible(now += 1));
+  desktop.dockLayout().publish(realDock(QRectF(900, 1000, 64, 64)));
+  clock.advance(1);
+  EXPECT_TRUE(surfaces.animationSurfaceVisible(now += 1));
+  desktop.dockLayout().publish(std::nullopt);
+
   hidden.applications.clear();
   hidden.frontmost.reset();
   desktop.setState(hidden);

@@ -1,8 +1,8 @@
 #include "live/badges/read/DockBadges.h"
 
-#include "platform/Accessibility.h"
+#include "platform/DesktopServices.h"
+#include "platform/DockLayout.h"
 #include "platform/ResolvedPath.h"
-#include "platform/RunningApplications.h"
 
 #include <QString>
 
@@ -24,6 +24,26 @@ std::vector<AXElement> children(platform::Accessibility& accessibility, const AX
   const AXRead read = accessibility.copyAttribute(element, "AXChildren");
   const auto* list = read.as<std::vector<AXElement>>();
   return list ? *list : std::vector<AXElement>{};
+}
+
+// Takes the badge `label` ("" for none) of a tile of `path`: a later tile of the same
+// application overrides a number, and one that reads as nothing keeps it.
+void takeDockBadge(std::map<std::string, std::int64_t>& badges, const std::string& path, const std::string& label,
+                   const QLocale& locale) {
+  const BadgeLabel read = readBadgeLabel(label, locale);
+  if (read.kind == BadgeLabel::Kind::count) badges[path] = read.count;
+  if (read.kind == BadgeLabel::Kind::removeEntry) badges.erase(path);
+}
+
+std::map<std::string, std::int64_t> layoutBadges(const platform::DockLayout& layout, const std::set<std::string>& paths,
+                                                 const QLocale& locale) {
+  std::map<std::string, std::int64_t> badges;
+  for (const platform::DockLayoutItem& item : layout.items) {
+    for (const std::string& path : paths) {
+      if (platform::showsApplication(item, path)) takeDockBadge(badges, path, item.badge.value_or(""), locale);
+    }
+  }
+  return badges;
 }
 
 }  // namespace
@@ -51,12 +71,13 @@ BadgeLabel readBadgeLabel(const std::string& label, const QLocale& locale) {
   return {BadgeLabel::Kind::count, count};
 }
 
-std::map<std::string, std::int64_t> numericBadges(platform::Accessibility& accessibility,
-                                                  const platform::RunningApplications& running,
+std::map<std::string, std::int64_t> numericBadges(const platform::DesktopServices& desktop,
                                                   const std::set<std::string>& paths, const QLocale& locale) {
+  if (const auto layout = desktop.dockLayout.current()) return layoutBadges(*layout, paths, locale);
   std::map<std::string, std::int64_t> badges;
-  const auto dock = running.firstPid(platform::kDockBundleIdentifier);
+  const auto dock = desktop.runningApplications.firstPid(platform::kDockBundleIdentifier);
   if (!dock) return badges;
+  platform::Accessibility& accessibility = desktop.accessibility;
   const AXElement application = accessibility.applicationElement(*dock);
   accessibility.setMessagingTimeout(application, kDockTimeout);
   for (const AXElement& list : children(accessibility, application)) {
@@ -70,14 +91,10 @@ std::map<std::string, std::int64_t> numericBadges(platform::Accessibility& acces
       if (!paths.contains(path)) continue;
       const AXRead status = accessibility.copyAttribute(item, "AXStatusLabel");
       if (status.error == AXError::attributeUnsupported || status.error == AXError::noValue) {
-        badges[path] = 0;
-        continue;
+        takeDockBadge(badges, path, "", locale);
+      } else if (const auto* label = status.as<std::string>()) {
+        takeDockBadge(badges, path, *label, locale);
       }
-      const auto* label = status.as<std::string>();
-      if (!label) continue;
-      const BadgeLabel read = readBadgeLabel(*label, locale);
-      if (read.kind == BadgeLabel::Kind::count) badges[path] = read.count;
-      if (read.kind == BadgeLabel::Kind::removeEntry) badges.erase(path);
     }
   }
   return badges;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -60,8 +61,7 @@ class DockBadgesTest : public ::testing::Test {
  protected:
   std::map<std::string, std::int64_t> read(const std::string& scene, const std::set<std::string>& paths) {
     desktop.setState(platform::parseDesktopState(scene));
-    return numericBadges(desktop.accessibility(), desktop.runningApplications(), paths,
-                         QLocale(QLocale::English, QLocale::UnitedStates));
+    return numericBadges(platform::desktopServices(desktop), paths, QLocale(QLocale::English, QLocale::UnitedStates));
   }
 
   platform::ManualClock clock;
@@ -93,6 +93,50 @@ TEST_F(DockBadgesTest, ThreeWayResultPerApplication) {
   // (ten: the broken tile fails its URL read already).
   EXPECT_EQ(desktop.readCount("AXStatusLabel"), 10u);
   EXPECT_EQ(desktop.readCount("AXChildren"), 2u);
+}
+
+// A followed real dock gives its items' badges by desktop-file id or by file, the same
+// three-way result, whatever the stand-in's tree says.
+TEST_F(DockBadgesTest, AFollowedDockGivesTheBadgesOfItsLayout) {
+  const auto item = [](const std::string& name, std::optional<std::string> badge) {
+    return platform::DockLayoutItem{.desktopId = name + ".desktop",
+                                    .path = "/usr/share/applications/" + name + ".desktop",
+                                    .badge = std::move(badge)};
+  };
+  platform::DockLayout dock;
+  dock.pid = 700;
+  dock.items = {item("three", "3"),          item("grouped", "1,024"),
+                item("plain", std::nullopt), item("blank", ""),
+                item("plus", "99+"),         item("lone", ","),
+                item("twice", "2"),          item("twice", "5"),
+                item("twice", "!"),          {.path = "/Applications/Bundle.app/", .badge = "4"}};
+  desktop.dockLayout().publish(dock);
+  const std::string local = "/home/someone/.local/share/applications/";
+  const std::set<std::string> paths = {local + "three.desktop",
+                                       "/usr/share/applications/grouped.desktop",
+                                       "/usr/share/applications/plain.desktop",
+                                       "/usr/share/applications/blank.desktop",
+                                       "/usr/share/applications/plus.desktop",
+                                       "/usr/share/applications/lone.desktop",
+                                       "/usr/share/applications/twice.desktop",
+                                       "/usr/share/applications/absent.desktop",
+                                       "/Applications/Bundle.app",
+                                       "/Applications/Three.app"};
+  const std::map<std::string, std::int64_t> expected = {
+      {local + "three.desktop", 3},
+      {"/usr/share/applications/grouped.desktop", 1024},
+      {"/usr/share/applications/plain.desktop", 0},
+      {"/usr/share/applications/blank.desktop", 0},
+      {"/usr/share/applications/twice.desktop", 5},
+      {"/Applications/Bundle.app", 4},
+  };
+  desktop.resetReadCounts();
+  EXPECT_EQ(read(dockScene(tile("Three", R"("AXStatusLabel": "3")")), paths), expected);
+  EXPECT_EQ(desktop.readCount(), 0u) << "the stand-in's tree is not read";
+
+  desktop.dockLayout().publish(std::nullopt);
+  EXPECT_EQ(read(dockScene(tile("Three", R"("AXStatusLabel": "3")")), paths),
+            (std::map<std::string, std::int64_t>{{"/Applications/Three.app", 3}}));
 }
 
 TEST_F(DockBadgesTest, NoDockOrNoTrustGivesNothing) {

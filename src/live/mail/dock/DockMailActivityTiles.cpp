@@ -265,8 +265,7 @@ void DockMailActivityTiles::read() {
     std::map<std::string, std::int64_t> counts;
     MailSample sample;
     if (desktop.trust.isTrusted()) {
-      counts = numericBadges(desktop.accessibility, desktop.runningApplications,
-                             std::set<std::string>(keys.begin(), keys.end()), locale);
+      counts = numericBadges(desktop, std::set<std::string>(keys.begin(), keys.end()), locale);
       if (mail) sample = MailSample::read({desktop.accessibility, desktop.runningApplications, desktop.input, places});
     }
     QMetaObject::invokeMethod(

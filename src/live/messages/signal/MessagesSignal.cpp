@@ -1,10 +1,12 @@
 #include "live/messages/signal/MessagesSignal.h"
 
 #include "platform/AppBundle.h"
+#include "platform/DockLayout.h"
 
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -37,6 +39,16 @@ bool fillsTemplate(std::string_view text, std::string_view pattern, std::string_
   const std::string_view before = pattern.substr(0, at);
   const std::string_view after = pattern.substr(at + placeholder.size());
   return text.size() > before.size() + after.size() && text.starts_with(before) && text.ends_with(after);
+}
+
+// The count a badge's `text` shows: 0 for none; nothing for a text that is no number.
+std::optional<long long> unreadCount(const std::string& text) {
+  if (text.empty()) return 0;
+  // The badge as the user's locale writes numbers, grouping separators and all.
+  bool ok = false;
+  const double number = QLocale().toDouble(QString::fromStdString(text), &ok);
+  if (!ok || !std::isfinite(number) || std::abs(number) > 1e15) return std::nullopt;
+  return static_cast<long long>(number);
 }
 
 }  // namespace
@@ -120,6 +132,13 @@ bool MessagesSignal::matches(std::string_view description) const {
 
 std::optional<long long> MessagesSignal::unreadBadge() const {
   if (!desktop_.trust.isTrusted()) return std::nullopt;
+  if (const auto layout = desktop_.dockLayout.current()) {
+    const auto tile = std::ranges::find_if(layout->items, [&](const platform::DockLayoutItem& item) {
+      return platform::showsApplication(item, messagesPath_);
+    });
+    if (tile == layout->items.end()) return std::nullopt;
+    return unreadCount(tile->badge.value_or(""));
+  }
   const auto dockPid = desktop_.runningApplications.firstPid(platform::kDockBundleIdentifier);
   if (!dockPid) return std::nullopt;
   platform::Accessibility& ax = desktop_.accessibility;
@@ -139,13 +158,7 @@ std::optional<long long> MessagesSignal::unreadBadge() const {
       const platform::AXRead label = ax.copyAttribute(tile, "AXStatusLabel");
       if (label.error == AXError::noValue) return 0;
       const auto* text = label.as<std::string>();
-      if (!text) return std::nullopt;
-      if (text->empty()) return 0;
-      // The badge as the user's locale writes numbers, grouping separators and all.
-      bool ok = false;
-      const double number = QLocale().toDouble(QString::fromStdString(*text), &ok);
-      if (!ok || !std::isfinite(number) || std::abs(number) > 1e15) return std::nullopt;
-      return static_cast<long long>(number);
+      return text ? unreadCount(*text) : std::nullopt;
     }
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 // What the Messages live icon follows in Messages: whether someone is typing in the
-// open conversation and the unread count on Messages' Dock tile. Both are read from
-// the accessibility trees on demand; each read blocks for up to the messaging timeout
+// open conversation and the unread count on Messages' Dock tile. Both are read on
+// demand from the accessibility trees, the count from the real dock's layout while one
+// is followed; each read blocks for up to the messaging timeout
 // per request, so it belongs on a worker thread, never the main one.
 //
 // The rows of a conversation are other people's messages: their descriptions are only

@@ -206,6 +206,30 @@ TEST_F(MessagesSignalTest, ReadsTheUnreadCountOnMessagesTile) {
   withoutTile.applications.at(0).element->children.at(0).children.pop_back();
   desktop.setState(withoutTile);
   EXPECT_EQ(badge(), std::nullopt);
+
+  // A followed real dock: its item of Messages, whatever the stand-in's tree says.
+  desktop.setState(scene(std::nullopt, std::string("9")));
+  const struct {
+    const char* what;
+    std::optional<std::string> badge;
+    std::string path;
+    std::optional<long long> expected;
+  } followed[] = {
+      {"a number", "3", messagesPath() + "/", 3},
+      {"no badge", std::nullopt, messagesPath(), 0},
+      {"an empty badge", "", messagesPath(), 0},
+      {"grouping separators", "1,234", messagesPath(), 1234},
+      {"not a number", "\u2022", messagesPath(), std::nullopt},
+      {"another application's item", "3", folder.file("Applications/Messages.app"), std::nullopt},
+  };
+  for (const auto& c : followed) {
+    platform::DockLayout dock;
+    dock.pid = 700;
+    dock.items = {{.path = "/usr/share/applications/safari.desktop", .badge = "7"}, {.path = c.path, .badge = c.badge}};
+    desktop.dockLayout().publish(dock);
+    EXPECT_EQ(badge(), c.expected) << "followed: " << c.what;
+  }
+  desktop.dockLayout().publish(std::nullopt);
 }
 
 TEST(UnreadChange, OnlyARiseFromAKnownCountIsAnArrival) {
