@@ -180,7 +180,7 @@ bool DockAssistantTile::transitionRunning() const {
 QImage DockAssistantTile::rawFrame() const {
   const double now = services_.system.clock.mediaTime();
   if (transitionRunning()) return transition_->frame(now - transitionStart_);
-  if (frames_) return stripCell(*frames_, now);
+  if (frames_) return frames_->liveFrame(now);
   return still_;
 }
 
@@ -228,7 +228,7 @@ void DockAssistantTile::drawInto(Surface& surface) {
         // The gesture in which the switcher first shows the strip draws it frame by frame.
         if (switcher && panel.isVisible()) firstVisibleOpening_ = opening;
         view.play(nullptr);
-        view.setImage(stripCell(*frames_, services_.system.clock.mediaTime()));
+        view.setImage(frames_->liveFrame(services_.system.clock.mediaTime()));
         changed = played = true;
       } else {
         usesCompositor_ = true;
