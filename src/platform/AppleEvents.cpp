@@ -48,8 +48,9 @@ class Descriptor {
   int fd_;
 };
 
+// Rounded up: a wait cut down to whole milliseconds would end before the deadline.
 int remainingMs(SteadyClock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
   return left < 0 ? 0 : int(std::min<long long>(left, INT32_MAX));
 }
 

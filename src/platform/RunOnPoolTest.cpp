@@ -7,13 +7,15 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace kd::platform {
 namespace {
 
-// The receiver goes at each moment a window may close while its work runs: the result
-// reaches only a receiver still there, and always on the main thread.
-TEST(RunOnPool, TheResultReachesOnlyAReceiverStillThereOnTheMainThread) {
+// The owner, a main-thread object or the holder of a life token, goes at each moment a
+// window may close while its work runs: the result reaches only an owner still there, and
+// always on the main thread.
+TEST(RunOnPool, TheResultReachesOnlyAnOwnerStillThereOnTheMainThread) {
   enum class Gone { never, whileWorking, beforeDelivery };
   const struct {
     const char* name;
@@ -22,34 +24,44 @@ TEST(RunOnPool, TheResultReachesOnlyAReceiverStillThereOnTheMainThread) {
                {"gone while working", Gone::whileWorking},
                {"gone before delivery", Gone::beforeDelivery}};
   QThread* const mainThread = QCoreApplication::instance()->thread();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto receiver = std::make_unique<QObject>();
-    std::promise<void> release;
-    QThread* workThread = nullptr;
-    QThread* doneThread = nullptr;
-    std::optional<int> result;
-    runOnPool(
-        receiver.get(),
-        [&workThread, released = release.get_future().share()] {
-          workThread = QThread::currentThread();
-          released.wait();
-          return 42;
-        },
-        [&](int value) {
-          doneThread = QThread::currentThread();
-          result = value;
-        });
-    if (c.gone == Gone::whileWorking) receiver.reset();
-    release.set_value();
-    // The work has ended and its result is posted.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-    if (c.gone == Gone::beforeDelivery) receiver.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(result, c.gone == Gone::never ? std::optional(42) : std::nullopt);
-    EXPECT_NE(workThread, mainThread);
-    if (result) {
-      EXPECT_EQ(doneThread, mainThread);
+  for (const bool byToken : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(byToken ? "life token, " : "receiver, ") + c.name);
+      auto receiver = std::make_unique<QObject>();
+      auto life = std::make_shared<int>();
+      const auto ownerGoes = [&] {
+        receiver.reset();
+        life.reset();
+      };
+      std::promise<void> release;
+      QThread* workThread = nullptr;
+      QThread* doneThread = nullptr;
+      std::optional<int> result;
+      auto work = [&workThread, released = release.get_future().share()] {
+        workThread = QThread::currentThread();
+        released.wait();
+        return 42;
+      };
+      auto done = [&](int value) {
+        doneThread = QThread::currentThread();
+        result = value;
+      };
+      if (byToken) {
+        runOnPool(*QThreadPool::globalInstance(), life, work, done);
+      } else {
+        runOnPool(receiver.get(), work, done);
+      }
+      if (c.gone == Gone::whileWorking) ownerGoes();
+      release.set_value();
+      // The work has ended and its result is posted.
+      ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+      if (c.gone == Gone::beforeDelivery) ownerGoes();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(result, c.gone == Gone::never ? std::optional(42) : std::nullopt);
+      EXPECT_NE(workThread, mainThread);
+      if (result) {
+        EXPECT_EQ(doneThread, mainThread);
+      }
     }
   }
 }

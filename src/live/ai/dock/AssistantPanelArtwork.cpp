@@ -9,11 +9,6 @@
 
 namespace kd {
 
-QImage stripCell(const ThinkingStrip& strip, double time) {
-  if (strip.frameCount <= 0 || strip.side <= 0) return {};
-  return strip.nativeFrame(strip.liveIndex(time));
-}
-
 void AssistantPanelArtwork::paint(QPainter& painter, const QRectF& rect) {
   KD_ASSERT_MAIN_THREAD();
   const QImage shown = currentImage();
@@ -38,12 +33,12 @@ void AssistantPanelArtwork::play(std::shared_ptr<const ThinkingStrip> strip) { p
 void AssistantPanelArtwork::showFirstFrame(const ThinkingStrip& strip, std::uint64_t opening) {
   KD_ASSERT_MAIN_THREAD();
   playing_.reset();
-  image_ = stripCell(strip, clock_.mediaTime());
+  image_ = strip.liveFrame(clock_.mediaTime());
   openingShown_ = opening;
 }
 
 QImage AssistantPanelArtwork::currentImage() const {
-  return playing_ ? stripCell(*playing_, clock_.mediaTime()) : image_;
+  return playing_ ? playing_->liveFrame(clock_.mediaTime()) : image_;
 }
 
 }  // namespace kd

@@ -15,9 +15,6 @@
 
 namespace kd {
 
-// The cell of `strip` shown at `time` in its cycle; null for an empty strip.
-QImage stripCell(const ThinkingStrip& strip, double time);
-
 class AssistantPanelArtwork final : public dock::PanelArtwork {
  public:
   explicit AssistantPanelArtwork(const platform::Clock& clock) : clock_(clock) {}

@@ -10,10 +10,10 @@
 #include "live/ai/dock/AssistantPanelArtwork.h"
 #include "live/ai/dock/AssistantTileSurface.h"
 #include "live/ai/dock/DockAssistantTile.h"
-#include "live/ai/dock/OffMainThread.h"
 #include "live/ai/dock/StripCache.h"
 #include "live/ai/live/AssistantApp.h"
 #include "live/ai/live/AssistantTileStore.h"
+#include "platform/RunOnPool.h"
 #include "platform/desktop/System.h"
 
 #include <QCursor>
@@ -144,13 +144,14 @@ void DockAssistantTile::updateFrames(const LiveProfile& profile, bool responding
     return render ? render(base, labelStyle, percent, thinking, product, tilt, drawnCountdown, kLiveStripSide, stop)
                   : std::optional<ThinkingStrip>();
   };
-  offMainThread(*QThreadPool::globalInstance(), life_, std::move(work),
-                [this, pid, state, stop](std::optional<ThinkingStrip> strip) {
-                  // A strip for a process, profile or style that moved on meanwhile is dropped, and
-                  // a stopped one is none.
-                  if (!stop.stop_requested() && stillCurrent(pid, state.style)) showStrip(std::move(strip), state);
-                  endPass();
-                });
+  platform::runOnPool(*QThreadPool::globalInstance(), life_, std::move(work),
+                      [this, pid, state, stop](std::optional<ThinkingStrip> strip) {
+                        // A strip for a process, profile or style that moved on meanwhile is dropped, and
+                        // a stopped one is none.
+                        if (!stop.stop_requested() && stillCurrent(pid, state.style))
+                          showStrip(std::move(strip), state);
+                        endPass();
+                      });
 }
 
 bool DockAssistantTile::stillCurrent(pid_t pid, const Style& style) const {
@@ -179,7 +180,7 @@ bool DockAssistantTile::transitionRunning() const {
 QImage DockAssistantTile::rawFrame() const {
   const double now = services_.system.clock.mediaTime();
   if (transitionRunning()) return transition_->frame(now - transitionStart_);
-  if (frames_) return stripCell(*frames_, now);
+  if (frames_) return frames_->liveFrame(now);
   return still_;
 }
 
@@ -227,7 +228,7 @@ void DockAssistantTile::drawInto(Surface& surface) {
         // The gesture in which the switcher first shows the strip draws it frame by frame.
         if (switcher && panel.isVisible()) firstVisibleOpening_ = opening;
         view.play(nullptr);
-        view.setImage(stripCell(*frames_, services_.system.clock.mediaTime()));
+        view.setImage(frames_->liveFrame(services_.system.clock.mediaTime()));
         changed = played = true;
       } else {
         usesCompositor_ = true;

@@ -12,7 +12,6 @@
 #include "finish/UsageTransition.h"
 #include "live/ai/dock/AssistantPanelArtwork.h"
 #include "live/ai/dock/AssistantTileSurface.h"
-#include "live/ai/dock/OffMainThread.h"
 #include "live/ai/dock/SensorClients.h"
 #include "live/ai/dock/StripCache.h"
 #include "live/ai/live/AssistantApp.h"
@@ -22,6 +21,7 @@
 #include "live/ai/product/ThinkingPulse.h"
 #include "platform/MainThread.h"
 #include "platform/ReaderPools.h"
+#include "platform/RunOnPool.h"
 #include "platform/desktop/System.h"
 
 #include <QCoreApplication>
@@ -110,7 +110,7 @@ void DockAssistantTile::poll() {
   const ActivityQuestion question{
       .product = product_, .pulse = pulse(), .clients = {pid}, .codexHome = codexHome_, .pid = pid};
   // Accessibility walks and /proc scans: blocking readers.
-  offMainThread(
+  platform::runOnPool(
       services_.system.readers.blockingReaders(), life_,
       [detect = parts_.detect, question] {
         ActivityAnswer answer = detect ? detect(question) : ActivityAnswer{};

@@ -1,7 +1,5 @@
 #include "live/ai/strip/ThinkingStrip.h"
 
-#include "platform/MediaTime.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +25,9 @@ int ThinkingStrip::liveIndex(double uptime) const {
   return std::clamp(k, 0, frameCount - 1);
 }
 
-QImage ThinkingStrip::currentLiveFrame(const platform::Clock& clock) const {
-  return nativeFrame(liveIndex(clock.mediaTime()));
+QImage ThinkingStrip::liveFrame(double uptime) const {
+  if (frameCount <= 0 || side <= 0) return {};
+  return nativeFrame(liveIndex(uptime));
 }
 
 StripGeometry stripGeometry(ThinkingStrip::Surface surface, bool water) {

@@ -10,10 +10,6 @@
 
 namespace kd {
 
-namespace platform {
-class Clock;
-}
-
 struct ThinkingStrip {
   // The side of one frame in pixels.
   enum class Surface { gallery = 144, live = 384, editor = 512 };
@@ -38,8 +34,8 @@ struct ThinkingStrip {
   // The cell shown at `uptime` seconds: trunc(frameCount × fmod(uptime, 2) / 2), so every
   // player of a strip is at the same phase; 0 for a non-finite time or an empty strip.
   int liveIndex(double uptime) const;
-  // The cell shown now on the clock's monotonic uptime.
-  QImage currentLiveFrame(const platform::Clock& clock) const;
+  // Cell liveIndex(uptime) cropped from the sheet; null for an empty strip.
+  QImage liveFrame(double uptime) const;
 };
 
 // The layout of a surface's sheet: water mode doubles the live surface's frames.

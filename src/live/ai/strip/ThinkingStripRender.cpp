@@ -4,12 +4,9 @@
 #include "artwork/compositor/IconCanvas.h"
 #include "artwork/compositor/MaskKernels.h"
 #include "live/ai/strip/ThinkingPasses.h"
+#include "platform/RunOnPool.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <QObject>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <sys/mman.h>
 
@@ -192,21 +189,16 @@ std::stop_source startThinkingStrip(QObject* receiver, StripRequest request, Str
   }
   // The tracer and the water read the base at a fixed working size.
   request.base = onSquare(request.base, 512);
-  QThreadPool::globalInstance()->start([receiver = QPointer<QObject>(receiver), request = std::move(request),
-                                        water = std::move(water), done = std::move(done),
-                                        stop = source.get_token()]() mutable {
-    std::optional<ThinkingStrip> strip =
-        renderThinkingStrip(request.base, request.style, request.used, request.thinking, request.product,
-                            request.waterTilt, request.countdown, request.surface, water, stop);
-    if (stop.stop_requested()) return;
-    // Posted to the application, which outlives the receiver; the receiver is asked there.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [receiver = std::move(receiver), done = std::move(done), strip = std::move(strip), stop] {
-          if (receiver && !stop.stop_requested()) done(strip);
-        },
-        Qt::QueuedConnection);
-  });
+  const std::stop_token stop = source.get_token();
+  platform::runOnPool(
+      receiver,
+      [request = std::move(request), water = std::move(water), stop] {
+        return renderThinkingStrip(request.base, request.style, request.used, request.thinking, request.product,
+                                   request.waterTilt, request.countdown, request.surface, water, stop);
+      },
+      [done = std::move(done), stop](std::optional<ThinkingStrip> strip) {
+        if (!stop.stop_requested()) done(std::move(strip));
+      });
   return source;
 }
 

@@ -1,7 +1,5 @@
 #include "live/ai/strip/ThinkingStrip.h"
 
-#include "platform/MediaTime.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,12 +89,13 @@ TEST(ThinkingStrip, LiveCellFollowsTheUptimeWithATwoSecondCycle) {
                         {-0.5, 0},
                         {std::numeric_limits<double>::quiet_NaN(), 0},
                         {std::numeric_limits<double>::infinity(), 0}};
-  platform::ManualClock clock;
   for (const Case& c : cases) {
     EXPECT_EQ(strip.liveIndex(c.uptime), c.cell) << c.uptime;
-    clock.set(c.uptime);
-    EXPECT_EQ(qRed(strip.currentLiveFrame(clock).pixel(0, 0)), c.cell) << c.uptime;
+    EXPECT_EQ(qRed(strip.liveFrame(c.uptime).pixel(0, 0)), c.cell) << c.uptime;
   }
+  ThinkingStrip empty = strip;
+  empty.frameCount = 0;
+  EXPECT_TRUE(empty.liveFrame(1).isNull()) << "a sheet without frames shows none";
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ bool AssistantArtworkView::play(std::shared_ptr<const AssistantArtworkFrames> fr
 
 void AssistantArtworkView::showFirstFrame(const AssistantArtworkFrames& frames, std::uint64_t opening) {
   play(nullptr);
-  setImage(frames.strip().currentLiveFrame(clock_));
+  setImage(frames.strip().liveFrame(clock_.mediaTime()));
   openingShown_ = opening;
 }
 
@@ -54,7 +54,7 @@ void AssistantArtworkView::setFinish(std::function<QImage(const QImage&)> finish
 
 QImage AssistantArtworkView::shownImage() const {
   QImage shown = image_;
-  if (playback_) shown = playback_->strip().nativeFrame(playback_->strip().liveIndex(clock_.mediaTime()));
+  if (playback_) shown = playback_->strip().liveFrame(clock_.mediaTime());
   if (!finish_ || shown.isNull()) return shown;
   const QImage finished = finish_(shown);
   return finished.isNull() ? shown : finished;
