@@ -3,12 +3,35 @@
 #include "platform/RealDockState.h"
 #include "platform/ResolvedPath.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kd::platform {
 
 bool showsApplication(const DockLayoutItem& item, const std::string& path) {
   const std::string id = desktopFileId(path);
   if (!id.empty() && id == item.desktopId) return true;
   return !item.path.empty() && resolvedPath(item.path) == resolvedPath(path);
+}
+
+double DockSlide::offset(double time) const {
+  const double u = seconds > 0 ? std::clamp((time - start) / seconds, 0.0, 1.0) : 1.0;
+  const double away = hides ? u : 1 - u;
+  return std::floor(distance * away * away * away);
+}
+
+QRectF slidFrame(const QRectF& frame, ScreenEdge edge, double offset) {
+  switch (edge) {
+    case ScreenEdge::bottom:
+      return frame.translated(0, offset);
+    case ScreenEdge::top:
+      return frame.translated(0, -offset);
+    case ScreenEdge::left:
+      return frame.translated(-offset, 0);
+    case ScreenEdge::right:
+      return frame.translated(offset, 0);
+  }
+  return frame;
 }
 
 void DockLayoutFeed::publish(std::optional<DockLayout> layout) {

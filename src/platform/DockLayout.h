@@ -50,6 +50,28 @@ struct DockLayoutItem {
 // desktop-file id, or the same file once symbolic links are resolved.
 bool showsApplication(const DockLayoutItem& item, const std::string& path);
 
+// A dock sliding out of sight or back into place: from `start` (media time, seconds)
+// over `seconds`, its icons move `distance` pixels towards its edge, easing in as they
+// leave and out as they return, as Plank animates it.
+struct DockSlide {
+  double start = 0;
+  bool hides = false;
+  double seconds = 0;
+  double distance = 0;
+
+  double end() const { return start + seconds; }
+  // Whether the slide still says where the icons are at `time`: until a while after its
+  // end, by when a reading of the dock tells that it hid or showed.
+  bool current(double time) const { return time < end() + 0.5; }
+  // How far the icons are from their place at `time`, in whole pixels: 0 in place,
+  // `distance` out of sight.
+  double offset(double time) const;
+  bool operator==(const DockSlide&) const = default;
+};
+
+// `frame` moved `offset` pixels towards the screen's `edge`.
+QRectF slidFrame(const QRectF& frame, ScreenEdge edge, double offset);
+
 struct DockLayout {
   // The dock's process.
   std::int32_t pid = 0;
@@ -57,6 +79,9 @@ struct DockLayout {
   bool hidden = false;
   std::uint64_t generation = 0;
   std::vector<DockLayoutItem> items;
+  // The slide the dock began last, if any; once it has ended and the dock has been read
+  // again, `hidden` says the same.
+  std::optional<DockSlide> slide;
 
   bool horizontal() const { return edge == ScreenEdge::bottom || edge == ScreenEdge::top; }
   bool operator==(const DockLayout&) const = default;

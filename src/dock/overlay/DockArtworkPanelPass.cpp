@@ -63,11 +63,23 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   std::optional<AXElement> element;
   std::optional<QRectF> read;
   bool orientationChanged = false;
+  // A real dock's slide, followed where its next frame will show it.
+  bool sliding = false;
   if (layout) {
     buttons_.forget();
     tiles_.forget();
     const platform::DockLayoutItem* item = tiles_.item(*layout, orientationChanged);
-    if (item && !layout->hidden) read = item->frame;
+    // A little ahead: a position stays up until the next pass while the dock's icon moves
+    // on; a quarter of a frame matched Plank's icon best under a compositor.
+    const double shown = now + clock_.frameInterval() / 4;
+    const auto& slide = layout->slide;
+    sliding = item && item->frame && slide && slide->current(shown);
+    if (sliding) {
+      const double offset = slide->offset(shown);
+      if (offset < slide->distance) read = platform::slidFrame(*item->frame, layout->edge, offset);
+    } else if (item && !layout->hidden) {
+      read = item->frame;
+    }
     if (item) badgeLabel_ = item->badge;
     itemHasMenu_ = false;
   } else {
@@ -110,7 +122,7 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
     hand_.release();
   }
   const QRectF beforePrediction = frame;
-  if (onDock && !buttonDown) {
+  if (onDock && !buttonDown && !sliding) {
     frame = presentedTileFrame(frame, isHorizontal, now);
   } else {
     magnification_.reset();

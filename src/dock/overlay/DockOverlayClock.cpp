@@ -117,6 +117,8 @@ bool DockOverlayClock::hasTrackingPanels() const {
   return std::any_of(panels_.begin(), panels_.end(), [](const DockArtworkPanel* p) { return p != nullptr; });
 }
 
+double DockOverlayClock::frameInterval() const { return 1 / linkRate(display_); }
+
 double DockOverlayClock::primaryTop() const {
   const auto screens = services_.screens.screens();
   return screens.empty() ? 0 : screens.front().frame.y() + screens.front().frame.height();
@@ -194,6 +196,10 @@ void DockOverlayClock::update(double now) {
   }
   followCommandKey(now);
   if (services_.desktop.input.leftButtonDown()) followUntil_ = now + 0.12;
+  // A real dock sliding moves its tiles on every frame.
+  if (const auto layout = services_.desktop.dockLayout.current(); layout && layout->slide) {
+    followUntil_ = std::max(followUntil_, layout->slide->end());
+  }
 
   const bool following = now <= followUntil_;
   // On ticks of every display frame, 1 ms of slack lets a 30 Hz pass take every second

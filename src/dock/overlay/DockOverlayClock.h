@@ -105,6 +105,8 @@ class DockOverlayClock {
 
   std::optional<platform::AXElement> dockRoot() const { return dockRoot_; }
   double displayInterval() const { return displayInterval_; }
+  // One frame of the screen the link follows, however slowly the passes are paced.
+  double frameInterval() const;
   bool tracksEdgePointer() const { return tracksEdgePointer_; }
   double restingHz() const { return restingHz_; }
   bool linkRunning() const { return linkRunning_; }

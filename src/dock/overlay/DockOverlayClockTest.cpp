@@ -36,6 +36,32 @@ TEST(DockOverlay, APanelSitsOnItsTileAndMovesItsWindowOnlyOnChange) {
   EXPECT_EQ(panel->nativeInteraction()->frame, QRectF(11.92, 1100 - 1040 - 30.08, 60.16, 60.16));
 }
 
+// A real dock that slides its icons out of sight moves them on every frame: the artwork
+// follows on every frame, a quarter of a frame ahead, and leaves once the icon is out of
+// sight.
+TEST(DockOverlay, APanelFollowsARealDocksSlideOnEveryFrame) {
+  OverlayScene scene;
+  auto panel = scene.safariPanel();
+  panel->track(30);
+  platform::DockLayout dock;
+  dock.items.push_back({"", "/Applications/Safari.app", "Safari", QRectF(100, 1030, 48, 48), std::nullopt});
+  scene.system.desktop.dockLayout().publish(dock);
+  scene.run(0.5);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->artworkScreenFrame(), QRectF(100, 1100 - 1030 - 48, 48, 48));
+
+  const platform::DockSlide slide{scene.now(), true, 0.25, 70};
+  dock.slide = slide;
+  scene.system.desktop.dockLayout().publish(dock);
+  for (int frame = 1; frame <= 12; ++frame) {
+    scene.run(1.0 / 60);
+    const double offset = slide.offset(scene.now() + 1.0 / 240);
+    EXPECT_EQ(panel->artworkScreenFrame(), QRectF(100, 1100 - 1030 - 48 - offset, 48, 48)) << frame;
+  }
+  scene.run(0.1);
+  EXPECT_FALSE(panel->isVisible());
+}
+
 // The stand-in's accessibility, with an observer that takes `delay` to be made, as a
 // Dock that answers slowly does.
 class SlowObservers final : public platform::Accessibility {

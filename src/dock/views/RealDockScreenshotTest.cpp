@@ -1,7 +1,7 @@
 // Kaleidrop's artwork over a real Plank and a real tint2 task bar, on an X desktop of the
 // program's own (testing/RealDesktop.h) with openbox and xcompmgr: a solid colour over
 // the tile and nowhere else, following a moved tile, letting a click through to the dock,
-// and hiding with it. Skipped, with the reason, where a program is not installed.
+// and hiding and sliding with it. Skipped, with the reason, where a program is not installed.
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockBadge.h"
 #include "dock/overlay/DockOverlayClock.h"
@@ -27,6 +27,11 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace kd::dock {
 namespace {
@@ -77,6 +82,68 @@ QImage grab(const char* name) {
   shot.save(QStringLiteral(KD_REAL_DOCK_SHOTS "/") + name);
   return shot;
 }
+
+// Screenshots of a strip of the screen every 16 ms, taken on a thread and an X
+// connection of their own, so that the overlay's passes on the main thread go on; and
+// pointer moves that, unlike a helper program, leave the main thread free too.
+class FrameRecorder {
+ public:
+  struct Frame {
+    double ms = 0;  // since the recording started
+    QImage image;
+  };
+
+  FrameRecorder() : connection_(xcb_connect(nullptr, nullptr)) {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  }
+  ~FrameRecorder() {
+    (void)stop();
+    xcb_disconnect(connection_);
+  }
+
+  void start(const QRect& strip) {
+    frames_.clear();
+    done_ = false;
+    thread_ = std::thread([this, strip] { record(strip); });
+  }
+  std::vector<Frame> stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    return std::move(frames_);
+  }
+  void movePointer(int x, int y) {
+    xcb_warp_pointer(connection_, XCB_WINDOW_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(x),
+                     static_cast<std::int16_t>(y));
+    xcb_flush(connection_);
+  }
+
+ private:
+  void record(const QRect& strip) {
+    using namespace std::chrono;
+    const auto begin = steady_clock::now();
+    for (auto next = begin; !done_; next += milliseconds(16)) {
+      xcb_get_image_reply_t* reply = xcb_get_image_reply(
+          connection_,
+          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(strip.x()),
+                        static_cast<std::int16_t>(strip.y()), static_cast<std::uint16_t>(strip.width()),
+                        static_cast<std::uint16_t>(strip.height()), ~0U),
+          nullptr);
+      if (reply && xcb_get_image_data_length(reply) == strip.width() * strip.height() * 4) {
+        const QImage image(xcb_get_image_data(reply), strip.width(), strip.height(), strip.width() * 4,
+                           QImage::Format_RGB32);
+        frames_.push_back({duration<double, std::milli>(steady_clock::now() - begin).count(), image.copy()});
+      }
+      std::free(reply);
+      std::this_thread::sleep_until(next + milliseconds(16));
+    }
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = 0;
+  std::thread thread_;
+  std::atomic<bool> done_ = true;
+  std::vector<Frame> frames_;
+};
 
 class RealDockScreenshot : public ::testing::Test {
  protected:
@@ -412,6 +479,74 @@ TEST_F(RealDockScreenshot, TheArtworkLeavesWithItsItemAndReturnsOnItsNewTile) {
   const QRect returned(lastPlace->x() - greenIcon->width() / 2, greenIcon->y(), greenIcon->width(),
                        greenIcon->height());
   EXPECT_TRUE(coversExactly(returned, kGreenIcon, kDockPatienceMs, "plank-item-returned.png"));
+}
+
+// An auto-hiding Plank slides its icons out of sight when the pointer leaves and back
+// when it comes to the screen's edge: the artwork slides with its icon, so that on no
+// more than one frame of each slide the icon shows beside it or the artwork shows where
+// the icon is not. The neighbouring icon, which has no artwork, shows where the icons are.
+TEST_F(RealDockScreenshot, TheArtworkSlidesWithAnAutoHidingDock) {
+  for (const int iconSize : {48, 64}) {
+    SCOPED_TRACE(iconSize);
+    const QString tag = QString::number(iconSize);
+    const std::string green = colouredEntry("slide-green" + tag, kGreenIcon),
+                      blue = colouredEntry("slide-blue" + tag, kBlueIcon), other = entry("slide-other" + tag);
+    FrameRecorder recorder;
+    // Over the third item, so that the coloured ones are not lit as hovered.
+    const QPoint onDock(640 + iconSize + iconSize / 4, 799), away(640 + iconSize + iconSize / 4, 300);
+    recorder.movePointer(onDock.x(), onDock.y());
+    if (!startPlank({green, blue, other}, "bottom", "auto", "false", iconSize)) GTEST_SKIP() << "Plank did not start";
+    const auto greenIcon = drawnIcon(kGreenIcon);
+    ASSERT_TRUE(greenIcon && drawnIcon(kBlueIcon));
+    overlay(green);
+    ASSERT_TRUE(coversExactly(*greenIcon, kGreenIcon, kDockPatienceMs, "plank-slide-before.png"));
+
+    const QRect strip(0, 800 - 2 * iconSize, 1280, 2 * iconSize);
+    // Moves the pointer `to` where the dock slides `name` and counts the frames in which
+    // the icon shows beside the artwork, or the artwork where no icon is, by more than an
+    // eighth of the icon: less than a frame's worth of the slide at its fastest.
+    const auto slide = [&](QPoint to, const char* name) {
+      recorder.start(strip);
+      QTest::qWait(50);
+      recorder.movePointer(to.x(), to.y());
+      QTest::qWait(600);
+      const std::vector<FrameRecorder::Frame> frames = recorder.stop();
+      const int most = greenIcon->width() * greenIcon->height() / 8;
+      int iconShows = 0, artworkAlone = 0;
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage& shot = frames[i].image;
+        // The neighbour's icon is where the icons are now.
+        const ColourSpread neighbour = spreadOf(shot, kBlueIcon, kEdgeTolerance);
+        const QRect icon = neighbour.pixels == 0 ? QRect()
+                                                 : QRect(greenIcon->x() - strip.x(), neighbour.box.y(),
+                                                         greenIcon->width(), greenIcon->height());
+        const int shows = spreadOf(shot, kGreenIcon, kEdgeTolerance).pixels;
+        int alone = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+          const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+          for (int x = 0; x < shot.width(); ++x) alone += row[x] == kSolid.rgb() && !icon.contains(x, y);
+        }
+        // About halfway through the slide.
+        if (i == 10) shot.save(QStringLiteral(KD_REAL_DOCK_SHOTS "/plank-slide-%1-%2-during.png").arg(tag, name));
+        if (shows <= most && alone <= most) continue;
+        iconShows += shows > most;
+        artworkAlone += alone > most;
+        std::printf(
+            "slide %s, frame %zu at %.0f ms: icon at %d, artwork at %d; %d pixels of the icon show, %d of the "
+            "artwork alone\n",
+            name, i, frames[i].ms, neighbour.box.y(), spreadOf(shot).box.y(), shows, alone);
+        shot.save(QStringLiteral(KD_REAL_DOCK_SHOTS "/plank-slide-%1-%2-%3.png").arg(tag, name).arg(i));
+      }
+      EXPECT_LE(iconShows, 1) << "frames of the slide " << name << " with the icon showing";
+      EXPECT_LE(artworkAlone, 1) << "frames of the slide " << name << " with the artwork alone";
+    };
+
+    slide(away, "out");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spreadOf(grab("plank-slide-hidden.png")).pixels == 0; }, kDockPatienceMs));
+    slide(onDock, "in");
+    TearDown();
+    processes.clear();
+  }
 }
 
 TEST_F(RealDockScreenshot, ArtworkOverATint2WindowButton) {

@@ -95,16 +95,54 @@ PlankTheme plankTheme(const std::string& theme) {
   if (file.isEmpty() || QFileInfo(file).size() > kMaxDesktopEntryBytes) return result;
   GKeyFile* keys = g_key_file_new();
   if (g_key_file_load_from_file(keys, file.toLocal8Bit().constData(), G_KEY_FILE_NONE, nullptr)) {
-    for (auto [key, value] :
-         {std::pair{"BottomPadding", &result.bottomPadding}, {"ItemPadding", &result.itemPadding}}) {
+    const struct {
+      const char* group;
+      const char* key;
+      double* value;
+      double least, most;
+    } fields[] = {
+        {"PlankDockTheme", "BottomPadding", &result.bottomPadding, -100, 100},
+        {"PlankDockTheme", "TopPadding", &result.topPadding, -100, 100},
+        {"PlankDockTheme", "ItemPadding", &result.itemPadding, -100, 100},
+        {"PlankDockTheme", "IconShadowSize", &result.iconShadowSize, 0, 100},
+        {"PlankDockTheme", "HideTime", &result.hideTime, 0, 10000},
+        {"PlankDockTheme", "FadeOpacity", &result.fadeOpacity, 0, 1},
+        {"PlankTheme", "LineWidth", &result.lineWidth, 0, 100},
+        {"PlankTheme", "BottomRoundness", &result.bottomRoundness, 0, 1000},
+    };
+    for (const auto& field : fields) {
       GError* error = nullptr;
-      const double read = g_key_file_get_double(keys, "PlankDockTheme", key, &error);
-      if (!error && std::isfinite(read) && read >= -100 && read <= 100) *value = read;
+      const double read = g_key_file_get_double(keys, field.group, field.key, &error);
+      if (!error && std::isfinite(read) && read >= field.least && read <= field.most) *field.value = read;
       g_clear_error(&error);
     }
   }
   g_key_file_free(keys);
   return result;
+}
+
+PlankHiding plankHiding(const PlankTheme& theme, int iconSize) {
+  if (theme.fadeOpacity < 1) return {};
+  // Plank keeps whole pixels of each part, and lets a background that reaches behind the
+  // icons (a negative top) count for nothing.
+  const int line = static_cast<int>(theme.lineWidth);
+  const int top = 2 * line + static_cast<int>(theme.topPadding / 10 * iconSize);
+  const int bottom = (theme.bottomRoundness > 0 ? 2 * line : 0) + plankPadding(theme.bottomPadding, iconSize);
+  const int shadow = static_cast<int>(std::ceil(theme.iconShadowSize / 10 * iconSize));
+  const int shadowAbove = top < 0 ? shadow : std::max(shadow - top, 0);
+  const int thickness = iconSize + std::max(top, 0) + bottom;
+  return {static_cast<double>(thickness), static_cast<double>(thickness + shadowAbove), theme.hideTime / 1000};
+}
+
+double plankSlideSeconds(const PlankHiding& hiding, bool hides, int thickness) {
+  if (hiding.thickness <= 0) return 0;
+  // Hiding, the share away from the screen eases in with the cube of the time; showing,
+  // the share still away eases out with the cube of the time left.
+  const auto secondsWhenShown = [&](double shown) {
+    const double away = std::clamp(1 - shown / hiding.thickness, 0.0, 1.0);
+    return (hides ? std::cbrt(away) : 1 - std::cbrt(away)) * hiding.seconds;
+  };
+  return std::min(secondsWhenShown(thickness), secondsWhenShown(thickness + 1));
 }
 
 // ---- one read
@@ -211,6 +249,7 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
   const PlankTheme theme = plankTheme(settings.theme);
   const int iconSize = plankDrawnIconSize(centres, settings.iconSize, theme.itemPadding);
   const int padding = plankPadding(theme.bottomPadding, iconSize);
+  reading.hiding = plankHiding(theme, iconSize);
   const std::optional<QRect> window = dockWindow ? dockWindow(dock.pid) : std::nullopt;
   for (std::size_t i = 0; i < asked.size(); ++i) {
     DockLayoutItem& item = asked[i].first;

@@ -52,17 +52,43 @@ class PlankSettingsWatch {
   std::unique_ptr<Impl> impl_;
 };
 
-// The paddings of a Plank theme, in tenths of the icon size: between the screen edge and
-// the icons, and between two icons.
+// What the program uses of a Plank theme. Paddings and the icons' shadow are in tenths
+// of the icon size: between the screen edge and the icons, above the icons (negative:
+// the background reaches behind them), and between two icons.
 struct PlankTheme {
   double bottomPadding = 2.5;
+  double topPadding = -11;
   double itemPadding = 2.5;
+  double iconShadowSize = 1;
+  // The background's outline, in pixels, and the roundness of its corners on the edge.
+  double lineWidth = 1;
+  double bottomRoundness = 0;
+  // How long hiding takes, in milliseconds, and the opacity a hidden dock fades to
+  // (below 1, it fades in place rather than sliding).
+  double hideTime = 250;
+  double fadeOpacity = 1;
 };
 
 // The theme named `theme` from its dock.theme in the XDG data folders
 // ("plank/themes/<theme>/dock.theme", the user's first); Plank's defaults for what no
 // such theme or key gives, or when the name is no plain folder name.
 PlankTheme plankTheme(const std::string& theme);
+
+// How Plank slides its icons out of sight: the pixels they travel (the dock's thickness,
+// where it takes the pointer, and the icons' shadow above it) and the seconds it takes;
+// no distance for a theme that fades.
+struct PlankHiding {
+  double thickness = 0;
+  double distance = 0;
+  double seconds = 0;
+  bool operator==(const PlankHiding&) const = default;
+};
+PlankHiding plankHiding(const PlankTheme& theme, int iconSize);
+
+// How far into a slide out (`hides`) or back Plank is, in seconds, when it takes the
+// pointer in a region `thickness` pixels thick: it keeps the whole pixels of the share of
+// its thickness still on screen, so the earliest moment it shows that many.
+double plankSlideSeconds(const PlankHiding& hiding, bool hides, int thickness);
 
 // The screens as a read needs them, in Qt's global coordinates.
 struct ScreenLayout {
@@ -77,6 +103,8 @@ struct PlankReading {
   std::vector<std::string> problems;
   // Calls sent on the bus.
   std::size_t calls = 0;
+  // How the dock as read hides.
+  PlankHiding hiding;
 };
 
 // Where the window of the dock process `pid` lies (Qt's global coordinates); none when

@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QScreen>
 
+#include <utility>
+
 namespace kd::platform {
 namespace {
 
@@ -71,6 +73,7 @@ struct RealDockFollower::Result {
   std::optional<DockLayout> dock;
   std::vector<std::string> problems;
   std::size_t calls = 0;
+  PlankHiding hiding;
 };
 
 RealDockFollower::RealDockFollower(StandInDesktop& desktop, const Clock& clock, const QDBusConnection& bus,
@@ -86,7 +89,10 @@ RealDockFollower::RealDockFollower(StandInDesktop& desktop, const Clock& clock, 
   }
   if (options_.useX11 && QGuiApplication::platformName() == "xcb") {
     x11_ = X11Desktop::open();
-    if (x11_) x11_->watch([this] { changed(); });
+    if (x11_) {
+      x11_->onInputShape([this](const QRect& extent) { inputShaped(extent); });
+      x11_->watch([this] { changed(); });
+    }
   }
   badges_ = std::make_unique<LauncherEntryBadges>(bus_);
   connect(badges_.get(), &LauncherEntryBadges::changed, this, &RealDockFollower::show);
@@ -119,6 +125,29 @@ void RealDockFollower::chooseSource(bool plankOwned) {
   changed();
 }
 
+void RealDockFollower::inputShaped(const QRect& extent) {
+  const int thickness = !last_ || last_->horizontal() ? extent.height() : extent.width();
+  const std::optional<int> before = std::exchange(inputThickness_, thickness);
+  // A zooming dock widens its region under the pointer too.
+  if (source_ != DockSource::plank || !last_ || !before || *before == thickness || hiding_.distance <= 0 ||
+      settings_.hideMode == "none" || settings_.zoom) {
+    return;
+  }
+  const bool hides = thickness < *before;
+  const double now = clock_.mediaTime();
+  // The latest start this step allows.
+  const double latest = now - plankSlideSeconds(hiding_, hides, thickness);
+  if (slide_ && slide_->hides == hides && now < slide_->end()) {
+    // A step that reaches this thread late would put the start too late: it only ever
+    // moves earlier.
+    if (latest >= slide_->start) return;
+    slide_->start = latest;
+  } else {
+    slide_ = DockSlide{latest, hides, hiding_.seconds, hiding_.distance};
+  }
+  show();
+}
+
 void RealDockFollower::changed() {
   followUntil_ = clock_.mediaTime() + options_.followSeconds;
   if (reading_) {
@@ -131,7 +160,7 @@ void RealDockFollower::changed() {
 void RealDockFollower::startRead() {
   reading_ = true;
   const PlankSettings settings = options_.settings();
-  zoom_ = settings.zoom;
+  settings_ = settings;
   const ScreenLayout layout = screenLayout();
   const bool plank = plankOwned_;
   X11Desktop* x11 = x11_.get();
@@ -145,6 +174,7 @@ void RealDockFollower::startRead() {
       result.dock = std::move(reading.dock);
       result.problems = std::move(reading.problems);
       result.calls = reading.calls;
+      result.hiding = reading.hiding;
       if (result.dock && x11) result.dock->hidden = x11->hidden(result.dock->pid);
     } else if (x11) {
       const std::vector<TaskButton> buttons = x11->taskButtons();
@@ -175,6 +205,7 @@ void RealDockFollower::received(Result result) {
   // came during this read is read once more, however many came.
   const bool moved = result.dock != last_;
   last_ = std::move(result.dock);
+  hiding_ = result.hiding;
   if (x11_ && source_ == DockSource::plank && last_ && last_->pid != watchedPid_) {
     watchedPid_ = last_->pid;
     x11_->watchWindowsOf(watchedPid_);
@@ -195,11 +226,12 @@ void RealDockFollower::show() {
   DockLayout dock = last_.value_or(DockLayout{});
   // A zooming dock magnifies and moves its icons under the pointer in ways its items
   // interface does not tell: the artwork steps aside until the pointer leaves.
-  const bool zooming = source_ == DockSource::plank && zoom_ && x11_ && x11_->pointerOverWatchedDock();
+  const bool zooming = source_ == DockSource::plank && settings_.zoom && x11_ && x11_->pointerOverWatchedDock();
   for (DockLayoutItem& item : dock.items) {
     item.badge = badges_->badge(item.desktopId);
     if (zooming) item.frame.reset();
   }
+  dock.slide = slide_;
   desktop_.dockLayout().publish(std::move(dock));
 }
 

@@ -3,6 +3,11 @@
 // task bar whose windows carry button geometry (running applications only), else nothing
 // real. Badges come from launcher entries.
 //
+// A hiding Plank slides its icons out of sight and back, telling of it only by the
+// region where it takes the pointer, which it narrows to the part still on screen on
+// every frame: the follower publishes the slide at its first step, and pins where in the
+// slide the dock is with each further one.
+//
 // A change (Plank's "Changed" signal, a settings change, a window opened or closed, the
 // dock window moved or reshaped, the work area changed, a task-bar button moved) reads
 // the dock at once; changes during a read add one more read, `pause` after it, however
@@ -76,6 +81,7 @@ class RealDockFollower final : public QObject {
  private:
   struct Result;
   void chooseSource(bool plankOwned);
+  void inputShaped(const QRect& extent);
   void startRead();
   void received(Result result);
   void show();
@@ -96,7 +102,11 @@ class RealDockFollower final : public QObject {
   std::size_t calls_ = 0;
   std::int32_t watchedPid_ = 0;
   std::optional<DockLayout> last_;
-  bool zoom_ = false;
+  PlankSettings settings_;
+  PlankHiding hiding_;
+  std::optional<DockSlide> slide_;
+  // How thick the dock's input region was last, along its edge's normal.
+  std::optional<int> inputThickness_;
   std::set<std::string> logged_;
   // The pause between two reads while a change is followed.
   QTimer pause_;

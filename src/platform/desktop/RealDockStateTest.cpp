@@ -1,7 +1,10 @@
 #include "platform/RealDockState.h"
+#include "platform/desktop/PlankDock.h"
 #include "platform/desktop/TaskBarApps.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kd::platform {
 namespace {
@@ -48,6 +51,72 @@ TEST(RealDockState, PlanksDrawnIconSizeFromTheSpacingOfItsItems) {
       {{10, 10, 70}, 48, 2.5, 48},          {{0, 33}, 64, 0, 33},
   };
   for (const auto& c : cases) EXPECT_EQ(plankDrawnIconSize(c.centres, c.iconSize, c.itemPadding), c.drawn);
+}
+
+// How far Plank slides its icons to hide them, as measured with its themes: its default
+// at 48 and 64 pixels, a theme whose background stands above the icons, and one that
+// fades in place.
+TEST(RealDockState, PlankSlidesItsIconsOutOfSightByItsThicknessAndShadow) {
+  PlankTheme standing;
+  standing.topPadding = 1.5;
+  standing.bottomPadding = 2;
+  standing.iconShadowSize = 0;
+  PlankTheme fading;
+  fading.fadeOpacity = 0.5;
+  const struct {
+    const char* name;
+    PlankTheme theme;
+    int iconSize;
+    PlankHiding hiding;
+  } cases[] = {
+      {"default, 48", {}, 48, {60, 65, 0.25}},
+      {"default, 64", {}, 64, {80, 87, 0.25}},
+      {"standing background, 48", standing, 48, {66, 66, 0.25}},
+      {"fading", fading, 48, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plankHiding(c.theme, c.iconSize), c.hiding) << c.name;
+}
+
+// Where in a slide Plank is, from the thickness of the region where it takes the pointer:
+// the first step out comes at once, the first step back after about a frame.
+TEST(RealDockState, PlanksSlideMomentFromItsInputRegion) {
+  const PlankHiding hiding{60, 65, 0.25};
+  const struct {
+    bool hides;
+    int thickness;
+    double seconds;
+  } cases[] = {
+      {true, 60, 0},
+      {true, 59, 0},
+      {true, 30, 0.25 * std::cbrt(29.0 / 60)},
+      {true, 1, 0.25 * std::cbrt(58.0 / 60)},
+      {false, 1, 0.25 * (1 - std::cbrt(59.0 / 60))},
+      {false, 12, 0.25 * (1 - std::cbrt(48.0 / 60))},
+      {false, 60, 0.25},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(plankSlideSeconds(hiding, c.hides, c.thickness), c.seconds, 1e-9) << c.hides << " " << c.thickness;
+  }
+  EXPECT_EQ(plankSlideSeconds({}, true, 10), 0) << "a dock of unknown thickness";
+}
+
+// The icons' offset along a slide: easing in out of sight, easing out back into place,
+// in whole pixels, before its start and after its end at rest.
+TEST(RealDockState, ASlideEasesTheIconsOutAndBack) {
+  const DockSlide out{10, true, 0.25, 65}, back{10, false, 0.25, 65};
+  const struct {
+    const DockSlide& slide;
+    double time;
+    double offset;
+  } cases[] = {
+      {out, 9, 0},   {out, 10, 0},      {out, 10.125, 8},  {out, 10.2, 33},  {out, 10.25, 65}, {out, 11, 65},
+      {back, 9, 65}, {back, 10.05, 33}, {back, 10.125, 8}, {back, 10.25, 0}, {back, 12, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.slide.offset(c.time), c.offset) << c.slide.hides << " " << c.time;
+  EXPECT_EQ(slidFrame({10, 20, 48, 48}, ScreenEdge::bottom, 5), QRectF(10, 25, 48, 48));
+  EXPECT_EQ(slidFrame({10, 20, 48, 48}, ScreenEdge::left, 5), QRectF(5, 20, 48, 48));
+  EXPECT_EQ(slidFrame({10, 20, 48, 48}, ScreenEdge::right, 5), QRectF(15, 20, 48, 48));
+  EXPECT_EQ(slidFrame({10, 20, 48, 48}, ScreenEdge::top, 5), QRectF(10, 15, 48, 48));
 }
 
 // Which application a task-bar button's window belongs to, rule by rule.

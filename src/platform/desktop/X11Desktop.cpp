@@ -48,7 +48,10 @@ std::string textProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pr
 }  // namespace
 
 struct X11Desktop::Impl {
+  // Watching and its events on one connection; the reads on another, so that a read on
+  // another thread never takes in events that are then handed on late.
   xcb_connection_t* connection = nullptr;
+  xcb_connection_t* queries = nullptr;
   xcb_window_t root = XCB_WINDOW_NONE;
   xcb_atom_t clientList = XCB_ATOM_NONE, pidAtom = XCB_ATOM_NONE, iconGeometry = XCB_ATOM_NONE,
              gtkApplicationId = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, windowType = XCB_ATOM_NONE,
@@ -61,15 +64,15 @@ struct X11Desktop::Impl {
   // The dock's own windows, whose pointer crossings matter.
   std::set<xcb_window_t> dockWindows;
 
-  std::vector<xcb_window_t> clients() const {
-    const auto list = cardinals(connection, root, clientList, XCB_ATOM_WINDOW, 4096);
+  std::vector<xcb_window_t> clients(xcb_connection_t* c) const {
+    const auto list = cardinals(c, root, clientList, XCB_ATOM_WINDOW, 4096);
     return {list.begin(), list.end()};
   }
 
-  std::vector<xcb_window_t> windowsOf(std::int32_t pid) const {
+  std::vector<xcb_window_t> windowsOf(xcb_connection_t* c, std::int32_t pid) const {
     std::vector<xcb_window_t> result;
-    for (const xcb_window_t window : clients()) {
-      const auto values = cardinals(connection, window, pidAtom, XCB_ATOM_CARDINAL, 1);
+    for (const xcb_window_t window : clients(c)) {
+      const auto values = cardinals(c, window, pidAtom, XCB_ATOM_CARDINAL, 1);
       if (!values.empty() && static_cast<std::int32_t>(values.front()) == pid) result.push_back(window);
     }
     return result;
@@ -91,8 +94,10 @@ std::unique_ptr<X11Desktop> X11Desktop::open() {
   auto impl = std::make_unique<Impl>();
   int screenNumber = 0;
   impl->connection = xcb_connect(nullptr, &screenNumber);
-  if (!impl->connection || xcb_connection_has_error(impl->connection)) {
-    if (impl->connection) xcb_disconnect(impl->connection);
+  impl->queries = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(impl->connection) || xcb_connection_has_error(impl->queries)) {
+    xcb_disconnect(impl->connection);
+    xcb_disconnect(impl->queries);
     return nullptr;
   }
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
@@ -118,13 +123,14 @@ X11Desktop::X11Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 X11Desktop::~X11Desktop() {
   impl_->notifier.reset();
   xcb_disconnect(impl_->connection);
+  xcb_disconnect(impl_->queries);
 }
 
 void X11Desktop::watch(std::function<void()> changed) {
   changed_ = std::move(changed);
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(impl_->connection, impl_->root, XCB_CW_EVENT_MASK, &mask);
-  for (const xcb_window_t window : impl_->clients()) impl_->select(window);
+  for (const xcb_window_t window : impl_->clients(impl_->connection)) impl_->select(window);
   xcb_flush(impl_->connection);
   impl_->notifier =
       std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(impl_->connection), QSocketNotifier::Read);
@@ -134,7 +140,7 @@ void X11Desktop::watch(std::function<void()> changed) {
 void X11Desktop::watchWindowsOf(std::int32_t pid) {
   const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
                              XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-  for (const xcb_window_t window : impl_->windowsOf(pid)) {
+  for (const xcb_window_t window : impl_->windowsOf(impl_->connection, pid)) {
     impl_->select(window);
     impl_->dockWindows.insert(window);
     xcb_change_window_attributes(impl_->connection, window, XCB_CW_EVENT_MASK, &mask);
@@ -163,13 +169,20 @@ void X11Desktop::takeEvents(bool fromSocket) {
         pointerOverDock_ = type == XCB_ENTER_NOTIFY;
         relevant = true;
       }
+    } else if (impl_->shape && type == impl_->shapeEvent + XCB_SHAPE_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_shape_notify_event_t*>(event.get());
+      if (notify->shape_kind == XCB_SHAPE_SK_INPUT && impl_->dockWindows.contains(notify->affected_window) &&
+          inputShaped_) {
+        inputShaped_(QRect(notify->extents_x, notify->extents_y, notify->extents_width, notify->extents_height));
+      }
+      relevant = true;
     } else if (type == XCB_CONFIGURE_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY ||
-               type == XCB_DESTROY_NOTIFY || (impl_->shape && type == impl_->shapeEvent + XCB_SHAPE_NOTIFY)) {
+               type == XCB_DESTROY_NOTIFY) {
       relevant = true;
     }
   }
   if (newWindows) {
-    for (const xcb_window_t window : impl_->clients()) impl_->select(window);
+    for (const xcb_window_t window : impl_->clients(c)) impl_->select(window);
     xcb_flush(c);
   }
   if (relevant && changed_) changed_();
@@ -177,8 +190,8 @@ void X11Desktop::takeEvents(bool fromSocket) {
 
 bool X11Desktop::hidden(std::int32_t pid) const {
   if (!impl_->shape) return false;
-  xcb_connection_t* c = impl_->connection;
-  const std::vector<xcb_window_t> windows = impl_->windowsOf(pid);
+  xcb_connection_t* c = impl_->queries;
+  const std::vector<xcb_window_t> windows = impl_->windowsOf(c, pid);
   if (windows.empty()) return false;
   for (const xcb_window_t window : windows) {
     const auto reply =
@@ -195,9 +208,9 @@ bool X11Desktop::hidden(std::int32_t pid) const {
 }
 
 std::optional<QRect> X11Desktop::largestWindowOf(std::int32_t pid) const {
-  xcb_connection_t* c = impl_->connection;
+  xcb_connection_t* c = impl_->queries;
   std::optional<QRect> largest;
-  for (const xcb_window_t window : impl_->windowsOf(pid)) {
+  for (const xcb_window_t window : impl_->windowsOf(c, pid)) {
     const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     const auto origin =
         own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, impl_->root, 0, 0), nullptr));
@@ -209,8 +222,8 @@ std::optional<QRect> X11Desktop::largestWindowOf(std::int32_t pid) const {
 }
 
 std::optional<std::int32_t> X11Desktop::panelPid() const {
-  xcb_connection_t* c = impl_->connection;
-  for (const xcb_window_t window : impl_->clients()) {
+  xcb_connection_t* c = impl_->queries;
+  for (const xcb_window_t window : impl_->clients(c)) {
     const auto types = cardinals(c, window, impl_->windowType, XCB_ATOM_ATOM, 16);
     if (std::find(types.begin(), types.end(), impl_->dockType) == types.end()) continue;
     const auto pid = cardinals(c, window, impl_->pidAtom, XCB_ATOM_CARDINAL, 1);
@@ -220,9 +233,9 @@ std::optional<std::int32_t> X11Desktop::panelPid() const {
 }
 
 std::vector<TaskButton> X11Desktop::taskButtons() const {
-  xcb_connection_t* c = impl_->connection;
+  xcb_connection_t* c = impl_->queries;
   std::vector<TaskButton> buttons;
-  for (const xcb_window_t window : impl_->clients()) {
+  for (const xcb_window_t window : impl_->clients(c)) {
     const auto geometry = cardinals(c, window, impl_->iconGeometry, XCB_ATOM_CARDINAL, 4);
     if (geometry.size() != 4 || geometry[2] == 0 || geometry[3] == 0) continue;
     TaskButton button;

@@ -1,9 +1,9 @@
-// The X11 side of following the user's dock, over a connection of its own: the changes
+// The X11 side of following the user's dock, over connections of its own: the changes
 // that call for a fresh read (a window opened or closed, a task-bar button moved, the
-// dock window moved, resized or its input region changed, the work area changed) and what
-// the window properties
-// say: whether Plank's window has hidden (its input region shrinks to a strip at the screen
-// edge) and the task-bar buttons that panels such as tint2 and xfce4-panel publish as
+// dock window moved, resized or its input region changed, the work area changed), the
+// dock's input region as it changes, and what the window properties say: whether Plank's
+// window has hidden (its input region shrinks to a strip at the screen edge) and the
+// task-bar buttons that panels such as tint2 and xfce4-panel publish as
 // `_NET_WM_ICON_GEOMETRY` on the windows they show. The reads may run on any thread;
 // watching runs on the thread that made the object.
 #pragma once
@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kd::platform {
@@ -45,7 +46,11 @@ class X11Desktop final : public QObject {
   void watchWindowsOf(std::int32_t pid);
   // Whether the pointer is over one of those windows (where a zooming dock magnifies).
   bool pointerOverWatchedDock() const { return pointerOverDock_; }
-  // Hands on changes that arrived while another thread waited for a reply.
+  // Calls `shaped` with the extent of the region where one of those windows takes input
+  // (window coordinates) each time it changes, before the change that follows: Plank
+  // narrows it to the part of the dock still on screen on every frame of a slide.
+  void onInputShape(std::function<void(const QRect& extent)> shaped) { inputShaped_ = std::move(shaped); }
+  // Hands on changes that arrived while a reply was awaited on this connection.
   void deliverQueued();
 
   // Whether the windows of `pid` exist and every one takes input only in a strip at most
@@ -67,6 +72,7 @@ class X11Desktop final : public QObject {
 
   std::unique_ptr<Impl> impl_;
   std::function<void()> changed_;
+  std::function<void(const QRect&)> inputShaped_;
   bool pointerOverDock_ = false;
 };
 
