@@ -37,6 +37,15 @@ SegmentedPicker::SegmentedPicker(const std::vector<QString>& labels, const QStri
   connect(group_, &QButtonGroup::idClicked, this, [chosen = std::move(chosen)](int id) { chosen(id); });
 }
 
+void SegmentedPicker::setSegmentNames(const std::vector<QString>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (QAbstractButton* segment = group_->button(static_cast<int>(i))) segment->setObjectName(names[i]);
+}
+
+void SegmentedPicker::setSegmentDescription(const QString& description) {
+  for (QAbstractButton* segment : group_->buttons()) segment->setAccessibleDescription(description);
+}
+
 void SegmentedPicker::setCurrent(int index) {
   if (QAbstractButton* segment = group_->button(index)) segment->setChecked(true);
 }

@@ -22,6 +22,11 @@ class SegmentedPicker : public QWidget {
   SegmentedPicker(const std::vector<QString>& labels, const QString& accessibleName, std::function<void(int)> chosen,
                   QWidget* parent = nullptr, Look look = Look::sharedWidth);
 
+  // Object names for the segments in order, for lookups that go by name.
+  void setSegmentNames(const std::vector<QString>& names);
+  // What assistive tools say each segment chooses.
+  void setSegmentDescription(const QString& description);
+
   // Shows `index` as chosen without running `chosen`.
   void setCurrent(int index);
   int current() const;

@@ -1,6 +1,7 @@
 #include "editor/views/PreviewStage.h"
 
 #include "artwork/controls/AccessibleGroup.h"
+#include "artwork/controls/SegmentedPicker.h"
 
 #include "artwork/compositor/ImageMemos.h"
 #include "artwork/controls/symbols/ControlSymbols.h"
@@ -16,7 +17,6 @@
 #include "platform/ResolvedPath.h"
 #include "shaders/ScaledAboutCenter.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -63,23 +63,6 @@ bool liveAppPreview(CardContent content) {
   return content == CardContent::mail || content == CardContent::messages || content == CardContent::safari;
 }
 
-// A row of segments, one checkable button per choice, in a group of their own.
-QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std::pair<QString, QString>>& choices,
-                       const QString& description) {
-  auto* group = new QButtonGroup(parent);
-  row->setSpacing(0);
-  for (const auto& [tag, label] : choices) {
-    auto* button = new QToolButton(parent);
-    button->setText(label);
-    button->setObjectName(tag);
-    button->setCheckable(true);
-    button->setAccessibleDescription(description);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group->addButton(button);
-    row->addWidget(button);
-  }
-  return group;
-}
 }  // namespace
 
 // The card: backdrop, the previews or panels, and the drop target's outline.
@@ -593,25 +576,20 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
   hint_->setFont(caption);
   column->addWidget(hint_);
 
-  mailPicker_ = new QWidget(this);
-  mailPicker_->setAccessibleName("Mail preview");
-  auto* modes = new QHBoxLayout(mailPicker_);
-  modes->setContentsMargins(0, 0, 0, 0);
-  mailButtons_ =
-      segments(mailPicker_, modes,
-               {{"idle", "Idle"}, {"arrival", "Arrival"}, {"compose", "Compose"}, {"fetch", "Fetch"}}, "Mail preview");
-  connect(mailButtons_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
-    setMailPreviewMode(button->objectName().toStdString());
-    emit mailPreviewPicked(button->objectName());
+  mailPicker_ = new SegmentedPicker({"Idle", "Arrival", "Compose", "Fetch"}, "Mail preview", [this](int index) {
+    const QString mode = mailPicker_->segment(index)->objectName();
+    setMailPreviewMode(mode.toStdString());
+    emit mailPreviewPicked(mode);
   });
+  mailPicker_->setSegmentNames({"idle", "arrival", "compose", "fetch"});
+  mailPicker_->setSegmentDescription("Mail preview");
   column->addWidget(mailPicker_);
 
-  auto* choices = new QHBoxLayout;
-  backdropButtons_ =
-      segments(this, choices, {{"Light", "Light"}, {"Dark", "Dark"}, {"Wallpaper", "Wallpaper"}}, "Preview background");
-  connect(backdropButtons_, &QButtonGroup::buttonClicked, this,
-          [this](QAbstractButton* button) { setBackdrop(button->text().toStdString()); });
-  column->addLayout(choices);
+  backdropPicker_ = new SegmentedPicker({"Light", "Dark", "Wallpaper"}, QString(), [this](int index) {
+    setBackdrop(backdropPicker_->segment(index)->accessibleName().toStdString());
+  });
+  backdropPicker_->setSegmentDescription("Preview background");
+  column->addWidget(backdropPicker_);
 
   auto* switches = new QVBoxLayout;
   switches->setSpacing(6);
@@ -661,15 +639,14 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServ
 void PreviewStage::setBackdrop(std::string_view choice) {
   setBackdropChoice(backdrop_, choice);
   const QString shown = QString::fromStdString(backdropChoice(backdrop_));
-  for (QAbstractButton* button : backdropButtons_->buttons()) button->setChecked(button->text() == shown);
+  if (QAbstractButton* segment = backdropPicker_->segment(shown)) segment->setChecked(true);
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
 void PreviewStage::setMailPreviewMode(const std::string& mode) {
   mailPreviewMode_ = mode;
   mailStarted_ = services_.clock.mediaTime();
-  for (QAbstractButton* button : mailButtons_->buttons())
-    button->setChecked(button->objectName().toStdString() == mode);
+  if (auto* segment = mailPicker_->findChild<QAbstractButton*>(QString::fromStdString(mode))) segment->setChecked(true);
   followLiveChange();
 }
 

@@ -30,13 +30,13 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QSlider;
 
 namespace kd {
 
+class SegmentedPicker;
 class StageCard;
 
 // What the stage reads of the machine; all must outlive the stage.
@@ -220,9 +220,8 @@ class PreviewStage : public QWidget {
   QLabel* hint_;
   std::string mailPreviewMode_ = "idle";
   double mailStarted_ = 0;
-  QWidget* mailPicker_;
-  QButtonGroup* mailButtons_;
-  QButtonGroup* backdropButtons_;
+  SegmentedPicker* mailPicker_;
+  SegmentedPicker* backdropPicker_;
   QCheckBox* panels_;
   QCheckBox* example_;
   QCheckBox* dockBadge_;
