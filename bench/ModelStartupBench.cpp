@@ -13,7 +13,7 @@
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
 #include "json/JsonFile.h"
-#include "live/ai/AssistantTileParts.h"
+#include "live/ai/dock/AssistantTileParts.h"
 #include "live/ai/dock/SensorClients.h"
 #include "live/ai/live/AssistantApp.h"
 #include "live/ai/live/UsageDashboards.h"

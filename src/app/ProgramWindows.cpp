@@ -18,7 +18,7 @@ void addProgramWindows(ProgramServices& services, ProgramStore& store, EditorAss
   app.setShareCard([&services, &model, &editor]() -> QWidget* {
     auto* card = new sharing::ShareCardView(modelCollection(model, services.renderers), editor.snapshotRenderers,
                                             editor.cardServices(), {});
-    for (const auto changed : {&StoreCore::profilesChanged, &StoreCore::localAppsChanged}) {
+    for (const auto changed : {&Model::profilesChanged, &Model::localAppsChanged}) {
       QObject::connect(&model, changed, &card->cards(), &sharing::ShareCardEditor::followSource);
     }
     return card;

@@ -7,7 +7,7 @@
 #include "editor/RenderingAccess.h"
 #include "live/ai/product/Product.h"
 #include "live/ai/records/LiveProfile.h"
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 #include "records/LocalApp.h"
 #include "records/Reading.h"
 

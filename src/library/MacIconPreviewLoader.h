@@ -11,20 +11,18 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
 
 namespace kd {
 
 class MacIconPreviewLoader : public QObject {
   Q_OBJECT
  public:
-  // A request that goes quiet this long fails, and so does one that takes longer in all.
-  static constexpr std::chrono::milliseconds kRequestTimeout{12000};
-  static constexpr std::chrono::milliseconds kResourceTimeout{15000};
+  // A preview that takes longer in all fails.
+  static constexpr std::chrono::milliseconds kTimeout{15000};
   // Previews are small; a larger answer is not one.
   static constexpr qint64 kMaxBytes = qint64{8} << 20;
 
-  // `timeScale` shortens both time-outs (for tests).
+  // `timeScale` shortens the time-out (for tests).
   explicit MacIconPreviewLoader(QNetworkAccessManager& network, double timeScale = 1.0, QObject* parent = nullptr);
   ~MacIconPreviewLoader() override;
 
@@ -40,14 +38,13 @@ class MacIconPreviewLoader : public QObject {
 
  private:
   void cancel();
-  void finish(QNetworkReply* reply);
 
   QNetworkAccessManager& network_;
   double timeScale_;
   QImage image_;
   bool failed_ = false;
+  // The running request; it deletes itself once answered.
   QPointer<QNetworkReply> reply_;
-  QTimer* deadline_;
 };
 
 }  // namespace kd

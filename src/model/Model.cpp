@@ -59,23 +59,38 @@ void dropRetiredFavourite(UserDefaults& defaults) {
 }  // namespace
 
 Model::Model(ModelServices services, QObject* parent)
-    : StoreCore(services, parent),
+    : QObject(parent),
+      core_(services,
+            {.syncLocalTiles = [this] { syncLocalTiles(); },
+             .addLocalApp = [this](const QUrl& url, bool enablePlayback) { addLocalApp(url, enablePlayback); }}),
       customTiles_(services.presenters.makeCustomTiles()),
       mailActivityTiles_(services.presenters.makeMailActivityTiles()),
       safariTiles_(services.presenters.makeSafariTiles()),
       messagesTiles_(services.presenters.makeMessagesTiles()),
       finderTiles_(services.presenters.makeFinderTiles()),
-      finder_(std::make_unique<FinderStore>(*this, *finderTiles_)),
-      mail_(std::make_unique<MailStore>(*this, *mailActivityTiles_)),
-      badges_(std::make_unique<BadgeStore>(*this, [this] { mail_->syncBadgeActivity(); })),
-      messages_(std::make_unique<MessagesStore>(*this, *messagesTiles_)),
-      music_(std::make_unique<MusicStore>(*this)),
-      browsers_(std::make_unique<BrowsersStore>(*this, *safariTiles_)),
-      looks_(std::make_unique<LooksStore>(*this)),
-      ai_(std::make_unique<AiStore>(*this)) {
-  setSystemIconAppearance(iconAppearanceNow());
-  connect(this, &StoreCore::listSaved, this, [this] { recordAppIconProgress(true); });
-  connect(&services_.defaults, &UserDefaults::unreadableFileSetAside, this, &Model::notePreferencesFile);
+      finder_(std::make_unique<FinderStore>(core_, *finderTiles_)),
+      mail_(std::make_unique<MailStore>(core_, *mailActivityTiles_)),
+      badges_(std::make_unique<BadgeStore>(core_, [this] { mail_->syncBadgeActivity(); })),
+      messages_(std::make_unique<MessagesStore>(core_, *messagesTiles_)),
+      music_(std::make_unique<MusicStore>(core_)),
+      browsers_(std::make_unique<BrowsersStore>(core_, *safariTiles_)),
+      looks_(std::make_unique<LooksStore>(core_)),
+      ai_(std::make_unique<AiStore>(core_)) {
+  // The core's changes are the store's.
+  connect(&core_, &StoreCore::productChanged, this, &Model::productChanged);
+  connect(&core_, &StoreCore::selectedProfileChanged, this, &Model::selectedProfileChanged);
+  connect(&core_, &StoreCore::localAppsChanged, this, &Model::localAppsChanged);
+  connect(&core_, &StoreCore::editingAppearanceChanged, this, &Model::editingAppearanceChanged);
+  connect(&core_, &StoreCore::systemIconAppearanceChanged, this, &Model::systemIconAppearanceChanged);
+  connect(&core_, &StoreCore::localErrorsChanged, this, &Model::localErrorsChanged);
+  connect(&core_, &StoreCore::profilesChanged, this, &Model::profilesChanged);
+  connect(&core_, &StoreCore::noteChanged, this, &Model::noteChanged);
+  connect(&core_, &StoreCore::sampleChanged, this, &Model::sampleChanged);
+  connect(&core_, &StoreCore::exampleChanged, this, &Model::exampleChanged);
+  connect(&core_, &StoreCore::listSaved, this, &Model::listSaved);
+  core_.setSystemIconAppearance(iconAppearanceNow());
+  connect(&core_, &StoreCore::listSaved, this, [this] { recordAppIconProgress(true); });
+  connect(&core_.services_.defaults, &UserDefaults::unreadableFileSetAside, this, &Model::notePreferencesFile);
   notePreferencesFile();
   try {
     if (start()) {
@@ -89,7 +104,7 @@ Model::Model(ModelServices services, QObject* parent)
       selectFirst();
     }
   } catch (const std::exception& error) {
-    report(error);
+    core_.report(error);
   }
   installObservers();
 }
@@ -99,18 +114,18 @@ Model::~Model() = default;
 // The reading steps of start-up; false when there is nothing to start because a
 // required step failed (it throws then).
 bool Model::start() {
-  makeDataFolder();
-  dropRetiredFavourite(services_.defaults);
-  runStartupReaders();
+  core_.makeDataFolder();
+  dropRetiredFavourite(core_.services_.defaults);
+  core_.runStartupReaders();
 
-  markListsUnread();
-  readLocalApps();
-  readProfiles();
+  core_.markListsUnread();
+  core_.readLocalApps();
+  core_.readProfiles();
   return true;
 }
 
 void Model::notePreferencesFile() {
-  const auto& file = services_.defaults.unreadableFile();
+  const auto& file = core_.services_.defaults.unreadableFile();
   if (!file) return;
   setNote(file->setAside
               ? "The preferences that couldn’t be read were kept as " + file->path + "."
@@ -119,8 +134,8 @@ void Model::notePreferencesFile() {
 }
 
 void Model::settleSystemAppearance() {
-  services_.system.appearance.waitForReading(kAppearanceWait);
-  setSystemIconAppearance(iconAppearanceNow());
+  core_.services_.system.appearance.waitForReading(kAppearanceWait);
+  core_.setSystemIconAppearance(iconAppearanceNow());
 }
 
 void Model::selectFirst() {
@@ -134,9 +149,9 @@ void Model::selectFirst() {
 void Model::installObservers() {
   // The appearance is taken up in a later pass of the event loop, once the change
   // has settled; a wake from sleep is taken up at once.
-  connect(&services_.system.appearance, &platform::SystemAppearance::changed, this, &Model::refreshSystemIconAppearance,
-          Qt::QueuedConnection);
-  connect(&services_.system.wake, &platform::WakeNotifier::woke, this, &Model::refreshSystemIconAppearance);
+  connect(&core_.services_.system.appearance, &platform::SystemAppearance::changed, this,
+          &Model::refreshSystemIconAppearance, Qt::QueuedConnection);
+  connect(&core_.services_.system.wake, &platform::WakeNotifier::woke, this, &Model::refreshSystemIconAppearance);
   if (QCoreApplication* application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, this, &Model::flushForTermination);
   }
@@ -144,10 +159,10 @@ void Model::installObservers() {
 
 void Model::flushForTermination() {
   music_->flush();
-  flushLocalSaves();
+  core_.flushLocalSaves();
 }
 
-IconAppearance Model::iconAppearanceNow() const { return iconAppearance(services_.system.appearance.current()); }
+IconAppearance Model::iconAppearanceNow() const { return iconAppearance(core_.services_.system.appearance.current()); }
 
 void Model::saveLook(const SavedLook& look) {
   looks_->saveLook(look);
@@ -170,16 +185,16 @@ std::vector<QUrl> Model::lookTargets() const {
       candidates.push_back(QUrl::fromLocalFile(QString::fromStdString(app.bundlePath)));
     }
   }
-  if (!services().ownBundlePath.empty())
-    excluded.push_back(QUrl::fromLocalFile(QString::fromStdString(services().ownBundlePath)));
+  if (!core_.services().ownBundlePath.empty())
+    excluded.push_back(QUrl::fromLocalFile(QString::fromStdString(core_.services().ownBundlePath)));
   for (const LiveProfile& profile : profiles()) {
     excluded.push_back(profileApp(profile, system().installedApps, system().places));
   }
   return kd::lookTargets(candidates, excluded);
 }
 
-void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(services_); }
+void Model::seedLibraryContributionRewards() { kd::seedLibraryContributionRewards(core_.services_); }
 
-void Model::recordAppIconProgress(bool announce) { kd::recordAppIconProgress(*this, looks_->savedLooks(), announce); }
+void Model::recordAppIconProgress(bool announce) { kd::recordAppIconProgress(core_, looks_->savedLooks(), announce); }
 
 }  // namespace kd

@@ -39,7 +39,7 @@ class MailActivityTiles;
 class MessagesTiles;
 class SafariTiles;
 
-class Model : public StoreCore {
+class Model : public QObject {
   Q_OBJECT
  public:
   // Makes the store and starts it: reads and migrates the data folder, starts the
@@ -47,6 +47,49 @@ class Model : public StoreCore {
   // note() and leaves the store usable with what was read.
   explicit Model(ModelServices services, QObject* parent = nullptr);
   ~Model() override;
+
+  // ---- State
+  Product product() const { return core_.product(); }
+  void setProduct(Product value) { core_.setProduct(value); }
+  // The selected item: a live profile's or a configured app's id; none shows the
+  // editor's add-an-app view.
+  const std::optional<QUuid>& selectedProfile() const { return core_.selectedProfile(); }
+  void setSelectedProfile(std::optional<QUuid> value) { core_.setSelectedProfile(value); }
+  const std::vector<LocalApp>& localApps() const { return core_.localApps(); }
+  const std::vector<LiveProfile>& profiles() const { return core_.profiles(); }
+  // The appearance whose style the editor edits.
+  IconAppearance editingAppearance() const { return core_.editingAppearance(); }
+  void setEditingAppearance(IconAppearance value) { core_.setEditingAppearance(value); }
+  IconAppearance systemIconAppearance() const { return core_.systemIconAppearance(); }
+  // The last failed delayed save's message per app.
+  const std::map<QUuid, std::string>& localErrors() const { return core_.localErrors(); }
+  // The one-line status or error message the editor shows.
+  const std::string& note() const { return core_.note(); }
+  void setNote(std::string value) { core_.setNote(std::move(value)); }
+  void clearNote() { core_.clearNote(); }
+  bool sample() const { return core_.sample(); }
+  void setSample(bool value) { core_.setSample(value); }
+  // The sample usage percentage previews show; the editor changes it.
+  double example() const { return core_.example(); }
+  void setExample(double value) { core_.setExample(value); }
+  // The data folder.
+  const std::string& dir() const { return core_.dir(); }
+  // Whether an app's delayed save is waiting.
+  bool savePending(const QUuid& app) const { return core_.savePending(app); }
+  // The system the store runs on.
+  const platform::System& system() const { return core_.system(); }
+  const ModelServices& services() const { return core_.services(); }
+
+  // ---- The lists
+  // The index of the app with that id.
+  std::optional<std::size_t> localIndex(const QUuid& id) const { return core_.localIndex(id); }
+  // The selected app with its style for the edited appearance.
+  std::optional<LocalApp> localApp() const { return core_.localApp(); }
+  // Every app with its style for the system's appearance.
+  std::vector<LocalApp> displayedLocalApps() const { return core_.displayedLocalApps(); }
+  // The apps the presenters show: each for the system's appearance, without those
+  // switched back to their original icon.
+  std::vector<LocalApp> appliedLocalApps() const { return core_.appliedLocalApps(); }
 
   // ---- The rooms' parts
   FinderStore& finder() const { return *finder_; }
@@ -70,7 +113,7 @@ class Model : public StoreCore {
   // once; nothing selected does nothing.
   void setStyle(const Style& value);
   // Hands the applied apps to every presenter.
-  void syncLocalTiles() override;
+  void syncLocalTiles();
 
   // ---- App list
   // Follows a change of the system's light or dark appearance.
@@ -79,7 +122,9 @@ class Model : public StoreCore {
   void dismissLiveSuggestion(const LocalApp& app);
   // Lets the user choose an application and adds it.
   void pickLocalApp();
-  void addLocalApp(const QUrl& url, bool enablePlayback) override;
+  // Adds the application at `url`, or selects the record or live profile that has it
+  // already. Throws LocalAppError and save errors; nothing changes then.
+  void addLocalApp(const QUrl& url, bool enablePlayback);
   // Stores a style for the edited appearance in the app at `index` and saves after a
   // pause.
   void editLocal(std::size_t index, const Style& value);
@@ -103,7 +148,24 @@ class Model : public StoreCore {
   // AI profile's application or the Messages live icon's.
   std::vector<QUrl> lookTargets() const;
 
+ signals:
+  void productChanged();
+  void selectedProfileChanged();
+  void localAppsChanged();
+  void editingAppearanceChanged();
+  void systemIconAppearanceChanged();
+  void localErrorsChanged();
+  void profilesChanged();
+  void noteChanged();
+  void sampleChanged();
+  void exampleChanged();
+  // The app list or the profile list was written.
+  void listSaved();
+
  private:
+  // The store's tests set up lists in place through the core.
+  friend class ModelHarness;
+
   // Grants the rewards of the contributions the library remembers.
   void seedLibraryContributionRewards();
   // Records the app icon's progress from the lists and the saved looks; `announce`
@@ -122,6 +184,9 @@ class Model : public StoreCore {
   // The system's appearance now.
   IconAppearance iconAppearanceNow() const;
 
+  // The lists, the saves and the moments the parts register with; made first and gone
+  // last, as every part holds it.
+  StoreCore core_;
   // The presenters the store made, in the order it makes them; a room that lends its
   // own to a caller does so through its part (mail().tiles(), browsers().safariTiles()).
   std::unique_ptr<CustomTiles> customTiles_;

@@ -199,7 +199,7 @@ TEST_F(ModelFinderCharacters, AnUnreadableLibraryStaysAsItIs) {
 TEST_F(ModelFinderCharacters, ApplyingSetsTheLookAndLinksTheCharacter) {
   const auto model = storeWith(FinderFace(), {"Ocean"});
   FinderCharacter ocean = model->finder().characters().at(0);
-  LocalApp& edited = model->editableLocalApps()[0];
+  LocalApp& edited = core(*model).editableLocalApps()[0];
   edited.pausedFinderFace = FinderFace::original;
   edited.showsOriginal = true;
   edited.style.hue = 40;
@@ -231,7 +231,7 @@ TEST_F(ModelFinderCharacters, ApplyingSetsTheLookAndLinksTheCharacter) {
 
 TEST_F(ModelFinderCharacters, AFailedSaveWhileApplyingRestoresTheRecord) {
   const auto model = storeWith(FinderFace(), {"Ocean"});
-  model->editableLocalApps()[0].style.hue = 40;
+  core(*model).editableLocalApps()[0].style.hue = 40;
   const LocalApp before = finder(*model);
   blockAppList();
   presenters.log.clear();
@@ -268,13 +268,13 @@ TEST_F(ModelFinderCharacters, SavingTheAppListWritesTheEditedCharacterBack) {
   const auto model = storeWith(FinderFace(), {"Ocean"});
   store(*model).applyFinderCharacter(model->finder().characters()[0], finder(*model).id);
   const std::string unchanged = read(data("finder-characters.json"));
-  model->saveLocalApps();
+  core(*model).saveLocalApps();
   EXPECT_EQ(read(data("finder-characters.json")), unchanged);
 
   FinderFace edited = *finder(*model).finderFace;
   edited.eyeSize = 1.4;
-  model->editableLocalApps()[0].finderFace = edited;
-  model->saveLocalApps();
+  core(*model).editableLocalApps()[0].finderFace = edited;
+  core(*model).saveLocalApps();
   const FinderCharacter written = library().at(0);
   EXPECT_EQ(written.name, "Ocean");
   EXPECT_EQ(written.face, edited);
@@ -289,9 +289,9 @@ TEST_F(ModelFinderCharacters, AFailedWriteBackStillWritesTheAppList) {
   write("Metrigon/finder-characters.json", "[{]");
   FinderFace edited = *finder(*model).finderFace;
   edited.eyeSize = 1.4;
-  model->editableLocalApps()[0].finderFace = edited;
+  core(*model).editableLocalApps()[0].finderFace = edited;
 
-  model->saveLocalApps();
+  core(*model).saveLocalApps();
   EXPECT_EQ(saved()[0].finderFace, edited);
   EXPECT_NE(model->note(), "");
   EXPECT_NE(failure([&] { store(*model).addCharacter(finder(*model)); }), "");
@@ -303,7 +303,7 @@ TEST_F(ModelFinderCharacters, FaceEditsAreWrittenOnceAfterThePause) {
   pauseScale = 1;
   const auto model = storeWith(FinderFace());
   const QUuid id = finder(*model).id;
-  QSignalSpy writes(model.get(), &StoreCore::listSaved);
+  QSignalSpy writes(model.get(), &Model::listSaved);
   presenters.log.clear();
   QElapsedTimer sinceLast;
   for (int step = 1; step <= 10; ++step) {
@@ -343,7 +343,7 @@ TEST_F(ModelFinderCharacters, TurningTheFaceOffAndOnWritesAtOnce) {
 TEST_F(ModelFinderCharacters, WhatAFaceEditShowsOnTheTiles) {
   const auto model = storeWith(FinderFace());
   const QUuid id = finder(*model).id;
-  QSignalSpy changes(model.get(), &StoreCore::localAppsChanged);
+  QSignalSpy changes(model.get(), &Model::localAppsChanged);
   presenters.log.clear();
   model->finder().setFinder(FinderFace(), id);
   EXPECT_TRUE(presenters.log.empty()) << "an equal face does nothing";
@@ -356,7 +356,7 @@ TEST_F(ModelFinderCharacters, WhatAFaceEditShowsOnTheTiles) {
   EXPECT_EQ(finder(*model).finderFace->finish, std::nullopt);
   EXPECT_EQ(finder(*model).style.iconShader, IconShader{});
 
-  model->editableLocalApps()[0].showsOriginal = true;
+  core(*model).editableLocalApps()[0].showsOriginal = true;
   presenters.log.clear();
   FinderFace other;
   other.mouth = FinderFace::Mouth::cat;

@@ -35,6 +35,9 @@ class ModelHarness : public ::testing::Test {
  protected:
   ModelHarness() : standIn(folder.path()), defaults(folder.file("defaults.json")), ownIcon(presenters.log) {}
 
+  // The store's core, to change its lists in place as a part would.
+  static StoreCore& core(Model& model) { return model.core_; }
+
   std::unique_ptr<Model> makeModel() { return makeModel(defaults); }
   // A store that keeps its preferences in `preferences` in place of the fixture's.
   std::unique_ptr<Model> makeModel(UserDefaults& preferences) {

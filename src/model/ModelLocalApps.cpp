@@ -60,12 +60,12 @@ bool placementDiffers(const Style& a, const Style& b) {
 void Model::refreshSystemIconAppearance() {
   const IconAppearance current = iconAppearanceNow();
   if (current == systemIconAppearance()) return;
-  setSystemIconAppearance(current);
+  core_.setSystemIconAppearance(current);
   const std::vector<LocalApp> applied = appliedLocalApps();
   customTiles_->configure(applied);
-  services_.ownIcon.setHasCustomArtwork(
+  core_.services_.ownIcon.setHasCustomArtwork(
       std::ranges::any_of(applied, [&](const LocalApp& app) { return isOwnApp(app) && app.hasEdits(); }));
-  services_.ownIcon.refreshDockAnimation();
+  core_.services_.ownIcon.refreshDockAnimation();
 }
 
 void Model::selectLocal(const LocalApp& app) {
@@ -80,35 +80,36 @@ void Model::selectLocal(const LocalApp& app) {
 void Model::dismissLiveSuggestion(const LocalApp& app) {
   const auto index = localIndex(app.id);
   if (!index) return;
-  const std::optional<bool> former = editableLocalApps()[*index].liveSuggestionDismissed;
-  editableLocalApps()[*index].liveSuggestionDismissed = true;
+  const std::optional<bool> former = core_.editableLocalApps()[*index].liveSuggestionDismissed;
+  core_.editableLocalApps()[*index].liveSuggestionDismissed = true;
   emit localAppsChanged();
   try {
-    saveLocalApps();
+    core_.saveLocalApps();
   } catch (const std::exception& error) {
-    editableLocalApps()[*index].liveSuggestionDismissed = former;
+    core_.editableLocalApps()[*index].liveSuggestionDismissed = former;
     emit localAppsChanged();
-    report(error);
+    core_.report(error);
   }
 }
 
 void Model::pickLocalApp() {
-  const std::vector<std::string> chosen =
-      services_.system.filePanels.chooseFiles({.allowedTypes = {platform::FileType::applicationBundle},
-                                               .directory = services_.system.places.fixedPath("/Applications"),
-                                               .prompt = "Add App"});
+  const std::vector<std::string> chosen = core_.services_.system.filePanels.chooseFiles(
+      {.allowedTypes = {platform::FileType::applicationBundle},
+       .directory = core_.services_.system.places.fixedPath("/Applications"),
+       .prompt = "Add App"});
   if (chosen.empty()) return;
   try {
     addLocalApp(QUrl::fromLocalFile(platform::resolvedPath(QString::fromStdString(chosen.front()))), false);
   } catch (const std::exception& error) {
-    report(error);
+    core_.report(error);
   }
 }
 
 void Model::addLocalApp(const QUrl& url, bool enablePlayback) {
   const QString path = standardPath(url);
   for (const LiveProfile& profile : profiles()) {
-    if (standardPath(profileApp(profile, services_.system.installedApps, services_.system.places)) == path) {
+    if (standardPath(profileApp(profile, core_.services_.system.installedApps, core_.services_.system.places)) ==
+        path) {
       ai_->selectProfile(profile);
       return;
     }
@@ -117,41 +118,41 @@ void Model::addLocalApp(const QUrl& url, bool enablePlayback) {
   const InstalledAppBundle bundle(url.toLocalFile().toStdString());
   for (std::size_t index = 0; index < localApps().size(); ++index) {
     if (!bundle.matches(localApps()[index].url.toLocalFile().toStdString())) continue;
-    if (enablePlayback && !editableLocalApps()[index].playback) {
-      editableLocalApps()[index].playback = newPlayerOptions();
+    if (enablePlayback && !core_.editableLocalApps()[index].playback) {
+      core_.editableLocalApps()[index].playback = newPlayerOptions();
       emit localAppsChanged();
       try {
-        saveLocalApps();
+        core_.saveLocalApps();
       } catch (...) {
-        editableLocalApps()[index].playback.reset();
+        core_.editableLocalApps()[index].playback.reset();
         emit localAppsChanged();
         throw;
       }
       syncLocalTiles();
     }
-    selectLocal(editableLocalApps()[index]);
-    showSetAsideNotice();
+    selectLocal(core_.editableLocalApps()[index]);
+    core_.showSetAsideNotice();
     return;
   }
 
-  LocalApp app = captureLocalApp(url, services_.system.installedApps);
+  LocalApp app = captureLocalApp(url, core_.services_.system.installedApps);
   if (enablePlayback) app.playback = newPlayerOptions();
-  editableLocalApps().push_back(app);
+  core_.editableLocalApps().push_back(app);
   emit localAppsChanged();
   try {
-    saveLocalApps();
+    core_.saveLocalApps();
   } catch (...) {
-    editableLocalApps().pop_back();
+    core_.editableLocalApps().pop_back();
     emit localAppsChanged();
     throw;
   }
   selectLocal(app);
   syncLocalTiles();
-  showSetAsideNotice();
+  core_.showSetAsideNotice();
 }
 
 void Model::editLocal(std::size_t index, const Style& value) {
-  LocalApp& app = editableLocalApps().at(index);
+  LocalApp& app = core_.editableLocalApps().at(index);
   const Style current = app.resolved(editingAppearance()).style;
   if (current == value) return;
   const bool placementChange = placementDiffers(current, value);
@@ -162,14 +163,14 @@ void Model::editLocal(std::size_t index, const Style& value) {
                                 editingAppearance() != systemIconAppearance();
   if (placementChange && !editsHiddenStyle) customTiles_->refreshPlacement(app.resolved(systemIconAppearance()));
   const QUuid id = app.id;
-  scheduleLocalSave(id, kStyleSaveDelay, before, [this, id] { applyLocal(id); });
+  core_.scheduleLocalSave(id, kStyleSaveDelay, before, [this, id] { core_.applyLocal(id); });
 }
 
 void Model::setSeparateDarkAppearance(bool enabled) {
   if (!selectedProfile()) return;
   const auto index = localIndex(*selectedProfile());
-  if (!index || !editableLocalApps()[*index].supportsAppearanceVariants()) return;
-  changeLocalApps([&](std::vector<LocalApp>& apps) {
+  if (!index || !core_.editableLocalApps()[*index].supportsAppearanceVariants()) return;
+  core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
     LocalApp& app = apps[*index];
     if (enabled && !app.darkStyle) app.darkStyle = app.style;
     app.separateDarkAppearance = enabled;
@@ -179,8 +180,8 @@ void Model::setSeparateDarkAppearance(bool enabled) {
 
 void Model::removeLocal(const LocalApp& app) {
   music_->release(app.id);
-  cancelLocalSave(app.id);
-  const bool removed = changeLocalApps([&](std::vector<LocalApp>& apps) {
+  core_.cancelLocalSave(app.id);
+  const bool removed = core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
     std::erase_if(apps, [&](const LocalApp& each) { return each.id == app.id; });
   });
   if (removed) ai_->newProfile();
@@ -188,23 +189,23 @@ void Model::removeLocal(const LocalApp& app) {
 
 void Model::exportLocal(const LocalApp& app) {
   // The panel opens where the last export went, else in the user's Pictures folder.
-  std::string folder = services_.defaults.get(kExportFolderKey);
+  std::string folder = core_.services_.defaults.get(kExportFolderKey);
   if (folder.empty() || !QFileInfo(QString::fromStdString(folder)).isDir()) {
     folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
   }
-  const auto chosen = services_.system.filePanels.chooseSaveFile(
+  const auto chosen = core_.services_.system.filePanels.chooseSaveFile(
       {.allowedTypes = {platform::FileType::png}, .suggestedName = app.name() + ".png", .directory = folder});
   if (!chosen) return;
   try {
-    const QByteArray png = pngData(LocalAppArtwork(app, services_.renderers).icon());
+    const QByteArray png = pngData(LocalAppArtwork(app, core_.services_.renderers).icon());
     if (png.isEmpty()) throw LocalAppError("Couldn’t render the icon.");
     writeFileAtomically(*chosen, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
   } catch (const std::exception& error) {
-    report(error);
+    core_.report(error);
     return;
   }
   const QFileInfo written(QString::fromStdString(*chosen));
-  services_.defaults.set(kExportFolderKey, written.absolutePath().toStdString());
+  core_.services_.defaults.set(kExportFolderKey, written.absolutePath().toStdString());
   setNote("Saved to " + QDir::toNativeSeparators(written.absoluteFilePath()).toStdString());
 }
 

@@ -323,7 +323,7 @@ TEST_F(ModelLocalApps, RemovingAMusicAppWritesItsWaitingOptionsFirst) {
   const LocalApp music = model->localApps()[0];
   PlayerOptionsEditor& editor = model->music().playerEditor(music);
   std::vector<std::optional<PlayerOptions>> written;
-  QObject::connect(model.get(), &StoreCore::listSaved, [&] { written.push_back(saved()[0].playback); });
+  QObject::connect(model.get(), &Model::listSaved, [&] { written.push_back(saved()[0].playback); });
   editor.set(&PlayerOptions::keepPaused, false);
   model->removeLocal(music);
   ASSERT_GE(written.size(), 1u);

@@ -19,7 +19,7 @@ void Model::toggleOriginalIcon() {
     syncLocalTiles();
     return;
   }
-  changeLocalApps([&](std::vector<LocalApp>& apps) {
+  core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
     LocalApp& app = apps[*index];
     app.showsOriginal = app.showsOriginal == true ? std::nullopt : std::optional<bool>(true);
   });
@@ -33,15 +33,15 @@ void Model::startFreshFromOriginal() {
     try {
       finder_->saveEditedCharacter();
     } catch (const std::exception& error) {
-      report(error);
+      core_.report(error);
       return;
     }
-    const LocalApp kept = editableLocalApps()[*index];
+    const LocalApp kept = core_.editableLocalApps()[*index];
     // A waiting options edit is written first, then overwritten by the reset below.
     if (kept.playback) music_->release(kept.id);
-    cancelLocalSave(kept.id);
+    core_.cancelLocalSave(kept.id);
     setEditingAppearance(IconAppearance::light);
-    const bool saved = changeLocalApps([&](std::vector<LocalApp>& apps) {
+    const bool saved = core_.changeLocalApps([&](std::vector<LocalApp>& apps) {
       LocalApp& app = apps[*index];
       app.editingCharacterID.reset();
       app.style = Style();

@@ -50,7 +50,7 @@ TEST_F(ModelOriginalIcon, FreshStartKeepsTheAppAndItsKindOfLiveIcon) {
   edited.emblem = QByteArray("png");
   edited.hue = 40;
   model->setStyle(edited);
-  LocalApp& app = model->editableLocalApps()[0];
+  LocalApp& app = core(*model).editableLocalApps()[0];
   MailOptions mail;
   mail.theme = MailTheme::classic;
   app.mailActivity = mail;
@@ -84,7 +84,7 @@ TEST_F(ModelOriginalIcon, AFreshStartEndsTheMessagesPreviewsOfAMessagesAppOnly) 
     SCOPED_TRACE(messages);
     const auto model = makeModel();
     model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
-    if (messages) model->editableLocalApps()[0].messages = MessagesOptions{};
+    if (messages) core(*model).editableLocalApps()[0].messages = MessagesOptions{};
     model->selectLocal(model->localApps()[0]);
     presenters.log.clear();
     model->startFreshFromOriginal();
@@ -103,8 +103,8 @@ TEST_F(ModelOriginalIcon, AFailedFreshStartPutsTheRecordBack) {
   model->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
   Style edited;
   edited.hue = 40;
-  model->editableLocalApps()[0].style = edited;
-  model->editableLocalApps()[0].chromeSpin = true;
+  core(*model).editableLocalApps()[0].style = edited;
+  core(*model).editableLocalApps()[0].chromeSpin = true;
   blockSaves();
   model->startFreshFromOriginal();
   EXPECT_EQ(model->localApps()[0].style, edited);

@@ -29,36 +29,36 @@ void Model::setStyle(const Style& value) {
     editLocal(*index, value);
     return;
   }
-  const auto found = std::ranges::find(editableProfiles(), *selectedProfile(), &LiveProfile::id);
-  if (found == editableProfiles().end() || found->style == value) return;
+  const auto found = std::ranges::find(core_.editableProfiles(), *selectedProfile(), &LiveProfile::id);
+  if (found == core_.editableProfiles().end() || found->style == value) return;
   const Style former = found->style;
   found->style = value;
   emit profilesChanged();
   try {
-    saveProfiles();
+    core_.saveProfiles();
   } catch (const JsonError& error) {
-    report(error);
+    core_.report(error);
     // A style that can never be written goes back; any other failure keeps the edit
     // for the next save.
-    std::ranges::find(editableProfiles(), *selectedProfile(), &LiveProfile::id)->style = former;
+    std::ranges::find(core_.editableProfiles(), *selectedProfile(), &LiveProfile::id)->style = former;
     emit profilesChanged();
   } catch (const std::exception& error) {
-    report(error);
+    core_.report(error);
   }
 }
 
 bool Model::isOwnApp(const LocalApp& app) const {
-  return !services_.ownBundlePath.empty() &&
-         standardPath(app.url) == QDir::cleanPath(QString::fromStdString(services_.ownBundlePath));
+  return !core_.services_.ownBundlePath.empty() &&
+         standardPath(app.url) == QDir::cleanPath(QString::fromStdString(core_.services_.ownBundlePath));
 }
 
 void Model::syncLocalTiles() {
   const std::vector<LocalApp> applied = appliedLocalApps();
-  const platform::System& system = services_.system;
+  const platform::System& system = core_.services_.system;
   showAppliedApps(*messagesTiles_, applied, system.places);
   showAppliedApps(*safariTiles_, applied);
   showAppliedApps(*finderTiles_, applied, system.places);
-  VelmoraIcon& ownIcon = services_.ownIcon;
+  VelmoraIcon& ownIcon = core_.services_.ownIcon;
   ownIcon.setHasCustomArtwork(
       std::ranges::any_of(applied, [&](const LocalApp& app) { return isOwnApp(app) && app.hasEdits(); }));
   ownIcon.refreshDockAnimation();

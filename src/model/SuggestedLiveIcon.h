@@ -4,7 +4,7 @@
 #pragma once
 
 #include "live/ai/product/Product.h"
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 #include "platform/desktop/System.h"
 #include "records/LocalApp.h"
 

@@ -10,7 +10,7 @@
 #include "live/finder/records/FinderFace.h"
 #include "live/mail/records/MailOptions.h"
 #include "live/messages/records/MessagesOptions.h"
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 #include "live/music/records/PlayerOptions.h"
 #include "records/IconAppearance.h"
 #include "records/Style.h"

@@ -12,7 +12,7 @@
 #include "live/badges/BadgeOptions.h"
 #include "live/browsers/records/SafariArchive.h"
 #include "live/mail/records/MailOptions.h"
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 #include "live/music/records/PlayerOptions.h"
 #include "records/ArtworkSource.h"
 #include "records/EmblemShadow.h"

@@ -1,6 +1,6 @@
 #include "sharing/SharedIconCreation.h"
 
-#include "live/ai/ThinkingPulse.h"
+#include "live/ai/product/ThinkingPulse.h"
 #include "live/finder/records/FinderPose.h"
 #include "shaders/ShaderEffect.h"
 

@@ -1,7 +1,7 @@
 #include "sharing/SharedIconCreation.h"
 
 #include "artwork/compositor/PngData.h"
-#include "live/ai/ThinkingPulse.h"
+#include "live/ai/product/ThinkingPulse.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>

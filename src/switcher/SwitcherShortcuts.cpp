@@ -1,8 +1,9 @@
 #include "switcher/SwitcherShortcuts.h"
 
+#include "platform/InterruptibleLoop.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QThread>
@@ -62,7 +63,6 @@ void SwitcherShortcuts::start(std::function<void(Action)> handler) {
 }
 
 void SwitcherShortcuts::runTap(const std::shared_ptr<Listener>& listener) {
-  QThread* self = QThread::currentThread();
   platform::Subscription tap =
       input_.tapEvents([this, listener](const platform::InputEvent& event) { tapEvent(event, listener); });
   if (!tap) return;  // no tap: the modifier standby alone follows the gesture
@@ -73,14 +73,7 @@ void SwitcherShortcuts::runTap(const std::shared_ptr<Listener>& listener) {
     const std::lock_guard lock(mutex_);
     tapAvailable_ = true;
   }
-  // Runs in slices of a second so that a stop is noticed even if its wake-up is lost.
-  QEventLoop loop;
-  QTimer slice;
-  QObject::connect(&slice, &QTimer::timeout, &loop, [&loop, self] {
-    if (self->isInterruptionRequested()) loop.quit();
-  });
-  slice.start(1000);
-  while (!self->isInterruptionRequested()) loop.exec();
+  platform::runEventLoopUntilInterrupted();
   tapContext_ = nullptr;
 }
 

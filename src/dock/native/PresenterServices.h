@@ -1,6 +1,6 @@
 // What the presenters are given when they are made: the system they run on and the
-// shared means of showing frames in the Dock. Made in main beside the Linux system,
-// or by a test; it owns none of them, and every presenter must die before them.
+// shared means of showing frames in the Dock. Made by ProgramServices beside the Linux
+// system, or by a test; it owns none of them, and every presenter must die before them.
 #pragma once
 
 namespace kd {

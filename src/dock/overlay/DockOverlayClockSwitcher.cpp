@@ -4,11 +4,10 @@
 // as queued calls that re-check the gesture there.
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockOverlayClock.h"
+#include "platform/InterruptibleLoop.h"
 
-#include <QEventLoop>
 #include <QObject>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -21,18 +20,6 @@ using switcher::SwitcherShortcuts;
 namespace {
 
 constexpr const char* kDockObserverThreadName = "Kaleidrop Dock accessibility notifications";
-
-// Runs the calling thread's event loop in slices of a second until it is interrupted.
-void runUntilInterrupted() {
-  QThread* self = QThread::currentThread();
-  QEventLoop loop;
-  QTimer slice;
-  QObject::connect(&slice, &QTimer::timeout, &loop, [&loop, self] {
-    if (self->isInterruptionRequested()) loop.quit();
-  });
-  slice.start(1000);
-  while (!self->isInterruptionRequested()) loop.exec();
-}
 
 }  // namespace
 
@@ -164,7 +151,7 @@ void DockOverlayClock::observeDock(std::int32_t pid) {
       for (const AXElement& child : *elements) notify(child);
     }
     *scanning = false;
-    runUntilInterrupted();
+    platform::runEventLoopUntilInterrupted();
   }));
   dockObserverThread_->setObjectName(QString::fromLatin1(kDockObserverThreadName));
   dockObserverThread_->start(QThread::TimeCriticalPriority);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dock/native/PresenterServices.h"
-#include "live/ai/AssistantTileParts.h"
+#include "live/ai/dock/AssistantTileParts.h"
 #include "live/music/artwork/PlayerFeed.h"
 #include "model/core/ModelPresenters.h"
 

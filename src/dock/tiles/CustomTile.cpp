@@ -3,6 +3,7 @@
 #include "dock/native/DockRendering.h"
 #include "dock/native/InstalledAppBundle.h"
 #include "dock/overlay/DockOverlayClock.h"
+#include "dock/overlay/NativeOrPanels.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LocalAppArtwork.h"
 #include "json/EnumCases.h"
@@ -11,6 +12,7 @@
 
 #include <QThread>
 
+#include <array>
 #include <chrono>
 
 namespace kd {
@@ -235,15 +237,8 @@ void CustomTile::connectNativeTile() {
   } else if (player) {
     rate = 20;
   }
-  const bool native = route_->update(target, rate, [weak = weak_from_this()]() -> std::optional<QImage> {
-    if (const auto tile = weak.lock()) return tile->nativeFrame();
-    return std::nullopt;
-  });
-  if (native) {
-    stopPanels();
-  } else {
-    trackPanels();
-  }
+  dock::showNativeOrPanels(*route_, target, rate, dock::nativeFramesOf(weak_from_this()),
+                           std::array{&dock_, &switcher_}, kPanelRate);
 }
 
 bool CustomTile::nativeNeedsInteraction() const {

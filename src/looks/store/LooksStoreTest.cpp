@@ -215,7 +215,7 @@ TEST_F(LooksStoreTest, UndoKeepsWhatChangedOutsideTheStyles) {
   const LookBatch batch = batchOf(dusk(), {finder}, IconAppearance::dark);
   model->looks().recordBatch(batch);
   model->looks().runLookBatch(batch.id, false);
-  ASSERT_TRUE(model->changeLocalApps([](std::vector<LocalApp>& apps) {
+  ASSERT_TRUE(core(*model).changeLocalApps([](std::vector<LocalApp>& apps) {
     apps[0].finderFace = FinderFace::original;
     apps[0].showsOriginal = true;
   }));

@@ -1,6 +1,6 @@
 // What the Model is given when it is made: where its files live, the system it runs
-// on and the objects of other rooms it reports to. Made in main, or by a test over a
-// temporary folder and stand-ins.
+// on and the objects of other rooms it reports to. Made by modelServices, for the
+// program's store (ProgramStore) and for a test over a temporary folder and stand-ins.
 #pragma once
 
 #include <string>

@@ -36,7 +36,7 @@ void learnAppNames(std::vector<LocalApp>& apps, const platform::InstalledApps& i
 
 }  // namespace
 
-StoreCore::StoreCore(ModelServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
+StoreCore::StoreCore(ModelServices services, Whole whole) : services_(std::move(services)), whole_(std::move(whole)) {}
 
 StoreCore::~StoreCore() = default;
 

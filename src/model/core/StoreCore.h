@@ -7,8 +7,9 @@
 // A room's part takes the core by reference and owns its own state, files and change
 // signals; it registers with the core what must happen at the core's moments: the files
 // it rewrites, its start-up reads, the migrations of records read from the lists, and
-// the hooks that run before the app list is saved. The whole store (Model) derives from
-// the core and supplies the few operations that cross rooms.
+// the hooks that run before the app list is saved. The whole store (Model) holds the
+// core, hands it to the parts and supplies the few operations that cross rooms; only the
+// store and its parts see the core.
 #pragma once
 
 #include "live/ai/records/LiveProfile.h"
@@ -36,7 +37,16 @@ namespace kd {
 class StoreCore : public QObject {
   Q_OBJECT
  public:
-  explicit StoreCore(ModelServices services, QObject* parent = nullptr);
+  // What the whole store supplies, for the parts to call.
+  struct Whole {
+    // Hands the applied apps to every presenter.
+    std::function<void()> syncLocalTiles;
+    // Adds the application at `url`, or selects the record or live profile that has it
+    // already. Throws LocalAppError and save errors; nothing changes then.
+    std::function<void(const QUrl& url, bool enablePlayback)> addLocalApp;
+  };
+
+  StoreCore(ModelServices services, Whole whole);
   ~StoreCore() override;
 
   // ---- State
@@ -136,12 +146,9 @@ class StoreCore : public QObject {
   // still be told.
   void showSetAsideNotice();
 
-  // ---- What the whole store supplies
-  // Hands the applied apps to every presenter.
-  virtual void syncLocalTiles() = 0;
-  // Adds the application at `url`, or selects the record or live profile that has it
-  // already. Throws LocalAppError and save errors; nothing changes then.
-  virtual void addLocalApp(const QUrl& url, bool enablePlayback) = 0;
+  // ---- What the whole store supplies (Whole)
+  void syncLocalTiles() { whole_.syncLocalTiles(); }
+  void addLocalApp(const QUrl& url, bool enablePlayback) { whole_.addLocalApp(url, enablePlayback); }
 
  signals:
   void productChanged();
@@ -157,7 +164,10 @@ class StoreCore : public QObject {
   // The app list or the profile list was written.
   void listSaved();
 
- protected:
+ private:
+  // Start-up's steps, which the whole store runs in its order.
+  friend class Model;
+
   // What start-up did with a list file that exists.
   enum class ListRead {
     // Read, or absent: a save replaces it.
@@ -187,8 +197,8 @@ class StoreCore : public QObject {
   void flushLocalSaves();
 
   ModelServices services_;
+  Whole whole_;
 
- private:
   // A delayed save of one app that has not been written yet.
   struct PendingSave {
     // A child of the store, stopped and released when the save ends.

@@ -1,6 +1,6 @@
 // The services of the machine the program runs on, handed to the objects that need
-// them. Made in main from the Linux forms (LinuxSystem) or by a test from stand-ins
-// (StandInSystem); it owns none of them.
+// them. The program's is its Linux forms (LinuxSystem), made first by ProgramServices; a
+// test's is made of stand-ins (StandInSystem); it owns none of them.
 #pragma once
 
 #include "platform/DesktopServices.h"

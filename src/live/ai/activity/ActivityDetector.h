@@ -3,8 +3,8 @@
 // window trees. Callable from any thread; calls for one Codex home wait for each other.
 #pragma once
 
-#include "live/ai/AssistantTileParts.h"
 #include "live/ai/activity/CodexActivity.h"
+#include "live/ai/product/ActivityQuestion.h"
 #include "platform/Accessibility.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "live/ai/activity/ResponseControl.h"
 
-#include "live/ai/ThinkingPulse.h"
+#include "live/ai/product/ThinkingPulse.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // JSON-RPC on its standard input and output.
 #pragma once
 
-#include "live/ai/UsageAnswer.h"
+#include "live/ai/records/UsageAnswer.h"
 
 #include <QUrl>
 

@@ -5,11 +5,11 @@
 #include "dock/native/NativeTileRoute.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockOverlayClock.h"
+#include "dock/overlay/NativeOrPanels.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "finish/UsageLabelOverlay.h"
 #include "finish/UsageTransition.h"
-#include "live/ai/ThinkingPulse.h"
 #include "live/ai/dock/AssistantPanelArtwork.h"
 #include "live/ai/dock/AssistantTileSurface.h"
 #include "live/ai/dock/OffMainThread.h"
@@ -19,6 +19,7 @@
 #include "live/ai/live/AssistantTileStore.h"
 #include "live/ai/live/ProductInstallation.h"
 #include "live/ai/live/UsageDashboards.h"
+#include "live/ai/product/ThinkingPulse.h"
 #include "platform/MainThread.h"
 #include "platform/ReaderPools.h"
 #include "platform/desktop/System.h"
@@ -329,18 +330,13 @@ void DockAssistantTile::startTracking() {
     nativeRate = rendered_ && !rendered_->thinking && waterStrip && !liveFinish && !transitionRuns ? 30 : panelRate;
   }
   const std::optional<NativeTileApp> app = !still_.isNull() || frames_ ? running() : std::nullopt;
-  const bool native =
-      nativeRoute_->update(app, nativeRate, [weak = std::weak_ptr<int>(life_), this]() -> std::optional<QImage> {
+  dock::showNativeOrPanels(
+      *nativeRoute_, app, nativeRate,
+      [weak = std::weak_ptr<int>(life_), this]() -> std::optional<QImage> {
         if (!weak.lock()) return std::nullopt;
         return nativeFrame();
-      });
-  for (const auto& surface : surfaces_) {
-    if (native) {
-      surface->panel->stopTracking();
-    } else {
-      surface->panel->track(panelRate);
-    }
-  }
+      },
+      surfaces_, panelRate);
 }
 
 std::optional<QImage> DockAssistantTile::nativeFrame() {

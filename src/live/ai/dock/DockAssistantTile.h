@@ -10,8 +10,8 @@
 
 #include "dock/native/NativeTileApp.h"
 #include "dock/native/PresenterServices.h"
-#include "live/ai/AssistantTileParts.h"
 #include "live/ai/dock/AssistantRenderState.h"
+#include "live/ai/dock/AssistantTileParts.h"
 #include "live/ai/live/AssistantTile.h"
 #include "live/ai/records/LiveProfile.h"
 #include "live/ai/strip/ThinkingStrip.h"

@@ -3,8 +3,8 @@
 #include "live/ai/dock/DockAssistantTile.h"
 
 #include "dock/native/NativeTileRoute.h"
-#include "live/ai/ThinkingPulse.h"
 #include "live/ai/dock/SensorClients.h"
+#include "live/ai/product/ThinkingPulse.h"
 #include "live/ai/testing/AssistantTileScene.h"
 #include "testing/LogCapture.h"
 

@@ -2,7 +2,7 @@
 // from which the usage readings of Claude and Cursor come.
 #pragma once
 
-#include "live/ai/UsageAnswer.h"
+#include "live/ai/records/UsageAnswer.h"
 #include "records/Reading.h"
 
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/PermissionCard.h"
 #include "json/EnumCases.h"
-#include "live/ai/ThinkingPulse.h"
+#include "live/ai/product/ThinkingPulse.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "artwork/controls/ControlTesting.h"
 #include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/PermissionCard.h"
-#include "live/ai/ThinkingPulse.h"
+#include "live/ai/product/ThinkingPulse.h"
 #include "platform/MediaTime.h"
 #include "platform/UserDefaults.h"
 #include "testing/TestFolder.h"

@@ -4,6 +4,7 @@
 #include "dock/native/NativeTileApp.h"
 #include "dock/native/NativeTileRoute.h"
 #include "dock/overlay/DockArtworkPanel.h"
+#include "dock/overlay/NativeOrPanels.h"
 #include "finish/FinishInteraction.h"
 #include "finish/LiveFinish.h"
 #include "live/browsers/render/SafariCompassView.h"
@@ -112,17 +113,7 @@ class DockSafariTiles::Presenter final : public std::enable_shared_from_this<Pre
                               .needleMoves = activity_.motion().settling(system.clock.mediaTime()),
                               .liquid = compass.download == SafariCompass::Download::liquid,
                               .downloading = activity_.progress().has_value()});
-    const bool native = route_.update(safari, rate_, [weak = weak_from_this()]() -> std::optional<QImage> {
-      if (const auto presenter = weak.lock()) return presenter->nativeFrame();
-      return std::nullopt;
-    });
-    for (const auto& surface : surfaces_) {
-      if (native) {
-        surface->panel->stopTracking();
-      } else {
-        surface->panel->track(kPanelRate);
-      }
-    }
+    dock::showNativeOrPanels(route_, safari, rate_, dock::nativeFramesOf(weak_from_this()), surfaces_, kPanelRate);
   }
 
   std::optional<QImage> nativeFrame() {

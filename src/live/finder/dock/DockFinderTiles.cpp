@@ -5,6 +5,7 @@
 #include "dock/native/NativeTileRoute.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockOverlayClock.h"
+#include "dock/overlay/NativeOrPanels.h"
 #include "dock/tiles/DecoratedTileView.h"
 #include "dock/tiles/TileDecorationView.h"
 #include "finish/FinishInteraction.h"
@@ -106,17 +107,7 @@ class DockFinderTiles::Presenter final : public std::enable_shared_from_this<Pre
     Q_ASSERT(QThread::currentThread() == processTimer_.thread());
     const std::optional<NativeTileApp> finder =
         findNativeTileApp(services_.system.desktop.runningApplications, kFinderIdentifier, InstalledAppBundle(path_));
-    const bool native = route_.update(finder, kFrameRate, [weak = weak_from_this()]() -> std::optional<QImage> {
-      if (const auto presenter = weak.lock()) return presenter->nativeFrame();
-      return std::nullopt;
-    });
-    for (const auto& surface : surfaces_) {
-      if (native) {
-        surface->panel->stopTracking();
-      } else {
-        surface->panel->track(kFrameRate);
-      }
-    }
+    dock::showNativeOrPanels(route_, finder, kFrameRate, dock::nativeFramesOf(weak_from_this()), surfaces_, kFrameRate);
   }
 
   std::optional<QImage> nativeFrame() {

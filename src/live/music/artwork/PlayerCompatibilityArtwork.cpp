@@ -1,7 +1,7 @@
 #include "live/music/artwork/PlayerCompatibilityArtwork.h"
 
 #include "json/EnumCases.h"
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 
 #include <QPainter>
 

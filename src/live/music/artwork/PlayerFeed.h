@@ -4,7 +4,7 @@
 // scripted feeds, and noPlayerFeeds() never has a frame.
 #pragma once
 
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 #include "live/music/records/PlayerOptions.h"
 #include "live/music/records/PlayerSnapshot.h"
 

@@ -7,9 +7,9 @@
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
 #include "platform/RunningApplications.h"
+#include "platform/network/OutsideRequest.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -193,19 +193,15 @@ void LivePlayerFeed::startDownload(const RemoteCover& remote, std::int32_t pid) 
 
 void LivePlayerFeed::fetchCover(const QUrl& url, std::int32_t pid) {
   QObject* const download = download_.get();
-  QNetworkRequest request(url);
-  request.setTransferTimeout(std::max(1, int(kDownloadTimeoutMs * services_.timeScale)));
-  QNetworkReply* reply = services_.network.get(request);
+  const std::chrono::milliseconds timeout{std::max(1, int(kDownloadTimeoutMs * services_.timeScale))};
+  QNetworkReply* reply =
+      platform::outsideRequest(services_.network, QNetworkRequest(url), kMaxCoverBytes, timeout,
+                               [this, download, pid](platform::OutsideAnswer answer) {
+                                 if (download != download_.get()) return;
+                                 finishDownload(answer.ok() ? coverImage(answer.body) : QImage(), pid);
+                               });
+  // Dropping the download's receiver ends the request with it.
   reply->setParent(download);
-  connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-    if (received > kMaxCoverBytes || total > kMaxCoverBytes) reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, download, [this, download, reply, pid] {
-    if (download != download_.get()) return;
-    const bool ok = reply->error() == QNetworkReply::NoError &&
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    finishDownload(ok ? coverImage(reply->readAll()) : QImage(), pid);
-  });
 }
 
 void LivePlayerFeed::finishDownload(QImage image, std::int32_t pid) {

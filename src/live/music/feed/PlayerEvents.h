@@ -5,9 +5,9 @@
 // no state: what it must know of earlier reads comes in as arguments.
 #pragma once
 
-#include "live/music/MusicPlayer.h"
 #include "live/music/artwork/CoverKey.h"
 #include "live/music/catalog/AppleMusicCatalogTrack.h"
+#include "live/music/records/MusicPlayer.h"
 #include "live/music/records/PlayerSnapshot.h"
 
 #include <QByteArray>

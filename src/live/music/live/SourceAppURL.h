@@ -1,7 +1,7 @@
 // Where a music player is installed.
 #pragma once
 
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 #include "platform/SystemPlaces.h"
 #include "platform/desktop/InstalledApps.h"
 

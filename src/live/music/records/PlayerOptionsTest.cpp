@@ -1,7 +1,7 @@
 #include "live/music/records/PlayerOptions.h"
 
 #include "json/JsonFile.h"
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 
 #include <gtest/gtest.h>
 

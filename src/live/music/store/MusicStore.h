@@ -2,7 +2,7 @@
 // player-options editors.
 #pragma once
 
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 
 #include <QUuid>
 

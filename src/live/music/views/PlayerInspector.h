@@ -6,7 +6,7 @@
 // more until setEditor() hands them the app's new one.
 #pragma once
 
-#include "live/music/MusicPlayer.h"
+#include "live/music/records/MusicPlayer.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,8 +6,9 @@
 
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/WeeklyCountdown.h"
-#include "live/ai/UsageAnswer.h"
+#include "live/ai/product/ActivityQuestion.h"
 #include "live/ai/product/Product.h"
+#include "live/ai/records/UsageAnswer.h"
 #include "live/ai/strip/ThinkingStrip.h"
 #include "records/Style.h"
 
@@ -16,14 +17,11 @@
 #include <QString>
 #include <QUrl>
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <vector>
 
 namespace kd {
 
@@ -31,27 +29,11 @@ class ProductOriginals;
 class SensorClients;
 class UsageDashboards;
 
-// One question to the detector: is the application answering now?
-struct ActivityQuestion {
-  Product product = Product::chat;
-  bool pulse = true;  // the per-application switch; off: never answering
-  std::vector<pid_t> clients;
-  QString codexHome;  // the chat product's tool folder
-  pid_t pid = 0;
-};
-
-struct ActivityAnswer {
-  int accessError = 0;  // the accessibility error of the window check; 0: none
-  bool responding = false;
-};
-
-// The strips and the answers are worked out away from the main thread, so these must be
-// callable from any thread and touch nothing of a tile.
-using DetectActivity = std::function<ActivityAnswer(const ActivityQuestion&)>;
 // The thinking strip of `base` under `style` for `used` percent, drawing the animation
 // when `thinking`, with the water tilted by `waterTilt` and `countdown` drawn, in cells of
 // `surfaceSide` pixels; none when none can be made or when `stop` is requested, which
-// it heeds before each frame.
+// it heeds before each frame. Worked out away from the main thread, so it must be callable
+// from any thread and touch nothing of a tile.
 using RenderStrip = std::function<std::optional<ThinkingStrip>(
     const QImage& base, const Style& style, std::optional<double> used, bool thinking, std::optional<Product> product,
     double waterTilt, const std::optional<WeeklyCountdown>& countdown, int surfaceSide, const std::stop_token& stop)>;
