@@ -2,9 +2,9 @@
 
 #include "artwork/controls/ColorWell.h"
 #include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/SegmentedPicker.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -115,21 +114,10 @@ QWidget* PaintPicker::makeFields() {
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(kFieldSpacing);
 
-  auto* fillRow = new QWidget(fields);
-  fillRow->setAccessibleName("Fill");
-  auto* segments = new QHBoxLayout(fillRow);
-  segments->setContentsMargins(0, 0, 0, 0);
-  segments->setSpacing(0);
-  fill_ = new QButtonGroup(fillRow);
-  for (const auto& [choice, label] : {std::pair{solid, "Solid"}, std::pair{gradient, "Gradient"}}) {
-    auto* segment = new QPushButton(label, fillRow);
-    segment->setCheckable(true);
-    fill_->addButton(segment, choice);
-    segments->addWidget(segment);
-  }
-  segments->addStretch();
-  connect(fill_, &QButtonGroup::idClicked, this, [this](int id) { chooseFill(id == gradient); });
-  stack->addWidget(fillRow);
+  fill_ = new SegmentedPicker(
+      {"Solid", "Gradient"}, "Fill", [this](int index) { chooseFill(index == gradient); }, fields,
+      SegmentedPicker::Look::pushButtons);
+  stack->addWidget(fill_, 0, Qt::AlignLeading);
 
   start_ = new ColorWell("Color", fields);
   connect(start_, &ColorWell::picked, this, [this](const QColor& color) {
@@ -191,10 +179,7 @@ void PaintPicker::write(const AnimationTint& paint) {
 void PaintPicker::refresh() {
   const AnimationTint paint = paint_.get();
   const bool gradient = paint.end.has_value();
-  {
-    const QSignalBlocker quiet(fill_);
-    fill_->button(gradient ? FillChoice::gradient : solid)->setChecked(true);
-  }
+  fill_->setCurrent(gradient ? FillChoice::gradient : solid);
   start_->setTitle(gradient ? "Start" : "Color");
   start_->setColor(paint.color());
   end_->setColor(paint.colors()[1]);

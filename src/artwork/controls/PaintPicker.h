@@ -11,11 +11,12 @@
 #include <QWidget>
 
 class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QFrame;
 
 namespace kd {
+
+class SegmentedPicker;
 
 class ColorWell;
 
@@ -51,7 +52,7 @@ class PaintPicker : public QWidget {
   QFrame* popover_ = nullptr;
   bool open_ = false;
 
-  QButtonGroup* fill_ = nullptr;
+  SegmentedPicker* fill_ = nullptr;
   ColorWell* start_ = nullptr;
   ColorWell* end_ = nullptr;
   QWidget* directionRow_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/ControlFonts.h"
 #include "artwork/controls/FlexibleColumns.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "decorations/render/Confetti.h"
 #include "decorations/views/AccessorySample.h"
 #include "decorations/views/AccessoryTile.h"

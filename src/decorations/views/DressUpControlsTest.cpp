@@ -1,6 +1,7 @@
 #include "decorations/views/DressUpControls.h"
 
 #include "artwork/controls/ControlTesting.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "decorations/views/AccessorySample.h"
 #include "decorations/views/AccessoryTile.h"
 #include "decorations/views/DressUpRows.h"

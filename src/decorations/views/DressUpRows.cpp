@@ -2,13 +2,11 @@
 
 #include "artwork/controls/ControlFonts.h"
 
-#include <QButtonGroup>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -30,44 +28,6 @@ QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
   layout->addWidget(name);
   layout->addWidget(control, 1);
   return row;
-}
-
-SegmentedPicker::SegmentedPicker(const std::vector<QString>& labels, const QString& accessibleName,
-                                 std::function<void(int)> chosen, QWidget* parent)
-    : QWidget(parent), group_(new QButtonGroup(this)) {
-  setAccessibleName(accessibleName);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    auto* segment = new QToolButton(this);
-    segment->setText(labels[i]);
-    segment->setAccessibleName(labels[i]);
-    segment->setCheckable(true);
-    segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group_->addButton(segment, static_cast<int>(i));
-    layout->addWidget(segment);
-  }
-  group_->setExclusive(true);
-  connect(group_, &QButtonGroup::idClicked, this, [chosen = std::move(chosen)](int id) { chosen(id); });
-}
-
-void SegmentedPicker::setCurrent(int index) {
-  if (QAbstractButton* segment = group_->button(index)) segment->setChecked(true);
-}
-
-int SegmentedPicker::current() const { return group_->checkedId(); }
-
-std::vector<QString> SegmentedPicker::labels() const {
-  std::vector<QString> labels;
-  for (QAbstractButton* segment : group_->buttons()) labels.push_back(segment->text());
-  return labels;
-}
-
-QWidget* SegmentedPicker::segment(const QString& label) const {
-  for (QAbstractButton* segment : group_->buttons())
-    if (segment->text() == label) return segment;
-  return nullptr;
 }
 
 ValueSlider::ValueSlider(Scale scale, const QString& accessibleName, std::function<double()> read,

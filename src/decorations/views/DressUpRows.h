@@ -1,5 +1,5 @@
-// The small parts the decorations inspector is built from: labelled rows, a segmented
-// picker, and a slider over a real value with its value shown beside it.
+// The small parts the decorations inspector is built from: labelled rows, and a slider
+// over a real value with its value shown beside it.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-class QButtonGroup;
 class QLabel;
 class QSlider;
 
@@ -17,23 +16,6 @@ namespace kd {
 // A horizontal row, spacing 8: `label` 66 points wide in the secondary colour, then
 // `control`, the whole row leading-aligned over the full width.
 QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent);
-
-// Side-by-side exclusive segments; `chosen` runs with the index the user picks.
-class SegmentedPicker : public QWidget {
- public:
-  SegmentedPicker(const std::vector<QString>& labels, const QString& accessibleName, std::function<void(int)> chosen,
-                  QWidget* parent = nullptr);
-
-  // Shows `index` as chosen without running `chosen`.
-  void setCurrent(int index);
-  int current() const;
-  std::vector<QString> labels() const;
-  // The segment of `label`, for clicks.
-  QWidget* segment(const QString& label) const;
-
- private:
-  QButtonGroup* group_;
-};
 
 // A slider over `minimum` … `maximum` in `steps` equal steps that reads its value through
 // `read` and hands each position the user moves to through `write`; beside it the value

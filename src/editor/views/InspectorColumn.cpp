@@ -2,12 +2,12 @@
 
 #include "artwork/controls/ControlFonts.h"
 #include "artwork/controls/ScrollWheelGuard.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "editor/views/InspectorRow.h"
 #include "editor/views/SectionBody.h"
 #include "editor/views/StyleSections.h"
 #include "editor/views/UsageSections.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kd {
@@ -145,25 +144,12 @@ InspectorColumn::InspectorColumn(InspectorModel& model, const UsagePreviews& usa
   separateDark_ = new QCheckBox("Separate Dark Appearance", appearanceBlock_);
   connect(separateDark_, &QCheckBox::clicked, this, [this](bool on) { model_.setSeparateDarkAppearance(on); });
   block->addWidget(separateDark_);
-  appearancePicker_ = new QWidget(appearanceBlock_);
-  appearancePicker_->setAccessibleName("Edit appearance");
-  auto* segments = new QHBoxLayout(appearancePicker_);
-  segments->setContentsMargins(0, 0, 0, 0);
-  segments->setSpacing(0);
-  auto* group = new QButtonGroup(appearancePicker_);
-  const auto segment = [&](IconAppearance appearance) {
-    auto* button = new QToolButton(appearancePicker_);
-    button->setText(QString::fromUtf8(rawValue(appearance).data()));
-    button->setCheckable(true);
-    group->addButton(button);
-    segments->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, appearance] { model_.setEditingAppearance(appearance); });
-    return button;
-  };
-  light_ = segment(IconAppearance::light);
-  dark_ = segment(IconAppearance::dark);
-  segments->addStretch();
-  block->addWidget(appearancePicker_);
+  const auto appearanceName = [](IconAppearance appearance) { return QString::fromUtf8(rawValue(appearance).data()); };
+  appearancePicker_ = new SegmentedPicker(
+      {appearanceName(IconAppearance::light), appearanceName(IconAppearance::dark)}, "Edit appearance",
+      [this](int index) { model_.setEditingAppearance(index == 0 ? IconAppearance::light : IconAppearance::dark); },
+      appearanceBlock_, SegmentedPicker::Look::toolButtons);
+  block->addWidget(appearancePicker_, 0, Qt::AlignLeading);
   appearanceCaption_ = new QLabel(appearanceBlock_);
   appearanceCaption_->setFont(captionFont(appearanceCaption_->font()));
   appearanceCaption_->setForegroundRole(QPalette::PlaceholderText);
@@ -361,7 +347,7 @@ std::vector<InspectorRow*> InspectorColumn::shownRows() const {
 bool InspectorColumn::showsOriginalIcon() const { return !original_->isHidden(); }
 
 QAbstractButton* InspectorColumn::appearanceButton(IconAppearance appearance) const {
-  return appearance == IconAppearance::light ? light_ : dark_;
+  return appearancePicker_->segment(appearance == IconAppearance::light ? 0 : 1);
 }
 
 void InspectorColumn::refreshAppearanceBlock(const std::optional<LocalApp>& app) {
@@ -371,8 +357,7 @@ void InspectorColumn::refreshAppearanceBlock(const std::optional<LocalApp>& app)
   separateDark_->setChecked(variants);
   appearancePicker_->setVisible(variants);
   const IconAppearance edited = model_.editingAppearance();
-  light_->setChecked(edited == IconAppearance::light);
-  dark_->setChecked(edited == IconAppearance::dark);
+  appearancePicker_->setCurrent(edited == IconAppearance::light ? 0 : 1);
   const auto name = [](IconAppearance appearance) { return QString::fromUtf8(rawValue(appearance).data()); };
   appearanceCaption_->setText(variants ? "Editing " + name(edited) + " · Dock follows the desktop (" +
                                              name(model_.systemIconAppearance()) + ")"

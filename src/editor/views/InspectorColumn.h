@@ -23,6 +23,7 @@ class QScrollArea;
 namespace kd {
 
 class ArtworkImport;
+class SegmentedPicker;
 class UsagePreviews;
 
 class InspectorColumn : public QWidget {
@@ -91,9 +92,7 @@ class InspectorColumn : public QWidget {
   QWidget* editing_;
   QWidget* appearanceBlock_;
   QCheckBox* separateDark_;
-  QWidget* appearancePicker_;
-  QAbstractButton* light_;
-  QAbstractButton* dark_;
+  SegmentedPicker* appearancePicker_;
   QLabel* appearanceCaption_;
   QScrollArea* scroll_;
   QLabel* title_;

@@ -1,12 +1,12 @@
 #include "library/views/DiscoverIconSets.h"
 
+#include "artwork/controls/SegmentedPicker.h"
 #include "artwork/import/ImportedImage.h"
 #include "library/LibraryRequest.h"
 #include "platform/PlaceholderHost.h"
 #include "platform/network/OutsideRequest.h"
 
 #include <QBuffer>
-#include <QButtonGroup>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -168,18 +167,12 @@ DiscoverIconSets::DiscoverIconSets(std::vector<FeaturedIconSet> sets, QNetworkAc
   column->setSpacing(12);
   auto* bar = new QHBoxLayout;
   bar->setSpacing(10);
-  prices_ = new QButtonGroup(this);
-  auto* segments = new QHBoxLayout;
-  segments->setSpacing(0);
-  for (const char* price : {"All", "Free", "Paid"}) {
-    auto* segment = new QPushButton(price, this);
-    segment->setCheckable(true);
-    segment->setChecked(price_ == price);
-    prices_->addButton(segment);
-    segments->addWidget(segment);
-    connect(segment, &QPushButton::clicked, this, [this, price] { setPrice(price); });
-  }
-  bar->addLayout(segments);
+  const std::vector<QString> prices = {"All", "Free", "Paid"};
+  prices_ = new SegmentedPicker(
+      prices, QString(), [this, prices](int index) { setPrice(prices[index]); }, this,
+      SegmentedPicker::Look::pushButtons);
+  prices_->segment(price_)->setChecked(true);
+  bar->addWidget(prices_);
   search_ = new QLineEdit(this);
   search_->setPlaceholderText("Search sets or designers");
   clear_ = new QToolButton(this);
@@ -211,7 +204,7 @@ DiscoverIconSets::DiscoverIconSets(std::vector<FeaturedIconSet> sets, QNetworkAc
 }
 
 void DiscoverIconSets::setPrice(const QString& price) {
-  for (QAbstractButton* segment : prices_->buttons()) segment->setChecked(segment->text() == price);
+  if (QAbstractButton* segment = prices_->segment(price)) segment->setChecked(true);
   if (price == price_) return;
   price_ = price;
   rebuild();

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -19,6 +18,8 @@ class QStackedWidget;
 class QToolButton;
 
 namespace kd {
+
+class SegmentedPicker;
 
 inline const QString kSetPageUnavailable = QStringLiteral("This set’s page isn’t available in this build.");
 
@@ -62,7 +63,7 @@ class DiscoverIconSets : public QWidget {
   std::vector<FeaturedIconSet> sets_;
   QNetworkAccessManager& network_;
   QString price_ = QStringLiteral("All");
-  QButtonGroup* prices_;
+  SegmentedPicker* prices_;
   QLineEdit* search_;
   QToolButton* clear_;
   QLabel* count_;

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/IconLibraryGlyph.h"
 #include "artwork/controls/LabelText.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "artwork/import/ImportedImage.h"
 #include "library/LibraryRequest.h"
 #include "library/views/DiscoverIconSets.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractListModel>
 #include <QBuffer>
-#include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
@@ -216,12 +216,7 @@ IconLibrarySheet::IconLibrarySheet(const QString& appName, std::vector<std::stri
 
 IconLibrarySheet::~IconLibrarySheet() = default;
 
-QAbstractButton* IconLibrarySheet::tabButton(const QString& tab) const {
-  for (QAbstractButton* button : tabs_->buttons()) {
-    if (button->text() == tab) return button;
-  }
-  return nullptr;
-}
+QAbstractButton* IconLibrarySheet::tabButton(const QString& tab) const { return tabs_->segment(tab); }
 
 void IconLibrarySheet::reject() {
   if (state_->loading() || state_->saving()) return;
@@ -264,21 +259,11 @@ QWidget* IconLibrarySheet::makeHeader() {
   row->addWidget(done_);
   layers->addLayout(row, 0, 0);
 
-  auto* picker = new QWidget(header);
-  picker->setAccessibleName("Library section");
-  auto* segments = new QHBoxLayout(picker);
-  segments->setContentsMargins(0, 0, 0, 0);
-  segments->setSpacing(0);
-  tabs_ = new QButtonGroup(this);
-  for (const QString& tab : {kIconsTab, kDiscoverSetsTab, kMyIconsTab}) {
-    auto* segment = new QPushButton(tab, picker);
-    segment->setCheckable(true);
-    segment->setAutoDefault(false);
-    tabs_->addButton(segment);
-    segments->addWidget(segment);
-    connect(segment, &QPushButton::clicked, this, [this, tab] { state_->setTab(tab); });
-  }
-  layers->addWidget(picker, 0, 0, Qt::AlignCenter);
+  const std::vector<QString> tabs = {kIconsTab, kDiscoverSetsTab, kMyIconsTab};
+  tabs_ = new SegmentedPicker(
+      tabs, "Library section", [this, tabs](int index) { state_->setTab(tabs[index]); }, header,
+      SegmentedPicker::Look::pushButtons);
+  layers->addWidget(tabs_, 0, 0, Qt::AlignCenter);
   return header;
 }
 
@@ -310,21 +295,10 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   column->setSpacing(12);
 
   auto* toolbar = new QHBoxLayout;
-  filter_ = new QButtonGroup(this);
-  auto* filter = new QWidget(tab);
-  filter->setAccessibleName("Icons");
-  auto* segments = new QHBoxLayout(filter);
-  segments->setContentsMargins(0, 0, 0, 0);
-  segments->setSpacing(0);
-  for (const bool suggested : {true, false}) {
-    auto* segment = new QPushButton(suggested ? "For " + state_->appName() : QStringLiteral("All icons"), filter);
-    segment->setCheckable(true);
-    segment->setAutoDefault(false);
-    filter_->addButton(segment, suggested ? 1 : 0);
-    segments->addWidget(segment);
-    connect(segment, &QPushButton::clicked, this, [this, suggested] { state_->setSuggested(suggested); });
-  }
-  toolbar->addWidget(filter);
+  filter_ = new SegmentedPicker(
+      {"For " + state_->appName(), QStringLiteral("All icons")}, "Icons",
+      [this](int index) { state_->setSuggested(index == 0); }, tab, SegmentedPicker::Look::pushButtons);
+  toolbar->addWidget(filter_);
   toolbar->addStretch();
   auto* field = new QWidget(tab);
   field->setFixedWidth(200);
@@ -553,9 +527,9 @@ void IconLibrarySheet::placeOnlineCells() {
 
 void IconLibrarySheet::showState() {
   IconLibraryBrowser& s = *state_;
-  for (QAbstractButton* button : tabs_->buttons()) button->setChecked(button->text() == s.tab());
+  if (QAbstractButton* tab = tabs_->segment(s.tab())) tab->setChecked(true);
   pages_->setCurrentIndex(s.tab() == kDiscoverSetsTab ? 1 : s.tab() == kMyIconsTab ? 2 : 0);
-  filter_->button(s.suggested() ? 1 : 0)->setChecked(true);
+  filter_->setCurrent(s.suggested() ? 0 : 1);
   if (search_->text() != s.query()) search_->setText(s.query());
   clear_->setVisible(!s.query().isEmpty());
 

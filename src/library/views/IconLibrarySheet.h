@@ -16,7 +16,6 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -37,6 +36,7 @@ class FilePanels;
 class LibraryIconModel;
 class MacIconPreview;
 class PersonalIconsView;
+class SegmentedPicker;
 class DiscoverIconSets;
 
 class IconLibrarySheet : public QDialog {
@@ -98,10 +98,10 @@ class IconLibrarySheet : public QDialog {
   Parts parts_;
   std::unique_ptr<IconLibraryBrowser> state_;
   bool opened_ = false;
-  QButtonGroup* tabs_;
+  SegmentedPicker* tabs_;
   QStackedWidget* pages_;
   QPushButton* done_;
-  QButtonGroup* filter_;
+  SegmentedPicker* filter_;
   QLineEdit* search_;
   QToolButton* clear_;
   QStackedWidget* content_;

@@ -2,6 +2,7 @@
 
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/PaintPicker.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "artwork/controls/symbols/ControlSymbols.h"
 #include "json/EnumCases.h"
 #include "sharing/CardOutput.h"
@@ -10,7 +11,6 @@
 #include "sharing/views/CardTexts.h"
 #include "sharing/views/GallerySubmissionSheet.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kd::sharing {
@@ -56,26 +55,6 @@ QWidget* settingRow(const QString& label, QWidget* control) {
   control->setAccessibleName(label);
   layout->addWidget(control);
   return row;
-}
-
-// A segmented picker: checkable buttons side by side, one per choice.
-QWidget* segments(QButtonGroup* group, const QStringList& labels) {
-  auto* strip = new QWidget;
-  auto* layout = new QHBoxLayout(strip);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  for (int i = 0; i < labels.size(); ++i) {
-    auto* button = new QToolButton;
-    // A lone "&" would mark a shortcut letter.
-    button->setText(labelText(QString(labels[i])));
-    button->setAccessibleName(labels[i]);
-    button->setCheckable(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group->addButton(button, i);
-    layout->addWidget(button);
-  }
-  group->setExclusive(true);
-  return strip;
 }
 
 template <class T>
@@ -148,8 +127,9 @@ QWidget* CreationCardView::makeControls() {
   column->addWidget(divider(QFrame::HLine));
 
   column->addWidget(heading("Appearance"));
-  layout_ = new QButtonGroup(this);
-  layoutRow_ = settingRow("Layout", segments(layout_, {"Icon", "Before & After"}));
+  layout_ =
+      new SegmentedPicker({"Icon", "Before & After"}, "Layout", [this](int index) { editor_.setCompare(index == 1); });
+  layoutRow_ = settingRow("Layout", layout_);
   column->addWidget(layoutRow_);
   auto* swatches = new QWidget;
   auto* swatchRow = new QHBoxLayout(swatches);
@@ -175,9 +155,10 @@ QWidget* CreationCardView::makeControls() {
   }
   column->addWidget(settingRow("Branding", branding_));
   column->addWidget(divider(QFrame::HLine));
-  format_ = new QButtonGroup(this);
-  column->addWidget(settingRow("Format", segments(format_, {"PNG", "Video (3 sec)"})));
-  videoFormat_ = format_->button(1);
+  format_ =
+      new SegmentedPicker({"PNG", "Video (3 sec)"}, "Format", [this](int index) { editor_.setVideo(index == 1); });
+  column->addWidget(settingRow("Format", format_));
+  videoFormat_ = format_->segment(1);
   column->addStretch();
 
   connect(shape_, &QComboBox::currentIndexChanged, this,
@@ -185,8 +166,6 @@ QWidget* CreationCardView::makeControls() {
   connect(size_, &QComboBox::currentIndexChanged, this, [this] { editor_.setEdge(size_->currentData().toInt()); });
   connect(branding_, &QComboBox::currentIndexChanged, this,
           [this] { editor_.setBrand(static_cast<CreationBrand>(branding_->currentData().toInt())); });
-  connect(layout_, &QButtonGroup::idClicked, this, [this](int id) { editor_.setCompare(id == 1); });
-  connect(format_, &QButtonGroup::idClicked, this, [this](int id) { editor_.setVideo(id == 1); });
   return controls;
 }
 
@@ -242,12 +221,12 @@ void CreationCardView::render() {
   }
   showChoice(branding_, editor_.brand());
   layoutRow_->setVisible(editor_.showsLayout());
-  layout_->button(editor_.compare() ? 1 : 0)->setChecked(true);
+  layout_->setCurrent(editor_.compare() ? 1 : 0);
   for (BackdropSwatch* swatch : swatches_) swatch->display(editor_.tint(), swatch->backdrop() == editor_.backdrop());
   fillRow_->setVisible(editor_.showsCustomFill());
   fill_->refresh();
   videoFormat_->setVisible(editor_.offersVideo());
-  format_->button(editor_.video() ? 1 : 0)->setChecked(true);
+  format_->setCurrent(editor_.video() ? 1 : 0);
 
   progress_->setVisible(running);
   cancel_->setVisible(running);

@@ -11,7 +11,6 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -20,7 +19,8 @@ class QPushButton;
 
 namespace kd {
 class PaintPicker;
-}
+class SegmentedPicker;
+}  // namespace kd
 
 namespace kd::sharing {
 
@@ -63,12 +63,12 @@ class CreationCardView : public QWidget {
   QComboBox* shape_;
   QComboBox* size_;
   QWidget* layoutRow_;
-  QButtonGroup* layout_;
+  SegmentedPicker* layout_;
   std::vector<BackdropSwatch*> swatches_;
   QWidget* fillRow_;
   PaintPicker* fill_;
   QComboBox* branding_;
-  QButtonGroup* format_;
+  SegmentedPicker* format_;
   QAbstractButton* videoFormat_;
   QProgressBar* progress_;
   QPushButton* cancel_;

@@ -4,16 +4,15 @@
 #include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/PermissionCard.h"
 #include "artwork/controls/SecondaryCaption.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "artwork/records/BadgeFonts.h"
 #include "live/music/live/PlayerOptionsEditor.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -104,18 +103,13 @@ PlayerInspector::PlayerInspector(PlayerOptionsEditor& editor, MusicPlayer player
   auto* dockRow = new QHBoxLayout(dockIcon);
   dockRow->setContentsMargins(0, 0, 0, 0);
   dockRow->addWidget(new QLabel(QStringLiteral("Dock icon"), dockIcon));
-  auto* group = new QButtonGroup(dockIcon);
-  appIcon_ = new QPushButton(QStringLiteral("App icon"), dockIcon);
-  albumArt_ = new QPushButton(QStringLiteral("Album art"), dockIcon);
-  for (QAbstractButton* button : {appIcon_, albumArt_}) {
-    button->setCheckable(true);
-    group->addButton(button);
-    dockRow->addWidget(button);
-  }
+  dockIcon_ = new SegmentedPicker(
+      {QStringLiteral("App icon"), QStringLiteral("Album art")}, QString(),
+      [this](int index) { write(&PlayerOptions::albumArtwork, index == 1); }, dockIcon,
+      SegmentedPicker::Look::pushButtons);
+  dockRow->addWidget(dockIcon_);
   dockRow->addStretch();
   layout->addWidget(dockIcon);
-  connect(appIcon_, &QAbstractButton::clicked, this, [this] { write(&PlayerOptions::albumArtwork, false); });
-  connect(albumArt_, &QAbstractButton::clicked, this, [this] { write(&PlayerOptions::albumArtwork, true); });
 
   albumRows_ = new QWidget(this);
   QVBoxLayout* rows = column(albumRows_);
@@ -253,6 +247,10 @@ QWidget* PlayerInspector::addInk(QVBoxLayout* layout, const QString& title, int 
   return row;
 }
 
+QAbstractButton* PlayerInspector::appIcon() const { return dockIcon_->segment(0); }
+
+QAbstractButton* PlayerInspector::albumArt() const { return dockIcon_->segment(1); }
+
 QToolButton* PlayerInspector::addDisclosure(QVBoxLayout* layout, const QString& title, QWidget* body) {
   auto* button = new QToolButton(layout->parentWidget());
   button->setText(title);
@@ -323,8 +321,7 @@ void PlayerInspector::refresh() {
   for (const auto& refreshInk : inkRefreshes_) refreshInk();
   const PlayerOptions& options = this->options();
   const bool album = options.albumArtwork.value_or(true);
-  appIcon_->setChecked(!album);
-  albumArt_->setChecked(album);
+  dockIcon_->setCurrent(album ? 1 : 0);
   albumRows_->setVisible(album);
 
   const auto show = [](QComboBox* picker, int index) {

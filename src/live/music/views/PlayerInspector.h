@@ -27,6 +27,8 @@ class QVBoxLayout;
 
 namespace kd {
 
+class SegmentedPicker;
+
 class PermissionCard;
 class PlayerOptionsEditor;
 struct PlayerOptions;
@@ -48,8 +50,8 @@ class PlayerInspector : public QWidget {
   void refreshStatus();
 
   // The parts, for tests.
-  QAbstractButton* appIcon() const { return appIcon_; }
-  QAbstractButton* albumArt() const { return albumArt_; }
+  QAbstractButton* appIcon() const;
+  QAbstractButton* albumArt() const;
   QComboBox* cover() const { return cover_; }
   QCheckBox* keepPaused() const { return keepPaused_; }
   QComboBox* progress() const { return progress_; }
@@ -95,8 +97,7 @@ class PlayerInspector : public QWidget {
   QPointer<PlayerOptionsEditor> editor_;
   MusicPlayer player_;
   std::function<void(const std::string&)> openSystemURL_;
-  QAbstractButton* appIcon_ = nullptr;
-  QAbstractButton* albumArt_ = nullptr;
+  SegmentedPicker* dockIcon_ = nullptr;
   QWidget* albumRows_ = nullptr;
   QWidget* statusArea_ = nullptr;
   QLabel* status_ = nullptr;
