@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 namespace kd {
 
 class PreviewStage;
@@ -53,6 +55,8 @@ struct EditorAssembly {
   QPointer<FinderPreview> stageFinder;
   const FinderPreview::Services finderPreview;
   PreviewRenderers stageRenderers;
+  // Ends the stage's running finish, whose pictures would outlive a closed editor.
+  std::function<void()> stopStageFinish;
   // Chrome's example of a page load on the stage.
   ChromeExample chromeExample;
   // The Safari compass on the stage: one preview, hidden on the card, lends its frames,
