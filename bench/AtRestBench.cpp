@@ -223,10 +223,10 @@ QString windowOf(qint64 pid, const QByteArray& title, bool newest, const QProces
 }
 
 // A user's session in the editor the program opens at launch, driven through the X server:
-// each app selected in turn, the eyes of the seventh saved as a look and applied to every
-// app, the share card opened and closed, the selected icon exported to `exported`. The
-// places are those of the controls in the editor and the looks sheet, from their windows'
-// corners.
+// each app selected in turn, the eyes of the seventh saved as a look and applied to the
+// apps without a finish, the share card opened and closed, the selected icon exported to
+// `exported`. The places are those of the controls in the editor and the looks sheet, from
+// their windows' corners.
 void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& environment) {
   const auto click = [&](const QString& window, int x, int y, int pauseSeconds) {
     run(QStringLiteral("xdotool"),
@@ -239,6 +239,7 @@ void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& e
   };
   const QString editor = windowOf(pid, "Kaleidrop", false, environment);
   constexpr int kSidebarRow = 150, kSidebarRowHeight = 50;
+  constexpr int kLookRow = 225, kLookRowHeight = 36, kLookColumnWidth = 170;
   // "Later" on the card of the app icons the configured apps earned, over the inspector.
   click(editor, 891, 604, 1);
   for (int row = 0; row < kApps; ++row) click(editor, 81, kSidebarRow + kSidebarRowHeight * row, 2);
@@ -247,9 +248,13 @@ void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& e
   keys({"type", "Eyes"}, 0);
   keys({"key", "Return"}, 4);  // "Save & Preview…"
   const QString sheet = windowOf(pid, "Kaleidrop", true, environment);
-  click(sheet, 395, 179, 1);   // "Later" on the card of the icon the first look unlocked
-  click(sheet, 167, 417, 5);   // "Select All"
-  keys({"key", "Return"}, 6);  // "Apply to 10 Apps"
+  click(sheet, 395, 179, 1);  // "Later" on the card of the icon the first look unlocked
+  // The apps without a finish, three to a row of the sheet's grid: as a user applies a
+  // look to several apps, and the apps with a finish keep theirs.
+  for (int app = kApps / 2; app < kApps; ++app) {
+    click(sheet, 50 + kLookColumnWidth * (app % 3), kLookRow + kLookRowHeight * (app / 3), 3);
+  }
+  keys({"key", "Return"}, 6);  // "Apply to … Apps"
   keys({"key", "Escape"}, 1);
   click(editor, 90, 8, 1);     // "File"
   click(editor, 157, 51, 10);  // "Share Icon Card…"
@@ -430,7 +435,7 @@ int atRest() {
   }
 
   {
-    // Last, as the session saves a look and applies it to every app. A look applies only
+    // Last, as the session saves a look and applies it to several apps. A look applies only
     // to installed apps, which the launches above ran without: a bundle is an app once its
     // executable is there.
     for (int i = 0; i < kApps; ++i) {

@@ -140,7 +140,7 @@ void EditorAssembly::fillStageRenderers() {
   };
   safariStage.fill(stageRenderers);
   addLiveAppPreviews(stageRenderers, services.renderers, messagesActivity);
-  addStageFinish(stageRenderers, services.renderers, services.pointer);
+  stopStageFinish = addStageFinish(stageRenderers, services.renderers, services.pointer);
   addWaterPreview(stageRenderers, services.productIcon, [this] { return services.waterMotion.roll(); });
 }
 
@@ -160,6 +160,7 @@ PreviewStage* EditorAssembly::makeStage() {
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();
   safariStage.attach(*stage, store.model.browsers().safariTiles().activity());
+  QObject::connect(stage, &QObject::destroyed, [this] { stopStageFinish(); });
   followStage();
   return stage;
 }

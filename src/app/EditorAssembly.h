@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 namespace kd {
 
 class PreviewStage;
@@ -60,6 +62,8 @@ struct EditorAssembly {
   QPointer<FinderPreview> stageFinder;
   const FinderPreview::Services finderPreview;
   PreviewRenderers stageRenderers;
+  // Ends the stage's running finish, whose pictures would outlive a closed editor.
+  std::function<void()> stopStageFinish;
   ChromeExample chromeExample;
   SafariSamples safariSamples;
   // The Safari compass on the stage: one preview, hidden on the card, lends its frames,

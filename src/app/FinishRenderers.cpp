@@ -34,8 +34,10 @@ void FinishRenderers::addTo(Renderers& renderers) {
   renderers.shaderPass = [this](const LocalApp& app, const IconShader& shader, const QImage& base, int side,
                                 double canvasScale) {
     const LocalAppArtwork artwork(app);
+    // The input at the side asked for: a frame no larger reads no finer mip level, so a
+    // larger input would only be kept. A surface that grows starts a new pass.
     auto scene = IconShaderScene::make(ShaderEngine::shared(), {app, base, shader, artwork.appearanceOriginal()},
-                                       services_.clock.mediaTime(), side, side * 2);
+                                       services_.clock.mediaTime(), side, side);
     return liveShaderFrames(std::move(scene), services_, side, canvasScale);
   };
 }
@@ -49,7 +51,7 @@ Renderers offMainThreadRenderers(const Renderers& renderers) {
   own.shaderPass = [](const LocalApp& app, const IconShader& shader, const QImage& base, int side,
                       double canvasScale) -> ShaderFrames {
     std::shared_ptr<IconShaderScene> scene = IconShaderScene::make(
-        ShaderEngine::shared(), {app, base, shader, LocalAppArtwork(app).appearanceOriginal()}, 0, side, side * 2);
+        ShaderEngine::shared(), {app, base, shader, LocalAppArtwork(app).appearanceOriginal()}, 0, side, side);
     if (!scene) return {};
     auto shown = std::make_shared<QImage>();
     return [scene, shown, side, canvasScale](const ShaderFrameInput& frame) {

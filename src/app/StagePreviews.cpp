@@ -69,10 +69,13 @@ void addWaterPreview(PreviewRenderers& stage, ProductIcon productIcon, std::func
   };
 }
 
-void addStageFinish(PreviewRenderers& stage, const Renderers& renderers, std::function<QPointF()> pointer) {
-  // The selected app's finish as it runs, started again when the app changes.
+std::function<void()> addStageFinish(PreviewRenderers& stage, const Renderers& renderers,
+                                     std::function<QPointF()> pointer) {
+  // The selected app's finish as it runs, started again when the app changes or the stage
+  // outgrows the side the finish's input was made at.
   struct RunningFinish {
     std::optional<LocalApp> app;
+    int side = 0;
     ShaderFrames frames;
   };
   auto running = std::make_shared<RunningFinish>();
@@ -86,8 +89,9 @@ void addStageFinish(PreviewRenderers& stage, const Renderers& renderers, std::fu
     }
     const double canvasScale = shader->canvasScale();
     const int side = std::max(1, static_cast<int>(std::lround(iconPixels * canvasScale)));
-    if (running->app != app) {
+    if (running->app != app || side > running->side) {
       running->app = app;
+      running->side = side;
       // Run as the Dock tile's panels run it: over the composed icon, on the shader's canvas.
       running->frames = startShader(renderers, app, LocalAppArtwork(app, renderers).composedIcon(), side, canvasScale)
                             .value_or(ShaderFrames());
@@ -99,6 +103,7 @@ void addStageFinish(PreviewRenderers& stage, const Renderers& renderers, std::fu
                                           .side = side});
     return frame.isNull() ? still() : frame;
   };
+  return [running] { *running = {}; };
 }
 
 }  // namespace kd
