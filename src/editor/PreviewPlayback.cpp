@@ -34,7 +34,7 @@ PreviewAnimations::RenderStrip hostedStripRenderer(PreviewAnimations::RenderStri
 }  // namespace
 
 PreviewPlayback::PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule,
-                                 PreviewRenderers renderers, Host host)
+                                 PreviewRenderers renderers, const Host& host)
     : renderers_(std::move(renderers)),
       animations_(clock, std::move(schedule), hostedStripRenderer(renderers_.thinkingStrip, host)) {}
 

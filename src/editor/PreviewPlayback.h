@@ -53,7 +53,7 @@ class PreviewPlayback {
 
   // The clock must outlive the object.
   PreviewPlayback(const platform::Clock& clock, PreviewAnimations::Schedule schedule, PreviewRenderers renderers,
-                  Host host = {});
+                  const Host& host = {});
 
   PreviewAnimations& animations() { return animations_; }
   const PreviewAnimations& animations() const { return animations_; }

@@ -129,7 +129,7 @@ class FrameRecorder {
                         static_cast<std::uint16_t>(strip.height()), ~0U),
           nullptr);
       if (reply && xcb_get_image_data_length(reply) == strip.width() * strip.height() * 4) {
-        const QImage image(xcb_get_image_data(reply), strip.width(), strip.height(), strip.width() * 4,
+        const QImage image(xcb_get_image_data(reply), strip.width(), strip.height(), qsizetype{strip.width()} * 4,
                            QImage::Format_RGB32);
         frames_.push_back({duration<double, std::milli>(steady_clock::now() - begin).count(), image.copy()});
       }
@@ -396,6 +396,7 @@ TEST_F(RealDockScreenshot, TheArtworkCoversTheIconPlankDrawsExactly) {
     SCOPED_TRACE(c.name);
     const QString tag = QString::number(c.iconSize) + "-" + QString::number(c.items);
     std::vector<std::string> items;
+    items.reserve(c.items);
     for (int i = 0; i < c.items; ++i) {
       items.push_back(i == 1 ? colouredEntry("green" + tag, kGreenIcon)
                              : entry(QStringLiteral("item%1-").arg(i) + tag));

@@ -50,7 +50,7 @@ QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std:
 }
 }  // namespace
 
-PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent)
+PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const StageServices& services, QWidget* parent)
     : QWidget(parent),
       model_(models.selection),
       readings_(models.readings),

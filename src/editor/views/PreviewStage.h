@@ -69,7 +69,7 @@ struct StageModels {
 class PreviewStage : public QWidget {
   Q_OBJECT
  public:
-  PreviewStage(StageModels models, UserDefaults& defaults, StageServices services, QWidget* parent = nullptr);
+  PreviewStage(StageModels models, UserDefaults& defaults, const StageServices& services, QWidget* parent = nullptr);
   ~PreviewStage() override;
 
   std::string backdrop() const { return backdropChoice(backdrop_); }

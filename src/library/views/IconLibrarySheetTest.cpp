@@ -186,7 +186,7 @@ TEST_F(IconLibrarySheetTest, OnlinePreviewsLoadAsTheyScrollIntoViewAndOnlyOnce) 
   auto s = sheet({}, 1.0);
   const QByteArray picture = testing::encoded(testing::filledImage(16, 16, 0xff2244aa), "png");
   routeOnlineResults([&](int n) {
-    const QByteArray preview = "/preview/" + QByteArray::number(n) + ".png";
+    QByteArray preview = "/preview/" + QByteArray::number(n) + ".png";
     server_.route(preview, {.body = picture});
     return preview;
   });

@@ -254,7 +254,9 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
   for (std::size_t i = 0; i < asked.size(); ++i) {
     DockLayoutItem& item = asked[i].first;
     if (hovers[i]) {
-      const auto [point, edge] = *hovers[i];
+      // Named rather than bound: some compilers refuse a structured binding in a lambda.
+      const QPoint point = hovers[i]->first;
+      const ScreenEdge edge = hovers[i]->second;
       const auto screen = std::find_if(screens.screens.begin(), screens.screens.end(),
                                        [&](const QRect& s) { return s.contains(point); });
       // Plank keeps its window inside the screen's work area, beside the panels'.

@@ -196,7 +196,7 @@ void LivePlayerFeed::fetchCover(const QUrl& url, std::int32_t pid) {
   const std::chrono::milliseconds timeout{std::max(1, int(kDownloadTimeoutMs * services_.timeScale))};
   QNetworkReply* reply =
       platform::outsideRequest(services_.network, QNetworkRequest(url), kMaxCoverBytes, timeout,
-                               [this, download, pid](platform::OutsideAnswer answer) {
+                               [this, download, pid](const platform::OutsideAnswer& answer) {
                                  if (download != download_.get()) return;
                                  finishDownload(answer.ok() ? coverImage(answer.body) : QImage(), pid);
                                });
