@@ -5,10 +5,12 @@
 namespace kd {
 namespace {
 
-// The group has no meta-object of its own, so the factory recognises it by its type.
-QAccessibleInterface* accessibleGroup(const QString&, QObject* object) {
-  auto* group = dynamic_cast<AccessibleGroup*>(object);
-  return group ? new QAccessibleWidget(group, QAccessible::Grouping) : nullptr;
+// Recognised by the class name Qt asks for, never by a type check on the object: the factory
+// is asked about every object, and one of another library may carry no type information
+// (the web engine's), which a check would fault on.
+QAccessibleInterface* accessibleGroup(const QString& className, QObject* object) {
+  if (className != QLatin1String(AccessibleGroup::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<AccessibleGroup*>(object), QAccessible::Grouping);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace kd {
 
 class AccessibleGroup : public QWidget {
+  Q_OBJECT
  public:
   AccessibleGroup(const QString& name, QWidget* parent);
 };

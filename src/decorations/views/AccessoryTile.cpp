@@ -36,7 +36,11 @@ class AccessibleTile : public QAccessibleWidget {
 };
 
 // The tile has no meta-object of its own, so the factory recognises it by its type.
-QAccessibleInterface* accessibleTile(const QString&, QObject* object) {
+// The tile has no meta-object of its own, so Qt asks for it by its base's name. Only buttons
+// are type-checked: the factory is asked about every object, and one of another library may
+// carry no type information (the web engine's), which a check would fault on.
+QAccessibleInterface* accessibleTile(const QString& className, QObject* object) {
+  if (className != QLatin1String("QAbstractButton")) return nullptr;
   auto* tile = dynamic_cast<AccessoryTile*>(object);
   return tile ? new AccessibleTile(tile) : nullptr;
 }

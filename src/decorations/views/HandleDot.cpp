@@ -32,10 +32,12 @@ class AccessibleDot : public QAccessibleWidget {
   HandleDot* dot() const { return static_cast<HandleDot*>(widget()); }
 };
 
-// The dot has no meta-object of its own, so the factory recognises it by its type.
-QAccessibleInterface* accessibleDot(const QString&, QObject* object) {
-  auto* dot = dynamic_cast<HandleDot*>(object);
-  return dot ? new AccessibleDot(dot) : nullptr;
+// Recognised by the class name Qt asks for, never by a type check on the object: the factory
+// is asked about every object, and one of another library may carry no type information
+// (the web engine's), which a check would fault on.
+QAccessibleInterface* accessibleDot(const QString& className, QObject* object) {
+  if (className != QLatin1String(HandleDot::staticMetaObject.className())) return nullptr;
+  return new AccessibleDot(static_cast<HandleDot*>(object));
 }
 
 }  // namespace

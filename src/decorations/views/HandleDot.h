@@ -15,6 +15,7 @@ class QMenu;
 namespace kd {
 
 class HandleDot : public QWidget {
+  Q_OBJECT
  public:
   struct Look {
     double diameter = 7;
