@@ -176,8 +176,11 @@ void AppIconUnlockCelebration::refresh() {
     makeGlow();  // another style may have another outline
   }
   setAccessibleName(texts_.title);
-  if (isVisible()) return;  // a further unlock only changes the texts
-  adjustSize();
+  fitHeight();
+  if (isVisible()) {
+    place();  // a further unlock only changes the texts, which may take another line
+    return;
+  }
   follow();
   place();
   // Sized before it shows, so that the preview's first frame is made at the side it shows.
@@ -185,6 +188,12 @@ void AppIconUnlockCelebration::refresh() {
   show();
   raise();
   if (!motion_.reduceMotion()) revealing_.start();
+}
+
+void AppIconUnlockCelebration::fitHeight() {
+  // A child widget's adjustSize takes its layout's size hint, which wraps the words at a
+  // width of the labels' own guessing, not the card's, and can leave a line clipped.
+  resize(kWidth, layout()->totalHeightForWidth(kWidth));
 }
 
 void AppIconUnlockCelebration::setReveal(double reveal) {
@@ -271,7 +280,7 @@ void AppIconUnlockCelebration::follow(const QWidget* closing) {
   if (host == parentWidget()) return;
   const bool shown = isVisible();
   setParent(host);  // hides the card
-  adjustSize();
+  fitHeight();
   place();
   if (shown) {
     show();

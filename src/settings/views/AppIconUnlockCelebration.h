@@ -66,6 +66,8 @@ class AppIconUnlockCelebration : public QWidget {
 
  private:
   void refresh();
+  // Makes the card as tall as its words need at its fixed width.
+  void fitHeight();
   void setReveal(double reveal);
   // The preview's glow for its size, style and the reveal's colour.
   void makeGlow();

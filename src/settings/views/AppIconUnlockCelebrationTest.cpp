@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -185,6 +186,36 @@ TEST_F(CelebrationCard, ShowsWhileARewardWaitsInTheBottomRightCorner) {
   EXPECT_EQ(tries, 1);
   EXPECT_EQ(rewards.spotlightTarget(), S::water);
   EXPECT_FALSE(card->isVisible());
+}
+
+// The card is as tall as its wrapped words need at its fixed width, with a larger
+// desktop font too, and also when a further unlock changes them while it shows.
+TEST_F(CelebrationCard, IsTallEnoughForItsWrappedWords) {
+  editor.resize(1060, 700);
+  editor.show();
+  for (const int pixels : {12, 18}) {
+    SCOPED_TRACE(pixels);
+    QFont font = editor.font();
+    font.setPixelSize(pixels);
+    editor.setFont(font);
+    UserDefaults fresh{folder.file("defaults-" + std::to_string(pixels) + ".json")};
+    AppIconRewards unlocks{fresh};
+    const auto card = std::make_unique<AppIconUnlockCelebration>(
+        unlocks, AppIconPreviewServices{pictures, desktop.motion(), clock}, [] {}, &editor);
+    const auto wordsFit = [&card] {
+      for (const QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+      }
+    };
+    unlocks.record({}, false);
+    unlocks.record({.customApps = {"/usr/bin/vim"}}, true);
+    ASSERT_TRUE(card->isVisible());
+    wordsFit();
+    unlocks.record({.customApps = {"/usr/bin/vim"}, .imported = true, .badge = true, .music = true}, true);
+    wordsFit();
+  }
 }
 
 // The editor's parts change under a shown card: choosing an item replaces the add flow
