@@ -108,6 +108,23 @@ TEST_F(EditorWindowTest, TheStoredWidthIsClampedWhenShownAndChangedOnlyByTheDivi
   EXPECT_EQ(window().sidebar().width(), 460);
 }
 
+// A name longer than the sidebar is wide ends in an ellipsis inside its row rather than
+// running under the sidebar's edge.
+TEST_F(EditorWindowTest, ALongNameStaysInsideTheNarrowestSidebar) {
+  model_.apps = {app("/Applications/ImageMagick (color depth=q16) Viewer and Converter.app", "org.example.magick")};
+  defaults_.set(kEditorSidebarWidth, 180.0);
+  window();
+  QCoreApplication::processEvents();
+  const QList<SidebarRow*> rows = window().sidebar().findChildren<SidebarRow*>();
+  ASSERT_EQ(rows.size(), 1);
+  const SidebarRow* row = rows[0];
+  EXPECT_LE(row->mapTo(&window().sidebar(), QPoint(row->width(), 0)).x(), window().sidebar().width());
+  for (const QLabel* label : row->findChildren<QLabel*>()) {
+    EXPECT_LE(label->geometry().right(), row->contentsRect().right());
+  }
+  EXPECT_EQ(row->name(), "ImageMagick (color depth=q16) Viewer and Converter");
+}
+
 TEST_F(EditorWindowTest, SearchingNarrowsTheListAndSaysWhenNothingMatches) {
   model_.apps = {app("/Applications/Café.app", "org.example.cafe"), app("/Applications/Notes.app", "com.apple.Notes")};
   const LiveProfile pro{.id = QUuid::createUuid(), .product = Product::claude, .name = "Pro"};

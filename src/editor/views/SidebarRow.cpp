@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -19,8 +20,24 @@ namespace {
 
 constexpr int kThumbnailSide = 40;
 
+// A line of a row: where the sidebar is narrower than its text it ends in an ellipsis,
+// and its tooltip holds the whole.
+class SidebarLine : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect box = contentsRect();
+    style()->drawItemText(&painter, box, static_cast<int>(alignment()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, box.width()), foregroundRole());
+  }
+};
+
 QLabel* line(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new SidebarLine(text, parent);
   label->setToolTip(text);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   label->setTextFormat(Qt::PlainText);
@@ -33,6 +50,8 @@ SidebarRow::SidebarRow(const QPixmap& thumbnail, const QStringList& lines, QWidg
     : QAbstractButton(parent), platform_(platform) {
   setAccessibleName(lines.value(0));
   setCursor(Qt::PointingHandCursor);
+  // A button's width never drops below its hint; a row narrows with the sidebar instead.
+  setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
   // Profile rows are a point tighter than app rows, whose single line sits further in.
