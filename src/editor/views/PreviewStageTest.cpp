@@ -492,11 +492,20 @@ TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
   StageServices withMail = services();
   withMail.parts = {&scenes};
   PreviewStage stage(models(), defaults_, withMail);
-  stage.setBackdrop("Wallpaper");
+  // The backdrop row's segments, described for assistive tools, show the backdrop and choose it.
+  std::map<QString, QToolButton*> segments;
+  for (QToolButton* button : stage.findChildren<QToolButton*>()) {
+    if (button->accessibleDescription() == "Preview background") segments[button->text()] = button;
+  }
+  ASSERT_EQ(segments.size(), 3U);
+  segments.at("Wallpaper")->click();
+  EXPECT_EQ(stage.backdrop(), "Wallpaper");
   stage.followAppearance(false);
   EXPECT_EQ(stage.backdrop(), "Light");
+  EXPECT_TRUE(segments.at("Light")->isChecked());
   stage.followAppearance(true);
   EXPECT_EQ(stage.backdrop(), "Dark");
+  EXPECT_TRUE(segments.at("Dark")->isChecked());
   QSignalSpy picked(&mode, &MailPreviewMode::changed);
   emit model_.changed();
   EXPECT_EQ(picked.count(), 0);
