@@ -477,7 +477,6 @@ PlaybackState PreviewStage::playbackState() const {
   state.sample = model_.sample();
   state.inputs.localApp = app_ ? &*app_ : nullptr;
   state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
-  state.inputs.chromeLive = readings_.chromeLive();
   state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
   state.content = card_->content;
