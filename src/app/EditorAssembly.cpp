@@ -69,10 +69,12 @@ EditorAssembly::EditorAssembly(ProgramServices& programServices, ProgramStore& p
                      .reduceMotion = services.reduceMotion},
           .activity = store.presenters.finderTiles().activity(),
           .primaryTop = [this] { return services.overlayClock.primaryTop(); }},
-      chromeExample(services.system.clock,
-                    [](double seconds, std::function<void()> run) {
-                      QTimer::singleShot(static_cast<int>(seconds * 1000), std::move(run));
-                    }),
+      chromeExample(
+          services.system.clock,
+          [](double seconds, std::function<void()> run) {
+            QTimer::singleShot(static_cast<int>(seconds * 1000), std::move(run));
+          },
+          [&browsers = store.model.browsers()] { return browsers.chromeLive() != nullptr; }),
       safariStage(services.system.clock, services.system.desktop.motion, services.renderers),
       messagesActivity(store.presenters.messagesTiles()),
       finderStill([this](const FinderFace& face, const FinderPose& pose, int side) {

@@ -12,7 +12,6 @@
 #include "live/ai/live/ProductInstallation.h"
 #include "live/ai/store/AiStore.h"
 #include "live/badges/store/BadgeStore.h"
-#include "live/browsers/store/BrowsersStore.h"
 #include "model/Model.h"
 #include "platform/desktop/System.h"
 
@@ -48,8 +47,6 @@ std::optional<LocalApp> ModelStage::effectApp() const {
   if (!profile) return std::nullopt;
   return assistantApp(*profile, model_.system().installedApps, model_.system().places, originals_);
 }
-
-bool ModelStage::chromeLive() const { return model_.browsers().chromeLive() != nullptr; }
 
 bool ModelStage::profileSelected() const { return !model_.localApp() && model_.ai().profile(); }
 

@@ -52,7 +52,6 @@ class ModelStage : public StageModel, public StageReadings, public StageImport {
   std::string productName() const override;
   std::optional<Reading> reading() const override;
   void playThinkingOnDock(double until) override;
-  bool chromeLive() const override;
   BadgeOptions badgeOptions() const override;
 
   // The inspector's import: one at a time, whether chosen there or dropped here.

@@ -15,7 +15,6 @@ class FakeStageReadings : public StageReadings {
   std::string productName() const override { return "Claude"; }
   std::optional<Reading> reading() const override { return currentReading; }
   void playThinkingOnDock(double until) override { dockThinking.push_back(until); }
-  bool chromeLive() const override { return false; }
   BadgeOptions badgeOptions() const override { return badge; }
 
   std::optional<Reading> currentReading;

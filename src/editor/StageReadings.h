@@ -1,7 +1,7 @@
 // What the preview stage needs of the live icons' rooms: the selected AI profile's
-// product, name and reading and its Dock tile, Chrome's live reading and the selection's
-// badge effect. StageModel::changed tells of a new reading. The app adapts the store
-// (ModelStage); tests use FakeStageReadings.
+// product, name and reading and its Dock tile, and the selection's badge effect.
+// StageModel::changed tells of a new reading. The app adapts the store (ModelStage); tests
+// use FakeStageReadings.
 #pragma once
 
 #include "live/ai/product/Product.h"
@@ -26,8 +26,6 @@ class StageReadings {
   // The selected profile's running Dock tile plays its thinking animation until `until` on
   // the editor's clock; nothing without one.
   virtual void playThinkingOnDock(double until) = 0;
-  // Whether the store has a live Chrome reading.
-  virtual bool chromeLive() const = 0;
   // The badge-effect options of the selection.
   virtual BadgeOptions badgeOptions() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "editor/views/PreviewStage.h"
 
 #include "artwork/compositor/ImageMemos.h"
+#include "artwork/controls/SegmentedPicker.h"
 #include "artwork/controls/symbols/ControlSymbols.h"
 #include "decorations/render/DressUpArtwork.h"
 #include "editor/EditorDefaults.h"
@@ -11,7 +12,7 @@
 #include "editor/views/StageCard.h"
 #include "platform/ResolvedPath.h"
 
-#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
@@ -31,22 +32,10 @@
 namespace kd {
 
 namespace {
-// A row of segments, one checkable button per choice, in a group of their own.
-QButtonGroup* segments(QWidget* parent, QHBoxLayout* row, const std::vector<std::pair<QString, QString>>& choices,
-                       const QString& description) {
-  auto* group = new QButtonGroup(parent);
-  row->setSpacing(0);
-  for (const auto& [tag, label] : choices) {
-    auto* button = new QToolButton(parent);
-    button->setText(label);
-    button->setObjectName(tag);
-    button->setCheckable(true);
-    button->setAccessibleDescription(description);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group->addButton(button);
-    row->addWidget(button);
-  }
-  return group;
+// Where `tag` stands among a row's tags; -1 for none.
+int stageChoiceIndex(const std::vector<QString>& tags, const QString& tag) {
+  const auto found = std::ranges::find(tags, tag);
+  return found == tags.end() ? -1 : static_cast<int>(found - tags.begin());
 }
 }  // namespace
 
@@ -133,12 +122,15 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
 
   for (StagePart* part : services_.parts) addPart(*part, column);
 
-  auto* choices = new QHBoxLayout;
-  backdropButtons_ =
-      segments(this, choices, {{"Light", "Light"}, {"Dark", "Dark"}, {"Wallpaper", "Wallpaper"}}, "Preview background");
-  connect(backdropButtons_, &QButtonGroup::buttonClicked, this,
-          [this](QAbstractButton* button) { setBackdrop(button->text().toStdString()); });
-  column->addLayout(choices);
+  const std::vector<QString> backdrops{"Light", "Dark", "Wallpaper"};
+  backdropPicker_ = new SegmentedPicker(
+      backdrops, "Preview background", [this, backdrops](int index) { setBackdrop(backdrops[index].toStdString()); },
+      this);
+  backdropPicker_->setSegmentNames(backdrops);
+  backdropPicker_->setSegmentDescription("Preview background");
+  // As tall as its segments: the stage's spare height goes to the hint.
+  backdropPicker_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  column->addWidget(backdropPicker_);
 
   auto* switches = new QVBoxLayout;
   switches->setSpacing(6);
@@ -190,8 +182,9 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
 
 void PreviewStage::setBackdrop(std::string_view choice) {
   setBackdropChoice(backdrop_, choice);
-  const QString shown = QString::fromStdString(backdropChoice(backdrop_));
-  for (QAbstractButton* button : backdropButtons_->buttons()) button->setChecked(button->text() == shown);
+  if (QAbstractButton* shown = backdropPicker_->segment(QString::fromStdString(backdropChoice(backdrop_)))) {
+    shown->setChecked(true);
+  }
   card_->setWallpaperShown(backdrop_.wallpaperPreview);
 }
 
@@ -207,20 +200,21 @@ bool PreviewStage::partPlaysOn() const {
 void PreviewStage::addPart(StagePart& part, QBoxLayout* rows) {
   Part added{&part};
   part.attach(playback_.animations());
+  std::vector<QString> tags;
   if (const std::optional<StageChoices> choices = part.choices()) {
-    added.row = new QWidget(this);
-    added.row->setAccessibleName(choices->name);
-    auto* segmentRow = new QHBoxLayout(added.row);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    added.buttons = segments(added.row, segmentRow, choices->choices, choices->name);
-    connect(added.buttons, &QButtonGroup::buttonClicked, this,
-            [&part](QAbstractButton* button) { part.choose(button->objectName()); });
+    std::vector<QString> labels;
+    for (const auto& [tag, label] : choices->choices) {
+      tags.push_back(tag);
+      labels.push_back(label);
+    }
+    added.row = new SegmentedPicker(
+        labels, choices->name, [&part, tags](int index) { part.choose(tags[index]); }, this);
+    added.row->setSegmentNames(tags);
+    added.row->setSegmentDescription(choices->name);
     rows->addWidget(added.row);
   }
-  connect(&part, &StagePart::changed, this, [this, buttons = added.buttons, &part] {
-    if (buttons) {
-      for (QAbstractButton* button : buttons->buttons()) button->setChecked(button->objectName() == part.chosen());
-    }
+  connect(&part, &StagePart::changed, this, [this, row = added.row, tags = std::move(tags), &part] {
+    if (row) row->setCurrent(stageChoiceIndex(tags, part.chosen()));
     followLiveChange();
   });
   parts_.push_back(added);
@@ -483,7 +477,6 @@ PlaybackState PreviewStage::playbackState() const {
   state.sample = model_.sample();
   state.inputs.localApp = app_ ? &*app_ : nullptr;
   state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
-  state.inputs.chromeLive = readings_.chromeLive();
   state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
   state.content = card_->content;

@@ -30,13 +30,13 @@
 
 class QAbstractButton;
 class QBoxLayout;
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QSlider;
 
 namespace kd {
 
+class SegmentedPicker;
 class StageCard;
 class StagePart;
 
@@ -212,14 +212,13 @@ class PreviewStage : public QWidget {
   StageCard* card_;
   QAbstractButton* share_;
   QLabel* hint_;
-  // Each room's part with its row of choices and their buttons (none without a row).
+  // Each room's part with its row of choices (none without a row).
   struct Part {
     StagePart* part;
-    QWidget* row = nullptr;
-    QButtonGroup* buttons = nullptr;
+    SegmentedPicker* row = nullptr;
   };
   std::vector<Part> parts_;
-  QButtonGroup* backdropButtons_;
+  SegmentedPicker* backdropPicker_;
   QCheckBox* panels_;
   QCheckBox* example_;
   QCheckBox* dockBadge_;

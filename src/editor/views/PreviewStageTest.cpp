@@ -492,11 +492,20 @@ TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
   StageServices withMail = services();
   withMail.parts = {&scenes};
   PreviewStage stage(models(), defaults_, withMail);
-  stage.setBackdrop("Wallpaper");
+  // The backdrop row's segments, described for assistive tools, show the backdrop and choose it.
+  std::map<QString, QToolButton*> segments;
+  for (QToolButton* button : stage.findChildren<QToolButton*>()) {
+    if (button->accessibleDescription() == "Preview background") segments[button->text()] = button;
+  }
+  ASSERT_EQ(segments.size(), 3U);
+  segments.at("Wallpaper")->click();
+  EXPECT_EQ(stage.backdrop(), "Wallpaper");
   stage.followAppearance(false);
   EXPECT_EQ(stage.backdrop(), "Light");
+  EXPECT_TRUE(segments.at("Light")->isChecked());
   stage.followAppearance(true);
   EXPECT_EQ(stage.backdrop(), "Dark");
+  EXPECT_TRUE(segments.at("Dark")->isChecked());
   QSignalSpy picked(&mode, &MailPreviewMode::changed);
   emit model_.changed();
   EXPECT_EQ(picked.count(), 0);
@@ -507,7 +516,8 @@ TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
 }
 
 // The Chrome example turns the orb from its start: the renderer is handed the seconds since
-// the example began, and one fixed pose under Reduce Motion.
+// the example began, and one fixed pose under Reduce Motion. Chrome's part lends the store's
+// live reading, which the example stands in front of while it runs.
 TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   model_.app = LocalApp{.id = QUuid::createUuid(), .bundleID = "com.google.Chrome", .chromeSpin = true};
   std::vector<double> times;
@@ -516,11 +526,16 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
     times.push_back(t);
     return still;
   };
-  ChromeExample example(clock_, [](double, const std::function<void()>&) {});
+  bool live = false;
+  ChromeExample example(
+      clock_, [](double, const std::function<void()>&) {}, [&live] { return live; });
   withOrb.parts = {&example};
   PreviewStage stage(models(), defaults_, withOrb);
   stage.resize(288, 700);
   stage.show();
+  EXPECT_NE(stage.shownCase(), PreviewCase::chromeLive);
+  live = true;
+  EXPECT_EQ(stage.shownCase(), PreviewCase::chromeLive);
   const double now = clock_.mediaTime();
   example.start();
   EXPECT_EQ(stage.shownCase(), PreviewCase::chromeExample);
@@ -549,7 +564,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   EXPECT_DOUBLE_EQ(times.at(0), 0.35);
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
   example.stop();
-  EXPECT_NE(stage.shownCase(), PreviewCase::chromeExample);
+  EXPECT_EQ(stage.shownCase(), PreviewCase::chromeLive);
 }
 
 // A Safari app shows its compass preview with the stage's samples; the stage ticks it

@@ -8,6 +8,7 @@
 #include "dock/testing/ChildProcess.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/PanelShots.h"
 #include "dock/testing/ScreenShot.h"
 #include "dock/views/OverlayWindow.h"
 #include "dock/views/QtScreens.h"
@@ -88,19 +89,12 @@ TEST(AssistantTile, ScreenshotOfTheFilledStillThenTheThinkingStripOverTheStandIn
   ASSERT_EQ(tile.rendered()->percent, 40);
 
   const dock::DockArtworkPanel& panel = tile.panel(0);
-  // Passes of the overlay clock a frame apart, and time for the window to be painted.
-  const auto settle = [&](double seconds) {
-    for (int i = 0; i < 3; ++i) {
-      scene.system.clock.set(scene.now() + seconds / 3);
-      clock.update(scene.now());
-    }
-    QTest::qWait(400);
-  };
+  const dock::testing::PanelShots shots{scene, clock, panel};
+  // Three passes of the overlay clock over `seconds`.
+  const auto settle = [&](double seconds) { shots.settle(seconds / 3); };
   settle(0.1);
   ASSERT_TRUE(panel.isVisible());
-  const QRect square = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
-  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(square); };
-  const QImage still = grab("ai-tile-still.png");
+  const QImage still = shots.grab("ai-tile-still.png");
   // The bottom 40 % of the artwork is filled, the top is the placeholder's orange.
   const QColor filled = still.pixelColor(still.width() / 2, still.height() * 85 / 100);
   const QColor empty = still.pixelColor(still.width() / 2, still.height() * 25 / 100);
@@ -110,9 +104,9 @@ TEST(AssistantTile, ScreenshotOfTheFilledStillThenTheThinkingStripOverTheStandIn
   pass();
   ASSERT_TRUE(tile.frames());
   settle(0.5);
-  const QImage thinking = grab("ai-tile-thinking-1.png");
+  const QImage thinking = shots.grab("ai-tile-thinking-1.png");
   settle(0.5);
-  const QImage later = grab("ai-tile-thinking-2.png");
+  const QImage later = shots.grab("ai-tile-thinking-2.png");
   EXPECT_NE(thinking, later) << "the artwork animates";
   pass();
   EXPECT_EQ(log.take().count("kaleidrop.ai.AssistantTile: Activity: Responding"), 1);

@@ -5,8 +5,8 @@
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/PanelShots.h"
 #include "dock/testing/ScreenPresenters.h"
-#include "dock/testing/ScreenShot.h"
 #include "live/browsers/dock/DockChromeLiveIcon.h"
 #include "live/browsers/render/ChromeOrb.h"
 #include "live/browsers/testing/ChromeScene.h"
@@ -63,25 +63,18 @@ TEST(DockChromeLiveIcon, ScreenshotOfTheOrbTurningOverTheStandInDockWhileChromeL
   chrome.answer("true");
   // Within one poll of the real timer; the bound is generous for a loaded machine.
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.spins(); }, 5000));
-  // Passes of the overlay clock a frame apart, and time for the windows to be painted.
-  const auto settle = [&](double time) {
-    for (int i = 0; i < 3; ++i) {
-      scene.system.clock.set(time + i / 30.0);
-      clock.update(scene.now());
-    }
-    QTest::qWait(400);
-  };
+  const dock::testing::PanelShots shots{scene, clock, panel};
+  // Passes of the overlay clock a frame apart from `time`.
+  const auto settle = [&](double time) { shots.settleAt(time, 1.0 / 30); };
   settle(3000.2);
   ASSERT_TRUE(panel.isVisible());
-  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
-  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
-  const QImage first = grab("chrome-orb-loading.png");
+  const QImage first = shots.grab("chrome-orb-loading.png");
   // Chrome's blue centre over the grey stand-in tile.
   const QColor centre = first.pixelColor(first.width() / 2, first.height() / 2);
   EXPECT_GT(centre.blue(), 180);
   EXPECT_LT(centre.red(), 80);
   settle(3000.7);
-  EXPECT_NE(grab("chrome-orb-later.png"), first) << "the ring turned";
+  EXPECT_NE(shots.grab("chrome-orb-later.png"), first) << "the ring turned";
 }
 
 }  // namespace

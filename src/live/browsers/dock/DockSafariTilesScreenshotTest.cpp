@@ -6,8 +6,8 @@
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/PanelShots.h"
 #include "dock/testing/ScreenPresenters.h"
-#include "dock/testing/ScreenShot.h"
 #include "live/browsers/dock/DockSafariTiles.h"
 #include "live/browsers/testing/SafariFixture.h"
 #include "platform/widgets/StandInDockWindow.h"
@@ -63,23 +63,16 @@ TEST(DockSafariTiles, ScreenshotOfTheNeedleTurningAndTheRimFillingOverTheStandIn
   ASSERT_TRUE(QTest::qWaitFor([&] { return activity.page() == SafariPageState::loading; }, 5000));
 
   const dock::DockArtworkPanel& panel = *tiles.panels().at(0);
-  // Passes of the overlay clock a frame apart, and time for the windows to be painted.
-  const auto settle = [&] {
-    for (int i = 0; i < 3; ++i) {
-      scene.system.clock.set(scene.now() + 1.0 / 24);
-      clock.update(scene.now());
-    }
-    QTest::qWait(400);
-  };
+  const dock::testing::PanelShots shots{scene, clock, panel};
+  // Passes of the overlay clock a frame apart.
+  const auto settle = [&] { shots.settle(1.0 / 24); };
   settle();
   ASSERT_TRUE(panel.isVisible());
-  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
-  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
 
-  const QImage first = grab("safari-compass-loading-1.png");
+  const QImage first = shots.grab("safari-compass-loading-1.png");
   scene.system.clock.advance(0.3);
   settle();
-  const QImage second = grab("safari-compass-loading-2.png");
+  const QImage second = shots.grab("safari-compass-loading-2.png");
   EXPECT_NE(first, second) << "the needle turned";
 
   // The page loads; once the needle rests, only the download changes the picture.
@@ -88,11 +81,11 @@ TEST(DockSafariTiles, ScreenshotOfTheNeedleTurningAndTheRimFillingOverTheStandIn
   ASSERT_TRUE(QTest::qWaitFor([&] { return activity.progress() == 0.05; }, 5000));
   scene.system.clock.advance(3);
   settle();
-  const QImage started = grab("safari-compass-download-started.png");
+  const QImage started = shots.grab("safari-compass-download-started.png");
   testing::growDownload(downloads, "archive.zip.download", 75);
   ASSERT_TRUE(QTest::qWaitFor([&] { return activity.progress() == 0.8; }, 5000));
   settle();
-  const QImage grown = grab("safari-compass-download-grown.png");
+  const QImage grown = shots.grab("safari-compass-download-grown.png");
   EXPECT_NE(started, grown) << "the rim filled";
 
   tiles.configure(std::nullopt);

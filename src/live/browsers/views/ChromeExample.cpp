@@ -4,8 +4,9 @@
 
 namespace kd {
 
-ChromeExample::ChromeExample(const platform::Clock& clock, Schedule schedule, QObject* parent)
-    : StagePart(parent), clock_(clock), schedule_(std::move(schedule)) {}
+ChromeExample::ChromeExample(const platform::Clock& clock, Schedule schedule, std::function<bool()> live,
+                             QObject* parent)
+    : StagePart(parent), clock_(clock), schedule_(std::move(schedule)), live_(std::move(live)) {}
 
 void ChromeExample::start() {
   const double deadline = clock_.mediaTime() + kSeconds;

@@ -1,5 +1,6 @@
-// The editor's example of a page load: "Preview a page load" shows the orb turning for
-// 1.5 s on the preview stage; a later tap runs it on to 1.5 s after that tap.
+// Chrome's part of the preview stage: the editor's example of a page load ("Preview a page
+// load" shows the orb turning for 1.5 s; a later tap runs it on to 1.5 s after that tap), and
+// whether the store has a live Chrome reading for the previews to show.
 #pragma once
 
 #include "editor/StagePart.h"
@@ -18,7 +19,9 @@ class ChromeExample : public StagePart {
   // Runs a step after a pause in seconds, on the main thread.
   using Schedule = std::function<void(double seconds, std::function<void()>)>;
 
-  ChromeExample(const platform::Clock& clock, Schedule schedule, QObject* parent = nullptr);
+  // `live` tells whether the store has a live Chrome reading; unset, it never has.
+  ChromeExample(const platform::Clock& clock, Schedule schedule, std::function<bool()> live = {},
+                QObject* parent = nullptr);
 
   // Starts the example now, or runs it on.
   void start();
@@ -30,11 +33,13 @@ class ChromeExample : public StagePart {
   void lend(PlaybackState& state) const override {
     state.inputs.chromeExample = until_.has_value();
     state.chromeUntil = until_;
+    state.inputs.chromeLive = live_ && live_();
   }
 
  private:
   const platform::Clock& clock_;
   Schedule schedule_;
+  std::function<bool()> live_;
   std::optional<double> until_;
 };
 

@@ -4,8 +4,8 @@
 // progress window shows a copy. The pictures are kept as test artifacts.
 #include "dock/testing/CompositingManager.h"
 #include "dock/testing/OverlayScene.h"
+#include "dock/testing/PanelShots.h"
 #include "dock/testing/ScreenPresenters.h"
-#include "dock/testing/ScreenShot.h"
 #include "live/finder/dock/DockFinderTiles.h"
 #include "live/finder/render/FinderFaceArtwork.h"
 #include "live/finder/testing/FinderScene.h"
@@ -70,26 +70,19 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
   tiles.configure(app);
 
   const dock::DockArtworkPanel& panel = *tiles.panels().at(0);
-  // Passes of the overlay clock a frame apart, and time for the windows to be painted.
-  const auto settle = [&] {
-    for (int i = 0; i < 3; ++i) {
-      scene.system.clock.set(scene.now() + 1.0 / 24);
-      clock.update(scene.now());
-    }
-    QTest::qWait(400);
-  };
+  const dock::testing::PanelShots shots{scene, clock, panel};
+  // Passes of the overlay clock a frame apart.
+  const auto settle = [&] { shots.settle(1.0 / 24); };
   settle();
   ASSERT_TRUE(panel.isVisible());
-  const QRect onScreen = dock::testing::onScreen(panel.artworkScreenFrame(), clock.primaryTop());
-  const auto grab = [&](const char* name) { return dock::testing::grabScreen(name).copy(onScreen); };
 
   // The X server paints the overlay in its own time, later on a busy machine: grab until the
   // face shows (the blue left half), within a bound.
-  QImage lookingLeft = grab("finder-face-left.png");
+  QImage lookingLeft = shots.grab("finder-face-left.png");
   const auto blueAt = [](const QImage& image) { return image.pixelColor(image.width() / 5, image.height() / 2); };
   for (QDeadlineTimer deadline(5000); blueAt(lookingLeft).red() >= 60 && !deadline.hasExpired();) {
     QTest::qWait(50);
-    lookingLeft = grab("finder-face-left.png");
+    lookingLeft = shots.grab("finder-face-left.png");
   }
   const int w = lookingLeft.width(), h = lookingLeft.height();
   // The blue left half and the pale right half, where the stand-in tile would be grey.
@@ -102,7 +95,7 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
 
   desktop(right, {});
   settle();
-  const QImage lookingRight = grab("finder-face-right.png");
+  const QImage lookingRight = shots.grab("finder-face-right.png");
   EXPECT_GT(tiles.faceView(0)->pose().x, 0);
   EXPECT_NE(lookingRight, lookingLeft) << "the eyes moved";
 
@@ -110,7 +103,7 @@ TEST(DockFinderTiles, ScreenshotOfTheFaceFollowingThePointerAndConcentratingOver
   // Within one poll; the bound is generous for a loaded machine.
   ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.activity().copying(); }, 5000));
   settle();
-  const QImage concentrating = grab("finder-face-concentrating.png");
+  const QImage concentrating = shots.grab("finder-face-concentrating.png");
   EXPECT_TRUE(tiles.faceView(0)->pose().concentrating);
   EXPECT_NE(concentrating, lookingRight);
 
