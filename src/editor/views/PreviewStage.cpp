@@ -126,14 +126,16 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
   panels_ = new QCheckBox("Show dock and app switcher", this);
   example_ = new QCheckBox("Try an example percentage", this);
   for (QCheckBox* box : {panels_, example_}) switches->addWidget(box);
-  for (Part& each : parts_) {
-    const std::optional<StageSwitch> toggle = each.part->toggle();
+  // Each part's switch follows the part.
+  for (StagePart* part : services_.parts) {
+    const std::optional<StageSwitch> toggle = part->toggle();
     if (!toggle) continue;
-    each.toggle = new QCheckBox(toggle->label, this);
-    each.toggle->setToolTip(toggle->toolTip);
-    each.toggle->setChecked(each.part->switchedOn());
-    connect(each.toggle, &QCheckBox::toggled, each.part, &StagePart::setSwitchedOn);
-    switches->addWidget(each.toggle);
+    auto* box = new QCheckBox(toggle->label, this);
+    box->setToolTip(toggle->toolTip);
+    box->setChecked(part->switchedOn());
+    connect(box, &QCheckBox::toggled, part, &StagePart::setSwitchedOn);
+    connect(part, &StagePart::changed, box, [box, part] { box->setChecked(part->switchedOn()); });
+    switches->addWidget(box);
   }
   column->addLayout(switches);
   connect(panels_, &QCheckBox::toggled, this, [this](bool on) { defaults_.set(kPreviewPanels, on); });
@@ -204,15 +206,10 @@ void PreviewStage::addPart(StagePart& part, QBoxLayout* rows) {
             [&part](QAbstractButton* button) { part.choose(button->objectName()); });
     rows->addWidget(added.row);
   }
-  const std::size_t index = parts_.size();
-  connect(&part, &StagePart::changed, this, [this, index] {
-    const Part& entry = parts_[index];
-    if (entry.buttons) {
-      for (QAbstractButton* button : entry.buttons->buttons()) {
-        button->setChecked(button->objectName() == entry.part->chosen());
-      }
+  connect(&part, &StagePart::changed, this, [this, buttons = added.buttons, &part] {
+    if (buttons) {
+      for (QAbstractButton* button : buttons->buttons()) button->setChecked(button->objectName() == part.chosen());
     }
-    if (entry.toggle) entry.toggle->setChecked(entry.part->switchedOn());
     followLiveChange();
   });
   parts_.push_back(added);

@@ -145,8 +145,7 @@ class PreviewStage : public QWidget {
   void updateTimeline();
   // Whether a part's animation plays on while the last section stays open.
   bool partPlaysOn() const;
-  // Adds a room's part: its changes retime the previews, its choices show in `rows`; its
-  // switch is added with the stage's own.
+  // Adds a room's part: its changes retime the previews, its choices show in `rows`.
   void addPart(StagePart& part, QBoxLayout* rows);
 
   StageModel& model_;
@@ -180,13 +179,11 @@ class PreviewStage : public QWidget {
   StageCard* card_;
   QAbstractButton* share_;
   QLabel* hint_;
-  // Each room's part with its row of choices and their buttons (none without a row), and
-  // its switch (none without one).
+  // Each room's part with its row of choices and their buttons (none without a row).
   struct Part {
     StagePart* part;
     QWidget* row = nullptr;
     QButtonGroup* buttons = nullptr;
-    QCheckBox* toggle = nullptr;
   };
   std::vector<Part> parts_;
   QButtonGroup* backdropButtons_;
