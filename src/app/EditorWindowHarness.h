@@ -1,5 +1,6 @@
 // The store's fixture with the program's editor window: the shell, the editor model and
-// the preview stage with the badge's part over the real store, parts put into the window as main puts its own.
+// the preview stage with the badge's part over the real store, parts put into the window
+// as main puts its own.
 #pragma once
 
 #include "app/App.h"
