@@ -150,15 +150,22 @@ PreviewStage* EditorAssembly::makeStage() {
   platform::System& system = services.system;
   // A new editor starts with the Safari samples off.
   safariSamples.reset();
-  stage =
-      new PreviewStage({store.stageModel, store.stageModel, store.stageModel}, services.defaults,
-                       {system.wallpaper,
-                        system.appearance,
-                        system.clock,
-                        system.desktop.motion,
-                        stageRenderers,
-                        [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); },
-                        {&mailStage, &thinkingStage, &chromeExample, &safariSamples}});
+  badgeStage = new BadgeStage(
+      {.model = store.stageModel,
+       .readings = store.stageModel,
+       .defaults = services.defaults,
+       .audition = badgeAudition,
+       .clock = system.clock,
+       .motion = system.desktop.motion,
+       .dockBadge = [&desktop = system.desktop](const std::string& path) { return dockBadgeCount(desktop, path); }});
+  stage = new PreviewStage({store.stageModel, store.stageModel, store.stageModel}, services.defaults,
+                           {system.wallpaper,
+                            system.appearance,
+                            system.clock,
+                            system.desktop.motion,
+                            stageRenderers,
+                            {&mailStage, &thinkingStage, &chromeExample, &safariSamples, badgeStage}});
+  badgeStage->setParent(stage);
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();
   safariStage.attach(*stage, store.model.browsers().safariTiles().activity());
@@ -172,10 +179,6 @@ void EditorAssembly::followStage() {
   Model& model = store.model;
   QObject::connect(&finderAudition, &FinderAudition::changed, stage, &PreviewStage::refresh);
   QObject::connect(&messagesActivity, &MessagesActivity::changed, stage, &PreviewStage::followLiveChange);
-  QObject::connect(&badgeAudition, &BadgeAudition::changed, stage, [shown = stage, this] {
-    shown->setBadgeAudition(badgeAudition.auditionStart(), badgeAudition.replay().has_value());
-  });
-  stage->setBadgeAudition(badgeAudition.auditionStart(), badgeAudition.replay().has_value());
   // The other appearance shows on its own backdrop, its previews from the start.
   QObject::connect(&model, &Model::editingAppearanceChanged, stage, [shown = stage, &model] {
     shown->followAppearance(model.editingAppearance() == IconAppearance::dark);
@@ -208,8 +211,8 @@ void EditorAssembly::addRoomPanes(const QUrl& libraryHost) {
                        .alignment = services.badgeAlignment,
                        .desktop = services.system.desktop,
                        .sampleCount = [this]() -> std::optional<std::int64_t> {
-                         if (stage == nullptr || !stage->badge().sample) return std::nullopt;
-                         return stage->badge().count;
+                         if (badgeStage == nullptr || !badgeStage->badge().sample) return std::nullopt;
+                         return badgeStage->badge().count;
                        }});
   addFinderPane();
   addThinkingPane();
@@ -381,7 +384,7 @@ void EditorAssembly::addSidebarAndShare() {
   // The share sheet over the editor, for the selected icon.
   store.app.addEditorPart([this](EditorWindow& editor) {
     auto* share = new EditorShare(editor, snapshotRenderers, cardServices());
-    if (stage) share->follow(*stage, store.stageModel);
+    if (stage) share->follow(*stage, store.stageModel, *badgeStage);
   });
 }
 

@@ -1,16 +1,17 @@
 // The third assembly unit: the editor window's parts over the store's adapters, made in
 // this order. The editor's own state that the stage and the inspector share (the sample
 // badge's audition, the Mail scene, the auditioned Finder face); the stage with the
-// previews other rooms lend it; the inspector column with every room's panes and the
+// previews other rooms lend it and the badge's part made with it; the inspector column with every room's panes and the
 // looks sheet; the share parts over the editor.
 #pragma once
 
 #include "app/SafariStage.h"
-#include "editor/BadgeAudition.h"
 #include "editor/MailPreviewMode.h"
 #include "editor/PreviewRenderers.h"
 #include "editor/views/InspectorPanes.h"
 #include "live/ai/views/ThinkingStage.h"
+#include "live/badges/views/BadgeAudition.h"
+#include "live/badges/views/BadgeStage.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/SafariSamples.h"
 #include "live/finder/views/FinderEditorModel.h"
@@ -48,6 +49,8 @@ struct EditorAssembly {
   ProgramStore& store;
   // The open editor's stage, for the inspector to follow.
   PreviewStage* stage = nullptr;
+  // The sample badge's part of that stage, made and gone with it.
+  QPointer<BadgeStage> badgeStage;
   // The Badges row's audition of the sample badge and the Mail animation the stage plays:
   // the editor's own state, shared by the inspector and the stage.
   BadgeAudition badgeAudition;

@@ -2,6 +2,7 @@
 
 #include "app/ModelStage.h"
 #include "editor/views/PreviewStage.h"
+#include "live/badges/views/BadgeStage.h"
 #include "sharing/views/CreationCardSheet.h"
 
 namespace kd {
@@ -26,9 +27,9 @@ void EditorShare::setSharedCreation(std::optional<sharing::SharedIconCreation> c
   sheet->open();
 }
 
-void EditorShare::follow(PreviewStage& stage, const ModelStage& model) {
-  connect(&stage, &PreviewStage::shareRequested, this, [this, &stage, &model] {
-    setSharedCreation(sharing::SharedIconCreation(renderers_, model.shareSubject(stage.darkPreview(), stage.badge())));
+void EditorShare::follow(PreviewStage& stage, const ModelStage& model, const BadgeStage& badge) {
+  connect(&stage, &PreviewStage::shareRequested, this, [this, &stage, &model, &badge] {
+    setSharedCreation(sharing::SharedIconCreation(renderers_, model.shareSubject(stage.darkPreview(), badge.badge())));
   });
 }
 

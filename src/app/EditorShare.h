@@ -16,6 +16,7 @@ class QWidget;
 
 namespace kd {
 
+class BadgeStage;
 class ModelStage;
 class PreviewStage;
 
@@ -31,8 +32,9 @@ class EditorShare : public QObject {
   void setSharedCreation(std::optional<sharing::SharedIconCreation> creation);
   sharing::CreationCardSheet* sheet() const { return sheet_; }
 
-  // Shares what `stage` shows of `model`'s selection when its share button is pressed.
-  void follow(PreviewStage& stage, const ModelStage& model);
+  // Shares what `stage` shows of `model`'s selection, with the sample badge of `badge`,
+  // when its share button is pressed.
+  void follow(PreviewStage& stage, const ModelStage& model, const BadgeStage& badge);
 
  private:
   QWidget& window_;

@@ -1,5 +1,6 @@
 // The store's fixture with the program's editor window: the shell, the editor model and
-// the preview stage over the real store, parts put into the window as main puts its own.
+// the preview stage with the badge's part over the real store, parts put into the window
+// as main puts its own.
 #pragma once
 
 #include "app/App.h"
@@ -11,6 +12,8 @@
 #include "editor/ArtworkImport.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
+#include "live/badges/views/BadgeAudition.h"
+#include "live/badges/views/BadgeStage.h"
 #include "model/ModelHarness.h"
 
 #include <functional>
@@ -30,9 +33,21 @@ class EditorWindowHarness : public ModelHarness {
     app_ = std::make_unique<App>(*shell_, *editorModel_, defaults, readBundleInfo(), *login_, standIn.system.desktop,
                                  false);
     app_->setStageFactory([this] {
-      return new PreviewStage(
-          {*stage_, *stage_, *stage_}, defaults,
-          {standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock, standIn.system.desktop.motion});
+      auto* badge = new BadgeStage({.model = *stage_,
+                                    .readings = *stage_,
+                                    .defaults = defaults,
+                                    .audition = audition_,
+                                    .clock = standIn.system.clock,
+                                    .motion = standIn.system.desktop.motion});
+      auto* stage = new PreviewStage({*stage_, *stage_, *stage_}, defaults,
+                                     {standIn.system.wallpaper,
+                                      standIn.system.appearance,
+                                      standIn.system.clock,
+                                      standIn.system.desktop.motion,
+                                      {},
+                                      {badge}});
+      badge->setParent(stage);
+      return stage;
     });
     for (const auto& part : parts_) app_->addEditorPart(part);
     app_->launch();
@@ -42,6 +57,7 @@ class EditorWindowHarness : public ModelHarness {
   }
 
   static PreviewStage* stageIn(EditorWindow& editor) { return editor.findChild<PreviewStage*>(); }
+  static BadgeStage* badgeIn(EditorWindow& editor) { return editor.findChild<BadgeStage*>(); }
 
   // Reads the data folder as it is now.
   void start() {
@@ -59,6 +75,8 @@ class EditorWindowHarness : public ModelHarness {
   std::unique_ptr<ModelEditor> editorModel_;
   std::unique_ptr<platform::AutostartEntry> login_;
   std::unique_ptr<App> app_;
+  // The sample badge's audition the stage's badge part follows.
+  BadgeAudition audition_{[this] { return standIn.system.clock.mediaTime(); }};
   // Parts put into the editor window as main puts its own.
   std::vector<std::function<void(EditorWindow&)>> parts_;
 };

@@ -1,11 +1,11 @@
 #include "app/LiveInspectorPanes.h"
 
 #include "app/ModelInspector.h"
-#include "editor/BadgeAudition.h"
 #include "editor/MailPreviewMode.h"
 #include "editor/views/AccessCardPane.h"
 #include "json/EnumCases.h"
 #include "live/ai/views/ThinkingPulseAccess.h"
+#include "live/badges/views/BadgeAudition.h"
 #include "live/badges/views/BadgeInspector.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/PageLoadingPane.h"

@@ -137,7 +137,7 @@ TEST_F(ModelStageTest, ScreenshotOfTheShareSheetOpenedByTheStagesShareButton) {
   EditorShare* share = nullptr;
   parts_.push_back([&](EditorWindow& window) {
     share = new EditorShare(window, {}, card.services());
-    share->follow(*stageIn(window), *stage_);
+    share->follow(*stageIn(window), *stage_, *badgeIn(window));
   });
   addEditorApp();
   EditorWindow& editor = openEditor();

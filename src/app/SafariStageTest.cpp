@@ -61,7 +61,6 @@ TEST_F(SafariStageTest, TheStageShowsTheSelectedCompassWithTheEditorsSamples) {
                                                             standIn.system.clock,
                                                             standIn.system.desktop.motion,
                                                             filled,
-                                                            {},
                                                             {&samples}});
   safari.attach(*stage, nullptr);
   ASSERT_NE(safari.preview(), nullptr);

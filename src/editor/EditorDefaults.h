@@ -10,6 +10,5 @@ inline constexpr DefaultsKey<double> kEditorSidebarWidth{"editorSidebarWidth", 2
 inline constexpr DefaultsKey<bool> kEditorIntroductionDismissed{"editorIntroductionDismissed", false};
 // The stage shows the mock Dock and app switcher in place of the two plain previews.
 inline constexpr DefaultsKey<bool> kPreviewPanels{"previewInDockAndSwitcher", false};
-inline constexpr DefaultsKey<bool> kShowDockBadge{"editorShowDockBadge", true};
 
 }  // namespace kd

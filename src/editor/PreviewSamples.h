@@ -1,49 +1,21 @@
-// The samples the editor's previews show: the sample Dock badge, the reset countdown and
-// the key of the animated water preview. Times are seconds on the editor's steady clock.
+// The samples the editor's previews show: the reset countdown and the key of the animated
+// water preview. Times are seconds on the editor's steady clock.
 #pragma once
 
 #include "artwork/compositor/WeeklyCountdown.h"
 #include "live/ai/product/Product.h"
-#include "live/badges/BadgeOptions.h"
-#include "live/badges/EditorBadgeState.h"
 #include "records/Reading.h"
 #include "records/Style.h"
 
 #include <QDateTime>
 #include <QUuid>
 
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace kd {
 
-inline constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
-// How long an observed increase of the real Dock badge keeps "On count increase" lit.
-inline constexpr double kBadgeIncreaseSeconds = 2;
 // How far ahead the example percentage's reset lies: 53 hours.
 inline constexpr double kExampleResetSeconds = 190800;
-
-struct BadgeSampleInputs {
-  BadgeOptions options;
-  bool restored = false;
-  std::optional<std::string_view> lastSection;
-  std::int64_t selectedBadgeCount = 0;
-  std::optional<std::string> observedBadgePath;
-  std::optional<std::string> badgePath;
-  bool showDockBadge = true;
-  bool replayRequested = false;  // the Badges section asks to replay its effect
-  double badgeIncrease = kDistantPast;
-  double auditionStart = 0;
-  double now = 0;
-};
-
-// With the Badges section open the preview always shows the effect (on the threshold count
-// when the real badge is empty); closed, it shows the real badge and lights the effect the
-// way the Dock would.
-EditorBadgeState badgeState(const BadgeSampleInputs& in);
 
 // The countdown previews show: 53 hours with the example percentage on, else the profile's
 // own for its reading; none while the style's countdown is off or without a profile.

@@ -1,19 +1,25 @@
 // A room's own part of the preview stage, as the inspector's panes are its rows: what the
-// room lends the previews' frames (its sample, the scene it plays and when it began), an
-// optional row of choices under the card, and the previews' animations it may play. The room makes it where it makes
-// its panes and hands it to the stage, which knows no room by name.
+// room lends the previews' frames (its sample, the scene it plays and when it began), what
+// it paints over each preview, an optional row of choices under the card and switch under
+// the stage's own, and the previews' animations it may play. The room makes it where it
+// makes its panes and hands it to the stage, which knows no room by name.
 #pragma once
 
 #include "editor/PreviewPlayback.h"
 #include "editor/StageRules.h"
 
 #include <QObject>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QPainter;
 
 namespace kd {
 
@@ -21,6 +27,21 @@ namespace kd {
 struct StageChoices {
   QString name;                                      // the row's accessible name and each segment's description
   std::vector<std::pair<QString, QString>> choices;  // tag and label
+};
+
+// A switch under the stage's own switches.
+struct StageSwitch {
+  QString label;
+  QString toolTip;
+};
+
+// One preview of the selection on the card, in card coordinates.
+struct StagePreview {
+  QRectF tile;
+  // In the mock app switcher's row rather than a plain preview or the Dock's.
+  bool switcher = false;
+  // Where the pointer is over the card; none while it is elsewhere.
+  std::optional<QPointF> pointer;
 };
 
 class StagePart : public QObject {
@@ -38,12 +59,23 @@ class StagePart : public QObject {
   // The tag chosen now, and a choice from the row, which plays from its start.
   virtual QString chosen() const { return {}; }
   virtual void choose(const QString&) {}
+  // The part's switch; none: no switch. Whether it is on, and the user turning it.
+  virtual std::optional<StageSwitch> toggle() const { return std::nullopt; }
+  virtual bool switchedOn() const { return false; }
+  virtual void setSwitchedOn(bool) {}
+  // Paints over one preview, after the preview and its editing handles.
+  virtual void paintOver(QPainter&, const StagePreview&) {}
+  // The stage read the store again, or the inspector section opened most recently (given)
+  // changed; the stage redraws after.
+  virtual void refresh(const std::optional<std::string>&) {}
   // The selection's artwork source changed.
   virtual void sourceChanged() {}
   // The stage that takes the part hands it the previews' animations, and takes them back
   // before it goes; a part that plays one keeps them in between.
   virtual void attach(PreviewAnimations&) {}
   virtual void detach(const PreviewAnimations&) {}
+  // The stage that holds the part shows or hides.
+  virtual void stageShown(bool) {}
   // Whether the part's animation plays on while `section` is the inspector's section opened
   // most recently, where any other starts the previews over.
   virtual bool playsOnIn(std::string_view) const { return false; }

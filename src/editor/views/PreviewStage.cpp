@@ -10,7 +10,6 @@
 #include "editor/StageGeometry.h"
 #include "editor/StagePart.h"
 #include "editor/views/StageCard.h"
-#include "platform/ResolvedPath.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -45,7 +44,6 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
       readings_(models.readings),
       defaults_(defaults),
       services_(services),
-      auditionStart_(services.clock.mediaTime()),
       playback_(services.clock,
                 [this](double seconds, std::function<void()> run) {
                   QTimer::singleShot(static_cast<int>(seconds * 1000), this, [this, run = std::move(run)] {
@@ -65,23 +63,6 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
       arrivalStart_.reset();
       arrivalTimer_.stop();
     }
-    card_->update();
-  });
-  badgeTimer_.setInterval(50);
-  connect(&badgeTimer_, &QTimer::timeout, this, [this] {
-    updateBadge();
-    card_->update();
-  });
-  badgeReads_.setMaxThreadCount(1);
-  for (QTimer* timer : {&badgePoll_, &badgeHold_}) {
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-  }
-  badgePoll_.setInterval(static_cast<int>(kBadgePollSeconds * 1000));
-  connect(&badgePoll_, &QTimer::timeout, this, &PreviewStage::readBadge);
-  connect(&badgeHold_, &QTimer::timeout, this, [this] {
-    seenBadge_.expire(services_.clock.mediaTime());
-    updateBadge();
     card_->update();
   });
   auto* column = new QVBoxLayout(this);
@@ -136,20 +117,26 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
   switches->setSpacing(6);
   panels_ = new QCheckBox("Show dock and app switcher", this);
   example_ = new QCheckBox("Try an example percentage", this);
-  dockBadge_ = new QCheckBox("Show Dock badge", this);
-  dockBadge_->setToolTip("Show the current count, or an example while editing Badges.");
-  for (QCheckBox* box : {panels_, example_, dockBadge_}) switches->addWidget(box);
+  for (QCheckBox* box : {panels_, example_}) switches->addWidget(box);
+  // Each part's switch follows the part.
+  for (StagePart* part : services_.parts) {
+    const std::optional<StageSwitch> toggle = part->toggle();
+    if (!toggle) continue;
+    auto* box = new QCheckBox(toggle->label, this);
+    box->setToolTip(toggle->toolTip);
+    box->setChecked(part->switchedOn());
+    connect(box, &QCheckBox::toggled, part, &StagePart::setSwitchedOn);
+    connect(part, &StagePart::changed, box, [box, part] { box->setChecked(part->switchedOn()); });
+    switches->addWidget(box);
+  }
   column->addLayout(switches);
   connect(panels_, &QCheckBox::toggled, this, [this](bool on) { defaults_.set(kPreviewPanels, on); });
-  connect(dockBadge_, &QCheckBox::toggled, this, [this](bool on) { defaults_.set(kShowDockBadge, on); });
   connect(example_, &QCheckBox::toggled, this, [this](bool on) {
     if (on != model_.sample()) model_.setSample(on);
   });
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
     if (name == QString::fromUtf8(kPreviewPanels.name)) panels_->setChecked(defaults_.get(kPreviewPanels));
-    if (name == QString::fromUtf8(kShowDockBadge.name)) dockBadge_->setChecked(defaults_.get(kShowDockBadge));
     card_->placeOverlays(model_.selection());
-    updateBadge();
     card_->update();
   });
 
@@ -170,7 +157,6 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
   });
 
   panels_->setChecked(defaults_.get(kPreviewPanels));
-  dockBadge_->setChecked(defaults_.get(kShowDockBadge));
   setBackdrop(backdropChoice(backdrop_));
   // A new stage plays each part's chosen scene from its start.
   for (const Part& each : parts_) {
@@ -189,7 +175,10 @@ void PreviewStage::setBackdrop(std::string_view choice) {
 }
 
 PreviewStage::~PreviewStage() {
-  for (const Part& each : parts_) each.part->detach(playback_.animations());
+  for (const Part& each : parts_) {
+    each.part->stageShown(false);
+    each.part->detach(playback_.animations());
+  }
 }
 
 bool PreviewStage::partPlaysOn() const {
@@ -265,9 +254,7 @@ bool PreviewStage::event(QEvent* event) {
   // The previews tick only while shown.
   if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
     updateTimeline();
-    // The real badge is read only while the stage shows.
-    if (event->type() == QEvent::Hide) badgePoll_.stop();
-    if (event->type() == QEvent::Show && !badgePoll_.isActive()) readBadge();
+    for (const Part& each : parts_) each.part->stageShown(event->type() == QEvent::Show);
   }
   // The card's height follows the area the stage is placed in.
   if (event->type() == QEvent::ParentChange && parentWidget()) {
@@ -380,8 +367,7 @@ void PreviewStage::refresh() {
                               countdown);
   card_->placeOverlays(model_.selection());
   followUsage(countdown);
-  followBadgePath();
-  updateBadge();
+  for (const Part& each : parts_) each.part->refresh(lastSection_);
   updateTimeline();
   card_->update();
 
@@ -401,74 +387,6 @@ void PreviewStage::refresh() {
   const QSignalBlocker quiet(exampleSlider_);
   exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
   examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
-}
-
-double PreviewStage::badgeTime() const {
-  // Under Reduce Motion every effect stands still at one chosen moment.
-  if (reduceMotion()) return 0.4;
-  return std::max(0.0, services_.clock.mediaTime() - badge_.start);
-}
-
-void PreviewStage::followBadgePath() {
-  // Resolving links reads the file system: only a new path is resolved.
-  std::optional<std::string> path = model_.appPath();
-  if (path == badgeSource_) return;
-  badgeSource_ = path;
-  if (path) path = platform::resolvedPath(*path);
-  if (path == badgePath_) return;
-  // Without a path the last count and path stay as they were.
-  badgePath_ = path;
-  ++badgeGeneration_;
-  badgePoll_.stop();
-  if (badgePath_ && services_.dockBadge) readBadge();
-}
-
-void PreviewStage::readBadge() {
-  if (!badgePath_ || !services_.dockBadge || !isVisible()) return;
-  badgeReads_.start([this, read = services_.dockBadge, path = *badgePath_, generation = badgeGeneration_] {
-    const std::int64_t count = read(path);
-    QMetaObject::invokeMethod(
-        this, [this, generation, path, count] { badgeRead(generation, path, count); }, Qt::QueuedConnection);
-  });
-}
-
-void PreviewStage::badgeRead(std::uint64_t generation, const std::string& path, std::int64_t count) {
-  if (generation != badgeGeneration_) return;
-  const double increase = seenBadge_.badgeIncrease;
-  seenBadge_.observe(path, count, services_.clock.mediaTime());
-  if (seenBadge_.badgeIncrease != increase && seenBadge_.badgeIncrease != kDistantPast) {
-    badgeHold_.start(static_cast<int>(kBadgeIncreaseSeconds * 1000));
-  }
-  updateBadge();
-  card_->update();
-  if (isVisible()) badgePoll_.start();
-}
-
-void PreviewStage::setBadgeAudition(double start, bool replay) {
-  auditionStart_ = start;
-  replayRequested_ = replay;
-  updateBadge();
-  card_->update();
-}
-
-void PreviewStage::updateBadge() {
-  const std::optional<std::string_view> section =
-      lastSection_ ? std::optional<std::string_view>(*lastSection_) : std::nullopt;
-  badge_ = badgeState({.options = readings_.badgeOptions(),
-                       .restored = model_.restored(),
-                       .lastSection = section,
-                       .selectedBadgeCount = seenBadge_.selectedBadgeCount,
-                       .observedBadgePath = seenBadge_.observedBadgePath,
-                       .badgePath = badgePath_,
-                       .showDockBadge = defaults_.get(kShowDockBadge),
-                       .replayRequested = replayRequested_,
-                       .badgeIncrease = seenBadge_.badgeIncrease,
-                       .auditionStart = auditionStart_,
-                       .now = services_.clock.mediaTime()});
-  const bool moving = badge_.count >= 1 && badge_.heat > 0 && badge_.effect != BadgeEffect::off &&
-                      badge_.effect != BadgeEffect::wax && !reduceMotion();
-  if (moving && !badgeTimer_.isActive()) badgeTimer_.start();
-  if (!moving) badgeTimer_.stop();
 }
 
 PlaybackState PreviewStage::playbackState() const {
@@ -491,6 +409,10 @@ PlaybackState PreviewStage::playbackState() const {
     }
   }
   return state;
+}
+
+void PreviewStage::paintParts(QPainter& painter, const StagePreview& preview) {
+  for (const Part& each : parts_) each.part->paintOver(painter, preview);
 }
 
 QImage PreviewStage::shownFrame() const {

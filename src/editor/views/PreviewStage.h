@@ -5,7 +5,6 @@
 #pragma once
 
 #include "editor/ArrivalPulse.h"
-#include "editor/BadgeObservation.h"
 #include "editor/DesktopBackdrop.h"
 #include "editor/PreviewPlayback.h"
 #include "editor/PreviewSamples.h"
@@ -20,18 +19,16 @@
 #include "platform/desktop/WallpaperSource.h"
 #include "records/ArtworkSource.h"
 
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
+class QPainter;
 class QSlider;
 
 namespace kd {
@@ -39,22 +36,19 @@ namespace kd {
 class SegmentedPicker;
 class StageCard;
 class StagePart;
+struct StagePreview;
 
 // What the stage reads of the machine; all must outlive the stage.
 struct StageServices {
   platform::WallpaperSource& wallpaper;
   platform::SystemAppearance& appearance;
-  // The editor's clock: the badge effect and the previews' animations run on it.
+  // The editor's clock: the previews' animations run on it.
   const platform::Clock& clock;
   platform::MotionPreferences& motion;
   // The live icons' renderers; each unset one shows the still frame.
   PreviewRenderers renderers = {};
-  // The numeric Dock badge of the application at a path (links resolved), 0 without
-  // one or without Accessibility. Called on a worker, so it must share nothing with the
-  // main thread; unset, the real badge is never read.
-  std::function<std::int64_t(const std::string& path)> dockBadge = {};
-  // The rooms' own parts of the stage, their rows of choices in this order under the hint;
-  // each must outlive the stage.
+  // The rooms' own parts of the stage, their rows of choices in this order under the hint
+  // and their switches under the stage's own; each must outlive the stage.
   std::vector<StagePart*> parts = {};
 };
 
@@ -75,8 +69,8 @@ class PreviewStage : public QWidget {
   std::string backdrop() const { return backdropChoice(backdrop_); }
   void setBackdrop(std::string_view choice);
   bool darkPreview() const { return backdrop_.darkPreview; }
-  // The inspector section opened most recently; the hint, the badge and the handles
-  // follow it.
+  // The inspector section opened most recently; the hint, the rooms' parts and the
+  // handles follow it.
   void setLastSection(std::optional<std::string> section);
   const std::optional<std::string>& lastSection() const { return lastSection_; }
   // Opens an inspector section from the preview: it becomes the last one opened, and
@@ -101,12 +95,7 @@ class PreviewStage : public QWidget {
   const std::optional<LocalApp>& localApp() const { return app_; }
   // The selected app's or profile's name; empty when nothing is selected.
   std::string selectionName() const;
-  // The sample Dock badge every preview paints, and the seconds into its effect now.
-  const EditorBadgeState& badge() const { return badge_; }
-  double badgeTime() const;
   bool reduceMotion() const { return services_.motion.reduceMotion(); }
-  // Seconds on the editor's clock.
-  double now() const { return services_.clock.mediaTime(); }
   // The frame the previews of the edited icon show now, and the case that chose it.
   QImage shownFrame() const;
   // How much larger than each preview the shown frame's canvas is: a shader's that overflows
@@ -115,9 +104,6 @@ class PreviewStage : public QWidget {
   PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
   // Whether a timeline ticks the previews now, and how often (seconds).
   std::optional<double> tickInterval() const;
-  // The Badges section's audition: when the sample badge's effect starts, and whether a
-  // preview asks to replay it.
-  void setBadgeAudition(double start, bool replay);
   // The edited appearance changed: the previews start over on its backdrop.
   void followAppearance(bool dark);
   // The window's count of clicks on live profile rows: a new count replays the usage
@@ -131,6 +117,8 @@ class PreviewStage : public QWidget {
   void setArrival(bool active);
   // How the card is drawn now on the editor's clock.
   ArrivalDip arrivalDip() const;
+  // The rooms' parts paint over one preview of the card.
+  void paintParts(QPainter& painter, const StagePreview& preview);
   // The card's share button; shown while the selection has base artwork of its own.
   QAbstractButton* shareButton() const { return share_; }
 
@@ -145,13 +133,6 @@ class PreviewStage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Reads the sample badge again and runs its effect's timeline while it moves.
-  void updateBadge();
-  // Starts watching the selected application's real Dock badge when its path changed.
-  void followBadgePath();
-  // Reads the badge on the worker; the count comes back to badgeRead.
-  void readBadge();
-  void badgeRead(std::uint64_t generation, const std::string& path, std::int64_t count);
   PlaybackState playbackState() const;
   // Starts the previews over when the selection, the usage's visibility or the original
   // icon changed since the last look; the original icon also turns the example off.
@@ -171,20 +152,6 @@ class PreviewStage : public QWidget {
   StageReadings& readings_;
   UserDefaults& defaults_;
   StageServices services_;
-  EditorBadgeState badge_;
-  double auditionStart_;
-  bool replayRequested_ = false;
-  // At most 20 badge-effect frames a second; stopped while the effect stands still.
-  QTimer badgeTimer_;
-  // The real Dock badge: the application watched (a new one cancels the reading under
-  // way), what was seen of it, the pause between readings and an increase's hold.
-  std::optional<std::string> badgePath_;
-  // The application's path as the store gives it, before its links are resolved.
-  std::optional<std::string> badgeSource_;
-  std::uint64_t badgeGeneration_ = 0;
-  BadgeObservation seenBadge_;
-  QTimer badgePoll_;
-  QTimer badgeHold_;
   PreviewPlayback playback_;
   // Ticks the previews while their case animates: 30 or 24 frames a second.
   QTimer frameTimer_;
@@ -221,13 +188,9 @@ class PreviewStage : public QWidget {
   SegmentedPicker* backdropPicker_;
   QCheckBox* panels_;
   QCheckBox* example_;
-  QCheckBox* dockBadge_;
   QWidget* exampleRow_;
   QSlider* exampleSlider_;
   QLabel* examplePercent_;
-  // One badge reading at a time; last, so that it waits for a reading under way before
-  // the rest of the stage goes.
-  QThreadPool badgeReads_;
 };
 
 }  // namespace kd

@@ -12,10 +12,10 @@
 #include "editor/PreviewEditing.h"
 #include "editor/SprigEditing.h"
 #include "editor/StageGeometry.h"
+#include "editor/StagePart.h"
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
 #include "live/ai/views/ThinkingStage.h"
-#include "live/badges/render/SampleBadge.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/SafariSamples.h"
 #include "live/mail/views/MailStage.h"
@@ -27,18 +27,19 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 
 namespace kd {
 namespace {
@@ -74,7 +75,7 @@ class PreviewStageTest : public ::testing::Test {
     return shot;
   }
 
-  StageServices services() { return {wallpaper_, appearance_, clock_, motion_, {}, {}, {&thinking_}}; }
+  StageServices services() { return {wallpaper_, appearance_, clock_, motion_, {}, {&thinking_}}; }
   StageModels models() { return {model_, readings_, import_}; }
 
   testing::TestFolder folder_;
@@ -227,105 +228,71 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
   EXPECT_TRUE(groups().empty());
 }
 
-// The sample badge follows the Badges section, the "Show Dock badge" switch and the
-// restored icon, and sits at the top right of every preview of the edited icon.
-TEST_F(PreviewStageTest, SampleBadgeOnThePreviews) {
-  readings_.badge = {.effect = BadgeEffect::glow, .threshold = 0};
-  PreviewStage stage(models(), defaults_, services());
-  stage.resize(288, 700);
-  stage.show();
-  const auto plateShows = [&](const QImage& shot, const QRectF& tile) {
-    const QRectF plate = sampleBadgePlate(tile.center(), tile.width(), 0, false);
-    const QPointF rim(plate.left() + plate.width() * 0.15, plate.center().y());
-    return shot.pixelColor((rim * shot.devicePixelRatio()).toPoint()) == QColor(255, 59, 48);
-  };
-  struct Case {
-    const char* name;
-    std::optional<std::string> section;
-    bool showDockBadge;
-    std::int64_t count;
-  };
-  const Case cases[] = {
-      {"Badges open: the threshold, at least one", "Badges", true, 1},
-      {"another section: the real count, none here", "Usage", true, 0},
-      {"switch off", "Badges", false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    defaults_.set(kShowDockBadge, c.showDockBadge);
-    stage.setLastSection(c.section);
-    EXPECT_EQ(stage.badge().count, c.count);
-    const QImage shot = shoot(stage, c.count > 0 ? "badge" : "badge-none");
-    for (const StageTile& tile : previewColumn(QRectF(stage.card()->rect()))) {
-      EXPECT_EQ(plateShows(shot, tile.frame), c.count > 0) << tile.frame.width();
-    }
-  }
-  // Restored: the badge shows, but its effect is cold.
-  model_.restoredOn = true;
-  defaults_.set(kShowDockBadge, true);
-  stage.setLastSection("Badges");
-  EXPECT_EQ(stage.badge().heat, 0);
-}
+// A room's part as the stage sees it: what it paints over each preview of the selection,
+// with the pointer, its switch under the stage's own, the section opened last and whether
+// the stage shows.
+class RecordingStagePart final : public StagePart {
+ public:
+  std::optional<StageSwitch> toggle() const override { return StageSwitch{"Try the part", "The part's own switch."}; }
+  bool switchedOn() const override { return on; }
+  void setSwitchedOn(bool value) override { on = value; }
+  void paintOver(QPainter&, const StagePreview& preview) override { painted.push_back(preview); }
+  void refresh(const std::optional<std::string>& section) override { lastSection = section; }
+  void stageShown(bool value) override { shown.push_back(value); }
 
-// Moving the pointer sideways by a fire badge bends its flames: two stages at one moment,
-// the pointer swept over one of them only.
-TEST_F(PreviewStageTest, ThePointerBendsTheSampleBadgesFlames) {
-  readings_.badge = {.effect = BadgeEffect::fire, .threshold = 0};
-  defaults_.set(kShowDockBadge, true);
-  PreviewStage still(models(), defaults_, services());
-  PreviewStage pushed(models(), defaults_, services());
-  for (PreviewStage* stage : {&still, &pushed}) {
-    stage->resize(288, 700);
-    stage->show();
-    stage->setLastSection("Badges");
-  }
-  ASSERT_GT(pushed.badge().heat, 0);
-  QWidget* card = pushed.card();
-  const QRectF tile = previewColumn(QRectF(card->rect()))[0].frame;
-  const double side = tile.width() * kSampleBadgeScale;
-  const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-  const QRectF plate = sampleBadgePlate(square, {.count = pushed.badge().count});
-  const auto moveTo = [&](QPointF at) {
-    QMouseEvent event(QEvent::MouseMove, at, card->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(card, &event);
-    card->grab();  // a painted frame samples the pointer
-  };
-  for (int i = 0; i < 6; ++i) {
-    moveTo(plate.center() + QPointF((i - 2) * 0.4 * plate.height(), 0));
-    clock_.advance(0.02);
-  }
-  const QRect around = plate.adjusted(-plate.height(), -plate.height(), plate.height(), plate.height()).toAlignedRect();
-  const QImage a = still.card()->grab().toImage(), b = card->grab().toImage();
-  const qreal ratio = a.devicePixelRatio();
-  const QRect pixels(around.topLeft() * ratio, around.size() * ratio);
-  EXPECT_NE(a.copy(pixels), b.copy(pixels));
-}
+  bool on = false;
+  std::vector<StagePreview> painted;
+  std::optional<std::string> lastSection;
+  std::vector<bool> shown;
+};
 
-// The real badge of the selected application, read on a worker through its resolved
-// path while the stage shows: shown at once, but a first reading is never an increase.
-TEST_F(PreviewStageTest, TheRealDockBadgeIsReadOffTheMainThread) {
-  const QString bundle = QString::fromStdString(folder_.file("Mail.app"));
-  ASSERT_TRUE(QDir().mkpath(bundle));
-  const QString link = QString::fromStdString(folder_.file("Mail link.app"));
-  ASSERT_TRUE(QFile::link(bundle, link));
-  model_.path = link.toStdString();
-  readings_.badge = {.effect = BadgeEffect::glow, .threshold = 0, .trigger = BadgeTrigger::increase};
-  std::mutex asked;
-  std::vector<std::string> paths;
-  StageServices withBadge = services();
-  withBadge.dockBadge = [&](const std::string& path) -> std::int64_t {
-    const std::scoped_lock lock(asked);
-    paths.push_back(path);
-    return 3;
+TEST_F(PreviewStageTest, APartPaintsOverThePreviewsAndAddsItsSwitch) {
+  RecordingStagePart part;
+  StageServices withPart = services();
+  withPart.parts.push_back(&part);
+  auto stage = std::make_unique<PreviewStage>(models(), defaults_, withPart);
+  stage->resize(288, 700);
+  stage->show();
+  EXPECT_EQ(part.shown, (std::vector<bool>{true}));
+  QWidget* card = stage->card();
+  const auto paintedOver = [&] {
+    part.painted.clear();
+    card->grab();
+    std::vector<QRectF> tiles;
+    for (const StagePreview& each : part.painted) tiles.push_back(each.tile);
+    return tiles;
   };
-  PreviewStage stage(models(), defaults_, withBadge);
-  EXPECT_TRUE(paths.empty()) << "nothing is read off screen";
-  stage.resize(288, 700);
-  stage.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return stage.badge().count == 3; }, 3000));
-  EXPECT_EQ(stage.badge().heat, 0) << "a first reading never counts as an increase";
-  const std::scoped_lock lock(asked);
-  EXPECT_EQ(paths.front(), QFileInfo(bundle).canonicalFilePath().toStdString());
+  ASSERT_FALSE(stage->previewTiles().empty());
+  EXPECT_EQ(paintedOver(), stage->previewTiles());
+  EXPECT_FALSE(part.painted.front().pointer);
+  const QPointF at(40, 50);
+  QMouseEvent move(QEvent::MouseMove, at, card->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(card, &move);
+  paintedOver();
+  EXPECT_EQ(part.painted.front().pointer, at);
+  // In the mock panels the switcher's preview is told from the Dock's.
+  defaults_.set(kPreviewPanels, true);
+  EXPECT_TRUE(std::ranges::is_permutation(paintedOver(), stage->previewTiles()));
+  EXPECT_EQ(std::ranges::count_if(part.painted, [](const StagePreview& each) { return each.switcher; }), 1);
+
+  stage->setLastSection("Emblem");
+  EXPECT_EQ(part.lastSection, "Emblem");
+
+  QCheckBox* toggle = nullptr;
+  for (QCheckBox* box : stage->findChildren<QCheckBox*>()) {
+    if (box->text() == "Try the part") toggle = box;
+  }
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->toolTip(), "The part's own switch.");
+  EXPECT_FALSE(toggle->isChecked());
+  toggle->click();
+  EXPECT_TRUE(part.on);
+  part.on = false;
+  emit part.changed();
+  EXPECT_FALSE(toggle->isChecked()) << "the switch follows the part";
+
+  stage.reset();
+  EXPECT_EQ(part.shown.back(), false) << "a stage that goes hides";
 }
 
 // "Replay Thinking" plays on the Dock tile for 5 s, unless the example percentage shows.
@@ -461,7 +428,7 @@ TEST_F(PreviewStageTest, PreviewsStartOverOnTheirWatchedChanges) {
       {"usage hidden", [this](PreviewStage&) { model_.currentStyle.hidesUsage = true; }, false},
       {"the original icon", [this](PreviewStage&) { model_.restoredOn = true; }, false},
       {"the Thinking section", [](PreviewStage& stage) { stage.setLastSection("Thinking"); }, true},
-      {"the Badges section", [](PreviewStage& stage) { stage.setLastSection("Badges"); }, false},
+      {"the Emblem section", [](PreviewStage& stage) { stage.setLastSection("Emblem"); }, false},
       {"the other appearance", [](PreviewStage& stage) { stage.followAppearance(false); }, false},
   };
   for (const auto& c : cases) {

@@ -7,9 +7,9 @@
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewEditing.h"
 #include "editor/StageGeometry.h"
+#include "editor/StagePart.h"
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/PreviewStage.h"
-#include "live/badges/render/SampleBadge.h"
 #include "shaders/ScaledAboutCenter.h"
 
 #include <QDragEnterEvent>
@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace kd {
 
@@ -248,30 +249,6 @@ void StageCard::drawShown(QPainter& painter, const QRectF& tile, const QImage& s
   painter.drawImage(canvas, pixels < shown.width() ? scaledToSquare(shown, pixels) : shown);
 }
 
-void StageCard::paintBadge(QPainter& painter, const QRectF& tile, bool switcher) {
-  const double side = tile.width() * kSampleBadgeScale;
-  const QRectF square(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-  const EditorBadgeState& badge = stage_.badge();
-  SampleBadge sample{.count = badge.count, .effect = badge.effect, .heat = badge.heat, .switcher = switcher};
-  if (sample.count >= 1 && sample.heat > 0) {
-    FireDraft& draft = draftOver(tile);
-    if (pointer_ && !stage_.reduceMotion()) {
-      draft.sample(*pointer_, sampleBadgePlate(square, sample), stage_.now());
-    }
-    sample.push = sample.effect == BadgeEffect::drip ? draft.jiggle : draft.gust;
-  }
-  paintSampleBadge(painter, square, sample, stage_.badgeTime());
-}
-
-FireDraft& StageCard::draftOver(const QRectF& tile) {
-  for (auto& [frame, draft] : drafts_) {
-    if (frame == tile) return draft;
-  }
-  // A new layout places new previews: the old ones' drafts go.
-  if (drafts_.size() >= 8) drafts_.clear();
-  return drafts_.emplace_back(tile, FireDraft()).second;
-}
-
 void StageCard::setDropTarget(bool on) {
   dropTarget = on;
   update();
@@ -321,7 +298,7 @@ void StageCard::paintContent(QPainter& painter) {
     for (const StageTile& tile : previewColumn(area)) {
       drawShown(painter, tile.frame, shown);
       if (content == CardContent::composed) editing_->paint(painter, tile.frame);
-      paintBadge(painter, tile.frame, false);
+      stage_.paintParts(painter, {.tile = tile.frame, .switcher = false, .pointer = pointer_});
     }
     return;
   }
@@ -359,7 +336,7 @@ void StageCard::paintPanels(QPainter& painter, const QRectF& area, const QImage&
       } else {
         drawShown(painter, tile.frame, shown);
         if (content == CardContent::composed) editing_->paint(painter, tile.frame);
-        paintBadge(painter, tile.frame, switcher);
+        stage_.paintParts(painter, {.tile = tile.frame, .switcher = switcher, .pointer = pointer_});
       }
     }
   };

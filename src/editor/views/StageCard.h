@@ -1,13 +1,12 @@
 // The stage's card: the backdrop, the previews of the selection or the mock switcher and
-// Dock, the decorations and their handles over them, the sample badge and the drop
-// target's outline. The stage decides what it shows; the card draws it.
+// Dock, the decorations and their handles over them, what the rooms' parts paint over the
+// previews and the drop target's outline. The stage decides what it shows; the card draws it.
 #pragma once
 
 #include "artwork/compositor/PreviewTargets.h"
 #include "decorations/views/DressUpView.h"
 #include "editor/DesktopBackdrop.h"
 #include "editor/StageRules.h"
-#include "live/badges/render/BadgeFire.h"
 
 #include <QImage>
 #include <QPointer>
@@ -19,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class QPainter;
@@ -107,13 +105,6 @@ class StageCard final : public QWidget {
   // brought down to their pixels smoothly, as a thumbnail, so fine patterns do not alias.
   void drawShown(QPainter& painter, const QRectF& tile, const QImage& shown) const;
 
-  // The sample badge over one preview of the edited icon; the pointer moving sideways by
-  // it bends its flames and swings its drips.
-  void paintBadge(QPainter& painter, const QRectF& tile, bool switcher);
-
-  // The pointer's draft over the badge of the preview at `tile`.
-  FireDraft& draftOver(const QRectF& tile);
-
   void setDropTarget(bool on);
   void paintBackdrop(QPainter& painter, const QPainterPath& shape);
   void paintContent(QPainter& painter);
@@ -136,7 +127,6 @@ class StageCard final : public QWidget {
   std::vector<DressUpPreview*> dressUps_;
   // Where the pointer is over the card; none while it is elsewhere.
   std::optional<QPointF> pointer_;
-  std::vector<std::pair<QRectF, FireDraft>> drafts_;
   QPointer<WireHandles> wireHandles_;
   QPointer<EyeHandles> eyeHandles_;
   std::optional<QUuid> handlesFor_;

@@ -4,7 +4,7 @@
 // increase holds for two seconds, and one within them starts the two seconds again.
 #pragma once
 
-#include "editor/PreviewSamples.h"
+#include "live/badges/views/EditorBadgeRules.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/BadgeAudition.h"
+#include "live/badges/views/BadgeAudition.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "editor/BadgeObservation.h"
+#include "live/badges/views/BadgeObservation.h"
 
 #include <gtest/gtest.h>
 
