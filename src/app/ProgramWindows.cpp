@@ -4,6 +4,7 @@
 #include "app/ModelShareCard.h"
 #include "app/ProgramServices.h"
 #include "app/ProgramStore.h"
+#include "app/WindowScenes.h"
 #include "editor/views/EditorWindow.h"
 #include "settings/views/AppIconPicker.h"
 #include "settings/views/AppIconUnlockCelebration.h"
@@ -33,6 +34,9 @@ void addProgramWindows(ProgramServices& services, ProgramStore& store, EditorAss
   app.setAboutIcon([&services, iconPreview] {
     return new VelmoraIconPreview(iconPreview(), services.defaults, services.rewards, 80, true);
   });
+  // The previews of other styles a closed window showed leave the tile's alone.
+  QObject::connect(&app.scenes(), &WindowScenes::windowClosed, &services.ownIcon,
+                   [&services] { services.ownIcon.forgetOtherRenderers(); });
   // Its button opens the App Icons page.
   app.addEditorPart([&services, &app, iconPreview](EditorWindow& window) {
     new AppIconUnlockCelebration(

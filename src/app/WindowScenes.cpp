@@ -1,5 +1,7 @@
 #include "app/WindowScenes.h"
 
+#include "artwork/compositor/ImageMemos.h"
+
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -35,9 +37,14 @@ QWidget* WindowScenes::open(const QString& id) {
   if (!scene.window) {
     scene.window = scene.build();
     scene.window->setAttribute(Qt::WA_DeleteOnClose);
-    // The allocator keeps the pages a closed window's pictures freed (some 20 MB after the
-    // editor) for the next allocation; the program may now rest for hours, so they go back.
-    connect(scene.window, &QObject::destroyed, this, [] { QTimer::singleShot(1000, [] { malloc_trim(0); }); });
+    // The pictures remembered for a closed window's frames and the pages the allocator keeps
+    // for the next allocation (some 20 MB after the editor) would stay while the program
+    // rests for hours, so they go.
+    connect(scene.window, &QObject::destroyed, this, [this] {
+      forgetRememberedPictures();
+      emit windowClosed();
+      QTimer::singleShot(1000, [] { malloc_trim(0); });
+    });
     place(scene.window, id);
     // A window sized to its content grows as the content arrives, and may outgrow its place.
     scene.window->installEventFilter(this);

@@ -49,6 +49,10 @@ class WindowScenes : public QObject {
   // The program's activation policy; refuses the accessory policy without a tray.
   bool setPolicy(ActivationPolicy policy);
 
+ signals:
+  // A scene's window has closed and is gone.
+  void windowClosed();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

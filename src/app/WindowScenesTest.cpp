@@ -1,5 +1,7 @@
 #include "app/WindowScenes.h"
 
+#include "artwork/compositor/ImageMemos.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,9 +13,10 @@ namespace {
 
 Qt::WindowFlags typeOf(const QWidget* window) { return window->windowFlags() & Qt::WindowType_Mask; }
 
-TEST(WindowScenes, EachSceneIsOneWindowBuiltAgainAfterClosing) {
+TEST(WindowScenes, EachSceneIsOneWindowBuiltAgainAfterClosingWithoutItsPictures) {
   WindowScenes scenes([] { return true; });
-  int built = 0;
+  int built = 0, closed = 0;
+  QObject::connect(&scenes, &WindowScenes::windowClosed, [&] { ++closed; });
   scenes.declare("editor", [&] {
     ++built;
     return new QLabel("editor");
@@ -24,10 +27,17 @@ TEST(WindowScenes, EachSceneIsOneWindowBuiltAgainAfterClosing) {
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(scenes.open("editor"), first);
   EXPECT_EQ(built, 1);
+  // A picture the window's frames had remembered goes with it.
+  QImage picture(100, 100, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  const qint64 remembered = scaledToSquare(picture, 64).cacheKey();
+  EXPECT_EQ(scaledToSquare(picture, 64).cacheKey(), remembered);
 
   first->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(scenes.window("editor"), nullptr);
+  EXPECT_NE(scaledToSquare(picture, 64).cacheKey(), remembered);
+  EXPECT_EQ(closed, 1);
   EXPECT_NE(scenes.open("editor"), nullptr);
   EXPECT_EQ(built, 2);
 }

@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
   // thread's share of the frames freed after the busiest moment stays resident (some 20 MB
   // at rest with ten apps); two arenas hold it to one working set at no measured cost.
   mallopt(M_ARENA_MAX, 2);
+  // Blocks of a quarter megabyte and more (pictures, finish fields, mip chains) get pages of
+  // their own, given back when freed. Left to rise, the threshold let them into the heaps
+  // after the first was freed; after a session, the frames drawn at rest spread over the
+  // holes they left and kept some 30 MB of freed memory resident.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   kd::TerminationSignals::catchEarly();
   // Before Qt or GLib reads the runtime folder's variable.
   kd::platform::settleUserTemporaryFolder();

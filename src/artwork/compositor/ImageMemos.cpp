@@ -18,6 +18,8 @@ constexpr qsizetype kMemoPictureBudget = qsizetype{8} << 20;
 
 qsizetype memoPictureBytes(const QImage& image) { return std::max<qsizetype>(1, image.sizeInBytes()); }
 
+using PictureMemo = Memo<std::pair<qint64, int>, QImage>;
+
 // A decoded picture and the data it came from, compared on a hit: data at the same address
 // may have been freed and replaced since.
 struct Decoded {
@@ -25,14 +27,29 @@ struct Decoded {
   QImage image;
 };
 
+PictureMemo& scaledPictures() {
+  static PictureMemo memo(kMemoPictureBudget, memoPictureBytes);
+  return memo;
+}
+
+Memo<std::pair<const char*, qsizetype>, Decoded>& decodedPictures() {
+  static Memo<std::pair<const char*, qsizetype>, Decoded> memo(
+      kMemoPictureBudget, [](const Decoded& decoded) { return memoPictureBytes(decoded.image); });
+  return memo;
+}
+
+PictureMemo& rememberedTileMasks() {
+  static PictureMemo memo(kMemoPictureBudget, memoPictureBytes);
+  return memo;
+}
+
 }  // namespace
 
 QImage scaledToSquare(const QImage& image, int side) {
   if (image.isNull()) return image;
   const bool sized = image.size() == QSize(side, side);
   if (sized && image.format() == QImage::Format_ARGB32_Premultiplied) return image;
-  static Memo<std::pair<qint64, int>, QImage> memo(kMemoPictureBudget, memoPictureBytes);
-  return memo(std::pair{image.cacheKey(), side}, [&] {
+  return scaledPictures()(std::pair{image.cacheKey(), side}, [&] {
     QImage scaled = (sized ? image : image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     scaled.setDevicePixelRatio(1);
@@ -41,9 +58,7 @@ QImage scaledToSquare(const QImage& image, int side) {
 }
 
 QImage decodedImage(const QByteArray& data) {
-  static Memo<std::pair<const char*, qsizetype>, Decoded> memo(
-      kMemoPictureBudget, [](const Decoded& decoded) { return memoPictureBytes(decoded.image); });
-  return memo(
+  return decodedPictures()(
              std::pair{data.constData(), data.size()},
              [&] {
                return Decoded{data, QImage::fromData(data)};
@@ -54,8 +69,13 @@ QImage decodedImage(const QByteArray& data) {
 
 QImage rememberedTileMask(const QImage& base, int side) {
   if (base.isNull()) return {};
-  static Memo<std::pair<qint64, int>, QImage> memo(kMemoPictureBudget, memoPictureBytes);
-  return memo(std::pair{base.cacheKey(), side}, [&] { return insetTileMask(base, side); });
+  return rememberedTileMasks()(std::pair{base.cacheKey(), side}, [&] { return insetTileMask(base, side); });
+}
+
+void forgetRememberedPictures() {
+  scaledPictures().clear();
+  decodedPictures().clear();
+  rememberedTileMasks().clear();
 }
 
 }  // namespace kd

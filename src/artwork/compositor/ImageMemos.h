@@ -20,4 +20,7 @@ QImage decodedImage(const QByteArray& data);
 // editor's preview composes the same base many times a second.
 QImage rememberedTileMask(const QImage& base, int side);
 
+// Lets every remembered picture go: the window whose frames repeated them has closed.
+void forgetRememberedPictures();
+
 }  // namespace kd

@@ -1,9 +1,12 @@
 #include "artwork/compositor/ImageMemos.h"
 
+#include <QBuffer>
 #include <QColor>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kd {
@@ -35,6 +38,27 @@ TEST(ImageMemos, SmallPicturesStayRememberedWhileLargeOnesArePushedOutByLaterOne
     scaledToSquare(later.back(), 1024);
   }
   EXPECT_NE(scaledToSquare(first, 1024).cacheKey(), firstKey) << "16 MB of later pictures pushed it out";
+}
+
+// Each memory made anew after forgetting: a closed window's pictures go with it.
+TEST(ImageMemos, ForgettingLetsEveryRememberedPictureGo) {
+  const QImage picture = memoTestPicture(100, 3);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  const std::vector<std::pair<const char*, std::function<qint64()>>> memories{
+      {"scaled", [&] { return scaledToSquare(picture, 64).cacheKey(); }},
+      {"decoded", [&] { return decodedImage(png).cacheKey(); }},
+      {"tile mask", [&] { return rememberedTileMask(picture, 64).cacheKey(); }},
+  };
+  std::vector<qint64> before;
+  for (const auto& [name, key] : memories) {
+    before.push_back(key());
+    EXPECT_EQ(key(), before.back()) << name;
+  }
+  forgetRememberedPictures();
+  for (std::size_t i = 0; i < memories.size(); ++i) EXPECT_NE(memories[i].second(), before[i]) << memories[i].first;
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ class Memo {
     return (*this)(key, make, [](const Value&) { return true; });
   }
 
+  void clear() {
+    const QMutexLocker lock(&mutex_);
+    cache_.clear();
+  }
+
  private:
   QMutex mutex_;
   QCache<Key, Value> cache_;

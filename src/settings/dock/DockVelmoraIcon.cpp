@@ -135,6 +135,11 @@ AppIconShaderRenderer* DockVelmoraIcon::renderer(AppIconStyle style) {
   return renderers_.emplace(style, std::move(made)).first->second.get();
 }
 
+void DockVelmoraIcon::forgetOtherRenderers() {
+  KD_ASSERT_MAIN_THREAD();
+  std::erase_if(renderers_, [selected = selectedStyle()](const auto& made) { return made.first != selected; });
+}
+
 void DockVelmoraIcon::setApplicationIcon(const QImage& image) {
   applicationIcon_ = image;
   services_.setWindowIcon(image.isNull() ? services_.artwork.idle() : image);

@@ -63,6 +63,9 @@ class DockVelmoraIcon final : public QObject, public VelmoraIcon, public AppIcon
   // The shared renderer of a reward style, made on first use; none for a basic style or
   // one that cannot be made, which is tried again at most once a second.
   AppIconShaderRenderer* renderer(AppIconStyle style);
+  // Lets go of the renderers of every style but the selected one, which the tile keeps: a
+  // preview that showed them has closed, and another is served by a renderer made anew.
+  void forgetOtherRenderers();
   // The frame of `style` at `seconds`, `side` pixels across: its renderer's, the animation's
   // for a basic style, clear glass when the renderer cannot be made.
   QImage movingFrame(AppIconStyle style, double seconds, int side) override;

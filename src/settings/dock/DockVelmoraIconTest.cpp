@@ -223,6 +223,20 @@ TEST_F(DockVelmoraIconTest, AShaderStyleDrawsItsRenderersFrames) {
   EXPECT_FALSE(shaded.renderer(AppIconStyle::glass));
 }
 
+// Another style's renderer, made for a preview, goes when asked; the tile's stays.
+TEST_F(DockVelmoraIconTest, OnlyTheSelectedStylesRendererOutlivesItsPreviews) {
+  unlock({"mixtape", "wood"});
+  DockVelmoraIcon shaded(standInServices(standIn, defaults, *rewards, artwork));
+  defaults.set(kAppIconStyleKey, std::string("mixtape"));
+  shaded.refreshDockAnimation();
+  const qint64 selected = shaded.image(AppIconStyle::mixtape).cacheKey();
+  const qint64 previewed = shaded.image(AppIconStyle::wood).cacheKey();
+  EXPECT_EQ(shaded.image(AppIconStyle::wood).cacheKey(), previewed);
+  shaded.forgetOtherRenderers();
+  EXPECT_EQ(shaded.image(AppIconStyle::mixtape).cacheKey(), selected);
+  EXPECT_NE(shaded.image(AppIconStyle::wood).cacheKey(), previewed) << "made anew";
+}
+
 TEST(AppIconShaderRenderer, ShaderTimeRocksFromItsStart) {
   const struct {
     AppIconStyle style;

@@ -56,7 +56,11 @@ std::shared_ptr<const FinishFields> makeFinishFields(const FinishFrame& frame, i
 
 std::shared_ptr<const FinishFields> FinishFieldsCache::fieldsFor(const FinishFrame& frame, int width, int height) {
   std::lock_guard lock(mutex_);
-  if (recent_ && recent_->fits(frame, width, height)) return recent_;
+  if (recent_ && recent_->fits(frame, width, height)) {
+    if (recentInARow_ < kOlderFieldsUnused && ++recentInARow_ == kOlderFieldsUnused) older_.reset();
+    return recent_;
+  }
+  recentInARow_ = 0;
   if (older_ && older_->fits(frame, width, height)) {
     std::swap(recent_, older_);
     return recent_;

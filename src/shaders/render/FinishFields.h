@@ -57,14 +57,19 @@ struct FinishFields {
 std::shared_ptr<const FinishFields> makeFinishFields(const FinishFrame& frame, int width, int height);
 
 // The fields of the last two target sizes or scales a scene drew at with its current
-// pictures, shared with the frames in flight. Safe to use from any thread.
+// pictures, shared with the frames in flight. The older is let go once `kOlderFieldsUnused`
+// calls in a row have asked for the recent: a view that settled on one size (a Dock panel
+// after its first, larger frame) keeps one set. Safe to use from any thread.
 class FinishFieldsCache {
  public:
+  static constexpr int kOlderFieldsUnused = 100;
+
   std::shared_ptr<const FinishFields> fieldsFor(const FinishFrame& frame, int width, int height);
 
  private:
   std::mutex mutex_;
   std::shared_ptr<const FinishFields> recent_, older_;
+  int recentInARow_ = 0;
 };
 
 }  // namespace kd

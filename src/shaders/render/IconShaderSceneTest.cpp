@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <functional>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -193,6 +194,24 @@ TEST_F(IconShaderSceneTest, KeptValuesFollowSizeScaleAndInput) {
     replacedFirst->replaceInput(other);
     EXPECT_EQ(frame(*kept, 48, 1), frame(*replacedFirst, 48, 1));
   }
+}
+
+// Two sizes drawn in turn share the kept values; a size no longer drawn lets its values go.
+TEST_F(IconShaderSceneTest, KeptValuesOfASizeNoLongerDrawnAreLetGo) {
+  const auto kept = scene(appWith(ShaderEffect::glass));
+  ASSERT_TRUE(kept);
+  const FinishFrame frame = kept->frame(0.5f, {}, kNoWake, {}, 1);
+  FinishFieldsCache& cache = *frame.fields;
+  std::shared_ptr<const FinishFields> large = cache.fieldsFor(frame, 48, 48);
+  const std::shared_ptr<const FinishFields> small = cache.fieldsFor(frame, 32, 32);
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_EQ(cache.fieldsFor(frame, 48, 48), large);
+    EXPECT_EQ(cache.fieldsFor(frame, 32, 32), small);
+  }
+  const std::weak_ptr<const FinishFields> stale = std::exchange(large, nullptr);
+  for (int call = 0; call < FinishFieldsCache::kOlderFieldsUnused; ++call) cache.fieldsFor(frame, 32, 32);
+  EXPECT_TRUE(stale.expired());
+  EXPECT_EQ(cache.fieldsFor(frame, 32, 32), small);
 }
 
 TEST_F(IconShaderSceneTest, FramesAreTheSameWithOneWorkerOrMany) {
