@@ -61,6 +61,7 @@ EditorAssembly::EditorAssembly(ProgramServices& programServices, ProgramStore& p
       badgeAudition(services.now),
       mailStage(mailPreview, services.system.clock),
       thinkingStage(store.stageModel, store.stageModel, services.system.clock),
+      usageStage(store.stageModel, store.stageModel, services.system.desktop.motion),
       finderPreview{
           .renderers = services.renderers,
           .inputs = {.now = services.now,
@@ -164,7 +165,7 @@ PreviewStage* EditorAssembly::makeStage() {
                             system.clock,
                             system.desktop.motion,
                             stageRenderers,
-                            {&mailStage, &thinkingStage, &chromeExample, &safariSamples, badgeStage}});
+                            {&mailStage, &thinkingStage, &usageStage, &chromeExample, &safariSamples, badgeStage}});
   badgeStage->setParent(stage);
   stageFinder = new FinderPreview(finderPreview, stage->card());
   stageFinder->hide();

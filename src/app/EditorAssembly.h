@@ -10,6 +10,7 @@
 #include "editor/PreviewRenderers.h"
 #include "editor/views/InspectorPanes.h"
 #include "live/ai/views/ThinkingStage.h"
+#include "live/ai/views/UsageStage.h"
 #include "live/badges/views/BadgeAudition.h"
 #include "live/badges/views/BadgeStage.h"
 #include "live/browsers/views/ChromeExample.h"
@@ -55,10 +56,12 @@ struct EditorAssembly {
   // the editor's own state, shared by the inspector and the stage.
   BadgeAudition badgeAudition;
   MailPreviewMode mailPreview;
-  // The rooms' parts of the stage: Mail's scene, the thinking preview, Chrome's example of
-  // a page load and the Safari compass's samples.
+  // The rooms' parts of the stage: Mail's scene, the thinking preview, the usage preview
+  // with its example percentage, Chrome's example of a page load and the Safari compass's
+  // samples.
   MailStage mailStage;
   ThinkingStage thinkingStage;
+  UsageStage usageStage;
   // The Finder face the Finder pane auditions, shown by the stage in place of the stored one.
   FinderAudition finderAudition;
   // The stage's Finder face: a preview laid over its card, which the stage ticks.

@@ -1,6 +1,6 @@
 // The store's fixture with the program's editor window: the shell, the editor model and
-// the preview stage with the badge's part over the real store, parts put into the window
-// as main puts its own.
+// the preview stage with the usage's and the badge's parts over the real store, parts put
+// into the window as main puts its own.
 #pragma once
 
 #include "app/App.h"
@@ -12,6 +12,7 @@
 #include "editor/ArtworkImport.h"
 #include "editor/views/EditorWindow.h"
 #include "editor/views/PreviewStage.h"
+#include "live/ai/views/UsageStage.h"
 #include "live/badges/views/BadgeAudition.h"
 #include "live/badges/views/BadgeStage.h"
 #include "model/ModelHarness.h"
@@ -39,13 +40,15 @@ class EditorWindowHarness : public ModelHarness {
                                     .audition = audition_,
                                     .clock = standIn.system.clock,
                                     .motion = standIn.system.desktop.motion});
+      auto* usage = new UsageStage(*stage_, *stage_, standIn.system.desktop.motion);
       auto* stage = new PreviewStage({*stage_, *stage_, *stage_}, defaults,
                                      {standIn.system.wallpaper,
                                       standIn.system.appearance,
                                       standIn.system.clock,
                                       standIn.system.desktop.motion,
                                       {},
-                                      {badge}});
+                                      {usage, badge}});
+      usage->setParent(stage);
       badge->setParent(stage);
       return stage;
     });

@@ -40,7 +40,7 @@ PreviewPlayback::PreviewPlayback(const platform::Clock& clock, PreviewAnimations
 
 PreviewInputs PreviewPlayback::inputs(const PlaybackState& state) const {
   PreviewInputs in = state.inputs;
-  in.usageMotion = animations_.usageMotion().has_value() && transition_.has_value();
+  in.usageMotion = animations_.usageMotion().has_value() && state.usageTransition.has_value();
   in.previewStrip = animations_.strip() != nullptr;
   in.waterKey = state.waterKey.has_value();
   in.waterScene = static_cast<bool>(renderers_.waterFill);
@@ -145,7 +145,7 @@ QImage PreviewPlayback::frame(const PlaybackState& state, const QImage& still, d
     case PreviewCase::liveFinish:
       return liveFinishFrame(state, still, now);
     case PreviewCase::usageChange:
-      return orStill(transition_->frame(now - animations_.usageMotion()->started), still);
+      return orStill(state.usageTransition->frame(now - animations_.usageMotion()->started), still);
     case PreviewCase::waterThinking:
     case PreviewCase::thinkingStrip: {
       const ThinkingStrip& strip = *animations_.strip();

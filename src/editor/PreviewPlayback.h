@@ -33,6 +33,8 @@ struct PlaybackState {
   double mailStarted = 0;  // when the Mail mode began playing, on the editor's clock
   // The water-fill preview's look; none when none plays.
   std::optional<WaterPreviewKey> waterKey;
+  // The sheet of the usage change being played; none before the first.
+  std::optional<UsageTransition> usageTransition;
   // The largest preview's icon on screen (global, y down) and its side in pixels, where a
   // shader finish meets the pointer; empty while no preview shows.
   QRectF iconFrame;
@@ -57,8 +59,6 @@ class PreviewPlayback {
 
   PreviewAnimations& animations() { return animations_; }
   const PreviewAnimations& animations() const { return animations_; }
-  // The sheet of the usage change being played; kept until the next one.
-  void setUsageTransition(std::optional<UsageTransition> transition) { transition_ = std::move(transition); }
 
   PreviewCase currentCase(const PlaybackState& state) const;
   // Seconds between frames of the case's timeline; none when it shows one frame or its
@@ -90,7 +90,6 @@ class PreviewPlayback {
 
   PreviewRenderers renderers_;
   PreviewAnimations animations_;
-  std::optional<UsageTransition> transition_;
 };
 
 }  // namespace kd

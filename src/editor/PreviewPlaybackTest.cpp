@@ -269,7 +269,7 @@ TEST_F(PreviewPlaybackTest, TimelinesTickAtTheirRatesAndPauseUnderReduceMotion) 
 TEST_F(PreviewPlaybackTest, UsageChangeShowsTheTransitionUntilItIsCleared) {
   QImage base(64, 64, QImage::Format_ARGB32_Premultiplied);
   base.fill(Qt::white);
-  playback_.setUsageTransition(UsageTransition::make(base, state_.style, 0, 100, false, std::nullopt));
+  state_.usageTransition = UsageTransition::make(base, state_.style, 0, 100, false, std::nullopt);
   playback_.animations().playUsage(0, 100, false, {.style = state_.style, .hasBase = true});
   EXPECT_EQ(playback_.currentCase(state_), PreviewCase::usageChange);
   EXPECT_EQ(playback_.frame(state_, still_, 100.2).width(), UsageTransition::cellSide);

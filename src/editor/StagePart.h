@@ -1,10 +1,12 @@
 // A room's own part of the preview stage, as the inspector's panes are its rows: what the
 // room lends the previews' frames (its sample, the scene it plays and when it began), what
-// it paints over each preview, an optional row of choices under the card and switch under
-// the stage's own, and the previews' animations it may play. The room makes it where it
+// it paints over each preview, an optional row of choices under the card, a switch under
+// the stage's own and controls under the switches, what the card's still shows of the
+// selection's reading, and the previews' animations it may play. The room makes it where it
 // makes its panes and hands it to the stage, which knows no room by name.
 #pragma once
 
+#include "artwork/compositor/WeeklyCountdown.h"
 #include "editor/PreviewPlayback.h"
 #include "editor/StageRules.h"
 
@@ -19,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+class QImage;
 class QPainter;
+class QWidget;
 
 namespace kd {
 
@@ -33,6 +37,13 @@ struct StageChoices {
 struct StageSwitch {
   QString label;
   QString toolTip;
+};
+
+// What the card's composed still shows of the selection's reading: its percentage and
+// countdown; none of either by default.
+struct StillReading {
+  std::optional<double> percent;
+  std::optional<WeeklyCountdown> countdown;
 };
 
 // One preview of the selection on the card, in card coordinates.
@@ -63,11 +74,26 @@ class StagePart : public QObject {
   virtual std::optional<StageSwitch> toggle() const { return std::nullopt; }
   virtual bool switchedOn() const { return false; }
   virtual void setSwitchedOn(bool) {}
+  // Whether the switch shows for the selection and its style.
+  virtual bool showsToggle(const StageSelection&, const Style&) const { return true; }
+  // Makes the part's controls under the stage's switches as a child of `parent`, once for
+  // each stage that takes the part; none: no controls.
+  virtual QWidget* controls(QWidget*) { return nullptr; }
   // Paints over one preview, after the preview and its editing handles.
   virtual void paintOver(QPainter&, const StagePreview&) {}
+  // The stage reads the store again. First: whether the previews start over for what the
+  // part watches, asked on every reading (on the stage's first one nothing starts over).
+  virtual bool restarts() { return false; }
+  // Before the card's still is composed: what it shows of the selection's reading.
+  virtual void composing(StillReading&) {}
+  // After: the selection as the stage's rules read it and the still (null: none).
+  virtual void composed(const StageSelection&, const QImage&) {}
   // The stage read the store again, or the inspector section opened most recently (given)
   // changed; the stage redraws after.
   virtual void refresh(const std::optional<std::string>&) {}
+  // The window's count of clicks on the selection's row: a new count replays the part's
+  // preview of the selection.
+  virtual void replay(int) {}
   // The selection's artwork source changed.
   virtual void sourceChanged() {}
   // The stage that takes the part hands it the previews' animations, and takes them back

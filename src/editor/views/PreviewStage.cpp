@@ -6,7 +6,6 @@
 #include "decorations/render/DressUpArtwork.h"
 #include "editor/EditorDefaults.h"
 #include "editor/PreviewEditing.h"
-#include "editor/PreviewSamples.h"
 #include "editor/StageGeometry.h"
 #include "editor/StagePart.h"
 #include "editor/views/StageCard.h"
@@ -15,10 +14,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
-#include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,10 +112,10 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
   auto* switches = new QVBoxLayout;
   switches->setSpacing(6);
   panels_ = new QCheckBox("Show dock and app switcher", this);
-  example_ = new QCheckBox("Try an example percentage", this);
-  for (QCheckBox* box : {panels_, example_}) switches->addWidget(box);
+  switches->addWidget(panels_);
   // Each part's switch follows the part.
-  for (StagePart* part : services_.parts) {
+  for (Part& each : parts_) {
+    StagePart* part = each.part;
     const std::optional<StageSwitch> toggle = part->toggle();
     if (!toggle) continue;
     auto* box = new QCheckBox(toggle->label, this);
@@ -128,33 +124,19 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
     connect(box, &QCheckBox::toggled, part, &StagePart::setSwitchedOn);
     connect(part, &StagePart::changed, box, [box, part] { box->setChecked(part->switchedOn()); });
     switches->addWidget(box);
+    each.toggle = box;
   }
   column->addLayout(switches);
   connect(panels_, &QCheckBox::toggled, this, [this](bool on) { defaults_.set(kPreviewPanels, on); });
-  connect(example_, &QCheckBox::toggled, this, [this](bool on) {
-    if (on != model_.sample()) model_.setSample(on);
-  });
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& name) {
     if (name == QString::fromUtf8(kPreviewPanels.name)) panels_->setChecked(defaults_.get(kPreviewPanels));
     card_->placeOverlays(model_.selection());
     card_->update();
   });
 
-  exampleRow_ = new QWidget(this);
-  auto* row = new QHBoxLayout(exampleRow_);
-  row->setContentsMargins(0, 0, 0, 0);
-  // Tenths of a percent: the example has no step of its own.
-  exampleSlider_ = new QSlider(Qt::Horizontal, exampleRow_);
-  exampleSlider_->setRange(0, 1000);
-  examplePercent_ = new QLabel(exampleRow_);
-  examplePercent_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  row->addWidget(exampleSlider_, 1);
-  row->addWidget(examplePercent_);
-  column->addWidget(exampleRow_);
-  connect(exampleSlider_, &QSlider::valueChanged, this, [this](int value) {
-    const double percent = value / 10.0;
-    if (std::abs(percent - model_.example()) >= 0.05) model_.setExample(percent);
-  });
+  for (StagePart* part : services_.parts) {
+    if (QWidget* controls = part->controls(this)) column->addWidget(controls);
+  }
 
   panels_->setChecked(defaults_.get(kPreviewPanels));
   setBackdrop(backdropChoice(backdrop_));
@@ -292,22 +274,14 @@ std::string PreviewStage::selectionName() const {
 
 void PreviewStage::followRestarts() {
   const Style style = model_.style();
-  const Watched now{model_.selection(), style.showsUsage(), model_.restored(), style.source()};
+  const Watched now{model_.selection(), model_.restored(), model_.style().source()};
   const std::optional<Watched> old = std::exchange(watched_, now);
+  bool partsRestart = false;
+  for (const Part& each : parts_) partsRestart = each.part->restarts() || partsRestart;
   if (!old) return;  // nothing starts over when the stage appears
-  PreviewAnimations& animations = playback_.animations();
   // A preview asked for from its part's section plays on.
-  const bool keepPlaying = partPlaysOn();
-  if (old->selection != now.selection) animations.restart(keepPlaying);
-  if (old->showsUsage != now.showsUsage) {
-    animations.stopUsage();
-    animations.stopWaterRamp();
-    animations.restart(keepPlaying);
-  }
-  if (old->restored != now.restored) {
-    animations.stopUsage();
-    animations.restart(keepPlaying);
-    if (model_.sample()) model_.setSample(false);
+  if (partsRestart || old->selection != now.selection || old->restored != now.restored) {
+    playback_.animations().restart(partPlaysOn());
   }
   if (old->source != now.source) {
     for (const Part& each : parts_) each.part->sourceChanged();
@@ -321,19 +295,17 @@ void PreviewStage::followAppearance(bool dark) {
 }
 
 void PreviewStage::refresh() {
-  // First, so that what follows reads the store after the example is turned off.
+  // First: a part starting over may change the store, which what follows reads after.
   followRestarts();
   app_ = model_.localApp();
   effectApp_ = model_.effectApp();
   const StageSelection selection = currentSelection();
   const Style style = model_.style();
-  const bool sample = model_.sample();
-  const QDateTime now = QDateTime::currentDateTimeUtc();
 
   card_->content = cardContent(selection);
   card_->installText = installText(readings_.productName());
-  const std::optional<double> used = shownUsage(sample, model_.example(), readings_.reading(), now);
-  const auto countdown = previewCountdown(style, sample, selection.profileSelected, readings_.reading(), now);
+  StillReading reading;
+  for (const Part& each : parts_) each.part->composing(reading);
   switch (cardStill(card_->content)) {
     case CardStill::appIcon:
       card_->icon = model_.appIcon(kPreviewRasterSide);
@@ -343,7 +315,7 @@ void PreviewStage::refresh() {
       break;
     case CardStill::composed:
       card_->targets = PreviewTargets();
-      card_->icon = model_.previewIcon(kPreviewRasterSide, used, countdown, &card_->targets);
+      card_->icon = model_.previewIcon(kPreviewRasterSide, reading.percent, reading.countdown, &card_->targets);
       break;
     case CardStill::none:
       card_->icon = QImage();
@@ -363,10 +335,8 @@ void PreviewStage::refresh() {
       card_->liveEyes = std::make_unique<DressUpArtwork>(*app_->activeDressUp(), app_->bundleID, base);
     }
   }
-  waterKey_ = waterPreviewKey(selection.restored, app_.has_value(), style, readings_.product(), reduceMotion(), used,
-                              countdown);
+  for (const Part& each : parts_) each.part->composed(selection, card_->icon);
   card_->placeOverlays(model_.selection());
-  followUsage(countdown);
   for (const Part& each : parts_) each.part->refresh(lastSection_);
   updateTimeline();
   card_->update();
@@ -377,28 +347,23 @@ void PreviewStage::refresh() {
   hint_->setText(QString::fromStdString(hint.value_or("")));
   hint_->setVisible(hint.has_value());
 
-  const StageSwitches shown = stageSwitches(selection, style, sample);
-  example_->setVisible(shown.exampleSwitch);
-  example_->setChecked(sample);
-  exampleRow_->setVisible(shown.exampleRow);
   for (const Part& each : parts_) {
+    if (each.toggle) {
+      each.toggle->setVisible(each.part->showsToggle(selection, style));
+      const QSignalBlocker quiet(each.toggle);
+      each.toggle->setChecked(each.part->switchedOn());
+    }
     if (each.row) each.row->setVisible(each.part->showsChoices(selection, style));
   }
-  const QSignalBlocker quiet(exampleSlider_);
-  exampleSlider_->setValue(static_cast<int>(std::lround(model_.example() * 10)));
-  examplePercent_->setText(QString::fromStdString(examplePercentText(style, model_.example())));
 }
 
 PlaybackState PreviewStage::playbackState() const {
   PlaybackState state;
   state.style = model_.style();
-  state.sample = model_.sample();
   state.inputs.localApp = app_ ? &*app_ : nullptr;
   state.inputs.effectApp = effectApp_ ? &*effectApp_ : nullptr;
-  state.inputs.styleUsesWater = state.style.usesWater();
   state.inputs.reduceMotion = reduceMotion();
   state.content = card_->content;
-  state.waterKey = waterKey_;
   for (const Part& each : parts_) each.part->lend(state);
   if (app_ && app_->activeShader()) {
     const std::vector<QRectF> tiles = card_->previewTiles();
@@ -427,36 +392,12 @@ double PreviewStage::shownCanvasScale() const {
 std::optional<double> PreviewStage::tickInterval() const { return playback_.cardTick(playbackState()); }
 
 void PreviewStage::setSelectionReplay(int replay) {
-  if (replay == selectionReplay_) return;
-  selectionReplay_ = replay;
-  followUsage(previewCountdown(model_.style(), model_.sample(), model_.profileSelected(), readings_.reading(),
-                               QDateTime::currentDateTimeUtc()));
-  followLiveChange();
+  for (const Part& each : parts_) each.part->replay(replay);
 }
 
 void PreviewStage::followLiveChange() {
   updateTimeline();
   card_->update();
-}
-
-void PreviewStage::followUsage(const std::optional<WeeklyCountdown>& countdown) {
-  const PreviewKey key{model_.selection(), selectionReplay_,
-                       shownUsage(false, 0, readings_.reading(), QDateTime::currentDateTimeUtc())};
-  const std::optional<PreviewKey> old = std::exchange(shownKey_, key);
-  PreviewAnimations& animations = playback_.animations();
-  if (model_.sample()) {
-    animations.stopUsage();
-    return;
-  }
-  const std::optional<UsagePlay> play = old ? usagePlay(*old, key, model_.style()) : std::nullopt;
-  if (!play) return;
-  animations.playUsage(play->from, play->to, play->live,
-                       {.style = model_.style(),
-                        .restored = model_.restored(),
-                        .reduceMotion = reduceMotion(),
-                        .hasBase = !card_->icon.isNull()});
-  if (animations.usageMotion())
-    playback_.setUsageTransition(model_.usageTransition(play->from, *play->to, play->live, countdown));
 }
 
 void PreviewStage::updateTimeline() {

@@ -1,13 +1,12 @@
 // The editor's middle column: the live preview card over a light, dark or wallpaper
 // backdrop (or the mock switcher and Dock), the hint, the backdrop choice, the switches
-// and the example percentage. It composes the icon once per change of the store and
-// draws only what the stage's rules decide.
+// and the rooms' parts. It composes the icon once per change of the store and draws only
+// what the stage's rules decide.
 #pragma once
 
 #include "editor/ArrivalPulse.h"
 #include "editor/DesktopBackdrop.h"
 #include "editor/PreviewPlayback.h"
-#include "editor/PreviewSamples.h"
 #include "editor/StageImport.h"
 #include "editor/StageModel.h"
 #include "editor/StageReadings.h"
@@ -29,7 +28,6 @@ class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPainter;
-class QSlider;
 
 namespace kd {
 
@@ -47,8 +45,9 @@ struct StageServices {
   platform::MotionPreferences& motion;
   // The live icons' renderers; each unset one shows the still frame.
   PreviewRenderers renderers = {};
-  // The rooms' own parts of the stage, their rows of choices in this order under the hint
-  // and their switches under the stage's own; each must outlive the stage.
+  // The rooms' own parts of the stage, their rows of choices in this order under the hint,
+  // their switches under the stage's own and their controls under those; each must
+  // outlive the stage.
   std::vector<StagePart*> parts = {};
 };
 
@@ -106,8 +105,8 @@ class PreviewStage : public QWidget {
   std::optional<double> tickInterval() const;
   // The edited appearance changed: the previews start over on its backdrop.
   void followAppearance(bool dark);
-  // The window's count of clicks on live profile rows: a new count replays the usage
-  // preview of the selection from 0.
+  // The window's count of clicks on live profile rows, which the rooms' parts replay
+  // their previews of the selection on.
   void setSelectionReplay(int replay);
   // A live preview's own state changed (a room's part, what a live app does):
   // retimes the previews and draws them again, composing nothing.
@@ -134,13 +133,9 @@ class PreviewStage : public QWidget {
 
  private:
   PlaybackState playbackState() const;
-  // Starts the previews over when the selection, the usage's visibility or the original
-  // icon changed since the last look; the original icon also turns the example off.
-  // Another artwork source is told to the rooms' parts.
+  // Starts the previews over when the selection, the original icon or what a room's part
+  // watches changed since the last look. Another artwork source is told to the parts.
   void followRestarts();
-  // Plays a change of the selection's reading: from its last percentage for the same
-  // selection, else from 0. The example percentage only stops a running change.
-  void followUsage(const std::optional<WeeklyCountdown>& countdown);
   // Starts, retimes or stops the previews' timeline for the case that applies now.
   void updateTimeline();
   // Whether a part's animation plays on while the last section stays open.
@@ -155,23 +150,18 @@ class PreviewStage : public QWidget {
   PreviewPlayback playback_;
   // Ticks the previews while their case animates: 30 or 24 frames a second.
   QTimer frameTimer_;
-  // The selection and reading the previews last showed, to tell a change of usage.
-  std::optional<PreviewKey> shownKey_;
   // What the previews start over on, as last seen.
   struct Watched {
     std::optional<QUuid> selection;
-    bool showsUsage = false;
     bool restored = false;
     ArtworkSource source = ArtworkSource::original;
   };
   std::optional<Watched> watched_;
-  int selectionReplay_ = 0;
   bool arriving_ = false;
   // When the card's dip began; none while it is in place.
   std::optional<double> arrivalStart_;
   // Redraws the card while it eases back.
   QTimer arrivalTimer_;
-  std::optional<WaterPreviewKey> waterKey_;
   StageBackdrop backdrop_;
   std::optional<std::string> lastSection_;
   std::optional<LocalApp> app_;
@@ -179,18 +169,15 @@ class PreviewStage : public QWidget {
   StageCard* card_;
   QAbstractButton* share_;
   QLabel* hint_;
-  // Each room's part with its row of choices (none without a row).
+  // Each room's part with its row of choices and its switch (none without).
   struct Part {
     StagePart* part;
     SegmentedPicker* row = nullptr;
+    QCheckBox* toggle = nullptr;
   };
   std::vector<Part> parts_;
   SegmentedPicker* backdropPicker_;
   QCheckBox* panels_;
-  QCheckBox* example_;
-  QWidget* exampleRow_;
-  QSlider* exampleSlider_;
-  QLabel* examplePercent_;
 };
 
 }  // namespace kd

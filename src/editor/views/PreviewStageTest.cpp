@@ -16,6 +16,7 @@
 #include "editor/views/CanvasEditing.h"
 #include "editor/views/DropOnStage.h"
 #include "live/ai/views/ThinkingStage.h"
+#include "live/ai/views/UsageStage.h"
 #include "live/browsers/views/ChromeExample.h"
 #include "live/browsers/views/SafariSamples.h"
 #include "live/mail/views/MailStage.h"
@@ -75,7 +76,7 @@ class PreviewStageTest : public ::testing::Test {
     return shot;
   }
 
-  StageServices services() { return {wallpaper_, appearance_, clock_, motion_, {}, {&thinking_}}; }
+  StageServices services() { return {wallpaper_, appearance_, clock_, motion_, {}, {&thinking_, &usage_}}; }
   StageModels models() { return {model_, readings_, import_}; }
 
   testing::TestFolder folder_;
@@ -88,6 +89,7 @@ class PreviewStageTest : public ::testing::Test {
   platform::ManualClock clock_;
   FakeMotion motion_;
   ThinkingStage thinking_{model_, readings_, clock_};
+  UsageStage usage_{model_, readings_, motion_};
 };
 
 TEST_F(PreviewStageTest, ComposesOncePerChangeAndShowsTheExamplePercentage) {
@@ -229,18 +231,21 @@ TEST_F(PreviewStageTest, BackdropsAndPanelsAsDrawn) {
 }
 
 // A room's part as the stage sees it: what it paints over each preview of the selection,
-// with the pointer, its switch under the stage's own, the section opened last and whether
-// the stage shows.
+// with the pointer, its switch under the stage's own and its controls under that, the
+// section opened last and whether the stage shows.
 class RecordingStagePart final : public StagePart {
  public:
   std::optional<StageSwitch> toggle() const override { return StageSwitch{"Try the part", "The part's own switch."}; }
+  bool showsToggle(const StageSelection&, const Style&) const override { return toggleShown; }
   bool switchedOn() const override { return on; }
   void setSwitchedOn(bool value) override { on = value; }
+  QWidget* controls(QWidget* parent) override { return new QLabel("The part's controls", parent); }
   void paintOver(QPainter&, const StagePreview& preview) override { painted.push_back(preview); }
   void refresh(const std::optional<std::string>& section) override { lastSection = section; }
   void stageShown(bool value) override { shown.push_back(value); }
 
   bool on = false;
+  bool toggleShown = true;
   std::vector<StagePreview> painted;
   std::optional<std::string> lastSection;
   std::vector<bool> shown;
@@ -290,6 +295,19 @@ TEST_F(PreviewStageTest, APartPaintsOverThePreviewsAndAddsItsSwitch) {
   part.on = false;
   emit part.changed();
   EXPECT_FALSE(toggle->isChecked()) << "the switch follows the part";
+  part.on = true;
+  stage->refresh();
+  EXPECT_TRUE(toggle->isChecked()) << "and the part's state on each reading";
+  EXPECT_TRUE(part.on);
+  const QLabel* controls = nullptr;
+  for (QLabel* label : stage->findChildren<QLabel*>()) {
+    if (label->text() == "The part's controls") controls = label;
+  }
+  ASSERT_NE(controls, nullptr);
+  EXPECT_GT(controls->geometry().top(), toggle->geometry().bottom()) << "the controls lie under the switches";
+  part.toggleShown = false;
+  stage->refresh();
+  EXPECT_TRUE(toggle->isHidden());
 
   stage.reset();
   EXPECT_EQ(part.shown.back(), false) << "a stage that goes hides";
@@ -330,7 +348,7 @@ TEST_F(PreviewStageTest, MailPreviewPickerChoosesTheScene) {
   clock_.set(10);
   MailPreviewMode mode;
   MailStage scenes(mode, clock_);
-  withMail.parts = {&scenes};
+  withMail.parts = {&usage_, &scenes};
   PreviewStage stage(models(), defaults_, withMail);
   stage.resize(288, 700);
   stage.show();
@@ -457,7 +475,7 @@ TEST_F(PreviewStageTest, TheAppearanceAndTheArtworkSourceSetTheirScenes) {
   mode.setMode("fetch");
   MailStage scenes(mode, clock_);
   StageServices withMail = services();
-  withMail.parts = {&scenes};
+  withMail.parts = {&usage_, &scenes};
   PreviewStage stage(models(), defaults_, withMail);
   // The backdrop row's segments, described for assistive tools, show the backdrop and choose it.
   std::map<QString, QToolButton*> segments;
@@ -496,7 +514,7 @@ TEST_F(PreviewStageTest, TheChromeExampleIsShownAtItsTimeOnTheEditorsClock) {
   bool live = false;
   ChromeExample example(
       clock_, [](double, const std::function<void()>&) {}, [&live] { return live; });
-  withOrb.parts = {&example};
+  withOrb.parts = {&usage_, &example};
   PreviewStage stage(models(), defaults_, withOrb);
   stage.resize(288, 700);
   stage.show();
@@ -551,7 +569,7 @@ TEST_F(PreviewStageTest, TheSafariCompassShowsTheEditorsSamples) {
   };
   withCompass.renderers.safariMoving = [](const LocalApp&, bool, bool loading) { return loading; };
   SafariSamples samples;
-  withCompass.parts = {&samples};
+  withCompass.parts = {&usage_, &samples};
   PreviewStage stage(models(), defaults_, withCompass);
   stage.resize(288, 700);
   stage.show();
