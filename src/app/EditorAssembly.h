@@ -1,8 +1,8 @@
 // The third assembly unit: the editor window's parts over the store's adapters, made in
 // this order. The editor's own state that the stage and the inspector share (the sample
 // badge's audition, the Mail scene, the auditioned Finder face); the stage with the
-// previews other rooms lend it and the badge's part made with it; the inspector column with every room's panes and the
-// looks sheet; the share parts over the editor.
+// previews other rooms lend it and the badge's part made with it; the inspector column
+// with every room's panes and the looks sheet; the share parts over the editor.
 #pragma once
 
 #include "app/SafariStage.h"

@@ -273,7 +273,6 @@ std::string PreviewStage::selectionName() const {
 }
 
 void PreviewStage::followRestarts() {
-  const Style style = model_.style();
   const Watched now{model_.selection(), model_.restored(), model_.style().source()};
   const std::optional<Watched> old = std::exchange(watched_, now);
   bool partsRestart = false;

@@ -16,10 +16,7 @@ namespace kd {
 
 BadgeStage::BadgeStage(Services services, QObject* parent) : StagePart(parent), services_(std::move(services)) {
   badgeTimer_.setInterval(50);
-  connect(&badgeTimer_, &QTimer::timeout, this, [this] {
-    updateBadge();
-    emit changed();
-  });
+  connect(&badgeTimer_, &QTimer::timeout, this, &BadgeStage::badgeChanged);
   badgeReads_.setMaxThreadCount(1);
   for (QTimer* timer : {&badgePoll_, &badgeHold_}) {
     timer->setSingleShot(true);
@@ -29,18 +26,12 @@ BadgeStage::BadgeStage(Services services, QObject* parent) : StagePart(parent), 
   connect(&badgePoll_, &QTimer::timeout, this, &BadgeStage::readBadge);
   connect(&badgeHold_, &QTimer::timeout, this, [this] {
     seenBadge_.expire(services_.clock.mediaTime());
-    updateBadge();
-    emit changed();
+    badgeChanged();
   });
   connect(&services_.defaults, &UserDefaults::changed, this, [this](const QString& name) {
-    if (name != QString::fromUtf8(kShowDockBadge.name)) return;
-    updateBadge();
-    emit changed();
+    if (name == QString::fromUtf8(kShowDockBadge.name)) badgeChanged();
   });
-  connect(&services_.audition, &BadgeAudition::changed, this, [this] {
-    updateBadge();
-    emit changed();
-  });
+  connect(&services_.audition, &BadgeAudition::changed, this, &BadgeStage::badgeChanged);
 }
 
 std::optional<StageSwitch> BadgeStage::toggle() const {
@@ -124,9 +115,13 @@ void BadgeStage::badgeRead(std::uint64_t generation, const std::string& path, st
   if (seenBadge_.badgeIncrease != increase && seenBadge_.badgeIncrease != kDistantPast) {
     badgeHold_.start(static_cast<int>(kBadgeIncreaseSeconds * 1000));
   }
+  badgeChanged();
+  if (shown_) badgePoll_.start();
+}
+
+void BadgeStage::badgeChanged() {
   updateBadge();
   emit changed();
-  if (shown_) badgePoll_.start();
 }
 
 void BadgeStage::updateBadge() {

@@ -70,6 +70,8 @@ class BadgeStage : public StagePart {
   double badgeTime() const;
   // Reads the sample badge again and runs its effect's timeline while it moves.
   void updateBadge();
+  // Reads the sample badge again and tells the stage, which redraws.
+  void badgeChanged();
   // Starts watching the selected application's real Dock badge when its path changed.
   void followBadgePath();
   // Reads the badge on the worker; the count comes back to badgeRead.
