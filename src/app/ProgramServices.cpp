@@ -37,7 +37,7 @@ dock::OverlayServices overlayServices(platform::System& system, dock::QtScreens&
           .clock = system.clock,
           .screens = screens,
           .badgeAlignment = badgeAlignment,
-          .makeWindow = [](dock::PanelArtwork& artwork) { return std::make_unique<dock::OverlayWindow>(artwork); },
+          .makeWindow = dock::OverlayWindow::maker(system.compositing),
           .switcherLayouts = &defaults,
           .freshSwitcherLayout = QCoreApplication::arguments().contains(QStringLiteral("--switcher-lab-fresh-layout"))};
 }

@@ -30,10 +30,9 @@ class DockPresentersScreen : public ModelHarness {
       : rendering(false, defaults),
         nativeTiles{.rendering = rendering, .now = [this] { return standIn.clock.mediaTime(); }},
         alignment(defaults),
-        overlayClock(
-            dock::OverlayServices{standIn.system.desktop, standIn.clock, screens, alignment,
-                                  [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
-            std::make_unique<dock::testing::ManualLink>()),
+        overlayClock(dock::OverlayServices{standIn.system.desktop, standIn.clock, screens, alignment,
+                                           dock::OverlayWindow::maker(standIn.compositing)},
+                     std::make_unique<dock::testing::ManualLink>()),
         services{standIn.system, nativeTiles, rendering, defaults, noRenderers(), overlayClock},
         assistantParts{.dashboards = dashboards, .originals = originals, .sensor = sensor},
         dockPresenters(services, assistantParts) {}

@@ -19,7 +19,7 @@ struct ScreenPresenters {
   // `renderers` must outlive this.
   ScreenPresenters(OverlayScene& scene, const Renderers& renderers)
       : clock(OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                              [](PanelArtwork& a) { return std::make_unique<OverlayWindow>(a); }},
+                              OverlayWindow::maker(scene.system.compositing)},
               std::make_unique<ManualLink>()),
         rendering(false, scene.defaults),
         nativeTiles{.rendering = rendering, .now = [&scene] { return scene.now(); }},

@@ -1,11 +1,14 @@
 #include "dock/views/OverlayWindow.h"
 
+#include "dock/views/OverlayShape.h"
+#include "platform/desktop/Compositing.h"
 #include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kd::dock {
@@ -44,20 +47,26 @@ void paintOverlay(QPainter& painter, PanelArtwork& artwork, const QRectF& rect, 
   painter.restore();
 }
 
-OverlayWindow::OverlayWindow(PanelArtwork& artwork)
+OverlayWindow::OverlayWindow(PanelArtwork& artwork, platform::Compositing& compositing)
     // Override-redirect: a window the manager handles would be a window a dock lists as
     // an item of its own (Plank then adds a tile and shifts every other). Unmanaged, it
     // stays where it was raised, just above the dock, rather than above every window.
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      artwork_(artwork) {
+      artwork_(artwork),
+      compositing_(compositing) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   overlayWindows().push_back(this);
+  connect(&compositing_, &platform::Compositing::changed, this, &OverlayWindow::compositingChanged);
 }
 
 OverlayWindow::~OverlayWindow() { std::erase(overlayWindows(), this); }
+
+std::function<std::unique_ptr<PanelWindow>(PanelArtwork&)> OverlayWindow::maker(platform::Compositing& compositing) {
+  return [&compositing](PanelArtwork& artwork) { return std::make_unique<OverlayWindow>(artwork, compositing); };
+}
 
 void OverlayWindow::setGlobalFrame(const QRect& frame) {
   setGeometry(frame.translated(platform::primaryScreenOrigin()));
@@ -82,6 +91,8 @@ void OverlayWindow::setBadgeHole(const std::optional<QRectF>& hole) {
 void OverlayWindow::display() { update(artworkRect_.toAlignedRect()); }
 
 void OverlayWindow::orderFront() {
+  // Clipped before it maps, so that not even its first frame shows black.
+  if (!compositing_.active() && !isShown()) shapedFrame();
   show();
   restack();
 }
@@ -93,9 +104,41 @@ bool OverlayWindow::isShown() const { return QWidget::isVisible(); }
 void OverlayWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (!compositing_.active()) {
+    painter.drawImage(QPointF(), shapedFrame());
+    return;
+  }
   painter.fillRect(rect(), Qt::transparent);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   paintOverlay(painter, artwork_, artworkRect_, hole_);
+}
+
+// The shape follows the frames, so it is taken where they are painted: at most once per
+// frame the panel displays.
+const QImage& OverlayWindow::shapedFrame() {
+  const double ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  frame_.setDevicePixelRatio(ratio);
+  frame_.fill(Qt::transparent);
+  {
+    QPainter painter(&frame_);
+    paintOverlay(painter, artwork_, artworkRect_, hole_);
+  }
+  QRegion shape = flattenToShape(frame_);
+  if (shape != shape_) {
+    compositing_.clip(winId(), shape);
+    shape_ = std::move(shape);
+  }
+  return frame_;
+}
+
+void OverlayWindow::compositingChanged() {
+  if (compositing_.active() && shape_) {
+    compositing_.clip(winId(), std::nullopt);
+    shape_.reset();
+  }
+  update();
 }
 
 }  // namespace kd::dock

@@ -5,6 +5,7 @@
 #include "dock/testing/OverlayScene.h"
 #include "dock/testing/ScreenShot.h"
 #include "dock/views/QtScreens.h"
+#include "platform/desktop/CompositingStandIn.h"
 #include "platform/desktop/PrimaryScreenOrigin.h"
 #include "platform/widgets/StandInDockWindow.h"
 
@@ -54,6 +55,46 @@ TEST(OverlayWindow, TheBadgeHoleLetsTheDocksBadgeThroughByPixels) {
   }
 }
 
+// An opaque square in a translucent frame, which a window without a compositing manager
+// cannot show.
+struct FramedArtwork final : PanelArtwork {
+  void paint(QPainter& painter, const QRectF& rect) override {
+    painter.fillRect(rect.adjusted(-8, -8, 8, 8), QColor(255, 255, 255, 60));
+    painter.fillRect(rect, kArtwork);
+  }
+};
+
+// Without a compositing manager the window is clipped to its artwork before it first
+// shows and on every frame after (here a badge hole cut out); a manager that starts takes
+// the clip away, and one that stops brings it back.
+TEST(OverlayWindow, WithoutACompositingManagerTheWindowIsClippedToItsArtwork) {
+  platform::CompositingStandIn compositing;
+  compositing.set(false);
+  FramedArtwork artwork;
+  OverlayWindow window(artwork, compositing);
+  window.setGlobalFrame(QRect(100, 100, 64, 64));
+  window.placeArtwork(QRectF(16, 16, 32, 32));
+  const QRegion square(16, 16, 32, 32);
+  window.orderFront();
+  const WId id = window.winId();
+  EXPECT_EQ(compositing.shape(id), square) << "before the window maps";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  const QRectF hole(20, 0, 12, 8);
+  window.setBadgeHole(hole);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return compositing.shape(id) != square; }));
+  const std::optional<QRegion> holed = compositing.shape(id);
+  ASSERT_TRUE(holed);
+  EXPECT_FALSE(holed->contains(QPoint(42, 20))) << "the hole's middle";
+  EXPECT_TRUE(holed->contains(QPoint(20, 40)));
+  EXPECT_TRUE(square.contains(holed->boundingRect()));
+
+  compositing.set(true);
+  EXPECT_EQ(compositing.shape(id), std::nullopt);
+  compositing.set(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return compositing.shape(id) == holed; }));
+}
+
 // On a virtual X display with a compositing manager: the artwork covers exactly the
 // computed square on the stand-in tile, the tile shows around it, and the pointer over
 // the artwork is over the window beneath.
@@ -71,7 +112,7 @@ TEST(OverlayWindow, ScreenshotOfAPanelOverItsStandInTile) {
   std::vector<OverlayWindow*> windows;
   DockOverlayClock clock(OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
                                          [&](PanelArtwork& a) {
-                                           auto window = std::make_unique<OverlayWindow>(a);
+                                           auto window = std::make_unique<OverlayWindow>(a, scene.system.compositing);
                                            windows.push_back(window.get());
                                            return window;
                                          }},
@@ -138,7 +179,7 @@ TEST(OverlayWindow, APanelFollowsItsTileWithThePrimaryScreenAwayFromTheOrigin) {
   std::vector<OverlayWindow*> windows;
   DockOverlayClock clock(OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
                                          [&](PanelArtwork& a) {
-                                           auto window = std::make_unique<OverlayWindow>(a);
+                                           auto window = std::make_unique<OverlayWindow>(a, scene.system.compositing);
                                            windows.push_back(window.get());
                                            return window;
                                          }},

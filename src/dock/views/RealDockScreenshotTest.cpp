@@ -1,7 +1,8 @@
 // Kaleidrop's artwork over a real Plank and a real tint2 task bar, on an X desktop of the
 // program's own (testing/RealDesktop.h) with openbox and xcompmgr: a solid colour over
 // the tile and nowhere else, following a moved tile, letting a click through to the dock,
-// and hiding and sliding with it. Skipped, with the reason, where a program is not installed.
+// and hiding and sliding with it; and with xcompmgr stopped, the artwork in its own shape
+// with no black around it. Skipped, with the reason, where a program is not installed.
 #include "dock/overlay/DockArtworkPanel.h"
 #include "dock/overlay/DockBadge.h"
 #include "dock/overlay/DockOverlayClock.h"
@@ -12,6 +13,7 @@
 #include "platform/desktop/PrimaryScreenOrigin.h"
 #include "platform/desktop/RealDockFollower.h"
 #include "platform/desktop/StandInSystem.h"
+#include "platform/desktop/X11Compositing.h"
 #include "testing/TestFolder.h"
 
 #include <QDBusConnection>
@@ -29,8 +31,12 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace kd::dock {
@@ -50,6 +56,46 @@ constexpr const char* kPlankSettings = "net.launchpad.plank.dock.settings:/net/l
 struct SolidArtwork final : PanelArtwork {
   void paint(QPainter& painter, const QRectF& rect) override { painter.fillRect(rect, kSolid); }
 };
+
+// The desktop behind the dock, far from black and from the artwork's and icons' colours.
+const QColor kDesktop(70, 130, 180);
+// An effect's colour around the tile: much more red than blue, unlike anything else here.
+const QColor kGlow(255, 140, 0);
+
+// Artwork drawn by a function of the painter and the canvas.
+struct DrawnArtwork final : PanelArtwork {
+  explicit DrawnArtwork(std::function<void(QPainter&, const QRectF&)> drawing) : draw(std::move(drawing)) {}
+  void paint(QPainter& painter, const QRectF& rect) override { draw(painter, rect); }
+  std::function<void(QPainter&, const QRectF&)> draw;
+};
+
+// A disc of `colour` around the canvas's centre, `radius` times its width, under the
+// solid colour on the canvas's middle half: an effect twice the tile's size.
+void drawGlowingTile(QPainter& painter, const QRectF& canvas, const QColor& colour, double radius) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(canvas.center(), canvas.width() * radius, canvas.width() * radius);
+  painter.fillRect(QRectF(canvas.center() - QPointF(canvas.width(), canvas.height()) / 4, canvas.size() / 2), kSolid);
+}
+
+bool nearBlack(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 32; }
+// The tint that an effect drawn in kGlow gives a pixel, translucent or not.
+bool glowing(QRgb pixel) { return qRed(pixel) - qBlue(pixel) > 40; }
+
+// The X server's own background for the root window: what shows where no window is,
+// without a compositing manager.
+void paintDesktop(const QColor& colour) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const std::uint32_t pixel = colour.rgb() & 0xffffffU;
+  xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXEL, &pixel);
+  xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+  // Answered once the server has done both; requests only flushed before a disconnection
+  // are sometimes dropped.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
 
 // Where the solid colour lies on screen, and how many pixels have it.
 struct ColourSpread {
@@ -153,12 +199,61 @@ class RealDockScreenshot : public ::testing::Test {
   }
   void TearDown() override {
     panel.reset();
+    overlayWindow = nullptr;
     clock.reset();
     follower.reset();
     for (QProcess* process : processes) {
       process->terminate();
       process->waitForFinished(3000);
     }
+    // The other tests show translucent windows.
+    if (desktop && !compositing.active()) {
+      ASSERT_TRUE(desktop->setComposited(true));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return compositing.active(); }, kDockPatienceMs));
+    }
+  }
+
+  struct UncompositedPlank {
+    std::string green;  // the desktop entry of the item with the green icon
+    QRect icon;         // where Plank draws that icon
+    QImage before;      // the screen before any artwork, as RGB32
+  };
+  // Plank with a green icon between two others, the compositing manager stopped and the
+  // desktop given its colour; none when Plank did not start, or, with a failure, when
+  // the rest did not happen.
+  std::optional<UncompositedPlank> uncompositedPlank(const QString& name) {
+    UncompositedPlank scene{colouredEntry(name + "-green", kGreenIcon), {}, {}};
+    if (!startPlank({entry(name + "-before"), scene.green, entry(name + "-after")}, "bottom")) return std::nullopt;
+    desktop->run("xdotool", {"mousemove", "640", "300"});
+    desktop->setComposited(false);
+    if (!QTest::qWaitFor([&] { return !compositing.active(); }, kDockPatienceMs)) {
+      ADD_FAILURE() << "the program still sees a compositing manager";
+      return std::nullopt;
+    }
+    paintDesktop(kDesktop);
+    const auto desktopShows = [] {
+      return QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1).toImage().pixelColor(0, 0) == kDesktop;
+    };
+    const auto icon = drawnIcon(kGreenIcon);
+    if (!QTest::qWaitFor(desktopShows, kDockPatienceMs) || !icon) {
+      ADD_FAILURE() << "the desktop or the green icon does not show";
+      return std::nullopt;
+    }
+    scene.icon = *icon;
+    scene.before = grab(qPrintable("plank-" + name + "-before.png")).convertToFormat(QImage::Format_RGB32);
+    return scene;
+  }
+
+  // How many pixels of the overlay window show near black where `before` did not.
+  int blackened(const QImage& shot, const QImage& before) const {
+    int count = 0;
+    const QRect frame = overlayWindow ? overlayWindow->frameGeometry() & shot.rect() : QRect();
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+      for (int x = frame.left(); x <= frame.right(); ++x) {
+        count += nearBlack(shot.pixel(x, y)) && !nearBlack(before.pixel(x, y));
+      }
+    }
+    return count;
   }
 
   // A desktop entry whose program leaves a mark when the dock starts it; its path.
@@ -224,18 +319,24 @@ class RealDockScreenshot : public ::testing::Test {
     return QPoint(out[0].toInt(), out[1].toInt());
   }
 
-  // Follows the real dock and shows the solid artwork over the application at `path`.
-  void overlay(const std::string& path) {
+  // Follows the real dock and shows the solid artwork, or `shown` at `canvasScale` times
+  // the tile, over the application at `path`.
+  void overlay(const std::string& path, PanelArtwork* shown = nullptr, double canvasScale = 1) {
     follower = std::make_unique<platform::RealDockFollower>(system.desktop, time, QDBusConnection::sessionBus(),
                                                             platform::RealDockFollower::Options{});
     system.desktop.setPointerSource(platform::pointerFromPrimaryScreen);
     clock = std::make_unique<DockOverlayClock>(
-        OverlayServices{system.system.desktop, time, screens, alignment,
-                        [](PanelArtwork& a) { return std::make_unique<OverlayWindow>(a); }});
-    showPanel(path);
+        OverlayServices{system.system.desktop, time, screens, alignment, [this](PanelArtwork& a) {
+                          auto made = std::make_unique<OverlayWindow>(a, compositing);
+                          overlayWindow = made.get();
+                          return made;
+                        }});
+    showPanel(path, shown, canvasScale);
   }
-  void showPanel(const std::string& path) {
-    panel = std::make_unique<DockArtworkPanel>(*clock, path, artwork, PanelSurface::dock, 1, 0, [](bool) {});
+  // Shows `shown` at `canvasScale` times the tile.
+  void showPanel(const std::string& path, PanelArtwork* shown = nullptr, double canvasScale = 1) {
+    panel = std::make_unique<DockArtworkPanel>(*clock, path, shown ? *shown : artwork, PanelSurface::dock, canvasScale,
+                                               0, [](bool) {});
     panel->track();
   }
 
@@ -307,6 +408,9 @@ class RealDockScreenshot : public ::testing::Test {
   DockBadgeAlignment alignment{defaults};
   QtScreens screens;
   SolidArtwork artwork;
+  platform::X11Compositing compositing;
+  // The panel's window, once made.
+  OverlayWindow* overlayWindow = nullptr;
   std::unique_ptr<platform::RealDockFollower> follower;
   std::unique_ptr<DockOverlayClock> clock;
   std::unique_ptr<DockArtworkPanel> panel;
@@ -587,6 +691,130 @@ TEST_F(RealDockScreenshot, ArtworkOverATint2WindowButton) {
       },
       kDockPatienceMs));
   grab("tint2.png");
+}
+
+// Where the judged points lie: from the icon's centre, in icon widths.
+enum class Seen { artwork, glow, desktop };
+struct Probe {
+  QPointF offset;
+  Seen seen;
+};
+
+// Without a compositing manager the window is clipped to its artwork: the desktop and the
+// dock show where the artwork is clear, and no pixel of the window turns black.
+TEST_F(RealDockScreenshot, WithoutACompositingManagerTheArtworkHasItsOwnShape) {
+  const struct {
+    const char* name;
+    double canvasScale;
+    std::function<void(QPainter&, const QRectF&)> draw;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"a round icon",
+       1,
+       [](QPainter& painter, const QRectF& canvas) {
+         painter.setRenderHint(QPainter::Antialiasing);
+         painter.setPen(Qt::NoPen);
+         painter.setBrush(kSolid);
+         painter.drawEllipse(canvas);
+       },
+       {{{0, 0}, Seen::artwork},
+        {{0.3, 0.2}, Seen::artwork},
+        {{-0.45, -0.45}, Seen::desktop},
+        {{0.45, -0.45}, Seen::desktop},
+        {{-0.45, 0.45}, Seen::desktop}}},
+      {"an effect twice the tile's size",
+       2,
+       [](QPainter& painter, const QRectF& canvas) { drawGlowingTile(painter, canvas, kGlow, 0.42); },
+       {{{0, 0}, Seen::artwork},
+        {{-0.7, 0}, Seen::glow},
+        {{0.7, 0}, Seen::glow},
+        {{0, -0.7}, Seen::glow},
+        {{-0.9, -0.9}, Seen::desktop},
+        {{0.9, -0.9}, Seen::desktop}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto scene = uncompositedPlank(QStringLiteral("shaped-%1").arg(c.canvasScale));
+    if (!scene) GTEST_SKIP() << "Plank is not installed or did not start";
+    DrawnArtwork drawn(c.draw);
+    overlay(scene->green, &drawn, c.canvasScale);
+
+    const QPointF centre = QRectF(scene->icon).center();
+    QImage shot;
+    std::string wrong;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+          shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+          wrong.clear();
+          for (const Probe& probe : c.probes) {
+            const QPoint at = (centre + probe.offset * scene->icon.width()).toPoint();
+            const QRgb pixel = shot.pixel(at);
+            const bool right = probe.seen == Seen::artwork ? pixel == kSolid.rgb()
+                               : probe.seen == Seen::glow  ? pixel == kGlow.rgb()
+                                                           : pixel == scene->before.pixel(at);
+            if (!right) wrong += " (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")";
+          }
+          return wrong.empty() && blackened(shot, scene->before) == 0;
+        },
+        kDockPatienceMs);
+    shot.save(QStringLiteral(KD_REAL_DOCK_SHOTS "/plank-shaped-%1.png").arg(c.canvasScale));
+    EXPECT_TRUE(shown) << "wrong colour at" << wrong << "; " << blackened(shot, scene->before)
+                       << " pixels turned black";
+    TearDown();
+    processes.clear();
+  }
+}
+
+// The artwork that covers its tile exactly with a compositing manager covers it exactly
+// without one.
+TEST_F(RealDockScreenshot, WithoutACompositingManagerTheArtworkCoversTheIconExactly) {
+  const auto scene = uncompositedPlank("covering");
+  if (!scene) GTEST_SKIP() << "Plank is not installed or did not start";
+  overlay(scene->green);
+  EXPECT_TRUE(coversExactly(scene->icon, kGreenIcon, kDockPatienceMs, "plank-cover-uncomposited.png"));
+}
+
+// A compositing manager that starts while the artwork shows takes its shape away, so that
+// a translucent glow shows blended; once it stops, the glow goes again and no black
+// shows. Each step is judged once the program has seen the manager come or go.
+TEST_F(RealDockScreenshot, ACompositingManagerStartedAndStoppedWhileTheArtworkShows) {
+  const auto scene = uncompositedPlank("composited");
+  if (!scene) GTEST_SKIP() << "Plank is not installed or did not start";
+  DrawnArtwork haloed(
+      [](QPainter& painter, const QRectF& canvas) { drawGlowingTile(painter, canvas, QColor(255, 140, 0, 96), 0.42); });
+  overlay(scene->green, &haloed, 2);
+
+  const QPointF centre = QRectF(scene->icon).center();
+  std::vector<QPoint> halo;
+  for (const QPointF offset : {QPointF(-0.7, 0), QPointF(0.7, 0), QPointF(0, -0.7)}) {
+    halo.push_back((centre + offset * scene->icon.width()).toPoint());
+  }
+  // Waits until the artwork covers the icon, the halo shows or not, and, without a
+  // manager, no pixel of the window turned black.
+  const auto looks = [&](bool haloShown, const char* name) {
+    QImage shot;
+    const bool ok = QTest::qWaitFor(
+        [&] {
+          shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+          if (spreadOf(shot).box != scene->icon) return false;
+          for (const QPoint& at : halo) {
+            if (glowing(shot.pixel(at)) != haloShown) return false;
+          }
+          return haloShown || blackened(shot, scene->before) == 0;
+        },
+        kDockPatienceMs);
+    shot.save(QStringLiteral(KD_REAL_DOCK_SHOTS "/") + name);
+    return ok;
+  };
+  EXPECT_TRUE(looks(false, "plank-glow-shaped.png")) << "without a compositing manager";
+
+  ASSERT_TRUE(desktop->setComposited(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return compositing.active(); }, kDockPatienceMs));
+  EXPECT_TRUE(looks(true, "plank-glow-composited.png")) << "once a compositing manager started";
+
+  desktop->setComposited(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !compositing.active(); }, kDockPatienceMs));
+  EXPECT_TRUE(looks(false, "plank-glow-shaped-again.png")) << "once it stopped";
 }
 
 }  // namespace

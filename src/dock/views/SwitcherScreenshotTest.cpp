@@ -47,10 +47,9 @@ TEST(SwitcherOverlay, ScreenshotOfAScriptedGestureOverTheStandInSwitcher) {
   dock.refresh();
   QtScreens screens;
   OpaqueSwitcherArtwork artwork;
-  DockOverlayClock clock(
-      OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                      [](PanelArtwork& a) { return std::make_unique<OverlayWindow>(a); }, &scene.defaults},
-      std::make_unique<testing::ManualLink>());
+  DockOverlayClock clock(OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
+                                         OverlayWindow::maker(scene.system.compositing), &scene.defaults},
+                         std::make_unique<testing::ManualLink>());
   DockArtworkPanel panel(clock, "/Applications/Safari.app", artwork, PanelSurface::switcher, 1, 0, [](bool) {});
   panel.track();
   ASSERT_TRUE(QTest::qWaitFor([&] { return clock.shortcuts().tapAvailable(); }, 5000));

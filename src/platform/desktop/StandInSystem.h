@@ -6,6 +6,7 @@
 #include "platform/ReaderPools.h"
 #include "platform/StandInDesktop.h"
 #include "platform/desktop/AppearanceStandIn.h"
+#include "platform/desktop/CompositingStandIn.h"
 #include "platform/desktop/LinuxInstalledApps.h"
 #include "platform/desktop/ScriptedFilePanels.h"
 #include "platform/desktop/StandInDockTile.h"
@@ -20,8 +21,8 @@ struct StandInSystem {
   explicit StandInSystem(const std::string& folder, const std::optional<std::string>& productVersion = std::nullopt)
       : installedApps(SystemPlaces::inside(folder)),
         desktop(clock, [productVersion] { return productVersion; }),
-        system{SystemPlaces::inside(folder), installedApps, appearance, wake,   filePanels, clock,
-               desktopServices(desktop),     motion,        wallpaper,  readers} {}
+        system{SystemPlaces::inside(folder), installedApps, appearance, wake,    filePanels, clock,
+               desktopServices(desktop),     motion,        wallpaper,  readers, compositing} {}
   StandInSystem(const StandInSystem&) = delete;
   StandInSystem& operator=(const StandInSystem&) = delete;
 
@@ -33,7 +34,8 @@ struct StandInSystem {
   StandInDesktop desktop;
   MotionReportsStandIn motion;  // absent until the test sets a sensor
   WallpaperStandIn wallpaper;
-  StandInDockTile ownTile;  // the program's own Dock tile
+  CompositingStandIn compositing;  // running until the test stops it
+  StandInDockTile ownTile;         // the program's own Dock tile
   // Gone before the stand-ins that their work reads.
   ReaderPools readers;
   System system;

@@ -8,6 +8,7 @@
 #include "platform/MediaTime.h"
 #include "platform/MotionReports.h"
 #include "platform/SystemPlaces.h"
+#include "platform/desktop/Compositing.h"
 #include "platform/desktop/InstalledApps.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "platform/desktop/WakeNotifier.h"
@@ -29,6 +30,8 @@ struct System {
   WallpaperSource& wallpaper;
   // Threads for the reads that wait on something outside the program.
   ReaderPools& readers;
+  // Whether a compositing manager runs, which decides how the overlay windows show.
+  Compositing& compositing;
 };
 
 }  // namespace kd::platform

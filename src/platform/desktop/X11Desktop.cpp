@@ -1,32 +1,18 @@
 #include "platform/desktop/X11Desktop.h"
 
+#include "platform/desktop/XcbReply.h"
+
 #include <QSocketNotifier>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <set>
 
 namespace kd::platform {
 namespace {
-
-template <class Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <class Reply>
-Owned<Reply> own(Reply* reply) {
-  return Owned<Reply>(reply, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-  const auto reply = own(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // A window property of 32-bit values (at most `longest` of them).
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,

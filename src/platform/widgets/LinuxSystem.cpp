@@ -38,8 +38,8 @@ LinuxSystem::LinuxSystem(ReaderPools& readers, const SystemPlaces& places)
       dockWindow_(desktop_),
       motion_(places.root),
       wallpaper_(QDBusConnection::sessionBus()),
-      system_{places,  installedApps_, appearance_, wake_, filePanels_, clock_, desktopServices(desktop_),
-              motion_, wallpaper_,     readers} {
+      system_{places,  installedApps_, appearance_, wake_,       filePanels_, clock_, desktopServices(desktop_),
+              motion_, wallpaper_,     readers,     compositing_} {
   // The accessibility frames' space begins at the primary screen's top left. Half a
   // display frame keeps every read of one overlay pass to one trip to the X server, and
   // while the pointer rests there is none.

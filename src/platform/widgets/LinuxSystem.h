@@ -2,7 +2,8 @@
 // desktop portal's appearance, logind's wake signal, Qt's file dialogs, the machine's
 // clocks, the user's real dock (Plank, else a task bar) followed as the Dock, else the
 // stand-in desktop read from the stand-in system folder, shown in a window while it has
-// a Dock, and an IIO accelerometer as the motion sensor.
+// a Dock, an IIO accelerometer as the motion sensor, and the X display's compositing
+// manager.
 #pragma once
 
 #include "platform/IioMotionReports.h"
@@ -15,6 +16,7 @@
 #include "platform/desktop/RealDockFollower.h"
 #include "platform/desktop/StandInDockTile.h"
 #include "platform/desktop/System.h"
+#include "platform/desktop/X11Compositing.h"
 #include "platform/widgets/QtFilePanels.h"
 #include "platform/widgets/StandInDockWindow.h"
 
@@ -52,6 +54,7 @@ class LinuxSystem {
   // An IIO accelerometer where the kernel exposes one; else no sensor is found.
   IioMotionReports motion_;
   PortalWallpaper wallpaper_;
+  X11Compositing compositing_;
   System system_;
   std::unique_ptr<RealDockFollower> dock_;
 };

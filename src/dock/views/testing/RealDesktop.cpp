@@ -68,16 +68,30 @@ RealDesktop::~RealDesktop() {
   // was started from; the program outlives its desktop.
   const auto previous = ::signal(SIGTERM, SIG_IGN);
   // The last started ends first: the dock before the bus and the display.
-  for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
-    // The whole group, so that what the bus started for the dock ends too.
-    if (const qint64 pid = (*it)->processId(); pid > 0) ::kill(static_cast<pid_t>(-pid), SIGTERM);
-    if (!(*it)->waitForFinished(3000)) {
-      (*it)->kill();
-      (*it)->waitForFinished(3000);
-    }
-  }
+  for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) end(**it);
   processes_.clear();
   ::signal(SIGTERM, previous);
+}
+
+void RealDesktop::end(QProcess& process) {
+  // The whole group, so that what the bus started for the dock ends too.
+  if (const qint64 pid = process.processId(); pid > 0) ::kill(static_cast<pid_t>(-pid), SIGTERM);
+  if (!process.waitForFinished(3000)) {
+    process.kill();
+    process.waitForFinished(3000);
+  }
+}
+
+bool RealDesktop::setComposited(bool composited) {
+  if (composited == (compositor_ != nullptr)) return true;
+  if (composited) {
+    compositor_ = background("xcompmgr", {});
+    return compositor_ != nullptr;
+  }
+  end(*compositor_);
+  std::erase_if(processes_, [this](const auto& process) { return process.get() == compositor_; });
+  compositor_ = nullptr;
+  return true;
 }
 
 QProcess* RealDesktop::background(const QString& program, const QStringList& arguments) {
@@ -150,7 +164,7 @@ bool RealDesktop::begin() {
     return false;
   }
   environment_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus->readLine().trimmed()));
-  if (!background("openbox", {}) || !background("xcompmgr", {})) {
+  if (!background("openbox", {}) || !setComposited(true)) {
     missingText() = "openbox or xcompmgr did not start";
     return false;
   }

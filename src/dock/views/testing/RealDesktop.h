@@ -31,6 +31,8 @@ class RealDesktop {
   int run(const QString& program, const QStringList& arguments, int patienceMs = 10000);
   // Starts a program that runs until stop or the end of the desktop.
   QProcess* launch(const QString& program, const QStringList& arguments);
+  // Stops the compositing manager, or starts it again; false when it would not start.
+  bool setComposited(bool composited);
   const QProcessEnvironment& environment() const { return environment_; }
   QString home() const { return home_.path(); }
 
@@ -40,10 +42,13 @@ class RealDesktop {
   RealDesktop() = default;
   bool begin();
   QProcess* background(const QString& program, const QStringList& arguments);
+  // Ends `process` with all it started.
+  static void end(QProcess& process);
 
   QTemporaryDir home_;
   QProcessEnvironment environment_;
   std::vector<std::unique_ptr<QProcess>> processes_;
+  QProcess* compositor_ = nullptr;
 };
 
 // Whether the named programs are all installed; the first missing one otherwise.

@@ -64,7 +64,7 @@ TEST(AssistantTile, ScreenshotOfTheFilledStillThenTheThinkingStripOverTheStandIn
   dock::QtScreens screens;
   dock::DockOverlayClock clock(
       dock::OverlayServices{scene.system.system.desktop, scene.system.clock, screens, scene.alignment,
-                            [](dock::PanelArtwork& a) { return std::make_unique<dock::OverlayWindow>(a); }},
+                            dock::OverlayWindow::maker(scene.system.compositing)},
       std::make_unique<dock::testing::ManualLink>());
   const PresenterServices services{scene.system.system, tiles.context,   tiles.rendering,
                                    scene.defaults,      tiles.renderers, clock};

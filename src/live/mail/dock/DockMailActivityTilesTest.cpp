@@ -349,7 +349,8 @@ TEST_F(DockMailActivityTilesTest, ReadsNeverRunOnTheMainThread) {
                              d.automation, d.workspace, d.dockLayout},
                             s.motion,
                             s.wallpaper,
-                            s.readers};
+                            s.readers,
+                            s.compositing};
   const PresenterServices recording{recorded, nativeTiles, rendering, scene.defaults, renderers, scene.clock};
   DockMailActivityTiles engine(recording, MailArtwork::shared(), {.pollPause = 0.02, .composingPause = 0.01});
   runMail(true);
