@@ -1,7 +1,8 @@
 // A whole X11 desktop of a test program's own, for its run: a virtual X display (one of
-// :520…:529 that is free), a session bus, openbox and xcompmgr, with a home folder of its
-// own; and, per test, a real Plank or tint2 started and ended there. The program's main
-// starts it before the application object connects to the display.
+// :520…:529 that is free), a session bus, openbox and xcompmgr (which a test may stop and
+// start again), with a home folder of its own; and, per test, a real Plank or tint2
+// started and ended there. The program's main starts it before the application object
+// connects to the display.
 #pragma once
 
 #include <QProcess>
