@@ -110,8 +110,9 @@ TEST_F(LibraryRequestTest, APictureIsDecodedOffTheMainThread) {
     fetchLibraryPicture(
         network_, QUrl(server_.origin() + path), &receiver, [&shown](const QImage& image) { shown = image; },
         &decoders);
-    // The reply goes once its answer was handled.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return network_.findChildren<QNetworkReply*>().isEmpty(); }, 20000));
+    // The reply goes once its answer was handled; the bound is the request's own time-out.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return network_.findChildren<QNetworkReply*>().isEmpty(); },
+                                static_cast<int>(kLibraryTimeout.count())));
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(shown.has_value());
     held.release();
