@@ -29,7 +29,9 @@ void EditorShare::setSharedCreation(std::optional<sharing::SharedIconCreation> c
 
 void EditorShare::follow(PreviewStage& stage, const ModelStage& model, const BadgeStage& badge) {
   connect(&stage, &PreviewStage::shareRequested, this, [this, &stage, &model, &badge] {
-    setSharedCreation(sharing::SharedIconCreation(renderers_, model.shareSubject(stage.darkPreview(), badge.badge())));
+    sharing::SnapshotSubject subject = model.shareSubject(stage.darkPreview(), badge.badge());
+    subject.preferences = sharing::snapshotPreferences(renderers_, subject.profile);
+    setSharedCreation(sharing::SharedIconCreation(renderers_, subject));
   });
 }
 

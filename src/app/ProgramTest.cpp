@@ -101,6 +101,27 @@ TEST_F(ProgramTest, TermAndInterruptQuitWithStatusZero) {
   }
 }
 
+// A quit signal that comes before the program can take it, however early, waits for the
+// quit path. Sent before the program's first instruction and held back until then, it
+// stands for one that arrives at any moment of the start.
+TEST_F(ProgramTest, AQuitSignalAtTheFirstInstructionQuitsWithStatusZero) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setChildProcessModifier([signal] {
+      sigset_t held;
+      sigemptyset(&held);
+      sigaddset(&held, signal);
+      ::sigprocmask(SIG_BLOCK, &held, nullptr);
+      ::raise(signal);
+    });
+    program.start(KD_PROGRAM, {});
+    expectCleanExit(program);
+  }
+}
+
 // The program runs on the real store, in the data folder of the user's XDG places: a
 // first start leaves only the empty live-icon list there.
 TEST_F(ProgramTest, AFirstStartWritesOnlyTheEmptyLiveIconListIntoTheDataFolder) {

@@ -97,10 +97,9 @@ sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
     return image;
   };
   r.mailHighlight = [](const QImage& image, double amount) { return MailArtwork::shared().highlight(image, amount); };
-  const platform::System* system = &parts.system;
-  r.compassFrame = [own, system](const sharing::CompassFrameInput& input) {
+  r.compassFrame = [own](const sharing::CompassFrameInput& input) {
     safari::SafariCompassView view(
-        {.reduceMotion = [system] { return system->desktop.motion.reduceMotion(); }, .waterFrame = own->waterFrame});
+        {.reduceMotion = [reduce = input.reduceMotion] { return reduce; }, .waterFrame = own->waterFrame});
     SafariNeedleMotion motion;
     motion.setLoading(input.loading, 0);
     if (input.loadingStopped) motion.setLoading(false, *input.loadingStopped);
@@ -145,6 +144,7 @@ sharing::SnapshotRenderers shareRenderers(const ShareRendererParts& parts) {
     return cells;
   };
   r.finderBackground = [](const LocalApp& app) { return LocalAppArtwork(app).finderBackground(); };
+  const platform::System* system = &parts.system;
   r.productIcon = [system](Product product) { return productBase(product, system->installedApps, system->places); };
   const ProductOriginals* originals = &parts.originals;
   r.assistantApp = [system, originals](const LiveProfile& profile) -> std::optional<LocalApp> {

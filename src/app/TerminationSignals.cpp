@@ -3,6 +3,7 @@
 #include <QMetaMethod>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -28,13 +29,23 @@ void onSignal(int signal) {
 
 bool TerminationSignals::catchEarly() noexcept {
   if (pipeFds[0] >= 0) return true;
-  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
-  return true;
+  // Held back first: making the pipe and installing the handlers takes a moment (longer
+  // under the sanitizers), in which a signal would end the process.
+  sigset_t quit;
+  sigemptyset(&quit);
+  for (int signal : kSignals) sigaddset(&quit, signal);
+  ::pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  const bool piped = ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) == 0;
+  if (piped) {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+  }
+  // A signal held back meanwhile now reaches its handler, or ends the process as before.
+  ::pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+  return piped;
 }
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {

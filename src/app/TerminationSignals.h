@@ -14,8 +14,8 @@ class TerminationSignals : public QObject {
   Q_OBJECT
  public:
   // Installs the handlers before there is an application to notify: from the first
-  // line of main, a signal waits in the pipe instead of ending the process. False when
-  // the pipe cannot be made; doing it again does nothing.
+  // line of main, a signal (one already waiting included) waits in the pipe instead of
+  // ending the process. False when the pipe cannot be made; doing it again does nothing.
   static bool catchEarly() noexcept;
 
   // Installs the handlers if that was not done; throws std::runtime_error when the

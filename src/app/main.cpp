@@ -19,6 +19,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  kd::TerminationSignals::catchEarly();
   // The finishes are drawn by a pool of threads. With an arena of its own per thread, each
   // thread's share of the frames freed after the busiest moment stays resident (some 20 MB
   // at rest with ten apps); two arenas hold it to one working set at no measured cost.
@@ -28,7 +29,6 @@ int main(int argc, char** argv) {
   // after the first was freed; after a session, the frames drawn at rest spread over the
   // holes they left and kept some 30 MB of freed memory resident.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  kd::TerminationSignals::catchEarly();
   // Before Qt or GLib reads the runtime folder's variable.
   kd::platform::settleUserTemporaryFolder();
   using namespace std::chrono_literals;

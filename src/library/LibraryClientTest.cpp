@@ -1,11 +1,15 @@
 // The service client against a loopback https server, and the catalogues' records.
+#include "artwork/import/ImportTestFiles.h"
 #include "library/LibraryEndpoints.h"
 #include "library/LibraryIcon.h"
+#include "library/LibraryPicture.h"
 #include "library/LibraryTesting.h"
 #include "testing/TestFolder.h"
 
 #include <QFile>
 #include <QNetworkReply>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace kd {
 namespace {
@@ -86,6 +90,34 @@ TEST_F(LibraryRequestTest, ABodyPastTheCapFailsAndACancelledRequestReportsNothin
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_.requested("/catalog"); }, 20000));
   cancelLibraryRequest(reply);
   EXPECT_TRUE(waitFor(answer).cancelled);
+}
+
+// A downloaded picture is decoded on the pool, never in the answer's handler on the main
+// thread: while the pool's one thread is held, the answer is in and no picture has come.
+TEST_F(LibraryRequestTest, APictureIsDecodedOffTheMainThread) {
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(0xff2244aa);
+  server_.route("/set.png", {.body = testing::encoded(picture, "png")});
+  server_.route("/broken.png", {.body = "not a picture"});
+  QThreadPool decoders;
+  decoders.setMaxThreadCount(1);
+  for (const auto& [path, size] : {std::pair{"/set.png", QSize(40, 30)}, std::pair{"/broken.png", QSize(0, 0)}}) {
+    SCOPED_TRACE(path);
+    QSemaphore held;
+    decoders.start([&held] { held.tryAcquire(1, 20000); });
+    QObject receiver;
+    std::optional<QImage> shown;
+    fetchLibraryPicture(
+        network_, QUrl(server_.origin() + path), &receiver, [&shown](const QImage& image) { shown = image; },
+        &decoders);
+    // The reply goes once its answer was handled; the bound is the request's own time-out.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return network_.findChildren<QNetworkReply*>().isEmpty(); },
+                                static_cast<int>(kLibraryTimeout.count())));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(shown.has_value());
+    held.release();
+    EXPECT_EQ(waitFor(shown).size(), size);
+  }
 }
 
 TEST(LibraryHost, OnlyAnHttpsHostWithNothingAfterItIsABaseAddress) {

@@ -1,5 +1,7 @@
 #include "platform/IioMotionReports.h"
 
+#include "platform/RunOnPool.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace kd::platform {
 namespace {
@@ -36,9 +39,26 @@ void put(std::array<std::uint8_t, 22>& report, std::size_t offset, double g) {
   for (std::size_t i = 0; i < 4; ++i) report[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
+struct Report {
+  int result = -1;
+  std::array<std::uint8_t, 22> bytes{};
+};
+
+// One reading of the device's two accelerations, in g by `scale`.
+Report readDevice(const QString& folder, std::optional<double> scale) {
+  const std::optional<double> x = readNumber(folder + "/in_accel_x_raw");
+  const std::optional<double> z = readNumber(folder + "/in_accel_z_raw");
+  Report report;
+  if (!x || !z || !scale) return report;
+  put(report.bytes, 6, *x * *scale / kStandardGravity);
+  put(report.bytes, 14, *z * *scale / kStandardGravity);
+  report.result = 0;
+  return report;
+}
+
 }  // namespace
 
-IioMotionReports::IioMotionReports(std::string root) : root_(std::move(root)) {
+IioMotionReports::IioMotionReports(std::string root, QThreadPool& readers) : root_(std::move(root)), readers_(readers) {
   timer_.setInterval(32);
   connect(&timer_, &QTimer::timeout, this, &IioMotionReports::poll);
 }
@@ -50,7 +70,9 @@ MotionOpen IioMotionReports::open(Receive receive) {
     const QString folder = devices.filePath(name);
     if (!isAccelerometer(folder)) continue;
     device_ = folder.toStdString();
+    scale_ = readNumber(folder + "/in_accel_scale");
     receive_ = std::move(receive);
+    ++opening_;
     timer_.start();
     return {MotionOpen::Outcome::opened};
   }
@@ -61,22 +83,18 @@ void IioMotionReports::close() {
   timer_.stop();
   receive_ = nullptr;
   device_.clear();
+  scale_.reset();
 }
 
 void IioMotionReports::poll() {
-  if (!receive_) return;
-  const QString folder = QString::fromStdString(device_) + "/";
-  const std::optional<double> x = readNumber(folder + "in_accel_x_raw");
-  const std::optional<double> z = readNumber(folder + "in_accel_z_raw");
-  const std::optional<double> scale = readNumber(folder + "in_accel_scale");
-  std::array<std::uint8_t, 22> report{};
-  if (!x || !z || !scale) {
-    receive_(-1, report);
-    return;
-  }
-  put(report, 6, *x * *scale / kStandardGravity);
-  put(report, 14, *z * *scale / kStandardGravity);
-  receive_(0, report);
+  if (!receive_ || reading_) return;
+  reading_ = true;
+  runOnPool(
+      readers_, this, [folder = QString::fromStdString(device_), scale = scale_] { return readDevice(folder, scale); },
+      [this, opening = opening_](const Report& report) {
+        reading_ = false;
+        if (opening == opening_ && receive_) receive_(report.result, report.bytes);
+      });
 }
 
 }  // namespace kd::platform

@@ -4,6 +4,7 @@
 #include "json/FileError.h"
 #include "json/FileIO.h"
 #include "json/JsonFile.h"
+#include "platform/MainThread.h"
 
 #include <QLoggingCategory>
 #include <boost/json/value.hpp>
@@ -99,6 +100,7 @@ UserDefaults::~UserDefaults() = default;
 
 template <class T>
 T UserDefaults::get(const DefaultsKey<T>& key) const {
+  KD_ASSERT_MAIN_THREAD();
   if (const auto* stored = store_->values.if_contains(key.name)) {
     if (std::optional<T> value = fromJson<T>(*stored)) return *value;
   }
@@ -107,6 +109,7 @@ T UserDefaults::get(const DefaultsKey<T>& key) const {
 
 template <class T>
 void UserDefaults::set(const DefaultsKey<T>& key, const T& value, Write write) {
+  KD_ASSERT_MAIN_THREAD();
   boost::json::value j = toJson(value);
   if (const auto reason = unwritable(key.name, j)) {
     qCCritical(lcDefaults).noquote() << "Refusing to store the preference" << keyText(key.name) << "("
@@ -120,9 +123,13 @@ void UserDefaults::set(const DefaultsKey<T>& key, const T& value, Write write) {
   emit changed(keyText(key.name));
 }
 
-bool UserDefaults::contains(std::string_view name) const { return store_->values.contains(name); }
+bool UserDefaults::contains(std::string_view name) const {
+  KD_ASSERT_MAIN_THREAD();
+  return store_->values.contains(name);
+}
 
 void UserDefaults::remove(std::string_view name) {
+  KD_ASSERT_MAIN_THREAD();
   if (store_->values.erase(name) == 0) return;
   save();
   emit changed(keyText(name));

@@ -6,6 +6,7 @@
 //   defaults.get(kHideDockIcon);
 //
 // Registered defaults live only in memory; the file holds what the user changed.
+// Main thread only, having no lock: work on another thread is handed what it reads.
 #pragma once
 
 #include <QByteArray>

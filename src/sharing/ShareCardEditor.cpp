@@ -68,7 +68,11 @@ void ShareCardEditor::snapshot() {
   for (const bool profiles : {true, false}) {
     for (const CollectionSubject& subject : subjects) {
       if (subject.profile.has_value() != profiles || subject.base.isNull()) continue;
-      SnapshotSubject each{.app = subject.app, .profile = subject.profile, .base = subject.base, .dark = true};
+      SnapshotSubject each{.app = subject.app,
+                           .profile = subject.profile,
+                           .base = subject.base,
+                           .dark = true,
+                           .preferences = snapshotPreferences(renderers_, subject.profile)};
       if (profiles) {
         each.used = examples_ ? std::optional(1 + 98 * draw_()) : subject.reading;
         each.countdown = subject.countdown;

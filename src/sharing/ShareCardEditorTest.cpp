@@ -1,6 +1,8 @@
 #include "sharing/ShareCardEditor.h"
 
+#include "live/ai/product/ThinkingPulse.h"
 #include "testing/EventLoopWatchdog.h"
+#include "testing/TestFolder.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -214,6 +216,32 @@ TEST(ShareCardEditorTest, TogglesCombineTheCardOnTheSnapshotThreadLatestSelectio
   const QImage still = collection.editor.card()->frame(std::nullopt, 1024);
   EXPECT_EQ(still.pixelColor(512, 512), QColor(Qt::red));
   EXPECT_EQ(still.pixelColor(100, 512), QColor(Qt::red));
+}
+
+// The thinking-pulse switch is read when the snapshot is asked for, on the window's
+// thread, which writes it: flipped while the snapshot thread is still busy, it does not
+// reach that snapshot.
+TEST(ShareCardEditorTest, ASnapshotFollowsTheSwitchesAsTheyWereWhenItWasAsked) {
+  testing::TestFolder folder;
+  UserDefaults defaults(folder.file("defaults.json"));
+  defaults.set(kAnimateClaude, false);
+  CollectionSubject claude = profile("Claude");
+  claude.profile->product = Product::claude;
+  SnapshotRenderers renderers;
+  renderers.defaults = &defaults;
+  ShareCardEditor editor({.ids = [&claude] { return std::vector<QUuid>{claude.id}; },
+                          .subjects = [&claude] { return std::vector<CollectionSubject>{claude}; }},
+                         renderers);
+
+  QSemaphore busy;
+  snapshotThread().start([&busy] { busy.tryAcquire(1, 20000); });
+  editor.appear();
+  defaults.set(kAnimateClaude, true);
+  busy.release();
+  ASSERT_TRUE(QTest::qWaitFor([&editor] { return !editor.preparing(); }, 20000));
+  snapshotThread().waitForDone();
+  ASSERT_EQ(editor.icons().size(), 1u);
+  EXPECT_FALSE(editor.icons()[0].creation.hasMotion());
 }
 
 // Snapshots whose artwork waits for the test's word, so a test decides when each is made.

@@ -87,14 +87,14 @@ CreationFrames mailFrames(const SnapshotRenderers& r, const LocalApp& app, const
   };
 }
 
-CreationFrames compassFrames(const SnapshotRenderers& r, const LocalApp& app, const QImage& still) {
+CreationFrames compassFrames(const SnapshotRenderers& r, const LocalApp& app, const QImage& still, bool reduceMotion) {
   const SafariCompass compass = *app.safariCompass;
-  return [r, finish = liveFinishOf(r), app, compass, still](std::optional<double> t, int side) {
+  return [r, finish = liveFinishOf(r), app, compass, still, reduceMotion](std::optional<double> t, int side) {
     QImage raw;
     if (!t) {
       raw = r.renderers->live.compassStill ? r.renderers->live.compassStill(compass) : QImage();
     } else if (r.compassFrame) {
-      CompassFrameInput input{.compass = compass, .time = *t};
+      CompassFrameInput input{.compass = compass, .reduceMotion = reduceMotion, .time = *t};
       if (compass.spin) {
         input.loading = true;
         if (*t > 1.5) input.loadingStopped = 1.5;
@@ -254,7 +254,7 @@ void generalScene(SharedIconCreation& creation, const SnapshotRenderers& r, cons
   }
   if (!s.app && s.profile) {
     const Product product = s.profile->product;
-    scene->thinking = product == Product::chat || !r.defaults || r.defaults->get(thinkingPulseKey(product));
+    scene->thinking = product == Product::chat || s.preferences.thinkingPulse;
     scene->water = s.used && style.usesWater();
     scene->fillEdge = style.fillEdge.value_or(false) && s.used && *s.used > 0 && *s.used < 100;
   }
@@ -271,6 +271,11 @@ void generalScene(SharedIconCreation& creation, const SnapshotRenderers& r, cons
 
 }  // namespace
 
+SnapshotPreferences snapshotPreferences(const SnapshotRenderers& r, const std::optional<LiveProfile>& profile) {
+  return {.reduceMotion = r.motion != nullptr && r.motion->reduceMotion(),
+          .thinkingPulse = !profile || !r.defaults || r.defaults->get(thinkingPulseKey(profile->product))};
+}
+
 bool badgeMoves(const EditorBadgeState& badge) {
   return badge.count > 0 && badge.heat > 0 && badge.effect != BadgeEffect::off && badge.effect != BadgeEffect::glow &&
          badge.effect != BadgeEffect::wax;
@@ -282,7 +287,7 @@ SharedIconCreation::SharedIconCreation(const SnapshotRenderers& r, const Snapsho
   name = s.app ? s.app->name() : s.profile ? s.profile->name : "Icon";
   if (s.app) original = QImage::fromData(s.app->original);
   if (original.isNull() && s.profile && r.productIcon) original = r.productIcon(s.profile->product);
-  const bool reduceMotion = r.motion != nullptr && r.motion->reduceMotion();
+  const bool reduceMotion = s.preferences.reduceMotion;
 
   if (s.app && s.app->showsOriginal.value_or(false) && !original.isNull()) {
     frame = [image = original](std::optional<double>, int) { return image; };
@@ -303,7 +308,7 @@ SharedIconCreation::SharedIconCreation(const SnapshotRenderers& r, const Snapsho
   if (s.app && s.app->safariCompass &&
       (s.app->safariCompass->spin || s.app->safariCompass->download != SafariCompass::Download::off)) {
     artworkMoves = true;
-    frame = compassFrames(r, *s.app, stillOf(r, s, style));
+    frame = compassFrames(r, *s.app, stillOf(r, s, style), reduceMotion);
     return;
   }
   if (s.app && s.app->livePlayer() && r.playback) {

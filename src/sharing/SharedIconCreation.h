@@ -31,7 +31,13 @@ struct SnapshotSubject {
   std::optional<WeeklyCountdown> countdown;
   bool dark = false;
   EditorBadgeState badge;
+  SnapshotPreferences preferences;
 };
+
+// The preferences a snapshot of `profile`'s icon (none: an app's) follows, read now from
+// `renderers`' sources. On the GUI thread, which writes them: a snapshot made elsewhere
+// is handed them in its subject.
+SnapshotPreferences snapshotPreferences(const SnapshotRenderers& renderers, const std::optional<LiveProfile>& profile);
 
 // The icon at `time` seconds into the clip (nothing: the still) at `side` pixels.
 using CreationFrames = std::function<QImage(std::optional<double> time, int side)>;

@@ -325,7 +325,8 @@ TEST(SharedIconCreationTest, AnAIIconThinksOrFillsWithThePulse) {
   StandIns standIns;
   SnapshotRenderers renderers = standIns.renderers();
   renderers.defaults = &defaults;
-  const SharedIconCreation thinking(renderers, {.profile = chat, .base = tagged("base")});
+  const SharedIconCreation thinking(
+      renderers, {.profile = chat, .base = tagged("base"), .preferences = snapshotPreferences(renderers, chat)});
   EXPECT_EQ(thinking.name, "Chat");
   EXPECT_TRUE(thinking.artworkMoves);
   EXPECT_EQ(thinking.frame(1.0, 64).text("frame"), "2");  // ⌊30⌋ mod 7
@@ -335,7 +336,9 @@ TEST(SharedIconCreationTest, AnAIIconThinksOrFillsWithThePulse) {
   Style fill;
   fill.fillEdge = true;
   const LiveProfile claude{.product = Product::claude, .name = "Claude", .style = fill};
-  const SharedIconCreation filling(renderers, {.profile = claude, .base = tagged("base"), .used = 50});
+  const SharedIconCreation filling(
+      renderers,
+      {.profile = claude, .base = tagged("base"), .used = 50, .preferences = snapshotPreferences(renderers, claude)});
   standIns.stills.clear();
   filling.frame(1.5, 200);
   ASSERT_EQ(standIns.stills.size(), 1u);
@@ -383,7 +386,9 @@ TEST(SharedIconCreationTest, MotionCountsMovingArtworkAndAnimatedBadges) {
     standIns.motion.reduce = c.reduceMotion;
     SnapshotRenderers renderers = standIns.renderers();
     renderers.defaults = &defaults;
-    EXPECT_EQ(SharedIconCreation(renderers, c.subject).hasMotion(), c.moves);
+    SnapshotSubject subject = c.subject;
+    subject.preferences = snapshotPreferences(renderers, subject.profile);
+    EXPECT_EQ(SharedIconCreation(renderers, subject).hasMotion(), c.moves);
   }
 }
 

@@ -62,6 +62,7 @@ struct MailFrameInput {
 // The Safari compass at `time` seconds: loading from 0, and until `loadingStopped` when set.
 struct CompassFrameInput {
   SafariCompass compass;
+  bool reduceMotion = false;
   bool loading = false;
   std::optional<double> progress;
   double time = 0;
@@ -102,6 +103,13 @@ struct SharedPlayback {
   bool moves = false;
 };
 
+// The preferences a snapshot follows, read on the GUI thread when it is asked for.
+struct SnapshotPreferences {
+  bool reduceMotion = false;
+  // An AI profile's thinking-pulse switch.
+  bool thinkingPulse = true;
+};
+
 struct SnapshotRenderers {
   // The still rasteriser, the shaders' and decorations' slots, the live artwork at rest
   // (compass still, Messages bubbles, Finder face, Chrome orb).
@@ -129,7 +137,8 @@ struct SnapshotRenderers {
   // The app record an AI profile is finished as.
   std::function<std::optional<LocalApp>(const LiveProfile& profile)> assistantApp;
 
-  // Read when a snapshot is made: Reduce Motion, and the thinking-pulse switches.
+  // Where Reduce Motion and the thinking-pulse switches are read, on the GUI thread only
+  // (snapshotPreferences): a snapshot is handed what it follows of them.
   const platform::MotionPreferences* motion = nullptr;
   const UserDefaults* defaults = nullptr;
 };

@@ -146,8 +146,20 @@ void LoopbackServer::respond(QSslSocket* socket, const Answer& answer) {
   }
   if (!typed) head += "Content-Type: text/html\r\n";
   head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
-  socket->write(head + answer.body);
-  socket->disconnectFromHost();
+  if (answer.trickle.count() <= 0) {
+    socket->write(head + answer.body);
+    socket->disconnectFromHost();
+    return;
+  }
+  socket->write(head);
+  auto* bytes = new QTimer(socket);
+  bytes->start(answer.trickle);
+  QObject::connect(bytes, &QTimer::timeout, socket, [socket, bytes, body = answer.body, sent = qsizetype{0}]() mutable {
+    if (sent < body.size()) socket->write(body.mid(sent++, 1));
+    if (sent < body.size()) return;
+    bytes->stop();
+    socket->disconnectFromHost();
+  });
 }
 
 }  // namespace kd::testing

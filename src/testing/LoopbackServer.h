@@ -29,6 +29,9 @@ class LoopbackServer {
     std::chrono::milliseconds delay{0};
     // The request is never answered and the connection is left open.
     bool silent = false;
+    // The body is sent a byte at a time, this long apart: an answer that never stalls
+    // and never ends in time.
+    std::chrono::milliseconds trickle{0};
   };
 
   struct Request {

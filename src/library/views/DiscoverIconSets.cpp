@@ -1,24 +1,18 @@
 #include "library/views/DiscoverIconSets.h"
 
 #include "artwork/controls/SegmentedPicker.h"
-#include "artwork/import/ImportedImage.h"
-#include "library/LibraryRequest.h"
+#include "library/LibraryPicture.h"
 #include "platform/PlaceholderHost.h"
-#include "platform/network/OutsideRequest.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -29,14 +23,6 @@ namespace kd {
 namespace {
 
 constexpr double kCardAspect = 1.65;
-
-QImage decoded(const QByteArray& bytes) {
-  QByteArray data = bytes;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  return readImportedImage(reader).image;
-}
 
 // `image` scaled to cover `size`, placed by `align` inside `area`.
 void drawCovering(QPainter& painter, const QImage& image, const QRectF& area, QSizeF size, Qt::Alignment align) {
@@ -84,14 +70,11 @@ void FeaturedSetCard::showEvent(QShowEvent* event) {
 }
 
 void FeaturedSetCard::fetch(const QUrl& url, int slot) {
-  QPointer self(this);
-  platform::outsideRequest(network_, QNetworkRequest(url), kMaxImportedFileBytes, kLibraryTimeout,
-                           [self, slot](const platform::OutsideAnswer& answer) {
-                             // A picture that cannot be had leaves the card's gradient.
-                             if (!self || !answer.ok()) return;
-                             self->pictures_[slot] = decoded(answer.body);
-                             self->update();
-                           });
+  // A picture that cannot be had leaves the card's gradient.
+  fetchLibraryPicture(network_, url, this, [this, slot](const QImage& picture) {
+    pictures_[slot] = picture;
+    update();
+  });
 }
 
 void FeaturedSetCard::paintEvent(QPaintEvent*) {

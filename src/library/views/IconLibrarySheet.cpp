@@ -4,27 +4,23 @@
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/SegmentedPicker.h"
 #include "artwork/import/ImportedImage.h"
-#include "library/LibraryRequest.h"
+#include "library/LibraryPicture.h"
 #include "library/views/DiscoverIconSets.h"
 #include "library/views/GridCellDelegate.h"
 #include "library/views/MacIconPreview.h"
 #include "library/views/PersonalIconsView.h"
-#include "platform/network/OutsideRequest.h"
 
 #include <QAbstractListModel>
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -74,13 +70,6 @@ class LibraryIconModel : public QAbstractListModel {
   // A built-in icon's file, in the resources or on disk.
   static QString filePath(const QUrl& url) { return url.scheme() == "qrc" ? ":" + url.path() : url.toLocalFile(); }
 
-  static QImage decode(QByteArray bytes) {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readImportedImage(reader).image;
-  }
-
   static QPixmap fitted(const QImage& image) {
     QPixmap picture(kThumbnail, kThumbnail);
     picture.fill(Qt::transparent);
@@ -103,7 +92,7 @@ class LibraryIconModel : public QAbstractListModel {
     QImage image;
     if (icon.bundled()) {
       QFile file(filePath(icon.url(true, {}, state_.libraryFolder())));
-      if (file.open(QIODevice::ReadOnly)) image = decode(file.read(kMaxImportedFileBytes));
+      if (file.open(QIODevice::ReadOnly)) image = decodedPicture(file.read(kMaxImportedFileBytes));
     }
     if (image.isNull()) fetch(icon);
     pictures_.insert(key, fitted(image));
@@ -126,13 +115,10 @@ class LibraryIconModel : public QAbstractListModel {
     };
     if (address.scheme() == "qrc" || address.isLocalFile()) {
       QFile file(filePath(address));
-      if (file.open(QIODevice::ReadOnly)) show(decode(file.read(kMaxImportedFileBytes)));
+      if (file.open(QIODevice::ReadOnly)) show(decodedPicture(file.read(kMaxImportedFileBytes)));
       return;
     }
-    platform::outsideRequest(network_, QNetworkRequest(address), kMaxImportedFileBytes, kLibraryTimeout,
-                             [show](const platform::OutsideAnswer& answer) {
-                               if (answer.ok()) show(decode(answer.body));
-                             });
+    fetchLibraryPicture(network_, address, const_cast<LibraryIconModel*>(this), show);
   }
 
   const IconLibraryBrowser& state_;

@@ -3,6 +3,7 @@
 #include "platform/desktop/PrimaryScreenOrigin.h"
 
 #include "platform/Paths.h"
+#include "platform/ReaderPools.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -36,7 +37,7 @@ LinuxSystem::LinuxSystem(ReaderPools& readers, const SystemPlaces& places)
       filePanels_(applicationFolders(places), &installedApps_),
       desktop_(clock_),
       dockWindow_(desktop_),
-      motion_(places.root),
+      motion_(places.root, readers.blockingReaders()),
       wallpaper_(QDBusConnection::sessionBus()),
       system_{places,  installedApps_, appearance_, wake_,       filePanels_, clock_, desktopServices(desktop_),
               motion_, wallpaper_,     readers,     compositing_} {

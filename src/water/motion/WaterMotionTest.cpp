@@ -1,9 +1,16 @@
 #include "water/motion/WaterMotion.h"
 
 #include "platform/IioMotionReports.h"
+#include "platform/ReaderPools.h"
+#include "testing/PlantedFifo.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -99,11 +106,19 @@ TEST(WaterMotion, StatusTexts) {
   EXPECT_EQ(motion.start(), "Sensor open");
 }
 
+// One reading of the sensor, on the pool, and its report delivered here.
+void pollOnce(platform::IioMotionReports& iio, platform::ReaderPools& readers) {
+  iio.poll();
+  readers.blockingReaders().waitForDone();
+  QCoreApplication::sendPostedEvents();
+}
+
 // An IIO accelerometer under the system layer's root, read through the same rule.
 TEST(WaterMotion, ReadsAnIioAccelerometer) {
   testing::TestFolder root;
   platform::ManualClock clock;
-  platform::IioMotionReports none(root.path());
+  platform::ReaderPools readers;
+  platform::IioMotionReports none(root.path(), readers.blockingReaders());
   EXPECT_EQ(WaterMotion(none, clock).start(), "No sensor found");
 
   const std::string device = "sys/bus/iio/devices/iio:device1/";
@@ -111,23 +126,51 @@ TEST(WaterMotion, ReadsAnIioAccelerometer) {
   root.write(device + "in_accel_scale", "0.009806650\n");             // 1/1000 g per unit
   root.write(device + "in_accel_x_raw", "250\n");
   root.write(device + "in_accel_z_raw", "-1000\n");
-  platform::IioMotionReports iio(root.path());
+  platform::IioMotionReports iio(root.path(), readers.blockingReaders());
   WaterMotion motion(iio, clock);
   EXPECT_EQ(motion.start(), "Sensor open; waiting for motion data");
   EXPECT_TRUE(std::isnan(motion.roll()));
-  iio.poll();
+  pollOnce(iio, readers);
   EXPECT_NEAR(motion.roll(), 0.25, 1e-4);
 
   root.write(device + "in_accel_x_raw", "100\n");  // 0.1 g by 0.1 g: too weak
   root.write(device + "in_accel_z_raw", "100\n");
-  iio.poll();
+  pollOnce(iio, readers);
   EXPECT_NEAR(motion.roll(), 0.25, 1e-4);
   root.write(device + "in_accel_x_raw", "not a number\n");
-  iio.poll();
+  pollOnce(iio, readers);
   EXPECT_NEAR(motion.roll(), 0.25, 1e-4) << "an unreadable value changes nothing";
   motion.stop();
-  iio.poll();
+  pollOnce(iio, readers);
   EXPECT_TRUE(std::isnan(motion.roll()));
+}
+
+// The device is read off the main thread: a reading that waits (a FIFO no one writes yet)
+// leaves poll() at once. Its scale is read once, when the sensor opens: a later one, which
+// would make the tilt too weak to count, is not read.
+TEST(WaterMotion, ReadsTheAccelerometerOffTheMainThreadAndItsScaleOnce) {
+  testing::TestFolder root;
+  const std::string device = "sys/bus/iio/devices/iio:device0/";
+  root.write(device + "in_accel_scale", "0.009806650\n");
+  root.write(device + "in_accel_z_raw", "-1000\n");
+  const std::string x = root.file(device + "in_accel_x_raw");
+  testing::PlantedFifo fifo(x);
+  platform::ManualClock clock;
+  platform::ReaderPools readers;
+  platform::IioMotionReports iio(root.path(), readers.blockingReaders());
+  WaterMotion motion(iio, clock);
+  ASSERT_EQ(motion.start(), "Sensor open; waiting for motion data");
+  root.write(device + "in_accel_scale", "0.000009806650\n");
+
+  iio.poll();
+  EXPECT_FALSE(fifo.blockedAReader()) << "poll() waited for the device";
+  int writer = -1;
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return (writer = ::open(x.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 20000));
+  EXPECT_EQ(::write(writer, "250\n", 4), 4);
+  ::close(writer);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !std::isnan(motion.roll()); }, 20000));
+  EXPECT_NEAR(motion.roll(), 0.25, 1e-4);
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ void UsageConnectWindow::showSignIn() {
 void UsageConnectWindow::openUsage() { dashboard_.loadDashboard(); }
 
 void UsageConnectWindow::guide() {
-  if (dashboard_.generation() != generation_) return;
+  // A signed-out dashboard has no page.
+  if (dashboard_.generation() != generation_ || !dashboard_.page()) return;
   const QUrl url = dashboard_.page()->url();
   if (dashboard_.loading() || url.isEmpty()) return;
   QPointer<UsageConnectWindow> self(this);

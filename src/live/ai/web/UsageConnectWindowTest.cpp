@@ -58,7 +58,7 @@ class UsageConnectWindowTest : public testing::DashboardTest {
 };
 
 TEST_F(UsageConnectWindowTest, OneWindowFollowsThePageAndConnectsForTheNewestCaller) {
-  WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
+  WebUsageDashboard& dashboard = dashboards().dashboard(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude Work");
   EXPECT_EQ(window.windowTitle(), "Connect usage");
   EXPECT_EQ(window.size(), QSize(900, 680));
@@ -91,7 +91,7 @@ TEST_F(UsageConnectWindowTest, OneWindowFollowsThePageAndConnectsForTheNewestCal
 TEST_F(UsageConnectWindowTest, CursorsHeaderNamesItsMeterWithTheRoundedPercentage) {
   serve("/dashboard/spending",
         linesPage({"Usage limits reset on Dec 20 (2 days left)", "Cursor Models", "37.5% used"}));
-  WebUsageDashboard& dashboard = dashboards().session(profile_, Product::cursor);
+  WebUsageDashboard& dashboard = dashboards().dashboard(profile_, Product::cursor);
   UsageConnectWindow& window = open(dashboard, "Cursor");
   EXPECT_EQ(window.openButton().text(), "Open Spending");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));
@@ -103,7 +103,7 @@ TEST_F(UsageConnectWindowTest, ASignInThatLandsOnANewChatIsTakenToTheUsagePageOn
   server_->route("/settings/usage",
                  {302, {}, {qMakePair(QByteArray("Location"), QByteArray("https://claude.ai/new"))}});
   serve("/new", linesPage({"How can I help you today?"}));
-  WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
+  WebUsageDashboard& dashboard = dashboards().dashboard(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude");
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return requestsFor("/settings/usage") == 2 && !dashboard.loading(); }, kConnectWaitMs));
@@ -129,7 +129,7 @@ TEST_F(UsageConnectWindowTest, AConfirmationWithoutValidFiguresSaysWhyAndConnect
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     serve("/settings/usage", test.page);
-    WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
+    WebUsageDashboard& dashboard = dashboards().dashboard(profile_, Product::claude);
     UsageConnectWindow& window = open(dashboard, "Claude");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.instruction().text() == test.instruction; }, kConnectWaitMs));
     window.confirmAccount();
@@ -143,7 +143,7 @@ TEST_F(UsageConnectWindowTest, AConfirmationWithoutValidFiguresSaysWhyAndConnect
 }
 
 TEST_F(UsageConnectWindowTest, ClosingTheWindowDropsAConfirmationUnderWay) {
-  WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
+  WebUsageDashboard& dashboard = dashboards().dashboard(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));
   window.confirmAccount();
@@ -186,7 +186,7 @@ TEST_F(UsageConnectWindowTest, Screenshot) {
         "<html><body style='font-family:sans-serif;margin:24px'><h2>Usage</h2>"
         "<div>Current session</div><div>12% used</div><div>Resets in 3 hr</div>"
         "<div>This week</div><div>40% used</div><div>Resets in 2 days</div></body></html>");
-  WebUsageDashboard& dashboard = dashboards().session(profile_, Product::claude);
+  WebUsageDashboard& dashboard = dashboards().dashboard(profile_, Product::claude);
   UsageConnectWindow& window = open(dashboard, "Claude Work");
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.confirmButton().isEnabled(); }, kConnectWaitMs));

@@ -45,7 +45,7 @@ class WebUsageDashboardTest : public testing::DashboardTest {
   }
 
   WebUsageDashboard& connected(Product product) {
-    WebUsageDashboard& dashboard = dashboards_.session(profile_, product);
+    WebUsageDashboard& dashboard = dashboards_.dashboard(profile_, product);
     defaults_.set(DefaultsKey<bool>{dashboard.connectionKey(), false}, true);
     return dashboard;
   }
@@ -65,11 +65,11 @@ class WebUsageDashboardTest : public testing::DashboardTest {
 };
 
 TEST_F(WebUsageDashboardTest, AProfileHasOneDashboardWhateverProductAsksForIt) {
-  WebUsageDashboard& first = dashboards_.session(profile_, Product::claude);
+  WebUsageDashboard& first = dashboards_.dashboard(profile_, Product::claude);
   EXPECT_EQ(&dashboards_.session(profile_, Product::cursor), &first);
   EXPECT_EQ(first.product(), Product::claude);
   EXPECT_EQ(first.dashboard(), QUrl("https://claude.ai/settings/usage"));
-  EXPECT_EQ(dashboards_.session(other_, Product::cursor).dashboard(), QUrl("https://cursor.com/dashboard/spending"));
+  EXPECT_EQ(dashboards_.dashboard(other_, Product::cursor).dashboard(), QUrl("https://cursor.com/dashboard/spending"));
   // The sign-in is kept where only its user reads it.
   EXPECT_EQ(std::filesystem::status(first.storageFolder().toStdString()).permissions(),
             std::filesystem::perms::owner_all);
@@ -89,7 +89,7 @@ TEST_F(WebUsageDashboardTest, AReadingOfAConnectedClaudeProfileIsItsWeeklyLimit)
 }
 
 TEST_F(WebUsageDashboardTest, AReadingFailsAtOnceWithoutLoadingWhenTheUserIsNotThere) {
-  WebUsageDashboard& dashboard = dashboards_.session(profile_, Product::claude);
+  WebUsageDashboard& dashboard = dashboards_.dashboard(profile_, Product::claude);
   std::optional<UsageAnswer> read = answer(dashboard);
   ASSERT_TRUE(read);
   EXPECT_EQ(std::get<UsageFailure>(*read), UsageFailure::signedOut);
@@ -205,6 +205,39 @@ TEST_F(WebUsageDashboardTest, DisconnectingForgetsTheSignIn) {
   WebUsageDashboard& fresh = connected(Product::claude);
   ASSERT_TRUE(answer(fresh));
   EXPECT_EQ(server_->requests().back().header("Cookie"), std::nullopt);
+}
+
+// Disconnecting and connecting again at once is how a user changes accounts. The session
+// asked for meanwhile is signed out and reads nothing; the window opens once the old
+// sign-in is swept, on a fresh dashboard whose page goes without it.
+TEST_F(WebUsageDashboardTest, ConnectingWhileSigningOutWaitsForTheOldSignInToGo) {
+  serve("/settings/usage", kClaudePage, {{"Set-Cookie", "session=signed-in; Max-Age=3600; Path=/; Secure"}});
+  WebUsageDashboard& old = connected(Product::claude);
+  ASSERT_TRUE(answer(old));
+  ASSERT_TRUE(answer(old));
+  ASSERT_EQ(server_->requests().back().header("Cookie"), "session=signed-in");
+  serve("/settings/usage", kClaudePage);
+
+  bool disconnected = false;
+  dashboards_.disconnect(profile_, Product::claude, [&] { disconnected = true; });
+  UsageDashboard& meanwhile = dashboards_.session(profile_, Product::claude);
+  EXPECT_NE(&meanwhile, &old);
+  EXPECT_FALSE(meanwhile.isConnected());
+  std::optional<UsageAnswer> read;
+  meanwhile.reading([&read](const UsageAnswer& given) { read = given; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 20000));
+  EXPECT_EQ(std::get<UsageFailure>(*read), UsageFailure::signedOut);
+
+  const std::size_t before = server_->requests().size();
+  meanwhile.connect("Claude", {}, [](const Reading&) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return disconnected; }, 20000));
+  ASSERT_TRUE(dashboards_.has(profile_));
+  WebUsageDashboard& fresh = dashboards_.dashboard(profile_, Product::claude);
+  ASSERT_NE(fresh.window(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.finishedNavigations() == 1; }, 60000));
+  ASSERT_GT(server_->requests().size(), before);
+  EXPECT_EQ(server_->requests().back().header("Cookie"), std::nullopt);
+  fresh.window()->close();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -69,12 +70,6 @@ bool isNumber(const QVariant& value) {
   }
 }
 
-QNetworkRequest request(const QUrl& url, int timeoutMs, double timeScale) {
-  QNetworkRequest request(url);
-  request.setTransferTimeout(std::max(1, int(timeoutMs * timeScale)));
-  return request;
-}
-
 bool answeredOk(QNetworkReply* reply) {
   return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
 }
@@ -126,7 +121,14 @@ struct HeadReading {
 
 // The head of a song's page, which announces the oEmbed link of its album.
 void readSongPage(const QUrl& page, QNetworkAccessManager& network, QObject* context, Done done, double timeScale) {
-  QNetworkReply* reply = network.get(request(page, kPageTimeoutMs, timeScale));
+  const int timeoutMs = std::max(1, int(kPageTimeoutMs * timeScale));
+  QNetworkRequest request(page);
+  request.setTransferTimeout(timeoutMs);
+  QNetworkReply* reply = network.get(request);
+  // A page that keeps trickling in still ends with the time-out, and a look-up given up
+  // takes its request with it.
+  QTimer::singleShot(timeoutMs, reply, &QNetworkReply::abort);
+  QObject::connect(context, &QObject::destroyed, reply, &QObject::deleteLater);
   auto reading = std::make_shared<HeadReading>();
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, reading] {
     if (reading->complete) return;

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkReply>
+#include <QTest>
 
 namespace kd {
 namespace {
@@ -211,6 +213,31 @@ TEST_F(CoverLookUp, SilentCatalogueTimesOut) {
     EXPECT_GE(took.elapsed(), c.atLeastMs) << c.name;
     EXPECT_LT(took.elapsed(), 5000) << c.name;
   }
+}
+
+// A song's page that keeps trickling in, a byte every 20 ms, never stalls long enough for
+// the time-out between two reads; the look-up still ends with its time-out (here 1 s).
+TEST_F(CoverLookUp, ATricklingSongPageEndsWithTheTimeOut) {
+  server.route("/us/song/8",
+               {.body = "<html><head>" + QByteArray(10000, ' '), .trickle = std::chrono::milliseconds(20)});
+  QElapsedTimer took;
+  took.start();
+  EXPECT_EQ(lookUp("https://music.apple.com/us/song/8", 0.2), "");
+  EXPECT_LT(took.elapsed(), 5000);
+}
+
+// A look-up given up while the page is still coming takes its request with it.
+TEST_F(CoverLookUp, ALookUpGivenUpDeletesItsRequest) {
+  server.route("/us/song/8", {.silent = true});
+  auto context = std::make_unique<QObject>();
+  bool answered = false;
+  AppleMusicCatalogTrack::coverURL(QUrl("https://music.apple.com/us/song/8"), network, context.get(),
+                                   [&answered](const std::optional<QUrl>&) { answered = true; });
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requested("/us/song/8"); }, 20000));
+  ASSERT_EQ(network.findChildren<QNetworkReply*>().size(), 1);
+  context.reset();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return network.findChildren<QNetworkReply*>().isEmpty(); }, 20000));
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace
