@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kd {
@@ -303,6 +305,47 @@ struct Launch {
   qint64 pid = 0;
 };
 
+// The editor open and idle on the first app, clicked in its sidebar once the card of the
+// earned app icons is put off: first with every finish and decoration moving only while
+// pointed at and no badge effect (which the stage's sample badge plays), so nothing on
+// screen moves; then with the first app's finish on Always Animate. `appsFile` holds the
+// list of `apps` again afterwards.
+void measureOpenEditor(const QString& program, const QString& appsFile, const std::vector<LocalApp>& apps,
+                       qint64 server, const QProcessEnvironment& environment) {
+  std::vector<LocalApp> resting = apps;
+  for (LocalApp& app : resting) {
+    if (app.style.iconShader) app.style.iconShader->motion = ShaderMotion::interaction;
+    if (app.style.dressUp) app.style.dressUp->motion = ShaderMotion::interaction;
+    app.badgeOptions.reset();
+  }
+  std::vector<LocalApp> moving = resting;
+  if (moving.front().style.iconShader) moving.front().style.iconShader->motion = ShaderMotion::always;
+  const std::pair<const char*, const std::vector<LocalApp>*> runs[] = {
+      {"at rest with the editor open, nothing moving", &resting},
+      {"at rest with the editor open, with a moving finish", &moving},
+  };
+  for (const auto& [label, list] : runs) {
+    writeJsonFile(appsFile.toStdString(), *list);
+    Launch launch(program, {}, environment);
+    if (launch.pid <= 0) {
+      std::printf("%s: skipped, the program did not start\n", label);
+      continue;
+    }
+    const QString editor = windowOf(launch.pid, "Kaleidrop", false, environment);
+    for (const QPoint& at : {QPoint(891, 604), QPoint(81, 150)}) {  // "Later", the first app's row
+      run(QStringLiteral("xdotool"),
+          {"mousemove", "--window", editor, QString::number(at.x()), QString::number(at.y()), "click", "1"},
+          environment);
+      QThread::sleep(1);
+    }
+    // The pointer far from the card and the Dock, as a user reading the inspector leaves it.
+    run(QStringLiteral("xdotool"), {"mousemove", "800", "400"}, environment);
+    QThread::sleep(kSettleSeconds);
+    measure(label, launch.pid, server, environment);
+  }
+  writeJsonFile(appsFile.toStdString(), apps);
+}
+
 // Runs the last argument in a mount namespace of its own where `supplies` stands for the
 // kernel's power-supply class; the program then replaces the shell, keeping its process.
 QStringList batteryWrapper(const QString& supplies) {
@@ -416,6 +459,9 @@ int atRest() {
       std::printf("at rest: skipped, the program did not start\n");
     }
   }
+
+  measureOpenEditor(program, root.filePath("data/Metrigon/local-apps.json"), appList(applications), server.processId(),
+                    environment);
 
   if (const QString refusal = onBatteryRefusal(); !refusal.isEmpty()) {
     std::printf("at rest on battery: skipped, %s\n", qPrintable(refusal));

@@ -71,8 +71,9 @@ void addWaterPreview(PreviewRenderers& stage, ProductIcon productIcon, std::func
 
 std::function<void()> addStageFinish(PreviewRenderers& stage, const Renderers& renderers,
                                      std::function<QPointF()> pointer) {
-  // The selected app's finish as it runs, started again when the app changes or the stage
-  // outgrows the side the finish's input was made at.
+  // The selected app's finish as it runs, started again for another app or effect or a
+  // stage that outgrows the side the finish's input was made at; a step of a slider hands
+  // the running finish its new picture and settings instead.
   struct RunningFinish {
     std::optional<LocalApp> app;
     int side = 0;
@@ -89,18 +90,28 @@ std::function<void()> addStageFinish(PreviewRenderers& stage, const Renderers& r
     }
     const double canvasScale = shader->canvasScale();
     const int side = std::max(1, static_cast<int>(std::lround(iconPixels * canvasScale)));
-    if (running->app != app || side > running->side) {
+    ShaderFrameInput input{.interacting = pointer && iconFrame.contains(pointer()),
+                           .editor = false,
+                           .pointerFrame = iconFrame,
+                           .side = side};
+    const std::optional<IconShader> runningShader = running->app ? running->app->activeShader() : std::nullopt;
+    if (!runningShader || running->app->id != app.id || runningShader->effect != shader->effect ||
+        side > running->side) {
       running->app = app;
       running->side = side;
       // Run as the Dock tile's panels run it: over the composed icon, on the shader's canvas.
       running->frames = startShader(renderers, app, LocalAppArtwork(app, renderers).composedIcon(), side, canvasScale)
                             .value_or(ShaderFrames());
+    } else if (*running->app != app) {
+      LocalApp unshaded = *running->app;
+      unshaded.style.iconShader = shader;
+      // Only what lies under the finish is composed again.
+      if (unshaded != app) input.input = LocalAppArtwork(app, renderers).composedIcon();
+      if (*runningShader != *shader) input.settings = shader;
+      running->app = app;
     }
     if (!running->frames) return still();
-    const QImage frame = running->frames({.interacting = pointer && iconFrame.contains(pointer()),
-                                          .editor = false,
-                                          .pointerFrame = iconFrame,
-                                          .side = side});
+    const QImage frame = running->frames(input);
     return frame.isNull() ? still() : frame;
   };
   return [running] { *running = {}; };

@@ -44,6 +44,9 @@ struct ShaderFrameInput {
   QRectF pointerFrame;
   // The side in pixels the frame is shown at; 0: the side the frames were started at.
   int side = 0;
+  // New settings of the running effect at the same canvas scale (a slider's step); none:
+  // the ones before.
+  std::optional<IconShader> settings;
 };
 // A running shader: its current picture for a frame; null while it has none yet.
 using ShaderFrames = std::function<QImage(const ShaderFrameInput&)>;

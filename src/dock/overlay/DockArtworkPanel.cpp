@@ -93,8 +93,12 @@ void DockArtworkPanel::hide() {
 }
 
 void DockArtworkPanel::redisplay() {
-  if (isVisible()) window_->display();
+  if (!isVisible()) return;
+  lastChange_ = clock_.services().clock.mediaTime();
+  window_->display();
 }
+
+double DockArtworkPanel::passRate(double now) const { return now - lastChange_ < 1 ? refreshRate_ : 0; }
 
 bool DockArtworkPanel::isVisible() const { return window_->isShown() && !staged_; }
 

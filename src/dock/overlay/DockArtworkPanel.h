@@ -55,6 +55,10 @@ class DockArtworkPanel final : public NativeTileTarget {
 
   bool tracking() const { return tracking_; }
   double refreshRate() const { return refreshRate_; }
+  // The rate the clock's passes need for this panel at `now`: its drawing rate while its
+  // artwork changed within the last second, else none, so that still artwork is placed at
+  // the clock's resting rate.
+  double passRate(double now) const;
   PanelSurface surface() const { return surface_; }
   // The window is on screen and, for the switcher surface, not staged.
   bool isVisible() const;
@@ -165,6 +169,8 @@ class DockArtworkPanel final : public NativeTileTarget {
   std::shared_ptr<switcher::SwitcherArtwork> shortcutArtwork_;
 
   double refreshRate_ = 30;
+  // When the window last showed new artwork.
+  double lastChange_ = never;
   bool tracking_ = false;
   double lastDecorationCheck_ = never;
   double lastDraw_ = never;

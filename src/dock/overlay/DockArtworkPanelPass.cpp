@@ -182,6 +182,7 @@ void DockArtworkPanel::updateFrame(std::span<const AXElement> lists, const std::
   (*draw)(onDock);
   // The drawing step may have destroyed or hidden the panel.
   if (alive.expired() || !tracking_) return;
+  lastChange_ = now;
   window_->display();
   if (surface_ == PanelSurface::switcher && !clock_.switcherGestureLive()) {
     cancelSwitcher();

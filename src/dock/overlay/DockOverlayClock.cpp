@@ -243,7 +243,7 @@ void DockOverlayClock::update(double now) {
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     if (DockArtworkPanel* panel = panels_[i]) panel->updateFrame(lists_, switcherList);
     if (DockArtworkPanel* panel = panels_[i]; panel && panel->isVisible()) {
-      restingHz_ = std::max(restingHz_, panel->refreshRate());
+      restingHz_ = std::max(restingHz_, panel->passRate(now));
     }
   }
   if (dragTimer_.isActive()) sampleDrags();

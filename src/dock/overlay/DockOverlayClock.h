@@ -1,7 +1,8 @@
 // The one clock that drives every tracked overlay panel. It ticks with the display of
 // the screen under the pointer and runs a placement pass when one is due: on every
 // frame while something can move the Dock (the pointer near a Dock edge, the mouse
-// button down), else at the highest rate of the visible panels (12 Hz when none is),
+// button down), else at the highest rate of the visible panels whose artwork moves
+// (12 Hz when none does),
 // and then the link itself is slowed to that rate, so the program is not woken for
 // frames that could not be passes.
 // A pass reads the Dock's top-level children once for all panels; a real dock's new

@@ -134,24 +134,28 @@ TEST(DockOverlay, ASlowDockNeverHoldsUpTheMainThread) {
   EXPECT_LT(watchdog.longestStall(), 900ms);
 }
 
+// A panel whose artwork moves asks for passes at its drawing rate; one whose artwork has
+// stood still for a second is placed at the resting rate, as if none were visible.
 TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
   const struct {
     const char* name;
     const char* bundle;  // Preview is not in the Dock, so its panel stays hidden
     double hz;
+    bool moving;  // each drawing step shows new artwork
     QPointF pointer;
     bool button;
     int passes;   // in one second of 60 Hz frames after the first
     double pace;  // ticks a second the link is asked for: no tick that could not be a pass
   } cases[] = {
-      {"nothing visible", "/Applications/Preview.app", 30, {720, 300}, false, 12, 12},
+      {"nothing visible", "/Applications/Preview.app", 30, true, {720, 300}, false, 12, 12},
       // 1/24 s is two and a half frames: every third frame.
-      {"a visible 24 Hz panel", "/Applications/Safari.app", 24, {720, 300}, false, 20, 24},
-      {"a visible 30 Hz panel", "/Applications/Safari.app", 30, {720, 300}, false, 30, 30},
-      {"pointer near the bottom", "/Applications/Preview.app", 30, {720, 1000}, false, 60, 60},
-      {"pointer near the left", "/Applications/Preview.app", 30, {100, 300}, false, 60, 60},
-      {"pointer near the top", "/Applications/Preview.app", 30, {720, 100}, false, 12, 12},
-      {"button down", "/Applications/Preview.app", 30, {720, 300}, true, 60, 60},
+      {"a visible 24 Hz panel", "/Applications/Safari.app", 24, true, {720, 300}, false, 20, 24},
+      {"a visible 30 Hz panel", "/Applications/Safari.app", 30, true, {720, 300}, false, 30, 30},
+      {"a visible panel at rest", "/Applications/Safari.app", 30, false, {720, 300}, false, 12, 12},
+      {"pointer near the bottom", "/Applications/Preview.app", 30, true, {720, 1000}, false, 60, 60},
+      {"pointer near the left", "/Applications/Preview.app", 30, true, {100, 300}, false, 60, 60},
+      {"pointer near the top", "/Applications/Preview.app", 30, true, {720, 100}, false, 12, 12},
+      {"button down", "/Applications/Preview.app", 30, true, {720, 300}, true, 60, 60},
   };
   for (const auto& c : cases) {
     OverlayScene scene;
@@ -160,7 +164,12 @@ TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
       s.leftButton = c.button;
     });
     int draws = 0;
-    DockArtworkPanel panel(scene.clock, c.bundle, scene.artwork, PanelSurface::dock, 1, 0, [&](bool) { ++draws; });
+    DockArtworkPanel* shown = nullptr;
+    DockArtworkPanel panel(scene.clock, c.bundle, scene.artwork, PanelSurface::dock, 1, 0, [&](bool) {
+      ++draws;
+      if (c.moving && shown) shown->redisplay();
+    });
+    shown = &panel;
     panel.track(c.hz);
     scene.run(1);
     scene.system.desktop.resetReadCounts();
@@ -183,7 +192,10 @@ TEST(DockOverlay, PassesRunAtTheVisiblePanelsRateAndOnEveryFrameNearTheDock) {
 // none is lost to the gate meant for ticks on every display frame.
 TEST(DockOverlay, PacedTicksAreEachAPassDespiteJitter) {
   OverlayScene scene;
-  DockArtworkPanel panel(scene.clock, "/Applications/Safari.app", scene.artwork, PanelSurface::dock, 1, 0, [](bool) {});
+  DockArtworkPanel* shown = nullptr;
+  DockArtworkPanel panel(scene.clock, "/Applications/Safari.app", scene.artwork, PanelSurface::dock, 1, 0,
+                         [&shown](bool) { shown->redisplay(); });
+  shown = &panel;
   panel.track(30);
   scene.run(1);
   ASSERT_EQ(scene.clock.pace(), 30);

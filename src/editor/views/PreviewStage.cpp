@@ -49,10 +49,7 @@ PreviewStage::PreviewStage(StageModels models, UserDefaults& defaults, const Sta
                 },
                 services.renderers,
                 {.still = [this] { return card_->icon; }, .stripArrived = [this] { updateTimeline(); }}) {
-  connect(&frameTimer_, &QTimer::timeout, this, [this] {
-    updateTimeline();
-    card_->update();
-  });
+  connect(&frameTimer_, &QTimer::timeout, this, &PreviewStage::tick);
   arrivalTimer_.setInterval(16);
   connect(&arrivalTimer_, &QTimer::timeout, this, [this] {
     if (arrivalStart_ && arrivalSettled(services_.clock.mediaTime() - *arrivalStart_)) {
@@ -338,7 +335,7 @@ void PreviewStage::refresh() {
   card_->placeOverlays(model_.selection());
   for (const Part& each : parts_) each.part->refresh(lastSection_);
   updateTimeline();
-  card_->update();
+  card_->redraw();
 
   share_->setVisible(showsShareButton(selection));
 
@@ -396,11 +393,19 @@ void PreviewStage::setSelectionReplay(int replay) {
 
 void PreviewStage::followLiveChange() {
   updateTimeline();
-  card_->update();
+  card_->redraw();
 }
 
-void PreviewStage::updateTimeline() {
-  const std::optional<double> interval = tickInterval();
+void PreviewStage::tick() {
+  // One reading of the state serves the timeline and the frame.
+  const PlaybackState state = playbackState();
+  retime(playback_.cardTick(state));
+  card_->showFrame(playback_.frame(state, card_->icon, services_.clock.mediaTime()));
+}
+
+void PreviewStage::updateTimeline() { retime(tickInterval()); }
+
+void PreviewStage::retime(std::optional<double> interval) {
   if (!interval || !isVisible()) {
     frameTimer_.stop();
     return;

@@ -103,6 +103,9 @@ class PreviewStage : public QWidget {
   PreviewCase shownCase() const { return playback_.currentCase(playbackState()); }
   // Whether a timeline ticks the previews now, and how often (seconds).
   std::optional<double> tickInterval() const;
+  // One tick of that timeline, as its timer fires: the previews are drawn again where
+  // their frame changed, and not at all while a finish at rest hands the same frame.
+  void tick();
   // The edited appearance changed: the previews start over on its backdrop.
   void followAppearance(bool dark);
   // The window's count of clicks on live profile rows, which the rooms' parts replay
@@ -138,6 +141,8 @@ class PreviewStage : public QWidget {
   void followRestarts();
   // Starts, retimes or stops the previews' timeline for the case that applies now.
   void updateTimeline();
+  // Ticks the timeline every `interval` seconds while the stage shows; none stops it.
+  void retime(std::optional<double> interval);
   // Whether a part's animation plays on while the last section stays open.
   bool partPlaysOn() const;
   // Adds a room's part: its changes retime the previews, its choices show in `rows`.

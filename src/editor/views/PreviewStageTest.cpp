@@ -22,6 +22,7 @@
 #include "live/mail/views/MailStage.h"
 #include "platform/desktop/AppearanceStandIn.h"
 #include "platform/desktop/WallpaperStandIn.h"
+#include "shaders/ScaledAboutCenter.h"
 #include "testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -412,6 +414,63 @@ TEST_F(PreviewStageTest, PreviewsTickWhileAnAnimationPlays) {
   EXPECT_EQ(stage.shownFrame(), stage.composedIcon());
   motion_.reduce = true;
   EXPECT_EQ(stage.tickInterval(), std::nullopt);
+}
+
+// The stage's timeline ticks for as long as a finish may move, but draws again only the
+// frames the finish changes: none while it rests on one frame, and only the previews'
+// canvases (the fire overflowing the tiles) while it moves, never the card around them.
+TEST_F(PreviewStageTest, TicksDrawOnlyTheFramesAFinishChanges) {
+  LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.example.finished"};
+  app.style.iconShader = IconShader{.effect = ShaderEffect::fire, .motion = ShaderMotion::automatic};
+  model_.app = app;
+  model_.selected = app.id;
+  QImage frame(64, 64, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::red);
+  bool moving = false;
+  StageServices finished = services();
+  finished.renderers.shader = [&](const LocalApp&, const QRectF&, int) {
+    if (moving) frame = frame.copy();
+    return frame;
+  };
+  PreviewStage stage(models(), defaults_, finished);
+  stage.resize(288, 700);
+  stage.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+  ASSERT_EQ(stage.shownCase(), PreviewCase::shader);
+  ASSERT_EQ(stage.tickInterval(), 1.0 / 30);
+  struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        ++paints;
+        painted += static_cast<QPaintEvent*>(event)->region();
+      }
+      return false;
+    }
+    int paints = 0;
+    QRegion painted;
+  } counter;
+  QCoreApplication::processEvents();
+  stage.card()->installEventFilter(&counter);
+  // A second of ticks on the editor's clock.
+  const auto second = [&] {
+    for (int i = 0; i < 30; ++i) {
+      clock_.advance(1.0 / 30);
+      stage.tick();
+      QCoreApplication::processEvents();
+    }
+  };
+  second();
+  EXPECT_EQ(counter.paints, 0) << "the finish drew the same frame each time";
+
+  moving = true;
+  second();
+  EXPECT_GE(counter.paints, 30);
+  QRegion canvases;
+  for (const QRectF& tile : stage.previewTiles()) {
+    canvases += scaledAboutCenter(tile, 1.46).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  EXPECT_TRUE(counter.painted.subtracted(canvases).isEmpty());
+  EXPECT_FALSE(QRegion(stage.card()->rect()).subtracted(counter.painted).isEmpty()) << "the backdrop stays";
 }
 
 // A new count of clicks on the profile's row plays its usage again from 0; the same count

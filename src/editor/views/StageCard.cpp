@@ -176,6 +176,23 @@ void StageCard::placeDecorations() {
   }
 }
 
+void StageCard::showFrame(const QImage& frame) {
+  if (!frame_.isNull() && frame.cacheKey() == frame_.cacheKey()) return;
+  frame_ = frame;
+  // A moving finish changes only its canvases; the backdrop and the panels stay.
+  const double drop = stage_.arrivalDip().drop;
+  QRegion changed;
+  for (const QRectF& tile : previewTiles()) {
+    changed += shownCanvas(tile).translated(0, drop).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  update(changed);
+}
+
+void StageCard::redraw() {
+  frame_ = QImage();
+  update();
+}
+
 void StageCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -293,7 +310,8 @@ void StageCard::paintContent(QPainter& painter) {
     return;
   }
   if (icon.isNull()) return;
-  const QImage shown = livePlayback(content) ? stage_.shownFrame() : icon;
+  if (livePlayback(content) && frame_.isNull()) frame_ = stage_.shownFrame();
+  const QImage shown = livePlayback(content) ? frame_ : icon;
   if (!defaults_.get(kPreviewPanels)) {
     for (const StageTile& tile : previewColumn(area)) {
       drawShown(painter, tile.frame, shown);

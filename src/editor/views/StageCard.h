@@ -71,6 +71,12 @@ class StageCard final : public QWidget {
   // The animated decorations over the previews of an app that plays them.
   void placeDecorations();
 
+  // Shows `frame` on the previews, drawing again only where they show it, and nothing when
+  // it is the frame already shown.
+  void showFrame(const QImage& frame);
+  // Draws the whole card again, with the frame the stage shows next.
+  void redraw();
+
   QImage icon;
   PreviewTargets targets;
   // The previewed app's decorations laid out over the composed icon, for their handles.
@@ -116,6 +122,8 @@ class StageCard final : public QWidget {
 
   PreviewStage& stage_;
   StageModel& model_;
+  // The frame the previews show; null: the stage's frame is asked for at the next paint.
+  QImage frame_;
   StageImport& import_;
   UserDefaults& defaults_;
   platform::WallpaperSource& wallpaper_;

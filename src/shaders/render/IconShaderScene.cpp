@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kd {
 
@@ -170,6 +171,15 @@ void IconShaderScene::replaceInput(const QImage& image) {
   if (!uploaded) return;
   if (reverse_ == texture_) reverse_ = uploaded;
   texture_ = std::move(uploaded);
+}
+
+void IconShaderScene::replaceSettings(const IconShader& settings) {
+  if (!texture_ || settings == settings_ || settings.effect != settings_.effect ||
+      settings.canvasScale() != settings_.canvasScale()) {
+    return;
+  }
+  const IconShader before = std::exchange(settings_, settings);
+  if (!renderStill(still_.width(), stillTime())) settings_ = before;
 }
 
 bool IconShaderScene::matches(const LocalApp& app) const {

@@ -62,6 +62,10 @@ class IconShaderScene {
   // when it was the input itself. A picture that cannot be uploaded changes nothing, and
   // so does any picture for a scene without its pictures.
   void replaceInput(const QImage& image);
+  // Takes `settings` of the scene's own effect at its canvas scale (a slider's step) for
+  // the frames drawn from now on, and draws its still picture with them; other settings,
+  // and any for a scene without its pictures, change nothing.
+  void replaceSettings(const IconShader& settings);
 
   // The bindings of one frame with the scene's pictures as they are now.
   FinishFrame frame(float time, QPointF pointer, std::array<float, 4> wake, std::vector<SnowStroke> strokes,

@@ -66,6 +66,34 @@ TEST_F(IconShaderSceneTest, StillsRestAtTimeZeroButStillWaterAt043) {
   EXPECT_EQ(waterPreview->still(), waterPreview->snapshot(32, 0.43f));
 }
 
+// A slider's step on the running scene: new settings of its effect draw its frames and its
+// still as a scene made with them does; another effect, a canvas of another scale or a
+// scene without its pictures keeps the settings it has.
+TEST_F(IconShaderSceneTest, TakesNewSettingsOfItsOwnEffect) {
+  const auto chrome = scene(appWith(ShaderEffect::chrome));
+  ASSERT_TRUE(chrome);
+  IconShader softer{ShaderEffect::chrome, 0.4, ShaderMotion::always};
+  chrome->replaceSettings(softer);
+  EXPECT_EQ(chrome->settings(), softer);
+  LocalApp softerApp = appWith(ShaderEffect::chrome);
+  softerApp.style.iconShader = softer;
+  const auto made = scene(softerApp);
+  EXPECT_EQ(chrome->still(), made->still());
+  EXPECT_EQ(chrome->snapshot(kSide, 1.5f), made->snapshot(kSide, 1.5f));
+
+  const QImage still = chrome->still();
+  chrome->replaceSettings({ShaderEffect::glass, 0.4, ShaderMotion::always});
+  EXPECT_EQ(chrome->settings(), softer);
+  EXPECT_EQ(chrome->still(), still);
+  const auto fire = scene(appWith(ShaderEffect::fire));
+  fire->replaceSettings({ShaderEffect::fire, 0, ShaderMotion::automatic});
+  EXPECT_EQ(fire->settings().strength, 1) << "a fire of no strength draws on the icon's own canvas";
+  const auto stillOnly = chrome->stillOnly();
+  stillOnly->replaceSettings({ShaderEffect::chrome, 0.9, ShaderMotion::always});
+  EXPECT_EQ(stillOnly->settings(), softer);
+  EXPECT_EQ(stillOnly->still(), still);
+}
+
 TEST_F(IconShaderSceneTest, BitmapKeepsOneFrameInFlight) {
   const auto made = scene(appWith(ShaderEffect::crt));
   ASSERT_TRUE(made);

@@ -156,6 +156,13 @@ void IconShaderView::refreshLive(const QImage& input, bool interacting, bool edi
   if (QImage picture = bitmap_->takeFrame(false); !picture.isNull()) image_ = std::move(picture);
 }
 
+void IconShaderView::replaceSettings(const IconShader& settings) {
+  KD_ASSERT_MAIN_THREAD();
+  if (!output_ || settings == scene_->settings()) return;
+  scene_->replaceSettings(settings);
+  liveInputDirty_ = true;
+}
+
 void IconShaderView::prepareLiveOutput(int side, std::optional<double> canvasScale) {
   KD_ASSERT_MAIN_THREAD();
   bitmap_ = ShaderBitmap::make(scene_, side);

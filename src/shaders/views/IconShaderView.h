@@ -66,6 +66,10 @@ class IconShaderView : public QWidget {
   // the next tick at the latest), without waiting for it. Does nothing outside output mode.
   void refreshLive(const QImage& input, bool interacting, bool editor, const QRectF& pointerFrame);
 
+  // Output mode: the scene takes new settings of its effect (see
+  // IconShaderScene::replaceSettings), drawn as a new input is.
+  void replaceSettings(const IconShader& settings);
+
   // Enters output mode with frames of `side` pixels at `canvasScale` (none: the settings').
   void prepareLiveOutput(int side, std::optional<double> canvasScale);
   // Output mode: the frames from now on are `side` pixels. A frame still rendering at the

@@ -10,6 +10,7 @@ ShaderFrames liveShaderFrames(std::shared_ptr<IconShaderScene> scene, const Shad
   if (!view->outputMode()) return {};
   return [view](const ShaderFrameInput& frame) {
     if (frame.side > 0) view->resizeOutput(frame.side);
+    if (frame.settings) view->replaceSettings(*frame.settings);
     view->refreshLive(frame.input, frame.interacting, frame.editor, frame.pointerFrame);
     return view->image();
   };
