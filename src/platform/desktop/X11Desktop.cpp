@@ -1,51 +1,17 @@
 #include "platform/desktop/X11Desktop.h"
 
+#include "platform/desktop/XcbProperties.h"
+
 #include <QSocketNotifier>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <set>
 
 namespace kd::platform {
-namespace {
-
-template <class Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <class Reply>
-Owned<Reply> own(Reply* reply) {
-  return Owned<Reply>(reply, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-  const auto reply = own(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-// A window property of 32-bit values (at most `longest` of them).
-std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                     std::uint32_t longest) {
-  const auto reply =
-      own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longest), nullptr));
-  if (!reply || reply->format != 32) return {};
-  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-}
-
-std::string textProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  const auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 256), nullptr));
-  if (!reply || reply->format != 8) return {};
-  const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  return {bytes, bytes + xcb_get_property_value_length(reply.get())};
-}
-
-}  // namespace
 
 struct X11Desktop::Impl {
   // Watching and its events on one connection; the reads on another, so that a read on
@@ -92,17 +58,14 @@ struct X11Desktop::Impl {
 
 std::unique_ptr<X11Desktop> X11Desktop::open() {
   auto impl = std::make_unique<Impl>();
-  int screenNumber = 0;
-  impl->connection = xcb_connect(nullptr, &screenNumber);
+  impl->connection = connectDisplay(impl->root);
+  if (!impl->connection) return nullptr;
   impl->queries = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(impl->connection) || xcb_connection_has_error(impl->queries)) {
+  if (xcb_connection_has_error(impl->queries)) {
     xcb_disconnect(impl->connection);
     xcb_disconnect(impl->queries);
     return nullptr;
   }
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
-  for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-  impl->root = screens.data->root;
   xcb_connection_t* c = impl->connection;
   impl->clientList = internAtom(c, "_NET_CLIENT_LIST");
   impl->pidAtom = internAtom(c, "_NET_WM_PID");
@@ -156,7 +119,7 @@ void X11Desktop::takeEvents(bool fromSocket) {
   bool relevant = false;
   bool newWindows = false;
   xcb_connection_t* c = impl_->connection;
-  while (const auto event = own(fromSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c))) {
+  while (const auto event = xcbOwn(fromSocket ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c))) {
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == XCB_PROPERTY_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
@@ -195,7 +158,7 @@ bool X11Desktop::hidden(std::int32_t pid) const {
   if (windows.empty()) return false;
   for (const xcb_window_t window : windows) {
     const auto reply =
-        own(xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+        xcbOwn(xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
     if (!reply) return false;
     QRect extent;
     const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
@@ -211,9 +174,9 @@ std::optional<QRect> X11Desktop::largestWindowOf(std::int32_t pid) const {
   xcb_connection_t* c = impl_->queries;
   std::optional<QRect> largest;
   for (const xcb_window_t window : impl_->windowsOf(c, pid)) {
-    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const auto geometry = xcbOwn(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     const auto origin =
-        own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, impl_->root, 0, 0), nullptr));
+        xcbOwn(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, impl_->root, 0, 0), nullptr));
     if (!geometry || !origin) continue;
     const QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     if (!largest || frame.width() * frame.height() > largest->width() * largest->height()) largest = frame;

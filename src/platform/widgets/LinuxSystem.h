@@ -2,11 +2,14 @@
 // desktop portal's appearance, logind's wake signal, Qt's file dialogs, the machine's
 // clocks, the user's real dock (Plank, else a task bar) followed as the Dock, else the
 // stand-in desktop read from the stand-in system folder, shown in a window while it has
-// a Dock, and an IIO accelerometer as the motion sensor.
+// a Dock, and an IIO accelerometer as the motion sensor. On X11 without a desktop.json
+// at start, the running applications and the window list are the window manager's
+// (EwmhDesktop); with one, the stand-in desktop's.
 #pragma once
 
 #include "platform/IioMotionReports.h"
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/EwmhDesktop.h"
 #include "platform/desktop/LinuxInstalledApps.h"
 #include "platform/desktop/LogindWakeNotifier.h"
 #include "platform/desktop/PointerMotion.h"
@@ -49,6 +52,8 @@ class LinuxSystem {
   StandInDesktop desktop_;
   StandInDockTile ownTile_;
   StandInDockWindow dockWindow_;
+  // The window manager's applications and windows; none on Wayland or with a desktop.json.
+  std::unique_ptr<EwmhDesktop> ewmh_;
   // An IIO accelerometer where the kernel exposes one; else no sensor is found.
   IioMotionReports motion_;
   PortalWallpaper wallpaper_;
