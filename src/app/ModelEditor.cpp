@@ -121,6 +121,10 @@ std::optional<std::string> ModelEditor::liveChoicePath(const LiveChoice& choice)
   return std::nullopt;
 }
 
+QImage ModelEditor::applicationIcon(const std::string& path, int side) const {
+  return model_.system().installedApps.icon(path, side);
+}
+
 std::optional<LiveSuggestionText> ModelEditor::suggestion(const LocalApp& app) const {
   const auto found = SuggestedLiveIcon::matching(app, model_.system());
   if (!found) return std::nullopt;

@@ -28,6 +28,7 @@ class ModelEditor : public EditorModel {
   QImage stillIcon(const LocalApp& app) const override;
   QImage profileIcon(const LiveProfile& profile) const override;
   std::optional<std::string> liveChoicePath(const LiveChoice& choice) const override;
+  QImage applicationIcon(const std::string& path, int side) const override;
   std::optional<LiveSuggestionText> suggestion(const LocalApp& app) const override;
   std::set<QUuid> needsNativeSignIn() const override;
 

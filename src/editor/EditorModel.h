@@ -66,6 +66,9 @@ class EditorModel : public QObject {
   virtual QImage profileIcon(const LiveProfile& profile) const = 0;
   // The installed application a live-step row stands for; none when it is absent.
   virtual std::optional<std::string> liveChoicePath(const LiveChoice& choice) const = 0;
+  // The icon the system shows for the installed application at `path` (a bundle or a
+  // desktop entry), side × side; null when it has none.
+  virtual QImage applicationIcon(const std::string& path, int side) const = 0;
   virtual std::optional<LiveSuggestionText> suggestion(const LocalApp& app) const = 0;
   // The live profiles whose usage connection waits for a sign-in.
   virtual std::set<QUuid> needsNativeSignIn() const = 0;

@@ -54,6 +54,7 @@ class FakeEditorModel : public EditorModel {
   QImage stillIcon(const LocalApp&) const override { return {}; }
   QImage profileIcon(const LiveProfile&) const override { return {}; }
   std::optional<std::string> liveChoicePath(const LiveChoice&) const override { return std::nullopt; }
+  QImage applicationIcon(const std::string&, int) const override { return {}; }
   std::optional<LiveSuggestionText> suggestion(const LocalApp& app) const override {
     const auto found = suggestions.find(app.id);
     return found == suggestions.end() ? std::nullopt : std::optional(found->second);

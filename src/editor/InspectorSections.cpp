@@ -1,6 +1,7 @@
 #include "editor/InspectorSections.h"
 
 #include "json/EnumCases.h"
+#include "platform/KnownApplications.h"
 
 #include <QFileInfo>
 
@@ -88,7 +89,7 @@ std::vector<InspectorSection> inspectorSections(const std::optional<LocalApp>& a
   }
   rows.insert(rows.end(), {artwork, color, shaders, dressUp});
   if (app && app->livePlayer()) rows.push_back(nowPlaying);
-  if (app && app->bundleID == kChromeIdentifier) rows.push_back(pageLoading);
+  if (app && platform::sameApplication(app->bundleID, kChromeIdentifier)) rows.push_back(pageLoading);
   if (!app) {
     rows.push_back(usage);
     if (style.showsUsage()) rows.push_back(percentage);

@@ -21,6 +21,7 @@
 #include "looks/store/LookTargets.h"
 #include "looks/store/LooksStore.h"
 #include "model/core/ModelPresenters.h"
+#include "platform/DockLayout.h"
 #include "platform/PreferenceDomain.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/System.h"
@@ -180,8 +181,16 @@ std::vector<QUrl> Model::lookTargets() const {
   if (const auto dock = platform::readPreferenceDomain(system().places, platform::kDockBundleIdentifier)) {
     std::ranges::copy(dockApplications(*dock), std::back_inserter(candidates));
   }
+  if (const auto followed = system().desktop.dockLayout.current()) {
+    for (const platform::DockLayoutItem& item : followed->items) {
+      if (!item.path.empty()) candidates.push_back(QUrl::fromLocalFile(QString::fromStdString(item.path)));
+    }
+  }
+  // The program's own windows make it a running application too.
+  const auto ownPid = static_cast<std::int32_t>(QCoreApplication::applicationPid());
   for (const platform::RunningApplication& app : system().desktop.runningApplications.applications()) {
-    if (app.activationPolicy == platform::ActivationPolicy::regular && !app.terminated && !app.bundlePath.empty()) {
+    if (app.activationPolicy == platform::ActivationPolicy::regular && !app.terminated && !app.bundlePath.empty() &&
+        app.pid != ownPid) {
       candidates.push_back(QUrl::fromLocalFile(QString::fromStdString(app.bundlePath)));
     }
   }

@@ -1,5 +1,6 @@
 // Chrome's live icon in the store: which bundle it adds, which copy spins, and what a
 // failed save leaves.
+#include "artwork/compositor/TestPixels.h"
 #include "live/browsers/store/BrowsersStore.h"
 #include "model/ModelHarness.h"
 
@@ -25,6 +26,25 @@ TEST_F(ModelChromeLiveIcon, ABundleAtTheUsualPlaceWithAnotherIdentifierLosesToTh
   EXPECT_EQ(saved()[0].url, url(real));
   EXPECT_EQ(saved()[0].bundleID, "com.google.Chrome");
   EXPECT_EQ(saved()[0].chromeSpin, false);
+}
+
+// On Linux, Chromium's desktop entry is Chrome: it is added, and it spins.
+TEST_F(ModelChromeLiveIcon, ChromiumsDesktopEntryIsAddedAndSpins) {
+  const std::string icon = folder.file("chromium.png");
+  ASSERT_TRUE(testing::filledImage(64, 64, 0xff3366cc).save(QString::fromStdString(icon)));
+  const std::string chromium = write(
+      "usr/share/applications/chromium.desktop",
+      QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=Chromium\nExec=sh\nIcon=" + icon + "\n"));
+  const auto model = makeModel();
+  model->browsers().addChromeLiveIcon();
+  EXPECT_EQ(model->note(), "");
+  ASSERT_EQ(saved().size(), 1U);
+  EXPECT_EQ(saved()[0].url, url(chromium));
+  EXPECT_EQ(saved()[0].bundleID, "chromium");
+  EXPECT_EQ(saved()[0].chromeSpin, false);
+
+  model->browsers().setChromeSpin(true, model->localApps()[0]);
+  EXPECT_EQ(saved()[0].chromeSpin, true);
 }
 
 TEST_F(ModelChromeLiveIcon, SpinOnForASecondChromeWritesFalseIntoTheFirst) {

@@ -1,6 +1,7 @@
 // The live icons offered for configured apps, and turning them on.
 #include "model/SuggestedLiveIcon.h"
 
+#include "artwork/compositor/TestPixels.h"
 #include "live/ai/store/AiStore.h"
 #include "live/browsers/store/BrowsersStore.h"
 #include "live/messages/store/MessagesStore.h"
@@ -73,6 +74,31 @@ TEST_F(SuggestedLiveIcons, EachInstalledApplicationGetsItsOwnSuggestion) {
   LocalApp paused = captured(finder);
   paused.pausedFinderFace = FinderFace::original;
   EXPECT_EQ(SuggestedLiveIcon::matching(paused, system), std::nullopt);
+}
+
+// On Linux the live icons' applications are the desktop entries of their Linux builds.
+TEST_F(SuggestedLiveIcons, TheLinuxBuildsAreTheLiveIconsApplications) {
+  const auto entry = [&](const std::string& id) {
+    const std::string icon = folder.file(id + ".png");
+    EXPECT_TRUE(testing::filledImage(64, 64, 0xff3366cc).save(QString::fromStdString(icon)));
+    return write(
+        "usr/share/applications/" + id + ".desktop",
+        QByteArray::fromStdString("[Desktop Entry]\nType=Application\nName=" + id + "\nExec=sh\nIcon=" + icon + "\n"));
+  };
+  const std::string chromium = entry("chromium");
+  const std::string claude = entry("claude-desktop");
+  entry("cursor");
+  entry("com.spotify.Client");
+  EXPECT_EQ(SuggestedLiveIcon::matching(captured(chromium), system), SuggestedLiveIcon(Kind::chrome));
+  EXPECT_EQ(SuggestedLiveIcon::matching(captured(claude), system), SuggestedLiveIcon::assistant(Product::claude));
+
+  const auto model = makeModel();
+  model->ai().addLive(Product::cursor);
+  ASSERT_EQ(model->profiles().size(), 1u);
+  EXPECT_EQ(model->profiles()[0].product, Product::cursor);
+  model->music().addPlayer(MusicPlayer::spotify);
+  ASSERT_EQ(model->localApps().size(), 1u);
+  EXPECT_EQ(model->localApps()[0].bundleID, "com.spotify.Client");
 }
 
 TEST_F(SuggestedLiveIcons, TheCardTexts) {

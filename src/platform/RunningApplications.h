@@ -2,6 +2,7 @@
 #pragma once
 
 #include "json/EnumCases.h"
+#include "platform/KnownApplications.h"
 #include "platform/Subscription.h"
 
 #include <cstdint>
@@ -42,8 +43,8 @@ class RunningApplications {
   // In launch order.
   virtual std::vector<RunningApplication> applications() const = 0;
   virtual std::optional<RunningApplication> frontmost() const = 0;
-  // The pid of the first running application with `bundleIdentifier`, without copying
-  // the list.
+  // The pid of the first running application with `bundleIdentifier` (sameApplication),
+  // without copying the list.
   virtual std::optional<std::int32_t> firstPid(std::string_view bundleIdentifier) const = 0;
 
   // `activated` gets the pid of each newly frontmost application; `changed` is called
@@ -52,11 +53,11 @@ class RunningApplications {
   virtual Subscription onListChange(std::function<void()> changed) = 0;
 };
 
-// The first running application with `bundleIdentifier`, if any.
+// The first running application with `bundleIdentifier` (sameApplication), if any.
 inline std::optional<RunningApplication> firstApplication(const RunningApplications& apps,
                                                           std::string_view bundleIdentifier) {
   for (RunningApplication& app : apps.applications()) {
-    if (app.bundleIdentifier == bundleIdentifier) return std::move(app);
+    if (sameApplication(app.bundleIdentifier, bundleIdentifier)) return std::move(app);
   }
   return std::nullopt;
 }

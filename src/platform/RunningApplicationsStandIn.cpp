@@ -12,7 +12,7 @@ std::vector<RunningApplication> RunningApplicationsStandIn::applications() const
 std::optional<std::int32_t> RunningApplicationsStandIn::firstPid(std::string_view bundleIdentifier) const {
   std::lock_guard lock(shared_.mutex);
   for (const DesktopApplication& a : shared_.state.applications) {
-    if (a.application.bundleIdentifier == bundleIdentifier) return a.application.pid;
+    if (sameApplication(a.application.bundleIdentifier, bundleIdentifier)) return a.application.pid;
   }
   return std::nullopt;
 }

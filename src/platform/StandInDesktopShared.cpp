@@ -1,19 +1,9 @@
 #include "platform/StandInDesktopShared.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <cmath>
 
 namespace kd::platform {
-
-void deleteContext(QObject* context) {
-  if (context->thread() == QThread::currentThread()) {
-    delete context;
-  } else {
-    context->deleteLater();
-  }
-}
 
 double secondsSince(double now, double then) {
   return std::isfinite(then) ? std::max(0.0, now - then) : std::numeric_limits<double>::infinity();

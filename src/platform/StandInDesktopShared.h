@@ -9,11 +9,10 @@
 #include "platform/DesktopState.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/InputState.h"
+#include "platform/Listeners.h"
 #include "platform/MediaTime.h"
 #include "platform/StandInTrees.h"
 #include "platform/Subscription.h"
-
-#include <QObject>
 
 #include <cstddef>
 #include <functional>
@@ -26,26 +25,6 @@
 #include <vector>
 
 namespace kd::platform {
-
-// A callback registered from some thread, called there through a context object that
-// lives in that thread. Deleting the context drops the calls still queued for it.
-template <class... Args>
-struct Listener {
-  QObject* context;
-  std::function<void(Args...)> callback;
-};
-
-template <class... Args>
-using Listeners = std::vector<std::shared_ptr<Listener<Args...>>>;
-
-template <class... Args>
-void post(const std::shared_ptr<Listener<Args...>>& listener, Args... args) {
-  QMetaObject::invokeMethod(
-      listener->context, [listener, args...] { listener->callback(args...); }, Qt::QueuedConnection);
-}
-
-// Deletes a listener's context now on its own thread, else from its thread's loop.
-void deleteContext(QObject* context);
 
 // The notifications one accessibility observer registered for.
 struct ObserverRegistrations {
@@ -72,18 +51,7 @@ struct StandInDesktopShared {
   // Adds `callback` to `list`, until the subscription ends.
   template <class... Args>
   Subscription subscribe(Listeners<Args...>& list, std::function<void(Args...)> callback) {
-    auto listener = std::make_shared<Listener<Args...>>(Listener<Args...>{new QObject, std::move(callback)});
-    {
-      std::lock_guard lock(mutex);
-      list.push_back(listener);
-    }
-    return Subscription([this, &list, listener] {
-      {
-        std::lock_guard lock(mutex);
-        std::erase(list, listener);
-      }
-      deleteContext(listener->context);
-    });
+    return platform::subscribe(mutex, list, std::move(callback));
   }
 
   // The deliveries of `notification` about `element` to the observers registered for

@@ -1,6 +1,7 @@
 #include "dock/native/NativeTileApp.h"
 
 #include "dock/native/InstalledAppBundle.h"
+#include "platform/KnownApplications.h"
 #include "platform/RunningApplications.h"
 
 namespace kd {
@@ -8,7 +9,7 @@ namespace kd {
 std::optional<NativeTileApp> findNativeTileApp(platform::RunningApplications& running,
                                                std::string_view bundleIdentifier, const InstalledAppBundle& bundle) {
   for (const platform::RunningApplication& candidate : running.applications()) {
-    if (candidate.bundleIdentifier != bundleIdentifier || candidate.terminated) continue;
+    if (!platform::sameApplication(candidate.bundleIdentifier, bundleIdentifier) || candidate.terminated) continue;
     const std::optional<std::string> path =
         candidate.bundlePath.empty() ? std::nullopt : std::optional(candidate.bundlePath);
     if (!bundle.matches(path)) continue;

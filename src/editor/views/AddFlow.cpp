@@ -6,9 +6,7 @@
 #include "editor/views/OnboardingCard.h"
 
 #include <QAbstractButton>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -213,7 +211,9 @@ QWidget* AddFlow::makeLive() {
   for (const LiveRow& row : liveRows(model_)) {
     QPixmap icon;
     if (const auto path = model_.liveChoicePath(row.choice)) {
-      icon = QIcon(QFileInfo(QString::fromStdString(*path)).canonicalFilePath()).pixmap(40, 40);
+      const qreal scale = devicePixelRatioF();
+      icon = QPixmap::fromImage(model_.applicationIcon(*path, qRound(40 * scale)));
+      icon.setDevicePixelRatio(scale);
     }
     auto* button = new LiveRowButton(QString::fromStdString(row.title), QString::fromUtf8(row.detail), icon, list);
     const LiveChoice choice = row.choice;

@@ -1,5 +1,6 @@
 #include "looks/store/LooksFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace kd {
@@ -101,6 +102,33 @@ TEST_F(LookTargetsTest, DesktopEntriesAreListedLikeBundles) {
   const auto model = makeModel();
 
   EXPECT_EQ(paths(model->lookTargets()), (std::vector{canonical(quill), canonical(editor), canonical(sketch)}));
+}
+
+// Over a real dock the dock's items are offered, once each, beside the running
+// applications; the program's own windows never make it a target.
+TEST_F(LookTargetsTest, TheFollowedDocksItemsAndTheRunningApplicationsButNeverTheProgram) {
+  const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Entry\nExec=sh\n";
+  const std::string files = write("Applications/org.gnome.Nautilus.desktop", entry);
+  const std::string browser = write("Applications/chromium.desktop", entry);
+  const std::string player = write("Applications/spotify.desktop", entry);
+  const std::string own = write("Applications/kaleidrop-dev.desktop", entry);
+  platform::DockLayout layout;
+  layout.items = {{.desktopId = "org.gnome.Nautilus.desktop", .path = files},
+                  {.desktopId = "chromium.desktop", .path = browser},
+                  {.desktopId = "unnamed"}};
+  standIn.desktop.dockLayout().publish(layout);
+  platform::DesktopState state;
+  state.applications = {
+      {.application = {.pid = 100, .bundleIdentifier = "chromium", .bundlePath = browser, .localizedName = "Chromium"}},
+      {.application = {.pid = 101, .bundleIdentifier = "spotify", .bundlePath = player, .localizedName = "Spotify"}},
+      {.application = {.pid = static_cast<std::int32_t>(QCoreApplication::applicationPid()),
+                       .bundleIdentifier = "kaleidrop-dev",
+                       .bundlePath = own,
+                       .localizedName = "Kaleidrop"}}};
+  standIn.desktop.setState(std::move(state));
+  const auto model = makeModel();
+
+  EXPECT_EQ(paths(model->lookTargets()), (std::vector{canonical(files), canonical(browser), canonical(player)}));
 }
 
 TEST_F(LookTargetsTest, WithoutUsableDockPreferencesTheOthersRemain) {

@@ -2,6 +2,7 @@
 
 #include "platform/AppBundle.h"
 #include "platform/DesktopEntry.h"
+#include "platform/KnownApplications.h"
 #include "platform/desktop/ReadIconImage.h"
 
 #include <QDir>
@@ -56,8 +57,19 @@ std::optional<std::string> LinuxInstalledApps::applicationPath(std::string_view 
     }
   }
   if (identifier.find('/') != std::string_view::npos) return std::nullopt;
+  std::vector<std::string_view> ids{identifier};
+  if (const KnownApplication* known = knownApplication(identifier); known && known->bundleIdentifier == identifier) {
+    ids.insert(ids.end(), known->desktopIds.begin(), known->desktopIds.end());
+  }
+  for (const std::string_view id : ids) {
+    if (auto path = desktopEntryPath(id)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LinuxInstalledApps::desktopEntryPath(std::string_view id) const {
   for (const std::string& folder : places_.applicationFolders) {
-    const std::string path = folder + "/" + std::string(identifier) + std::string(kDesktopSuffix);
+    const std::string path = folder + "/" + std::string(id) + std::string(kDesktopSuffix);
     if (!QFileInfo::exists(QString::fromStdString(path))) continue;
     // The first file with the id decides, even when it hides or breaks the entry.
     if (application(path)) return path;

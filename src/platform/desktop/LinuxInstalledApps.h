@@ -21,7 +21,8 @@ class LinuxInstalledApps final : public InstalledApps {
   std::string refusal(const std::string& path) const override;
   // The first bundle with the identifier directly inside the bundle folders of the
   // places, in their order; else "<identifier>.desktop" in the first application folder that has it (a Hidden
-  // entry there hides the ones below it).
+  // entry there hides the ones below it); else, for the bundle identifier of a known
+  // application, the first of its Linux desktop ids found that way.
   std::optional<std::string> applicationPath(std::string_view identifier) const override;
   // The bundles of the bundle folders, then the desktop entries directly inside the
   // application folders: one per desktop file id (the first folder's wins), leaving
@@ -35,6 +36,8 @@ class LinuxInstalledApps final : public InstalledApps {
 
  private:
   std::string desktopId(const std::string& path) const;
+  // "<id>.desktop" in the first application folder that has it, when it is an application.
+  std::optional<std::string> desktopEntryPath(std::string_view id) const;
 
   SystemPlaces places_;
 };

@@ -277,6 +277,26 @@ TEST_F(LinuxInstalledAppsTest, FindsApplicationsByIdentifier) {
   EXPECT_EQ(places.fixedPath("/System/Library/CoreServices/Finder.app"), finder);
 }
 
+// A live icon's application is found under the desktop ids of its Linux builds, in the
+// table's order, a bundle with its identifier first; a Linux id finds only itself.
+TEST_F(LinuxInstalledAppsTest, FindsTheLinuxBuildsOfTheLiveIconsApplications) {
+  const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Browser\nExec=sh\n";
+  const std::string chromium = write("usr/share/applications/chromium.desktop", entry);
+  const std::string chrome = write("home/.local/share/applications/google-chrome.desktop", entry);
+  const std::string flatpak = write("usr/share/applications/com.spotify.Client.desktop", entry);
+  write("usr/share/applications/cursor.desktop",
+        "[Desktop Entry]\nType=Application\nName=Cursor\nExec=kaleidrop-no-such-program\n");
+
+  EXPECT_EQ(apps.applicationPath("com.google.Chrome"), chrome);
+  EXPECT_EQ(apps.applicationPath("chromium"), chromium);
+  EXPECT_EQ(apps.applicationPath("com.spotify.client"), flatpak);
+  // An entry whose program is missing is no installed application.
+  EXPECT_EQ(apps.applicationPath("com.todesktop.230313mzl4w4u92"), std::nullopt);
+  EXPECT_EQ(apps.applicationPath("com.anthropic.claudefordesktop"), std::nullopt);
+  const std::string bundled = bundle("Applications/Google Chrome.app", "com.google.Chrome");
+  EXPECT_EQ(apps.applicationPath("com.google.Chrome"), bundled);
+}
+
 TEST_F(LinuxInstalledAppsTest, ListsWhatAUserMayPick) {
   bundle("Applications/Safari.app", "com.apple.Safari");
   bundle("Applications/Broken.app", "");

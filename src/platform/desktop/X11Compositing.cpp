@@ -1,7 +1,7 @@
 #include "platform/desktop/X11Compositing.h"
 
 #include "platform/MainThread.h"
-#include "platform/desktop/XcbReply.h"
+#include "platform/desktop/XcbProperties.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>

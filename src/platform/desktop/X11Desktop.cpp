@@ -1,6 +1,6 @@
 #include "platform/desktop/X11Desktop.h"
 
-#include "platform/desktop/XcbReply.h"
+#include "platform/desktop/XcbProperties.h"
 
 #include <QSocketNotifier>
 
@@ -12,26 +12,6 @@
 #include <set>
 
 namespace kd::platform {
-namespace {
-
-// A window property of 32-bit values (at most `longest` of them).
-std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                     std::uint32_t longest) {
-  const auto reply =
-      own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longest), nullptr));
-  if (!reply || reply->format != 32) return {};
-  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-}
-
-std::string textProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  const auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 256), nullptr));
-  if (!reply || reply->format != 8) return {};
-  const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  return {bytes, bytes + xcb_get_property_value_length(reply.get())};
-}
-
-}  // namespace
 
 struct X11Desktop::Impl {
   // Watching and its events on one connection; the reads on another, so that a read on
@@ -78,17 +58,14 @@ struct X11Desktop::Impl {
 
 std::unique_ptr<X11Desktop> X11Desktop::open() {
   auto impl = std::make_unique<Impl>();
-  int screenNumber = 0;
-  impl->connection = xcb_connect(nullptr, &screenNumber);
+  impl->connection = connectDisplay(impl->root);
+  if (!impl->connection) return nullptr;
   impl->queries = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(impl->connection) || xcb_connection_has_error(impl->queries)) {
+  if (xcb_connection_has_error(impl->queries)) {
     xcb_disconnect(impl->connection);
     xcb_disconnect(impl->queries);
     return nullptr;
   }
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(impl->connection));
-  for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-  impl->root = screens.data->root;
   xcb_connection_t* c = impl->connection;
   impl->clientList = internAtom(c, "_NET_CLIENT_LIST");
   impl->pidAtom = internAtom(c, "_NET_WM_PID");

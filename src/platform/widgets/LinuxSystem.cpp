@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/ReaderPools.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -28,6 +29,27 @@ std::vector<std::string> applicationFolders(const SystemPlaces& places) {
   return folders;
 }
 
+// The window manager's applications and windows on X11, unless a desktop.json scripts
+// the desktop.
+std::unique_ptr<EwmhDesktop> realDesktop(ReaderPools& readers) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  try {
+    if (QFileInfo::exists(QString::fromStdString(systemStandInFolder() + "/desktop.json"))) return nullptr;
+  } catch (const std::runtime_error&) {
+    // No private folder: no desktop.json either.
+  }
+  return EwmhDesktop::open(readers.blockingReaders());
+}
+
+DesktopServices servicesOf(StandInDesktop& desktop, EwmhDesktop* real) {
+  if (!real) return desktopServices(desktop);
+  return {desktop.accessibility(), *real,
+          desktop.input(),         *real,
+          desktop.trust(),         desktop.motion(),
+          desktop.version(),       desktop.automation(),
+          desktop.workspace(),     desktop.dockLayout()};
+}
+
 }  // namespace
 
 LinuxSystem::LinuxSystem(ReaderPools& readers, const SystemPlaces& places)
@@ -37,9 +59,10 @@ LinuxSystem::LinuxSystem(ReaderPools& readers, const SystemPlaces& places)
       filePanels_(applicationFolders(places), &installedApps_),
       desktop_(clock_),
       dockWindow_(desktop_),
+      ewmh_(realDesktop(readers)),
       motion_(places.root, readers.blockingReaders()),
       wallpaper_(QDBusConnection::sessionBus()),
-      system_{places,  installedApps_, appearance_, wake_,       filePanels_, clock_, desktopServices(desktop_),
+      system_{places,  installedApps_, appearance_, wake_,       filePanels_, clock_, servicesOf(desktop_, ewmh_.get()),
               motion_, wallpaper_,     readers,     compositing_} {
   // The accessibility frames' space begins at the primary screen's top left. Half a
   // display frame keeps every read of one overlay pass to one trip to the X server, and

@@ -3,11 +3,13 @@
 // clocks, the user's real dock (Plank, else a task bar) followed as the Dock, else the
 // stand-in desktop read from the stand-in system folder, shown in a window while it has
 // a Dock, an IIO accelerometer as the motion sensor, and the X display's compositing
-// manager.
+// manager. On X11 without a desktop.json at start, the running applications and the
+// window list are the window manager's (EwmhDesktop); with one, the stand-in desktop's.
 #pragma once
 
 #include "platform/IioMotionReports.h"
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/EwmhDesktop.h"
 #include "platform/desktop/LinuxInstalledApps.h"
 #include "platform/desktop/LogindWakeNotifier.h"
 #include "platform/desktop/PointerMotion.h"
@@ -51,6 +53,8 @@ class LinuxSystem {
   StandInDesktop desktop_;
   StandInDockTile ownTile_;
   StandInDockWindow dockWindow_;
+  // The window manager's applications and windows; none on Wayland or with a desktop.json.
+  std::unique_ptr<EwmhDesktop> ewmh_;
   // An IIO accelerometer where the kernel exposes one; else no sensor is found.
   IioMotionReports motion_;
   PortalWallpaper wallpaper_;

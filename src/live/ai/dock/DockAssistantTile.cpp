@@ -19,6 +19,7 @@
 #include "live/ai/live/ProductInstallation.h"
 #include "live/ai/live/UsageDashboards.h"
 #include "live/ai/product/ThinkingPulse.h"
+#include "platform/KnownApplications.h"
 #include "platform/MainThread.h"
 #include "platform/ReaderPools.h"
 #include "platform/RunOnPool.h"
@@ -181,7 +182,7 @@ std::optional<NativeTileApp> DockAssistantTile::running() const {
   const InstalledAppBundle bundle(appPath_);
   for (const platform::RunningApplication& candidate : apps.applications()) {
     if (candidate.terminated || candidate.bundlePath.empty()) continue;
-    if (bundleIdentifier_ && candidate.bundleIdentifier != *bundleIdentifier_) continue;
+    if (bundleIdentifier_ && !platform::sameApplication(candidate.bundleIdentifier, *bundleIdentifier_)) continue;
     if (!bundle.matches(candidate.bundlePath)) continue;
     const pid_t pid = candidate.pid;
     return NativeTileApp{pid, candidate.bundlePath, [&apps, pid] {

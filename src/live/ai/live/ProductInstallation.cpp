@@ -1,5 +1,6 @@
 #include "live/ai/live/ProductInstallation.h"
 
+#include "platform/KnownApplications.h"
 #include "platform/desktop/ReadIconImage.h"
 
 #include <QFont>
@@ -18,7 +19,7 @@ std::vector<std::string_view> applicationNames(Product product) {
 
 bool holdsProduct(const platform::InstalledApps& apps, const std::string& path, Product product) {
   const auto app = apps.application(path);
-  return app && app->identifier == nativeIdentifier(product);
+  return app && platform::sameApplication(app->identifier, nativeIdentifier(product));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "dock/native/NativeTileApp.h"
 #include "dock/overlay/DockArtworkPanel.h"
 #include "finish/FinishInteraction.h"
+#include "platform/KnownApplications.h"
 #include "platform/MainThread.h"
 #include "platform/ReaderPools.h"
 #include "platform/RunOnPool.h"
@@ -134,7 +135,10 @@ bool DockChromeLiveIcon::mayUseNativeTiles() const { return services_.rendering.
 std::optional<std::int32_t> DockChromeLiveIcon::runningChrome() const {
   const InstalledAppBundle bundle(path_);
   for (const platform::RunningApplication& app : services_.system.desktop.runningApplications.applications()) {
-    if (app.bundleIdentifier == bundleID && !app.terminated && bundle.matches(app.bundlePath)) return app.pid;
+    if (platform::sameApplication(app.bundleIdentifier, bundleID) && !app.terminated &&
+        bundle.matches(app.bundlePath)) {
+      return app.pid;
+    }
   }
   return std::nullopt;
 }

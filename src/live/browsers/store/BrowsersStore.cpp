@@ -5,6 +5,7 @@
 #include "live/browsers/tiles/SafariTiles.h"
 #include "model/core/ModelPresenters.h"
 #include "model/core/StoreCore.h"
+#include "platform/KnownApplications.h"
 #include "platform/desktop/System.h"
 #include "records/StandardPath.h"
 
@@ -51,7 +52,7 @@ void BrowsersStore::addChromeLiveIcon() {
 }
 
 void BrowsersStore::setChromeSpin(bool spin, const LocalApp& app) {
-  if (app.bundleID != ChromeLiveIcon::bundleID) return;
+  if (!platform::sameApplication(app.bundleID, ChromeLiveIcon::bundleID)) return;
   const auto index = core_.localIndex(app.id);
   if (!index) return;
   core_.changeLocalApps([&](std::vector<LocalApp>& apps) {

@@ -1,5 +1,7 @@
 #include "live/browsers/tiles/ChromeLiveIcon.h"
 
+#include "platform/KnownApplications.h"
+
 #include <algorithm>
 
 namespace kd {
@@ -7,7 +9,7 @@ namespace kd {
 std::optional<QUrl> ChromeLiveIcon::installedURL(const platform::InstalledApps& apps,
                                                  const platform::SystemPlaces& places) {
   const std::string standard = places.fixedPath("/Applications/Google Chrome.app");
-  if (const auto app = apps.application(standard); app && app->identifier == bundleID) {
+  if (const auto app = apps.application(standard); app && platform::sameApplication(app->identifier, bundleID)) {
     return QUrl::fromLocalFile(QString::fromStdString(standard));
   }
   if (const auto path = apps.applicationPath(bundleID)) return QUrl::fromLocalFile(QString::fromStdString(*path));
@@ -15,7 +17,9 @@ std::optional<QUrl> ChromeLiveIcon::installedURL(const platform::InstalledApps& 
 }
 
 std::optional<LocalApp> chromeLiveIconApp(const std::vector<LocalApp>& applied) {
-  const auto isChrome = [](const LocalApp& app) { return app.bundleID == ChromeLiveIcon::bundleID; };
+  const auto isChrome = [](const LocalApp& app) {
+    return platform::sameApplication(app.bundleID, ChromeLiveIcon::bundleID);
+  };
   auto chosen =
       std::ranges::find_if(applied, [&](const LocalApp& app) { return isChrome(app) && app.chromeSpin == true; });
   if (chosen == applied.end()) {

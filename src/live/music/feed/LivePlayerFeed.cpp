@@ -3,6 +3,7 @@
 #include "dock/native/InstalledAppBundle.h"
 #include "live/music/artwork/CoverImage.h"
 #include "live/music/render/PlayerImage.h"
+#include "platform/KnownApplications.h"
 #include "platform/MainThread.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
@@ -78,7 +79,10 @@ std::optional<platform::RunningApplication> LivePlayerFeed::runningPlayer(const 
   const InstalledAppBundle bundle(target_->isLocalFile() ? target_->toLocalFile().toStdString()
                                                          : target_->path().toStdString());
   for (platform::RunningApplication& app : services_.applications.applications()) {
-    if (app.terminated || app.bundleIdentifier != bundleIdentifier || app.bundlePath.empty()) continue;
+    if (app.terminated || !platform::sameApplication(app.bundleIdentifier, bundleIdentifier) ||
+        app.bundlePath.empty()) {
+      continue;
+    }
     if (bundle.matches(app.bundlePath)) return std::move(app);
   }
   return std::nullopt;
