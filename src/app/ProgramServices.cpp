@@ -127,6 +127,7 @@ ProgramServices::ProgramServices()
       galleryService(platform::plistString(info, kGalleryServiceKey)),
       rewards(defaults, {.network = &network,
                          .service = serviceURL(galleryService),
+                         .library = serviceURL(platform::plistString(info, kLibraryServiceKey)),
                          .clock = &system.clock,
                          .bundleIdentifier = platform::plistString(info, kBundleIdentifierKey).value_or("")}),
       ownIcon(
