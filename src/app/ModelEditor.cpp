@@ -98,8 +98,9 @@ QImage ModelEditor::profileIcon(const LiveProfile& profile) const {
 std::optional<std::string> ModelEditor::liveChoicePath(const LiveChoice& choice) const {
   const platform::InstalledApps& apps = model_.system().installedApps;
   const platform::SystemPlaces& places = model_.system().places;
-  const auto path = [](const std::optional<QUrl>& url) -> std::optional<std::string> {
-    if (!url) return std::nullopt;
+  // None for an application that is not there, so its row shows the placeholder.
+  const auto path = [&apps](const std::optional<QUrl>& url) -> std::optional<std::string> {
+    if (!url || !apps.application(url->toLocalFile().toStdString())) return std::nullopt;
     return url->toLocalFile().toStdString();
   };
   switch (choice.kind) {

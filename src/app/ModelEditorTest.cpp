@@ -64,5 +64,20 @@ TEST_F(ModelEditorTest, ProductMarksAreReadOnceFromTheInstalledApplications) {
   EXPECT_FALSE(editor.productMark(Product::claude).isNull()) << "kept from the first reading";
 }
 
+// A live-step row names its application only where one is installed; an absent one's row
+// shows the placeholder.
+TEST_F(ModelEditorTest, ALiveRowNamesItsApplicationOnlyWhenItIsThere) {
+  const std::string mail = bundle("System/Applications/Mail.app", "com.apple.mail");
+  write("System/Applications/Messages.app/Contents/readme.txt", "not an application");
+  const auto model = makeModel();
+  ModelEditor editor(*model, noRenderers(), dockRendering);
+  using Kind = LiveChoice::Kind;
+  const std::pair<Kind, std::optional<std::string>> rows[] = {
+      {Kind::mail, mail}, {Kind::safari, std::nullopt}, {Kind::messages, std::nullopt}, {Kind::finder, std::nullopt}};
+  for (const auto& [kind, path] : rows) {
+    EXPECT_EQ(editor.liveChoicePath({.kind = kind}), path) << int(kind);
+  }
+}
+
 }  // namespace
 }  // namespace kd

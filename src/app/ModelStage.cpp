@@ -1,6 +1,5 @@
 #include "app/ModelStage.h"
 
-#include "app/AppSymbol.h"
 #include "app/ModelSelection.h"
 #include "artwork/compositor/Compositor.h"
 #include "artwork/compositor/StyleArtwork.h"
@@ -13,6 +12,7 @@
 #include "live/ai/store/AiStore.h"
 #include "live/badges/store/BadgeStore.h"
 #include "model/Model.h"
+#include "platform/desktop/AppSymbol.h"
 #include "platform/desktop/System.h"
 
 namespace kd {
@@ -129,7 +129,7 @@ std::array<QImage, 4> ModelStage::neighborIcons() const {
     std::array<QImage, 4> found;
     for (std::size_t i = 0; i < kNeighborIdentifiers.size(); ++i) {
       const auto path = apps.applicationPath(kNeighborIdentifiers[i]);
-      found[i] = path ? installedIcon(apps, *path, kNeighborPixels) : appSymbol(kNeighborPixels);
+      found[i] = path ? platform::installedIcon(apps, *path, kNeighborPixels) : platform::appSymbol(kNeighborPixels);
     }
     return found;
   }();

@@ -1,7 +1,6 @@
 #include "app/ProgramServices.h"
 
 #include "app/AppLog.h"
-#include "app/AppSymbol.h"
 #include "app/BundleInfo.h"
 #include "decorations/render/DressUpRenderers.h"
 #include "dock/native/NativeTile.h"
@@ -16,6 +15,7 @@
 #include "platform/MediaTime.h"
 #include "platform/Paths.h"
 #include "platform/Workspace.h"
+#include "platform/desktop/AppSymbol.h"
 #include "platform/desktop/PrimaryScreenOrigin.h"
 #include "shaders/render/ShaderEngine.h"
 #include "water/WaterFrame.h"
@@ -127,6 +127,7 @@ ProgramServices::ProgramServices()
       galleryService(platform::plistString(info, kGalleryServiceKey)),
       rewards(defaults, {.network = &network,
                          .service = serviceURL(galleryService),
+                         .library = serviceURL(platform::plistString(info, kLibraryServiceKey)),
                          .clock = &system.clock,
                          .bundleIdentifier = platform::plistString(info, kBundleIdentifierKey).value_or("")}),
       ownIcon(
@@ -174,7 +175,7 @@ void ProgramServices::fillLiveRenderers() {
   // The Original compass is the installed Safari icon, read when first drawn; without
   // Safari it is the generic application symbol, as the desktop shows a missing app.
   safari::setInstalledIconSource([this] {
-    return installedIcon(system.installedApps, system.places.fixedPath("/Applications/Safari.app"), 1024);
+    return platform::installedIcon(system.installedApps, system.places.fixedPath("/Applications/Safari.app"), 1024);
   });
   renderers.live.compassStill = [](const SafariCompass& compass) { return safari::still(compass); };
   renderers.live.chromeOrb = [](const QImage& artwork) {

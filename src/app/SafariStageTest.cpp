@@ -1,6 +1,5 @@
 // The Safari compass as main puts it on the editor's stage: the Original compass's
 // picture, and the stage's frames drawn by one hidden compass preview.
-#include "app/AppSymbol.h"
 #include "app/SafariStage.h"
 #include "editor/FakeStageImport.h"
 #include "editor/FakeStageModel.h"
@@ -9,6 +8,7 @@
 #include "live/browsers/views/SafariPreview.h"
 #include "live/browsers/views/SafariSamples.h"
 #include "model/ModelHarness.h"
+#include "platform/desktop/AppSymbol.h"
 
 #include <QFile>
 
@@ -18,7 +18,8 @@ namespace {
 class SafariStageTest : public ModelHarness {};
 
 // Without an installed Safari the Original compass is the symbol the desktop gives a
-// missing application; a link to Safari counts as Safari.
+// missing application, and an installed one without an icon has the generic application
+// icon; a link to Safari counts as Safari.
 TEST_F(SafariStageTest, TheOriginalCompassIsTheInstalledIconElseTheGenericSymbol) {
   const std::string installed = bundle("A/Safari.app", "com.apple.Safari");
   const std::string bare = bundle("B/Safari.app", "com.apple.Safari", false);
@@ -27,17 +28,20 @@ TEST_F(SafariStageTest, TheOriginalCompassIsTheInstalledIconElseTheGenericSymbol
   const struct {
     const char* name;
     std::string path;
-    bool symbol;
+    QImage expected;  // none: the bundle's own red icon
   } cases[] = {
-      {"installed", installed, false},
-      {"through a link", folder.file("C/Safari.app"), false},
-      {"without an icon", bare, true},
-      {"not installed", folder.file("D/Safari.app"), true},
+      {"installed", installed, {}},
+      {"through a link", folder.file("C/Safari.app"), {}},
+      {"without an icon", bare, platform::genericAppIcon(64)},
+      {"not installed", folder.file("D/Safari.app"), platform::appSymbol(64)},
   };
   for (const auto& c : cases) {
-    const QImage icon = installedIcon(standIn.system.installedApps, c.path, 64);
-    EXPECT_EQ(icon == appSymbol(64), c.symbol) << c.name;
-    EXPECT_EQ(icon.pixelColor(32, 32) == QColor(Qt::red), !c.symbol) << c.name;
+    const QImage icon = platform::installedIcon(standIn.system.installedApps, c.path, 64);
+    if (c.expected.isNull()) {
+      EXPECT_EQ(icon.pixelColor(32, 32), QColor(Qt::red)) << c.name;
+    } else {
+      EXPECT_EQ(icon, c.expected) << c.name;
+    }
   }
 }
 

@@ -120,6 +120,11 @@ void readFileChunks(const std::string& path, const std::function<void(std::strin
   readChunks(path, fd.get(), size, maxBytes, consume);
 }
 
+int openRegularFile(const std::string& path) {
+  std::size_t size = 0;
+  return openForReading(path, kAnyFileSize, size).release();
+}
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
   // The new file keeps the mode of the one it replaces; a first one gets the mode the

@@ -23,6 +23,11 @@ std::string readFileBytes(const std::string& path, std::size_t maxBytes = kAnyFi
 void readFileChunks(const std::string& path, const std::function<void(std::string_view)>& consume,
                     std::size_t maxBytes = kAnyFileSize);
 
+// A descriptor of the regular file at `path` (symbolic links followed), open for
+// reading, for a reader that takes it over and closes it. Throws FileError as
+// readFileBytes.
+int openRegularFile(const std::string& path);
+
 // Replaces the file with `bytes` atomically: a temporary file in the same folder is
 // written, flushed to disk and renamed over the target, so a reader sees either the
 // old or the new content, never a torn one. A symbolic link at `path` is replaced,

@@ -5,6 +5,7 @@
 #include "live/music/live/PlayerOptionsEditor.h"
 #include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
+#include "platform/desktop/AppSymbol.h"
 #include "testing/ScopedEnvironment.h"
 
 #include <QElapsedTimer>
@@ -75,7 +76,6 @@ TEST_F(ModelLocalApps, TheApplicationOfALiveProfileSelectsTheProfile) {
 // Through the open panel, a failed capture leaves the list as it was and shows why.
 TEST_F(ModelLocalApps, PickingShowsWhyAnApplicationCannotBeAdded) {
   write("Applications/Folder/readme.txt", "text");
-  const std::string noIcon = bundle("Applications/Blank.app", "com.example.Blank", false);
   const struct {
     std::string chosen;
     std::string note;
@@ -84,7 +84,6 @@ TEST_F(ModelLocalApps, PickingShowsWhyAnApplicationCannotBeAdded) {
        "Choose an application: a desktop entry (.desktop file) or an application bundle."},
       {folder.file("Applications/Folder/readme.txt"),
        "Choose an application: a desktop entry (.desktop file) or an application bundle."},
-      {noIcon, "Couldn’t read the app icon."},
       {write("Applications/tool.desktop",
              "[Desktop Entry]\nType=Application\nName=Tool\nTryExec=kaleidrop-no-such-program\nExec=sh\n"),
        "“Tool” needs the program “kaleidrop-no-such-program”, which isn’t installed."},
@@ -110,6 +109,35 @@ TEST_F(ModelLocalApps, PickingShowsWhyAnApplicationCannotBeAdded) {
   model->pickLocalApp();
   ASSERT_EQ(model->localApps().size(), 1u);
   EXPECT_EQ(model->localApps()[0].url, url(editor));
+}
+
+// An application whose icon cannot be found is added with the generic application icon,
+// and takes custom artwork like any other.
+TEST_F(ModelLocalApps, AnApplicationWithoutAnIconIsAddedWithTheGenericIcon) {
+  const std::string cases[] = {
+      write("Applications/unknown.desktop",
+            "[Desktop Entry]\nType=Application\nName=Unknown Icon\nExec=sh\nIcon=kaleidrop-no-such-icon\n"),
+      write("Applications/none.desktop", "[Desktop Entry]\nType=Application\nName=No Icon\nExec=sh\n"),
+      bundle("Applications/Blank.app", "com.example.Blank", false),
+  };
+  const QByteArray generic = pngData(platform::genericAppIcon(1024));
+  const auto model = makeModel();
+  for (const std::string& path : cases) {
+    standIn.filePanels.answer({path});
+    model->pickLocalApp();
+    EXPECT_EQ(model->note(), "") << path;
+    const auto app = model->localApp();
+    ASSERT_TRUE(app) << path;
+    EXPECT_EQ(app->url, url(path));
+    EXPECT_EQ(app->original, generic) << path;
+
+    Style custom = model->style();
+    custom.customIcon = pngData(testing::filledImage(64, 64, 0xffff0000));
+    custom.artworkSource = ArtworkSource::custom;
+    model->setStyle(custom);
+    EXPECT_EQ(model->localApp()->style, custom) << path;
+  }
+  EXPECT_EQ(model->localApps().size(), std::size(cases));
 }
 
 TEST_F(ModelLocalApps, TurningOnThePlayerOfAListedMusicAppHappensOnce) {

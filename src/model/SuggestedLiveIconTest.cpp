@@ -4,9 +4,13 @@
 #include "artwork/compositor/TestPixels.h"
 #include "live/ai/store/AiStore.h"
 #include "live/browsers/store/BrowsersStore.h"
+#include "live/finder/store/FinderStore.h"
+#include "live/mail/store/MailStore.h"
 #include "live/messages/store/MessagesStore.h"
 #include "live/music/store/MusicStore.h"
 #include "model/ModelHarness.h"
+
+#include <functional>
 
 namespace kd {
 namespace {
@@ -200,13 +204,23 @@ TEST_F(SuggestedLiveIcons, AClaudeCopyNamedByItsFolderURLConnectsItsProfile) {
 }
 
 TEST_F(SuggestedLiveIcons, MissingApplicationsAreNamedInTheNote) {
+  // Something that is no application where Messages would be.
+  write("System/Applications/Messages.app/Contents/readme.txt", "not an application");
   const auto model = makeModel();
-  model->music().addPlayer(MusicPlayer::spotify);
-  EXPECT_EQ(model->note(), "Install Spotify to add it.");
-  model->browsers().addChromeLiveIcon();
-  EXPECT_EQ(model->note(), "Install Google Chrome to add its Live Icon.");
-  model->ai().addLive(Product::cursor);
-  EXPECT_EQ(model->note(), "Install Cursor first.");
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { model->music().addPlayer(MusicPlayer::spotify); }, "Install Spotify to add it."},
+      {[&] { model->browsers().addChromeLiveIcon(); }, "Install Google Chrome to add its Live Icon."},
+      {[&] { model->ai().addLive(Product::cursor); }, "Install Cursor first."},
+      {[&] { model->mail().addMail(); }, "Mail isn’t on this computer, so its Live Icon can’t be added."},
+      {[&] { model->browsers().addSafari(); }, "Safari isn’t on this computer, so its Live Icon can’t be added."},
+      {[&] { model->messages().addMessages(); }, "Messages isn’t on this computer, so its Live Icon can’t be added."},
+      {[&] { model->finder().addFinder(); }, "Finder isn’t on this computer, so its Live Icon can’t be added."},
+  };
+  for (const auto& [add, note] : cases) {
+    model->clearNote();
+    add();
+    EXPECT_EQ(model->note(), note);
+  }
   const LocalApp gone{.id = QUuid::createUuid(), .url = url(folder.file("Applications/Gone.app"))};
   model->ai().connectClaudeProfile(gone);
   EXPECT_EQ(model->note(), "This app is no longer available. Add its installed copy again.");

@@ -1,6 +1,7 @@
 #include "settings/AppIconRewards.h"
 
 #include "platform/MainThread.h"
+#include "platform/PlaceholderHost.h"
 #include "platform/UserDefaults.h"
 #include "platform/network/OutsideRequest.h"
 #include "settings/AppIconDefaults.h"
@@ -161,6 +162,21 @@ void AppIconRewards::previewCelebration() {
 
 bool AppIconRewards::isUnlocked(AppIconStyle style) const {
   return !isReward(style) || progress_.unlocked.contains(std::string(rawValue(style)));
+}
+
+bool AppIconRewards::inThisBuild(AppIconStyle style) const {
+  const auto served = [](const std::optional<QUrl>& host) { return host && !platform::isPlaceholderHost(*host); };
+  switch (style) {
+    case AppIconStyle::spotlight:
+    case AppIconStyle::goldRush:
+    case AppIconStyle::prism:
+      return served(options_.service);
+    case AppIconStyle::marble:
+    case AppIconStyle::stone:
+      return served(options_.library);
+    default:
+      return true;
+  }
 }
 
 std::vector<AppIconStyle> AppIconRewards::celebrationIcons() const {

@@ -30,8 +30,11 @@ inline constexpr std::string_view kIconPreviewBundleIdentifier = "co.pellwick.Me
 struct AppIconRewardsOptions {
   // Asks the gallery for hearts; none: never asks.
   QNetworkAccessManager* network = nullptr;
-  // The product's web host; none: never asks.
+  // The product's web host; none: never asks. None or a placeholder: the gallery's
+  // rewards are not in this build.
   std::optional<QUrl> service;
+  // The icon library's host; none or a placeholder: its rewards are not in this build.
+  std::optional<QUrl> library;
   // Times the pauses between gallery requests; none: every request is due.
   const platform::Clock* clock = nullptr;
   // The bundle's identifier; the preview build offers a demonstration celebration.
@@ -64,6 +67,9 @@ class AppIconRewards : public QObject {
   void previewCelebration();
 
   bool isUnlocked(AppIconStyle style) const;
+  // Whether the style can be earned in this build: false for the rewards of a gallery or
+  // library that it carries only as a placeholder, or not at all.
+  bool inThisBuild(AppIconStyle style) const;
   // The pending reward styles, in reward order.
   std::vector<AppIconStyle> celebrationIcons() const;
   // " (n/goal)" for the four styles that count towards a goal, else empty.

@@ -1,30 +1,23 @@
 #include "artwork/import/CustomIcon.h"
 
 #include "artwork/compositor/PngData.h"
-#include "artwork/compositor/ScaleKernels.h"
 #include "artwork/import/Composer.h"
 #include "artwork/import/CustomIconError.h"
 #include "artwork/import/ImportedImage.h"
 
-#include <QBuffer>
+#include "json/FileError.h"
+#include "json/FileIO.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
+#include <optional>
 
 namespace kd {
 namespace {
 
 [[noreturn]] void unreadable() { throw CustomIconError(CustomIconError::Case::unreadable); }
-
-QImage fittedImage(const QImage& image) {
-  const int longer = std::max(image.width(), image.height());
-  if (longer <= CustomIcon::maxSide) return image;
-  const double scale = double(CustomIcon::maxSide) / longer;
-  const int width = std::max(1, int(std::lround(image.width() * scale)));
-  const int height = std::max(1, int(std::lround(image.height() * scale)));
-  return lanczosScale(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), width, height);
-}
 
 }  // namespace
 
@@ -44,12 +37,15 @@ QByteArray CustomIcon::load(const std::string& path) {
   if (extension == "icon") return Composer::render(path);
   if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) unreadable();
   const QByteArray expected = extension == "icns" ? "icns" : "png";
-  std::optional<QByteArray> bytes = readImportedFile(path);
-  if (!bytes) unreadable();
-  QBuffer buffer(&*bytes);
-  buffer.open(QIODevice::ReadOnly);
-  // Over a buffer the reader has no file name to go by, so the content decides.
-  QImageReader source(&buffer);
+  // Read from the file as it is decoded: a large image's file is never held whole.
+  QFile file;
+  try {
+    if (!file.open(openRegularFile(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) unreadable();
+  } catch (const FileError&) {
+    unreadable();
+  }
+  // Without a file name the reader goes by the content alone.
+  QImageReader source(&file);
   if (source.format() != expected) unreadable();
   return png(source);
 }
@@ -59,14 +55,19 @@ QByteArray CustomIcon::png(QImageReader& source) {
   // Readers of single images report a count of 0 or 1; the ICNS reader cannot tell an
   // image's size without decoding it.
   const int count = std::max(1, source.imageCount());
-  QImage image;
+  ImportedImage widest;
+  std::optional<QSize> tooLarge;
   for (int i = 0; i < count; ++i) {
     if (count > 1 && !source.jumpToImage(i)) break;
-    QImage candidate = readImportedImage(source).image;
-    if (candidate.width() > image.width()) image = std::move(candidate);
+    ImportedImage candidate = readFittedImage(source, maxSide);
+    if (candidate.tooLarge) tooLarge = candidate.size;
+    if (!candidate.image.isNull() && candidate.size.width() > widest.size.width()) widest = std::move(candidate);
   }
-  if (image.isNull()) unreadable();
-  QByteArray data = pngData(fittedImage(image));
+  if (widest.image.isNull()) {
+    if (tooLarge) throw CustomIconError(*tooLarge);
+    unreadable();
+  }
+  QByteArray data = pngData(widest.image);
   if (data.isEmpty()) unreadable();
   return data;
 }

@@ -27,7 +27,9 @@ struct CustomIcon {
   static QByteArray load(const std::string& path);
 
   // PNG data of the widest image `source` holds (the first of equally wide ones), scaled
-  // down to maxSide on its longer side when larger, never enlarged. Throws CustomIconError.
+  // down to maxSide on its longer side when larger, never enlarged, from an image of up
+  // to kMaxFittedImagePixels. Throws CustomIconError: too large when only images beyond
+  // that were found.
   static QByteArray png(QImageReader& source);
 };
 

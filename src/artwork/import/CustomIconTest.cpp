@@ -84,15 +84,46 @@ TEST(CustomIcon, TheContentMustBeTheTypeTheExtensionNames) {
   }
 }
 
-// Files a hostile sender could plant: a header promising a huge image, a FIFO that would
-// block a plain read, a folder.
+// Files a hostile sender could plant: a FIFO that would block a plain read, a folder.
 TEST(CustomIcon, HostileFilesAreRefusedWithoutCost) {
   const testing::TestFolder folder;
-  testing::writeFile(folder.file("huge.png"), testing::pngDeclaring(100000, 100000));
-  testing::writeFile(folder.file("wide.png"), testing::pngDeclaring(0x7fffffff, 1));
   ASSERT_EQ(::mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
   QDir().mkpath(QString::fromStdString(folder.file("folder.png")));
-  for (const char* name : {"huge.png", "wide.png", "pipe.png", "folder.png"}) expectUnreadable(folder.file(name));
+  for (const char* name : {"pipe.png", "folder.png"}) expectUnreadable(folder.file(name));
+}
+
+// Images of up to 100 megapixels are taken, decoded straight to the fitted size; a
+// larger one is refused by its header alone, with its size and the limit.
+TEST(CustomIcon, LargeImagesAreFittedAndLargerOnesNamedTooLarge) {
+  const testing::TestFolder folder;
+  // Above the 33.5 megapixels an image decoded whole may have.
+  testing::writeFile(folder.file("large.png"), testing::flatPng(7100, 7100, 0xff2040c0));
+  const QImage image = decoded(CustomIcon::load(folder.file("large.png")));
+  EXPECT_EQ(image.size(), QSize(1024, 1024));
+  EXPECT_EQ(image.pixel(512, 512), 0xff2040c0u);
+
+  const struct {
+    QSize declared;
+    const char* message;
+  } cases[] = {
+      {{10000, 10001}, "This image is too large (10000 × 10001 pixels). Choose an image of at most 100 megapixels."},
+      {{100000, 100000},
+       "This image is too large (100000 × 100000 pixels). Choose an image of at most 100 megapixels."},
+      // Wider than the PNG reader takes any image.
+      {{0x7fffffff, 1}, "This image could not be read. Choose an ICNS, PNG, or Icon Composer document."},
+      // At the bound: taken, and then found to hold only one pixel's data.
+      {{10000, 10000}, "This image could not be read. Choose an ICNS, PNG, or Icon Composer document."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.write(
+        "declared.png", testing::pngDeclaring(std::uint32_t(c.declared.width()), std::uint32_t(c.declared.height())));
+    try {
+      CustomIcon::load(path);
+      ADD_FAILURE() << c.message;
+    } catch (const CustomIconError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
 }
 
 // A PNG records how it is meant to be seen in its eXIf chunk; the image is turned upright

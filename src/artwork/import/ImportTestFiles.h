@@ -51,6 +51,101 @@ inline QByteArray pngDeclaring(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
+// Deflate's bits, least significant first, for a stream written by hand.
+class DeflateBits {
+ public:
+  void put(std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) putBit((value >> i) & 1);
+  }
+  // A Huffman code goes most significant bit first.
+  void putCode(std::uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) putBit((code >> i) & 1);
+  }
+  // A literal byte in the fixed code.
+  void literal(std::uint8_t v) { v < 144 ? putCode(0x30u + v, 8) : putCode(0x190u + (v - 144u), 9); }
+  // A copy of the previous byte `length` times (3 to 258) in the fixed code.
+  void repeat(int length) {
+    static constexpr int base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr int extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    int i = 28;
+    while (base[i] > length) --i;
+    const int symbol = 257 + i;
+    symbol < 280 ? putCode(std::uint32_t(symbol - 256), 7) : putCode(std::uint32_t(0xc0 + symbol - 280), 8);
+    put(std::uint32_t(length - base[i]), extra[i]);
+    putCode(0, 5);  // distance 1
+  }
+  QByteArray finish() {
+    if (used_ > 0) bytes_ += char(current_);
+    return bytes_;
+  }
+
+ private:
+  void putBit(std::uint32_t bit) {
+    current_ |= bit << used_;
+    if (++used_ == 8) {
+      bytes_ += char(current_);
+      current_ = 0;
+      used_ = 0;
+    }
+  }
+  QByteArray bytes_;
+  std::uint32_t current_ = 0;
+  int used_ = 0;
+};
+
+// A width × height PNG of one opaque colour, written without drawing it: each row is
+// its first pixel and "same as the pixel before" after it, compressed by hand into
+// runs, so even a 100-megapixel file takes a moment and a few megabytes.
+inline QByteArray flatPng(std::uint32_t width, std::uint32_t height, QRgb colour) {
+  const std::uint8_t row[] = {1 /* the Sub filter */, std::uint8_t(qRed(colour)), std::uint8_t(qGreen(colour)),
+                              std::uint8_t(qBlue(colour))};
+  const std::uint64_t zeros = 3 * std::uint64_t(width) - 3;
+  DeflateBits bits;
+  bits.put(1, 1);  // the final block
+  bits.put(1, 2);  // in the fixed code
+  constexpr std::uint64_t kMod = 65521;
+  std::uint64_t a = 1, b = 0;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (const std::uint8_t v : row) {
+      bits.literal(v);
+      a = (a + v) % kMod;
+      b = (b + a) % kMod;
+    }
+    std::uint64_t left = zeros;
+    if (left > 0) {
+      bits.literal(0);
+      --left;
+    }
+    while (left >= 3) {
+      // Never leave one or two bytes, which no copy can carry.
+      const std::uint64_t take = left > 258 && left - 258 < 3 ? left - 3 : std::min<std::uint64_t>(left, 258);
+      bits.repeat(int(take));
+      left -= take;
+    }
+    for (; left > 0; --left) bits.literal(0);
+    b = (b + zeros % kMod * a) % kMod;
+  }
+  bits.putCode(0, 7);  // end of block
+  QByteArray zlib = QByteArray("\x78\x01", 2) + bits.finish() + QByteArray(4, '\0');
+  putBigEndian(zlib, zlib.size() - 4, std::uint32_t(b << 16 | a));
+
+  const auto chunk = [](const char* type, const QByteArray& data) {
+    QByteArray out(4, '\0');
+    putBigEndian(out, 0, std::uint32_t(data.size()));
+    out += QByteArray(type, 4) + data + QByteArray(4, '\0');
+    putBigEndian(out, out.size() - 4, pngCrc(QByteArrayView(out).sliced(4, data.size() + 4)));
+    return out;
+  };
+  QByteArray header(13, '\0');
+  putBigEndian(header, 0, width);
+  putBigEndian(header, 4, height);
+  header[8] = 8;  // bits a channel
+  header[9] = 2;  // RGB
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+}
+
 // The PNG data of `image` with an eXIf chunk of `exif` right after its header.
 inline QByteArray pngWithExif(const QImage& image, const QByteArray& exif) {
   QByteArray chunk(4, '\0');

@@ -332,8 +332,12 @@ void StoreCore::flushLocalSaves() {
   while (!pendingLocal_.empty()) cancelLocalSave(pendingLocal_.begin()->first);
 }
 
-void StoreCore::addLiveIcon(const QUrl& url, const std::function<bool(const LocalApp&)>& isOn,
+void StoreCore::addLiveIcon(const QUrl& url, std::string_view name, const std::function<bool(const LocalApp&)>& isOn,
                             const std::function<void(const LocalApp&)>& switchOn) {
+  if (!system().installedApps.application(url.toLocalFile().toStdString())) {
+    setNote(std::string(name) + " isn’t on this computer, so its Live Icon can’t be added.");
+    return;
+  }
   try {
     addLocalApp(url, false);
   } catch (const std::exception& error) {

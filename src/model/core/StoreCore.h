@@ -28,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QTimer;
@@ -130,8 +131,9 @@ class StoreCore : public QObject {
                          std::function<void()> save);
   void cancelLocalSave(const QUuid& id);
   // Adds the application at `url` (or selects it), then switches its live icon on
-  // with `switchOn` unless `isOn` says it is on already. A failed add is shown.
-  void addLiveIcon(const QUrl& url, const std::function<bool(const LocalApp&)>& isOn,
+  // with `switchOn` unless `isOn` says it is on already. A failed add is shown; an
+  // application that is not there is named by `name`.
+  void addLiveIcon(const QUrl& url, std::string_view name, const std::function<bool(const LocalApp&)>& isOn,
                    const std::function<void(const LocalApp&)>& switchOn);
 
   // ---- Status and selection

@@ -40,7 +40,8 @@ class InstalledApps {
   virtual std::vector<InstalledApp> applications() const = 0;
 
   // The icon the system shows for the application at `path`, fitted into a
-  // side × side square; null when it has none that can be read.
+  // side × side square: the generic application icon when its own cannot be found or
+  // read; null when `path` is no application.
   virtual QImage icon(const std::string& path, int side) const = 0;
 
   // The bundle's resource `name` (with `extension` when the name has none); none

@@ -3,6 +3,7 @@
 #include "platform/AppBundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/KnownApplications.h"
+#include "platform/desktop/AppSymbol.h"
 #include "platform/desktop/ReadIconImage.h"
 
 #include <QDir>
@@ -25,6 +26,17 @@ InstalledApp desktopApp(const std::string& path, std::string id, const DesktopEn
   app.executable = entry.executable;
   app.displayName = entry.name;
   return app;
+}
+
+// The entry's icon file (an absolute Icon path) or its first theme icon; null when none
+// can be read.
+QImage desktopIcon(const DesktopEntry& entry, int side) {
+  if (!entry.iconFile.empty()) return readIconImage(entry.iconFile, side);
+  for (const std::string& name : entry.iconNames) {
+    const QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
+    if (!themed.isNull()) return squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
+  }
+  return {};
 }
 
 // The names in `folder` that match `pattern`, sorted, so listings are stable.
@@ -98,19 +110,17 @@ std::vector<InstalledApp> LinuxInstalledApps::applications() const {
 }
 
 QImage LinuxInstalledApps::icon(const std::string& path, int side) const {
+  QImage own;
   if (!isDesktopFile(path)) {
     const auto bundle = readAppBundle(path);
-    const auto file = bundle ? bundleIconFile(*bundle) : std::nullopt;
-    return file ? readIconImage(*file, side) : QImage();
+    if (!bundle) return {};
+    if (const auto file = bundleIconFile(*bundle)) own = readIconImage(*file, side);
+  } else {
+    const auto entry = readDesktopEntry(path).entry;
+    if (!entry) return {};
+    own = desktopIcon(*entry, side);
   }
-  const auto entry = readDesktopEntry(path).entry;
-  if (!entry) return {};
-  if (!entry->iconFile.empty()) return readIconImage(entry->iconFile, side);
-  for (const std::string& name : entry->iconNames) {
-    const QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
-    if (!themed.isNull()) return squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
-  }
-  return {};
+  return own.isNull() ? genericAppIcon(side) : own;
 }
 
 std::optional<std::string> LinuxInstalledApps::resourcePath(const std::string& bundlePath, std::string_view name,

@@ -29,7 +29,8 @@ class LinuxInstalledApps final : public InstalledApps {
   // out refused entries and those that ask to stay out of menus.
   std::vector<InstalledApp> applications() const override;
   // A bundle's icon resource; a desktop entry's icon file (an absolute Icon path) or
-  // theme icon ("name" for "name.png" too), in its largest representation.
+  // theme icon ("name" for "name.png" too), in its largest representation; else the
+  // generic application icon.
   QImage icon(const std::string& path, int side) const override;
   std::optional<std::string> resourcePath(const std::string& bundlePath, std::string_view name,
                                           std::string_view extension) const override;

@@ -1,6 +1,7 @@
 #include "platform/desktop/LinuxInstalledApps.h"
 
 #include "platform/AppBundle.h"
+#include "platform/desktop/AppSymbol.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TestFolder.h"
 
@@ -249,7 +250,7 @@ TEST_F(LinuxInstalledAppsTest, IconResourcesStayInsideTheBundle) {
   EXPECT_EQ(apps.icon(byFile, 16).pixelColor(8, 8), QColor(Qt::red));
   EXPECT_EQ(apps.icon(byName, 16).pixelColor(8, 8), QColor(Qt::green));
   for (const std::string& path : {escaping, climbing, missing, garbage}) {
-    EXPECT_TRUE(apps.icon(path, 16).isNull()) << path;
+    EXPECT_EQ(apps.icon(path, 16), genericAppIcon(16)) << path;
   }
   EXPECT_EQ(apps.resourcePath(byName, "Named", "icns"), folder.file("N.app/Contents/Resources/Named.icns"));
   EXPECT_EQ(apps.resourcePath(byName, "Named.icns", "icns"), folder.file("N.app/Contents/Resources/Named.icns"));
@@ -352,8 +353,6 @@ TEST_F(LinuxInstalledAppsTest, DesktopIconsComeFromAFileOrTheIconTheme) {
         "[Desktop Entry]\nType=Application\nName=T\nExec=sh\nIcon=kd-test-app\n");
   write("usr/share/applications/png.desktop",
         "[Desktop Entry]\nType=Application\nName=P\nExec=sh\nIcon=kd-test-app.png\n");
-  write("usr/share/applications/unknown.desktop",
-        "[Desktop Entry]\nType=Application\nName=U\nExec=sh\nIcon=kd-no-such-icon\n");
   write("icons/kdtest/index.theme", "[Icon Theme]\nName=KD test\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n");
   write("icons/kdtest/48x48/apps/kd-test-app.png", png(Qt::blue, {48, 48}));
 
@@ -366,14 +365,55 @@ TEST_F(LinuxInstalledAppsTest, DesktopIconsComeFromAFileOrTheIconTheme) {
   QIcon::setThemeSearchPaths({QString::fromStdString(folder.file("icons"))});
   QIcon::setThemeName("kdtest");
   const QImage themed = apps.icon(folder.file("usr/share/applications/themed.desktop"), 96);
-  const QImage unknown = apps.icon(folder.file("usr/share/applications/unknown.desktop"), 96);
   const QImage byFileName = apps.icon(folder.file("usr/share/applications/png.desktop"), 96);
   QIcon::setThemeSearchPaths(searchPaths);
   QIcon::setThemeName(theme);
   EXPECT_EQ(themed.size(), QSize(96, 96));
   EXPECT_EQ(themed.pixelColor(48, 48), QColor(Qt::blue));
-  EXPECT_TRUE(unknown.isNull());
   EXPECT_EQ(byFileName.pixelColor(48, 48), QColor(Qt::blue));
+}
+
+// An application whose own icon cannot be found is shown as the theme shows any program,
+// with the theme's generic icon, else the drawn symbol; only a path that is no
+// application has no icon.
+TEST_F(LinuxInstalledAppsTest, AnApplicationWithoutAnIconGetsTheGenericOne) {
+  const std::string unknown = write("usr/share/applications/unknown.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=U\nExec=sh\nIcon=kd-no-such-icon\n");
+  const std::string none =
+      write("usr/share/applications/none.desktop", "[Desktop Entry]\nType=Application\nName=N\nExec=sh\n");
+  const std::string missingFile = write("usr/share/applications/gone.desktop",
+                                        "[Desktop Entry]\nType=Application\nName=G\nExec=sh\nIcon=/no/such.png\n");
+  const std::string bare = bundle("Applications/Bare.app", "com.example.bare");
+  const std::string hidden = write("usr/share/applications/hidden.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=H\nExec=sh\nHidden=true\n");
+  write("icons/plain/index.theme", "[Icon Theme]\nName=Plain\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n");
+  write("icons/generic/index.theme",
+        "[Icon Theme]\nName=Generic\nDirectories=48x48/mimetypes\n\n[48x48/mimetypes]\nSize=48\n");
+  write("icons/generic/48x48/mimetypes/application-x-executable.png", png(Qt::green, {48, 48}));
+
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString theme = QIcon::themeName();
+  const QString fallback = QIcon::fallbackThemeName();
+  QIcon::setThemeSearchPaths({QString::fromStdString(folder.file("icons"))});
+  QIcon::setFallbackThemeName("plain");
+  for (const auto& [themeName, generic] : {std::pair{"generic", QColor(Qt::green)}, std::pair{"plain", QColor()}}) {
+    SCOPED_TRACE(themeName);
+    QIcon::setThemeName(themeName);
+    for (const std::string& path : {unknown, none, missingFile, bare}) {
+      const QImage icon = apps.icon(path, 64);
+      ASSERT_EQ(icon.size(), QSize(64, 64)) << path;
+      if (generic.isValid()) {
+        EXPECT_EQ(icon.pixelColor(32, 32), generic) << path;
+      } else {
+        EXPECT_EQ(icon, appSymbol(64)) << path;
+      }
+    }
+    EXPECT_TRUE(apps.icon(hidden, 64).isNull());
+    EXPECT_TRUE(apps.icon(folder.file("Applications/Nothing.app"), 64).isNull());
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(theme);
+  QIcon::setFallbackThemeName(fallback);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace kd {
 namespace {
 
 constexpr int kColumns = 3;
+const QString kNotInThisBuild = QStringLiteral("Not in this build");
 
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -188,24 +189,30 @@ AppIconTileTexts appIconTileTexts(AppIconStyle style, AppIconStyle selected, con
   } else if (unlocked) {
     texts.badge = "Earned";
     texts.badgeSymbol = ControlSymbol::checkmark;
+  } else if (!rewards.inThisBuild(style)) {
+    texts.badge = kNotInThisBuild;
+    texts.badgeSymbol = ControlSymbol::lockFill;
   } else {
     texts.badge = "Locked";
     texts.badgeSymbol = ControlSymbol::lockFill;
   }
   if (!isReward(style)) {
     texts.caption = "Ready to wear";
+  } else if (unlocked) {
+    texts.caption = "Achievement complete";
   } else {
-    texts.caption = unlocked ? "Achievement complete" : detail(style, rewards);
+    // A goal this build cannot reach shows no progress towards it.
+    texts.caption = rewards.inThisBuild(style) ? detail(style, rewards) : qtext(*requirement(style));
   }
   if (!unlocked) {
-    texts.tooltip = detail(style, rewards);
+    texts.tooltip = rewards.inThisBuild(style) ? texts.caption : kNotInThisBuild + ": " + texts.caption;
   } else {
     texts.tooltip = isReward(style) ? name + " · Earned: " + qtext(*requirement(style)) : name;
   }
   if (style == selected) {
     texts.accessibleValue = "In use";
   } else {
-    texts.accessibleValue = unlocked ? "Unlocked" : "Locked. " + detail(style, rewards);
+    texts.accessibleValue = unlocked ? "Unlocked" : texts.badge + ". " + texts.caption;
   }
   return texts;
 }

@@ -31,7 +31,7 @@ class AppIconPickerTest : public ::testing::Test {
  protected:
   void store(const AppIconProgress& progress) {
     defaults.set(kAppIconProgressKey, encodeProgress(progress));
-    rewards = std::make_unique<AppIconRewards>(defaults);
+    rewards = std::make_unique<AppIconRewards>(defaults, services);
   }
   std::unique_ptr<AppIconPicker> makePicker() {
     return std::make_unique<AppIconPicker>(
@@ -40,7 +40,10 @@ class AppIconPickerTest : public ::testing::Test {
 
   testing::TestFolder folder;
   UserDefaults defaults{folder.file("defaults.json")};
-  std::unique_ptr<AppIconRewards> rewards = std::make_unique<AppIconRewards>(defaults);
+  // A build that carries both online services.
+  AppIconRewardsOptions services{.service = QUrl("https://gallery.pellwick.com"),
+                                 .library = QUrl("https://library.pellwick.com")};
+  std::unique_ptr<AppIconRewards> rewards = std::make_unique<AppIconRewards>(defaults, services);
   platform::ManualClock clock;
   platform::StandInDesktop desktop{clock, [] { return std::nullopt; }};
   testing::FlatAppIconPictures pictures;
@@ -79,6 +82,62 @@ TEST_F(AppIconPickerTest, TileTexts) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(appIconTileTexts(c.style, c.selected, *rewards), c.texts) << rawValue(c.style);
+  }
+}
+
+// A reward whose online service this build carries only as a placeholder, or not at all,
+// says so in place of a goal and its count; one earned before stays earned.
+TEST_F(AppIconPickerTest, RewardsOfAServiceNotInThisBuildSaySo) {
+  const AppIconTileTexts share{"Not in this build", CS::lockFill, "Share to Vitrinelle",
+                               "Not in this build: Share to Vitrinelle", "Not in this build. Share to Vitrinelle"};
+  const AppIconTileTexts shareTen{"Not in this build", CS::lockFill, "Share 10 creations to Vitrinelle",
+                                  "Not in this build: Share 10 creations to Vitrinelle",
+                                  "Not in this build. Share 10 creations to Vitrinelle"};
+  const AppIconTileTexts hearts{"Not in this build", CS::lockFill, "Receive 100 hearts on Vitrinelle",
+                                "Not in this build: Receive 100 hearts on Vitrinelle",
+                                "Not in this build. Receive 100 hearts on Vitrinelle"};
+  const AppIconTileTexts contributeFive{"Not in this build", CS::lockFill, "Contribute 5 icons to the library",
+                                        "Not in this build: Contribute 5 icons to the library",
+                                        "Not in this build. Contribute 5 icons to the library"};
+  const AppIconTileTexts lockedFive{"Locked", CS::lockFill, "Contribute 5 icons to the library (1/5)",
+                                    "Contribute 5 icons to the library (1/5)",
+                                    "Locked. Contribute 5 icons to the library (1/5)"};
+  const AppIconTileTexts earnedMarble{"Earned", CS::checkmark, "Achievement complete",
+                                      "Carved Marble · Earned: Contribute an icon to the library", "Unlocked"};
+  const QUrl placeholder("https://vitrinelle.pellwick.example");
+  const QUrl real("https://library.pellwick.com");
+  const struct {
+    const char* build;
+    std::optional<QUrl> gallery;
+    std::optional<QUrl> library;
+    std::map<S, AppIconTileTexts> tiles;
+  } cases[] = {
+      {"placeholders",
+       placeholder,
+       QUrl("https://library.invalid"),
+       {{S::spotlight, share},
+        {S::goldRush, shareTen},
+        {S::prism, hearts},
+        {S::marble, earnedMarble},
+        {S::stone, contributeFive}}},
+      {"no services", std::nullopt, std::nullopt, {{S::spotlight, share}, {S::stone, contributeFive}}},
+      {"a real library",
+       placeholder,
+       real,
+       {{S::goldRush, shareTen}, {S::marble, earnedMarble}, {S::stone, lockedFive}}},
+  };
+  AppIconProgress progress;
+  progress.libraryContributions = std::set<std::string>{"one"};
+  progress.unlocked = {"marble"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.build);
+    services.service = c.gallery;
+    services.library = c.library;
+    store(progress);
+    for (const auto& [style, texts] : c.tiles) {
+      EXPECT_EQ(appIconTileTexts(style, S::animated, *rewards), texts) << rawValue(style);
+    }
+    EXPECT_EQ(appIconTileTexts(S::mixtape, S::animated, *rewards).badge, "Locked") << "earned on this computer";
   }
 }
 

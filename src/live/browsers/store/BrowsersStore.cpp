@@ -47,7 +47,7 @@ void BrowsersStore::addChromeLiveIcon() {
     return;
   }
   core_.addLiveIcon(
-      *url, [](const LocalApp& app) { return app.chromeSpin.has_value(); },
+      *url, "Google Chrome", [](const LocalApp& app) { return app.chromeSpin.has_value(); },
       [this](const LocalApp& app) { setChromeSpin(false, app); });
 }
 
@@ -68,7 +68,8 @@ void BrowsersStore::setChromeSpin(bool spin, const LocalApp& app) {
 
 void BrowsersStore::addSafari() {
   core_.addLiveIcon(
-      SafariTiles::url(core_.system().places), [](const LocalApp& app) { return app.safariCompass.has_value(); },
+      SafariTiles::url(core_.system().places), "Safari",
+      [](const LocalApp& app) { return app.safariCompass.has_value(); },
       [this](const LocalApp& app) { setSafari(SafariCompass::preset(SafariCompass::Preset::original), app.id); });
 }
 

@@ -189,7 +189,7 @@ void FinderStore::setFinder(const std::optional<FinderFace>& face, const QUuid& 
 void FinderStore::addFinder() {
   // The bundle's path without the directory URL's trailing "/", which the bundle reader refuses.
   core_.addLiveIcon(
-      QUrl::fromLocalFile(standardPath(FinderTiles::url(core_.system().places))),
+      QUrl::fromLocalFile(standardPath(FinderTiles::url(core_.system().places))), "Finder",
       [](const LocalApp& app) { return app.finderFace.has_value(); },
       [this](const LocalApp& app) { setFinder(app.pausedFinderFace.value_or(FinderFace::original), app.id); });
 }

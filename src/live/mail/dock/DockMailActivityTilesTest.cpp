@@ -10,6 +10,7 @@
 #include "live/mail/render/MailTileView.h"
 #include "live/mail/tiles/MailTileState.h"
 #include "platform/DesktopState.h"
+#include "platform/desktop/AppSymbol.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -387,7 +388,7 @@ TEST_F(DockMailActivityTilesTest, AnOpenComposeWindowShortensThePause) {
 }
 
 // A finished app with no envelope frame shows its own icon on the panels; one whose icon
-// cannot be read shows nothing.
+// cannot be read shows the generic application icon, as the desktop does.
 TEST_F(DockMailActivityTilesTest, AFinishedTileWithoutAnEnvelopeShowsTheAppsIcon) {
   for (const bool readable : {true, false}) {
     const std::string relative = readable ? "Applications/Safari.app" : "Other/Safari.app";
@@ -418,12 +419,10 @@ TEST_F(DockMailActivityTilesTest, AFinishedTileWithoutAnEnvelopeShowsTheAppsIcon
     scene.run(0.1);
     const MailTileView* view = tiles.view(path, 0);
     ASSERT_TRUE(view);
-    if (readable) {
-      ASSERT_FALSE(view->image().isNull());
-      EXPECT_EQ(view->image().pixelColor(view->image().rect().center()), QColor(Qt::red));
-    } else {
-      EXPECT_TRUE(view->image().isNull());
-    }
+    ASSERT_FALSE(view->image().isNull());
+    const QPoint centre = view->image().rect().center();
+    EXPECT_EQ(view->image().pixelColor(centre),
+              readable ? QColor(Qt::red) : platform::genericAppIcon(view->image().width()).pixelColor(centre));
     tiles.configure({});
   }
 }

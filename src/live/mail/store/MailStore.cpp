@@ -17,7 +17,7 @@ void MailStore::syncBadgeActivity() {
 
 void MailStore::addMail() {
   core_.addLiveIcon(
-      mailURL(core_.system().places), [](const LocalApp& app) { return app.mailActivity.has_value(); },
+      mailURL(core_.system().places), "Mail", [](const LocalApp& app) { return app.mailActivity.has_value(); },
       [this](const LocalApp& app) { setMail(MailOptions{}, app.id); });
 }
 

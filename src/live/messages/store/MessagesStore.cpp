@@ -38,7 +38,8 @@ void MessagesStore::setMessages(const std::optional<MessagesOptions>& options, c
 
 void MessagesStore::addMessages() {
   core_.addLiveIcon(
-      MessagesSignal::url(core_.system().places), [](const LocalApp& app) { return app.messages.has_value(); },
+      MessagesSignal::url(core_.system().places), "Messages",
+      [](const LocalApp& app) { return app.messages.has_value(); },
       [this](const LocalApp& app) { setMessages(app.pausedMessages.value_or(MessagesOptions{}), app.id); });
 }
 

@@ -1,11 +1,13 @@
-#include "app/AppSymbol.h"
+#include "platform/desktop/AppSymbol.h"
 
 #include "platform/ResolvedPath.h"
 #include "platform/desktop/InstalledApps.h"
+#include "platform/desktop/ReadIconImage.h"
 
+#include <QIcon>
 #include <QPainter>
 
-namespace kd {
+namespace kd::platform {
 
 QImage appSymbol(int side) {
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -22,9 +24,16 @@ QImage appSymbol(int side) {
   return image;
 }
 
-QImage installedIcon(const platform::InstalledApps& apps, const std::string& path, int side) {
-  const QImage icon = apps.icon(platform::resolvedPath(path), side);
+QImage genericAppIcon(int side) {
+  // The name the icon naming specification gives a program's generic icon.
+  const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+  const QImage image = themed.isNull() ? QImage() : squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
+  return image.isNull() ? appSymbol(side) : image;
+}
+
+QImage installedIcon(const InstalledApps& apps, const std::string& path, int side) {
+  const QImage icon = apps.icon(resolvedPath(path), side);
   return icon.isNull() ? appSymbol(side) : icon;
 }
 
-}  // namespace kd
+}  // namespace kd::platform
