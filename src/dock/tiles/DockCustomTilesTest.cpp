@@ -444,6 +444,16 @@ TEST(DockCustomTiles, PanelShaderFramesAreAskedAtTheSideTheyAreShown) {
   EXPECT_EQ(h.shaderFrames.back().side, 91);
 }
 
+// The scene takes the composed icon when it is made; a panel that handed it in again with
+// its first frame kept a full-size copy for as long as it lived.
+TEST(DockCustomTiles, PanelShadersAreNeverHandedTheIconAgain) {
+  Harness h(false);
+  h.tiles.configure({withIconShader(withYellowEmblem(safari()), kMovingShader)});
+  h.scene.run(0.2);
+  ASSERT_FALSE(h.shaderFrames.empty());
+  for (const ShaderFrameInput& frame : h.shaderFrames) EXPECT_TRUE(frame.input.isNull());
+}
+
 TEST(DockCustomTiles, ARefusedRouteLeavesThePanelsTrackingAndTheTimerAsksAgain) {
   Harness h(true);
   h.opens = false;
