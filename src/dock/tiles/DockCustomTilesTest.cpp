@@ -118,6 +118,12 @@ class Harness {
                     };
                   },
                   .shaderStill = [](const LocalApp&) { return solidImage(Qt::cyan); },
+                  .prepareShaderStills =
+                      [this](const std::vector<LocalApp>& apps) {
+                        std::vector<QUuid> ids;
+                        for (const LocalApp& app : apps) ids.push_back(app.id);
+                        preparedStills.push_back(ids);
+                      },
                   .decorationOverlay = [this](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
                     // As the real renderer: its last picture again for the same canvas
                     // while the decorations hold still.
@@ -164,6 +170,7 @@ class Harness {
   bool shaderScenes = true;
   std::vector<ShaderFrameInput> shaderFrames;
   std::vector<std::pair<int, double>> shaderPasses;  // each pass's side and canvas scale
+  std::vector<std::vector<QUuid>> preparedStills;    // the apps of each request for stills at once
   int decorationFrames = 0;
   bool decorationsHoldStill = false;
   int decorationStills = 0;
@@ -198,6 +205,20 @@ TEST(DockCustomTiles, ConfiguringEqualRecordsAgainRebuildsNothing) {
   EXPECT_EQ(h.tiles.tile(app.id), tile);
   EXPECT_EQ(&h.tiles.tile(app.id)->dockPanel(), panel);
   EXPECT_EQ(h.tiles.tile(app.id)->route(), route);
+}
+
+// The stills of the tiles about to be built are asked for together, so that they are made
+// side by side: only the apps with a shader whose tiles are built.
+TEST(DockCustomTiles, TheStillsOfTheTilesBuiltAreAskedForTogether) {
+  Harness h(false);
+  const LocalApp first = withIconShader(withYellowEmblem(safari()), kMovingShader);
+  LocalApp second = withIconShader(withYellowEmblem(safari()), kInteractiveShader);
+  const LocalApp plain = withYellowEmblem(safari());
+  h.tiles.configure({first, plain, second});
+  h.tiles.configure({first, plain, second});
+  second.style.iconShader = kMovingShader;
+  h.tiles.configure({first, plain, second});
+  EXPECT_EQ(h.preparedStills, (std::vector<std::vector<QUuid>>{{first.id, second.id}, {}, {second.id}}));
 }
 
 TEST(DockCustomTiles, AChangedRecordRebuildsItsTileAlone) {
