@@ -53,7 +53,7 @@ constexpr int kTile = 64;
 constexpr int kBadgedApps = 3;
 // How long the session leaves the share card open, and how much taller than its progress
 // the window is once the card stands in it.
-constexpr int kShareSeconds = 10;
+constexpr int kShareSeconds = 30;
 constexpr int kCardGrowth = 100;
 
 // How the apps are dressed.
