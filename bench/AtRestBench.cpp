@@ -288,10 +288,10 @@ int windowHeight(const QString& id, const QProcessEnvironment& environment) {
 }
 
 // A user's session in the editor the program opens at launch, driven through the X server:
-// each app selected in turn, the look of the seventh saved and applied to the last five
-// apps, the share card opened (its wait printed) and closed, the selected icon exported to
-// `exported`. The places are those of the controls in the editor and the looks sheet, from
-// their windows' corners.
+// the share card opened (its wait printed) and closed, each app selected in turn, the look
+// of the seventh saved and applied to the last five apps, the share card opened and closed
+// again, the selected icon exported to `exported`. The places are those of the controls in the editor and the looks
+// sheet, from their windows' corners.
 void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& environment) {
   const auto click = [&](const QString& window, int x, int y, int pauseSeconds) {
     run(QStringLiteral("xdotool"),
@@ -307,23 +307,9 @@ void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& e
   constexpr int kLookRow = 225, kLookRowHeight = 36, kLookColumnWidth = 170;
   // "Later" on the card of the app icons the configured apps earned, over the inspector.
   click(editor, 891, 604, 1);
-  for (int row = 0; row < kApps; ++row) click(editor, 81, kSidebarRow + kSidebarRowHeight * row, 2);
-  click(editor, 81, kSidebarRow + kSidebarRowHeight * 6, 2);
-  click(editor, 904, 193, 3);  // "Save Look…"
-  keys({"type", "Eyes"}, 0);
-  keys({"key", "Return"}, 4);  // "Save & Preview…"
-  const QString sheet = windowOf(pid, "Kaleidrop", true, environment);
-  click(sheet, 395, 179, 1);  // "Later" on the card of the icon the first look unlocked
-  // The last five apps, three to a row of the sheet's grid: as a user applies a look to
-  // several apps.
-  for (int app = kApps / 2; app < kApps; ++app) {
-    click(sheet, 50 + kLookColumnWidth * (app % 3), kLookRow + kLookRowHeight * (app / 3), 3);
-  }
-  keys({"key", "Return"}, 6);  // "Apply to … Apps"
-  keys({"key", "Escape"}, 1);
-  click(editor, 90, 8, 1);  // "File"
-  // "Share Icon Card…": the window shows its progress at once and grows when the card
-  // stands in it.
+  // The share card's wait first, on the fresh program: "File", "Share Icon Card…"; its
+  // window shows its progress at once and grows when the card stands in it.
+  click(editor, 90, 8, 1);
   QElapsedTimer clicked;
   click(editor, 157, 51, 0);
   clicked.start();
@@ -343,6 +329,24 @@ void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& e
   }
   std::fflush(stdout);
   QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, kShareSeconds * 1000 - clicked.elapsed())));
+  run(QStringLiteral("wmctrl"), {"-c", "Share Icon Card"}, environment);
+  QThread::sleep(2);
+  for (int row = 0; row < kApps; ++row) click(editor, 81, kSidebarRow + kSidebarRowHeight * row, 2);
+  click(editor, 81, kSidebarRow + kSidebarRowHeight * 6, 2);
+  click(editor, 904, 193, 3);  // "Save Look…"
+  keys({"type", "Eyes"}, 0);
+  keys({"key", "Return"}, 4);  // "Save & Preview…"
+  const QString sheet = windowOf(pid, "Kaleidrop", true, environment);
+  click(sheet, 395, 179, 1);  // "Later" on the card of the icon the first look unlocked
+  // The last five apps, three to a row of the sheet's grid: as a user applies a look to
+  // several apps.
+  for (int app = kApps / 2; app < kApps; ++app) {
+    click(sheet, 50 + kLookColumnWidth * (app % 3), kLookRow + kLookRowHeight * (app / 3), 3);
+  }
+  keys({"key", "Return"}, 6);  // "Apply to … Apps"
+  keys({"key", "Escape"}, 1);
+  click(editor, 90, 8, 1);     // "File"
+  click(editor, 157, 51, 10);  // "Share Icon Card…"
   run(QStringLiteral("wmctrl"), {"-c", "Share Icon Card"}, environment);
   QThread::sleep(2);
   click(editor, 901, 647, 3);  // "Export PNG…"
