@@ -1,21 +1,25 @@
 // What the program costs while nothing changes: the release program under an X server of
 // its own with a window manager and a compositing manager, ten configured apps on the
-// stand-in Dock (five with a moving finish on Automatic motion, two with moving
-// decorations, three plain), the pointer far from the Dock. After it settles, the
-// program's and the X server's share of a core, the program's resident memory and its
-// overlay windows are read from /proc and the X server over 20 s; then once more with the
-// editor open and idle. Then a second program runs as the first, with the editor closed,
-// but on battery: in a mount namespace of its own whose power-supply class holds a
-// battery and an offline mains supply, where Automatic finishes stand still. Last, a
-// third program is used as a user uses it (useEditor), its editor closed, and read
-// again after 20 s of rest. Skipped,
-// with a line saying why, where a tool is missing.
+// stand-in Dock, each finished as a user finishes them (a moving finish on Automatic
+// motion, a decoration, an emblem and a badge effect; three of them with a count on their
+// tile), the pointer far from the Dock. How long the first window and the artwork on the
+// Dock take after the start is read from the X server. After it settles, the program's
+// and the X server's share of a core, the program's resident memory and its overlay
+// windows are read from /proc and the X server over 20 s; then once more with the editor
+// open and idle. Then a second program runs as the first, with the editor closed, but on
+// battery: in a mount namespace of its own whose power-supply class holds a battery and an
+// offline mains supply, where Automatic finishes stand still. Then a third program is used
+// as a user uses it (useEditor; the share card's wait is read there), its editor closed,
+// and read again after 20 s of rest. Last, for comparison, the earlier configuration (five
+// finishes, two sets of decorations, three plain icons) at rest. Skipped, with a line
+// saying why, where a tool is missing.
 #include "artwork/compositor/PngData.h"
 #include "json/JsonFile.h"
 #include "records/LocalApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -29,10 +33,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +51,15 @@ constexpr int kApps = 10;
 constexpr int kSettleSeconds = 15;
 constexpr int kMeasureSeconds = 20;
 constexpr int kTile = 64;
+// The tiles that show a count, so that their badge effects play.
+constexpr int kBadgedApps = 3;
+// How long the session leaves the share card open, and how much taller than its progress
+// the window is once the card stands in it.
+constexpr int kShareSeconds = 30;
+constexpr int kCardGrowth = 100;
+
+// How the apps are dressed.
+enum class Dressing { everyApp, fiveFinishes };
 
 // A plain coloured icon with a mark, so the finishes have something to work on.
 QByteArray iconPng(int index) {
@@ -64,37 +80,66 @@ std::string bundlePath(const QString& folder, int index) {
   return (folder + QStringLiteral("/App%1.app").arg(index)).toStdString();
 }
 
-// Five finishes on Automatic motion, two sets of moving decorations, three plain icons.
-std::vector<LocalApp> appList(const QString& folder) {
-  const std::array<ShaderEffect, 5> effects{ShaderEffect::glass, ShaderEffect::chrome, ShaderEffect::crt,
-                                            ShaderEffect::brushedMetal, ShaderEffect::fire};
+// A small round mark for the emblems.
+QByteArray emblemPng() {
+  QImage image(96, 96, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(240, 200, 40));
+  painter.setPen(QPen(Qt::white, 6));
+  painter.drawEllipse(QRectF(8, 8, 80, 80));
+  painter.end();
+  return pngData(image);
+}
+
+// Every app: a finish on Automatic motion, string lights (odd places) or eyes, an emblem
+// and a badge effect. The earlier configuration: five finishes, two sets of moving decorations, three
+// plain icons.
+std::vector<LocalApp> appList(const QString& folder, Dressing dressing) {
+  const std::array<ShaderEffect, kApps> effects{
+      ShaderEffect::glass, ShaderEffect::chrome, ShaderEffect::crt,    ShaderEffect::brushedMetal, ShaderEffect::fire,
+      ShaderEffect::foil,  ShaderEffect::gold,   ShaderEffect::marble, ShaderEffect::neon,         ShaderEffect::snow};
+  const std::array<BadgeEffect, kApps> badgeEffects{
+      BadgeEffect::fire, BadgeEffect::sun,   BadgeEffect::smoke,  BadgeEffect::drip,  BadgeEffect::glow,
+      BadgeEffect::wax,  BadgeEffect::pulse, BadgeEffect::ripple, BadgeEffect::glint, BadgeEffect::fire};
+  const QByteArray emblem = emblemPng();
   std::vector<LocalApp> apps(kApps);
   for (int i = 0; i < kApps; ++i) {
     LocalApp& app = apps[static_cast<std::size_t>(i)];
+    const auto at = static_cast<std::size_t>(i);
     app.id = QUuid::createUuidV5(QUuid(), QStringLiteral("at rest %1").arg(i));
     app.url = QUrl::fromLocalFile(QString::fromStdString(bundlePath(folder, i)) + "/");
     app.bundleID = "com.example.rest" + std::to_string(i);
     app.original = iconPng(i);
-    if (i < 5) {
-      app.style.iconShader =
-          IconShader{.effect = effects[static_cast<std::size_t>(i)], .motion = ShaderMotion::automatic};
-    } else if (i < 7) {
+    const bool finished = dressing == Dressing::everyApp || i < 5;
+    const bool decorated = dressing == Dressing::everyApp || i == 5 || i == 6;
+    if (finished) app.style.iconShader = IconShader{.effect = effects[at], .motion = ShaderMotion::automatic};
+    if (decorated) {
       DressUp decorations;
-      (i == 5 ? decorations.lights : decorations.eyes) = true;
+      (i % 2 == 1 ? decorations.lights : decorations.eyes) = true;
       app.style.dressUp = decorations;
-    } else {
+    }
+    if (dressing == Dressing::everyApp) {
+      app.style.emblem = emblem;
+      app.badgeOptions = BadgeOptions{.effect = badgeEffects[at]};
+    } else if (!finished && !decorated) {
       app.style.hue = 40.0 * i;
     }
   }
   return apps;
 }
 
-// The stand-in desktop: a trusted bottom Dock of ten tiles and the program's own, the
-// pointer in the middle of the screen.
-std::string desktopJson(const QString& folder) {
+// The stand-in desktop: a trusted bottom Dock of ten tiles (the first `badged` with a
+// count) and the program's own, the pointer in the middle of the screen.
+std::string desktopJson(const QString& folder, int badged) {
   std::string tiles;
   for (int i = 0; i < kApps; ++i) {
-    tiles += R"({"AXRole": "AXDockItem", "AXSubrole": "AXApplicationDockItem", "AXTitle": "App )" + std::to_string(i) +
+    if (i < badged)
+      tiles += R"({"AXStatusLabel": "3", )";
+    else
+      tiles += "{";
+    tiles += R"("AXRole": "AXDockItem", "AXSubrole": "AXApplicationDockItem", "AXTitle": "App )" + std::to_string(i) +
              R"(", "AXURL": ")" +
              QUrl::fromLocalFile(QString::fromStdString(bundlePath(folder, i)) + "/").toString().toStdString() +
              R"(", "AXFrame": [[)" + std::to_string(300 + i * (kTile + 6)) + ", 924], [" + std::to_string(kTile) +
@@ -217,18 +262,38 @@ QString windowOf(qint64 pid, const QByteArray& title, bool newest, const QProces
   // "<id> <desktop> <pid> <host> <title>" per managed window, oldest first.
   for (const QByteArray& line : run(QStringLiteral("wmctrl"), {"-l", "-p"}, environment).split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() != 5 || fields[2].toLongLong() != pid || fields[4] != title) continue;
+    if (fields.size() < 5 || fields[2].toLongLong() != pid || fields.mid(4).join(' ') != title) continue;
     found = QString::fromLatin1(fields[0]);
     if (!newest) break;
   }
   return found;
 }
 
+// The seconds from `clock`'s start until `ready` holds, asked every 20 ms; none when it
+// does not within `limitSeconds` of the start.
+std::optional<double> secondsUntil(const QElapsedTimer& clock, int limitSeconds, const std::function<bool()>& ready) {
+  while (clock.elapsed() < limitSeconds * 1000) {
+    if (ready()) return static_cast<double>(clock.elapsed()) / 1000;
+    QThread::msleep(20);
+  }
+  return std::nullopt;
+}
+
+// The height of the window `id` in pixels; 0 when it is not known.
+int windowHeight(const QString& id, const QProcessEnvironment& environment) {
+  // "Window <id>\n  Position: x,y (screen: 0)\n  Geometry: <width>x<height>"
+  const QByteArray text = run(QStringLiteral("xdotool"), {"getwindowgeometry", id}, environment);
+  const qsizetype at = text.indexOf("Geometry: ");
+  if (at < 0) return 0;
+  const QList<QByteArray> size = text.mid(at + 10).split('\n').front().trimmed().split('x');
+  return size.size() == 2 ? size[1].toInt() : 0;
+}
+
 // A user's session in the editor the program opens at launch, driven through the X server:
-// each app selected in turn, the eyes of the seventh saved as a look and applied to the
-// apps without a finish, the share card opened and closed, the selected icon exported to
-// `exported`. The places are those of the controls in the editor and the looks sheet, from
-// their windows' corners.
+// the share card opened (its wait printed) and closed, each app selected in turn, the look
+// of the seventh saved and applied to the last five apps, the share card opened and closed
+// again, the selected icon exported to `exported`. The places are those of the controls in the editor and the looks
+// sheet, from their windows' corners.
 void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& environment) {
   const auto click = [&](const QString& window, int x, int y, int pauseSeconds) {
     run(QStringLiteral("xdotool"),
@@ -244,6 +309,30 @@ void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& e
   constexpr int kLookRow = 225, kLookRowHeight = 36, kLookColumnWidth = 170;
   // "Later" on the card of the app icons the configured apps earned, over the inspector.
   click(editor, 891, 604, 1);
+  // The share card's wait first, on the fresh program: "File", "Share Icon Card…"; its
+  // window shows its progress at once and grows when the card stands in it.
+  click(editor, 90, 8, 1);
+  QElapsedTimer clicked;
+  click(editor, 157, 51, 0);
+  clicked.start();
+  QString card;
+  int preparing = 0;
+  const std::optional<double> shown = secondsUntil(clicked, kShareSeconds, [&] {
+    if (card.isEmpty()) card = windowOf(pid, "Share Icon Card", true, environment);
+    if (card.isEmpty()) return false;
+    const int height = windowHeight(card, environment);
+    if (preparing == 0) preparing = height;
+    return height > preparing + kCardGrowth;
+  });
+  if (shown) {
+    std::printf("share card: shown %.2f s after the click\n", *shown);
+  } else {
+    std::printf("share card: not shown within %d s of the click\n", kShareSeconds);
+  }
+  std::fflush(stdout);
+  QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, kShareSeconds * 1000 - clicked.elapsed())));
+  run(QStringLiteral("wmctrl"), {"-c", "Share Icon Card"}, environment);
+  QThread::sleep(2);
   for (int row = 0; row < kApps; ++row) click(editor, 81, kSidebarRow + kSidebarRowHeight * row, 2);
   click(editor, 81, kSidebarRow + kSidebarRowHeight * 6, 2);
   click(editor, 904, 193, 3);  // "Save Look…"
@@ -251,8 +340,8 @@ void useEditor(qint64 pid, const QString& exported, const QProcessEnvironment& e
   keys({"key", "Return"}, 4);  // "Save & Preview…"
   const QString sheet = windowOf(pid, "Kaleidrop", true, environment);
   click(sheet, 395, 179, 1);  // "Later" on the card of the icon the first look unlocked
-  // The apps without a finish, three to a row of the sheet's grid: as a user applies a
-  // look to several apps, and the apps with a finish keep theirs.
+  // The last five apps, three to a row of the sheet's grid: as a user applies a look to
+  // several apps.
   for (int app = kApps / 2; app < kApps; ++app) {
     click(sheet, 50 + kLookColumnWidth * (app % 3), kLookRow + kLookRowHeight * (app / 3), 3);
   }
@@ -284,15 +373,25 @@ void measure(const char* label, qint64 program, qint64 server, const QProcessEnv
 // ended with SIGTERM as the launch goes.
 struct Launch {
   Launch(const QString& program, const QStringList& wrapper, const QProcessEnvironment& environment) {
+    QElapsedTimer started;
+    started.start();
     session.setProcessEnvironment(environment);
     session.start(QStringLiteral("dbus-run-session"), QStringList{"--"} + wrapper + QStringList{program});
     session.waitForStarted();
-    QThread::sleep(kSettleSeconds);
     // The program is the child of dbus-run-session beside its bus; a wrapper ends by
     // running it in the wrapper's own process.
-    const QByteArray child =
-        run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(session.processId()), "kaleidrop"}, environment);
-    pid = child.split('\n').front().trimmed().toLongLong();
+    secondsUntil(started, kSettleSeconds, [&] {
+      const QByteArray child =
+          run(QStringLiteral("pgrep"), {"-x", "-P", QString::number(session.processId()), "kaleidrop"}, environment);
+      pid = child.split('\n').front().trimmed().toLongLong();
+      return pid > 0;
+    });
+    if (pid > 0) {
+      firstWindow = secondsUntil(started, kSettleSeconds,
+                                 [&] { return !windowOf(pid, "Kaleidrop", false, environment).isEmpty(); });
+      dockArtwork = secondsUntil(started, kSettleSeconds, [&] { return overlayWindows(environment) >= kApps; });
+    }
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, kSettleSeconds * 1000 - started.elapsed())));
   }
   ~Launch() {
     if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
@@ -301,8 +400,27 @@ struct Launch {
   Launch(const Launch&) = delete;
   Launch& operator=(const Launch&) = delete;
 
+  // "<label>: first window 0.80 s, artwork on the Dock 1.20 s after the start".
+  void printStartup(const char* label) const {
+    const auto seconds = [](const std::optional<double>& at) {
+      char text[40];
+      if (at) {
+        std::snprintf(text, sizeof text, "%.2f s", *at);
+      } else {
+        std::snprintf(text, sizeof text, "not within %d s", kSettleSeconds);
+      }
+      return std::string(text);
+    };
+    std::printf("%s: first window %s, artwork on the Dock %s after the start\n", label, seconds(firstWindow).c_str(),
+                seconds(dockArtwork).c_str());
+    std::fflush(stdout);
+  }
+
   QProcess session;
   qint64 pid = 0;
+  // Seconds from the start until the first managed window and every tile's overlay showed.
+  std::optional<double> firstWindow;
+  std::optional<double> dockArtwork;
 };
 
 // The editor open and idle on the first app, clicked in its sidebar once the card of the
@@ -403,8 +521,12 @@ int atRest() {
                   QByteArray::number(i) + "</string></dict></plist>");
   }
   QDir().mkpath(root.filePath("data/Metrigon"));
-  writeJsonFile(root.filePath("data/Metrigon/local-apps.json").toStdString(), appList(applications));
-  writeFile(runtime + "/kaleidrop-system/desktop.json", QByteArray::fromStdString(desktopJson(applications)));
+  const auto dress = [&](Dressing dressing) {
+    writeJsonFile(root.filePath("data/Metrigon/local-apps.json").toStdString(), appList(applications, dressing));
+    writeFile(runtime + "/kaleidrop-system/desktop.json",
+              QByteArray::fromStdString(desktopJson(applications, dressing == Dressing::everyApp ? kBadgedApps : 0)));
+  };
+  dress(Dressing::everyApp);
 
   // The X server picks a free display and names it; KD_BENCH_DISPLAY sets one instead.
   QProcess server;
@@ -445,6 +567,7 @@ int atRest() {
   {
     Launch launch(program, {}, environment);
     if (launch.pid > 0) {
+      launch.printStartup("start-up");
       closeEditor(launch.pid, environment);
       QThread::sleep(kSettleSeconds);
       measure("at rest", launch.pid, server.processId(), environment);
@@ -478,6 +601,20 @@ int atRest() {
     } else {
       std::printf("at rest on battery: skipped, the program did not start\n");
     }
+  }
+
+  {
+    dress(Dressing::fiveFinishes);
+    Launch launch(program, {}, environment);
+    if (launch.pid > 0) {
+      launch.printStartup("start-up with five finishes");
+      closeEditor(launch.pid, environment);
+      QThread::sleep(kSettleSeconds);
+      measure("at rest with five finishes", launch.pid, server.processId(), environment);
+    } else {
+      std::printf("at rest with five finishes: skipped, the program did not start\n");
+    }
+    dress(Dressing::everyApp);
   }
 
   {

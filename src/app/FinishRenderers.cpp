@@ -31,6 +31,9 @@ void FinishRenderers::addTo(Renderers& renderers) {
     const std::shared_ptr<IconShaderScene> scene = scenes_.scene(app);
     return scene ? scene->still() : QImage();
   };
+  renderers.prepareShaderStills = [this](const std::vector<LocalApp>& apps) {
+    scenes_.prepare(apps, ShaderEngine::shared());
+  };
   renderers.shaderPass = [this](const LocalApp& app, const IconShader& shader, const QImage& base, int side,
                                 double canvasScale) {
     const LocalAppArtwork artwork(app);

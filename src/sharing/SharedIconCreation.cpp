@@ -123,7 +123,9 @@ struct GeneralScene {
   ShaderScene shader;
   std::optional<ShaderEffect> effect;
   bool shaderMoves = false;
-  QImage shaderStill;
+  // The shader at rest at the still's side, made with the first frame that is not the
+  // finished still: a card's grid shows the finished stills alone.
+  std::optional<QImage> shaderStill;
   DecorationDrawing decorations;
   bool decorationsMove = false;
   std::function<QImage(double)> orb;
@@ -145,7 +147,8 @@ QImage GeneralScene::frame(std::optional<double> t, int side) {
   const double m = t.value_or(0);
   const double angle = 2 * kPi * m / kClip;
   const double pulse = 0.5 - 0.5 * std::cos(angle);
-  QImage image = shader ? orStill(shaderStill, still) : still;
+  if (shader && !shaderStill) shaderStill = shader(QImage(), kStillSide, effect == ShaderEffect::water ? 0.43 : 0, {});
+  QImage image = shader ? orStill(*shaderStill, still) : still;
   QImage sceneInput;
   if (thinking && t && renderers.thinkingStrip) {
     if (strip.empty()) {
@@ -242,7 +245,6 @@ void generalScene(SharedIconCreation& creation, const SnapshotRenderers& r, cons
       scene->canvasScale = shader.canvasScale();
       scene->shaderMoves =
           shader.effect != ShaderEffect::gloss && shader.motion != ShaderMotion::still && shader.strength > 0;
-      scene->shaderStill = scene->shader(QImage(), kStillSide, shader.effect == ShaderEffect::water ? 0.43 : 0, {});
     }
   }
   if (app && app->activeDressUp() && r.decorations) {

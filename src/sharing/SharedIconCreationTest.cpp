@@ -299,6 +299,7 @@ TEST(SharedIconCreationTest, TheGeneralSceneAnimatesShadersAndDecorations) {
   StandIns stillWater;
   const SharedIconCreation waterScene(stillWater.renderers(), subject(water));
   EXPECT_TRUE(waterScene.artworkMoves);
+  waterScene.frame(std::nullopt, 64);
   EXPECT_DOUBLE_EQ(std::get<1>(stillWater.shader.at(0)), 0.43);
 
   LocalApp dressed = app();
@@ -315,6 +316,21 @@ TEST(SharedIconCreationTest, TheGeneralSceneAnimatesShadersAndDecorations) {
   EXPECT_DOUBLE_EQ(moving.gaze.y(), 0.5 * std::cos(2.0));
   EXPECT_DOUBLE_EQ(moving.snowPhase, 0.5);
   EXPECT_DOUBLE_EQ(moving.beacon, (std::cos(3.3) + 1) / 2);
+}
+
+// A card's grid shows the finished stills alone, so making its snapshots draws no
+// shader; the shader's resting picture is drawn with the first frame of the clip.
+TEST(SharedIconCreationTest, TheFinishedStillStandsWithoutTheShaderDrawn) {
+  LocalApp gold = app();
+  gold.style.iconShader = IconShader{.effect = ShaderEffect::gold};
+  StandIns standIns;
+  SnapshotRenderers r = standIns.renderers();
+  r.finishedIcon = [](const LocalApp&) { return tagged("finished"); };
+  const SharedIconCreation shaded(r, subject(gold));
+  EXPECT_EQ(scene(shaded.collectionStill()), "finished");
+  EXPECT_TRUE(standIns.shader.empty());
+  shaded.frame(0.75, 256);
+  EXPECT_EQ(standIns.shader.size(), 2u);
 }
 
 TEST(SharedIconCreationTest, AnAIIconThinksOrFillsWithThePulse) {

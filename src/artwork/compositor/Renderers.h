@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kd {
 
@@ -57,6 +58,9 @@ using ShaderPass = std::function<ShaderFrames(const LocalApp& app, const IconSha
                                               int side, double canvasScale)>;
 // The current still picture of `app`'s shader scene; null when there is no scene.
 using ShaderStill = std::function<QImage(const LocalApp& app)>;
+// Makes the shader stills of `apps` ready at once, side by side, for a caller about to ask
+// for all of them; unset: each is made when it is first asked for.
+using ShaderStills = std::function<void(const std::vector<LocalApp>& apps)>;
 
 // What running decorations are given each frame.
 struct DecorationFrameInput {
@@ -97,6 +101,7 @@ struct Renderers {
   WaterFrame waterFrame;
   ShaderPass shaderPass;
   ShaderStill shaderStill;
+  ShaderStills prepareShaderStills;
   DecorationOverlay decorationOverlay;
   DecorationStill decorationStill;
   LiveArtwork live;

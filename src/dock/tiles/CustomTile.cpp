@@ -92,17 +92,18 @@ void CustomTile::build(CustomTile* replacing) {
   if (!route_) route_ = std::make_unique<NativeTileRoute>(presenters.nativeTiles, kNativeSide);
 
   artwork_ = chooseCustomTileArtwork(app_, presenters.renderers);
-  makePanel(dock_, true);
-  makePanel(switcher_, false);
+  // What every scene of the tile starts from, composed once.
+  const QImage composed = artwork_.shaderScene ? LocalAppArtwork(app_, presenters.renderers).composedIcon() : QImage();
+  makePanel(dock_, true, composed);
+  makePanel(switcher_, false, composed);
 
   if (!presenters.rendering.allowsNativeTiles(bundlePath(app_)) || artwork_.decorationBase.isNull()) {
     trackPanels();
     return;
   }
   if (artwork_.shaderScene) {
-    const QImage input = LocalAppArtwork(app_, presenters.renderers).composedIcon();
     // The Dock's own tile has no room to overflow: native frames are icon-sized.
-    std::optional<ShaderFrames> frames = startShader(presenters.renderers, app_, input, kNativeSide, 1);
+    std::optional<ShaderFrames> frames = startShader(presenters.renderers, app_, composed, kNativeSide, 1);
     if (!frames) {
       // Without native output the panels show the shader for the tile's whole life.
       route_->reset();
@@ -123,14 +124,13 @@ void CustomTile::build(CustomTile* replacing) {
   processTimer_.start();
 }
 
-void CustomTile::makePanel(Surface& surface, bool dock) {
+void CustomTile::makePanel(Surface& surface, bool dock, const QImage& composed) {
   const Renderers& renderers = services_.presenters.renderers;
   if (artwork_.shaderScene) {
     const int side = static_cast<int>(std::lround(kNativeSide * artwork_.canvasScale));
-    const QImage input = LocalAppArtwork(app_, renderers).composedIcon();
     surface.artwork = std::make_unique<TileArtworkView>(
         artwork_.viewImage, *app_.activeShader(),
-        startShader(renderers, app_, input, side, artwork_.canvasScale).value_or(ShaderFrames()));
+        startShader(renderers, app_, composed, side, artwork_.canvasScale).value_or(ShaderFrames()));
   } else {
     surface.artwork = std::make_unique<TileArtworkView>(artwork_.viewImage);
   }

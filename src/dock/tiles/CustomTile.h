@@ -78,7 +78,8 @@ class CustomTile : public std::enable_shared_from_this<CustomTile> {
   };
 
   void build(CustomTile* replacing);
-  void makePanel(Surface& surface, bool dock);
+  // `composed`: the app's composed icon, which a shader scene starts from.
+  void makePanel(Surface& surface, bool dock, const QImage& composed);
   void draw(Surface& surface, bool dock);
   void trackPanels();
   void stopPanels();

@@ -48,12 +48,23 @@ void DockCustomTiles::configure(const std::vector<LocalApp>& apps) {
   std::erase_if(tiles_, [&](const auto& entry) {
     return std::none_of(admitted.begin(), admitted.end(), [&](const LocalApp* app) { return app->id == entry.first; });
   });
-  for (const LocalApp* app : admitted) {
-    const auto existing = tiles_.find(app->id);
-    if (existing != tiles_.end()) {
-      const LocalApp& shown = existing->second->app();
-      if (shown.url == app->url && shown.style == app->style && samePlayerOptions(shown, *app)) continue;
+  const auto unchanged = [&](const LocalApp& app) {
+    const auto existing = tiles_.find(app.id);
+    if (existing == tiles_.end()) return false;
+    const LocalApp& shown = existing->second->app();
+    return shown.url == app.url && shown.style == app.style && samePlayerOptions(shown, app);
+  };
+  if (const ShaderStills& prepare = tileServices_->presenters.renderers.prepareShaderStills) {
+    // The stills of the tiles about to be built, side by side rather than one by one.
+    std::vector<LocalApp> stills;
+    for (const LocalApp* app : admitted) {
+      if (!app->livePlayer() && app->activeShader() && !unchanged(*app)) stills.push_back(*app);
     }
+    prepare(stills);
+  }
+  for (const LocalApp* app : admitted) {
+    if (unchanged(*app)) continue;
+    const auto existing = tiles_.find(app->id);
     // The old tile hands its route on and goes only once its successor stands.
     std::shared_ptr<CustomTile> tile =
         CustomTile::make(*tileServices_, *app, existing != tiles_.end() ? existing->second.get() : nullptr);

@@ -118,6 +118,12 @@ class Harness {
                     };
                   },
                   .shaderStill = [](const LocalApp&) { return solidImage(Qt::cyan); },
+                  .prepareShaderStills =
+                      [this](const std::vector<LocalApp>& apps) {
+                        std::vector<QUuid> ids;
+                        for (const LocalApp& app : apps) ids.push_back(app.id);
+                        preparedStills.push_back(ids);
+                      },
                   .decorationOverlay = [this](const LocalApp&, const DressUp&, const QImage&, int) -> DecorationFrames {
                     // As the real renderer: its last picture again for the same canvas
                     // while the decorations hold still.
@@ -164,6 +170,7 @@ class Harness {
   bool shaderScenes = true;
   std::vector<ShaderFrameInput> shaderFrames;
   std::vector<std::pair<int, double>> shaderPasses;  // each pass's side and canvas scale
+  std::vector<std::vector<QUuid>> preparedStills;    // the apps of each request for stills at once
   int decorationFrames = 0;
   bool decorationsHoldStill = false;
   int decorationStills = 0;
@@ -198,6 +205,20 @@ TEST(DockCustomTiles, ConfiguringEqualRecordsAgainRebuildsNothing) {
   EXPECT_EQ(h.tiles.tile(app.id), tile);
   EXPECT_EQ(&h.tiles.tile(app.id)->dockPanel(), panel);
   EXPECT_EQ(h.tiles.tile(app.id)->route(), route);
+}
+
+// The stills of the tiles about to be built are asked for together, so that they are made
+// side by side: only the apps with a shader whose tiles are built.
+TEST(DockCustomTiles, TheStillsOfTheTilesBuiltAreAskedForTogether) {
+  Harness h(false);
+  const LocalApp first = withIconShader(withYellowEmblem(safari()), kMovingShader);
+  LocalApp second = withIconShader(withYellowEmblem(safari()), kInteractiveShader);
+  const LocalApp plain = withYellowEmblem(safari());
+  h.tiles.configure({first, plain, second});
+  h.tiles.configure({first, plain, second});
+  second.style.iconShader = kMovingShader;
+  h.tiles.configure({first, plain, second});
+  EXPECT_EQ(h.preparedStills, (std::vector<std::vector<QUuid>>{{first.id, second.id}, {}, {second.id}}));
 }
 
 TEST(DockCustomTiles, AChangedRecordRebuildsItsTileAlone) {
@@ -442,6 +463,16 @@ TEST(DockCustomTiles, PanelShaderFramesAreAskedAtTheSideTheyAreShown) {
   painter.end();
   h.scene.run(0.1);
   EXPECT_EQ(h.shaderFrames.back().side, 91);
+}
+
+// The scene takes the composed icon when it is made; a panel that handed it in again with
+// its first frame kept a full-size copy for as long as it lived.
+TEST(DockCustomTiles, PanelShadersAreNeverHandedTheIconAgain) {
+  Harness h(false);
+  h.tiles.configure({withIconShader(withYellowEmblem(safari()), kMovingShader)});
+  h.scene.run(0.2);
+  ASSERT_FALSE(h.shaderFrames.empty());
+  for (const ShaderFrameInput& frame : h.shaderFrames) EXPECT_TRUE(frame.input.isNull());
 }
 
 TEST(DockCustomTiles, ARefusedRouteLeavesThePanelsTrackingAndTheTimerAsksAgain) {

@@ -47,13 +47,7 @@ std::optional<ShaderFrames> startShader(const Renderers& renderers, const LocalA
   }
   ShaderFrames frames = renderers.shaderPass(app, *shader, base, side, canvasScale);
   if (!frames) return std::nullopt;
-  // The scene takes its picture with the first frame and keeps it.
-  return ShaderFrames([frames = std::move(frames), base, first = true](const ShaderFrameInput& input) mutable {
-    ShaderFrameInput given = input;
-    if (first) given.input = base;
-    first = false;
-    return frames(given);
-  });
+  return frames;
 }
 
 }  // namespace kd

@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kd {
 
@@ -26,8 +27,17 @@ class ShaderSceneCache {
   // else a new one, which replaces the cached one. A failed build gives nothing and
   // leaves the old entry in place, unused.
   std::shared_ptr<IconShaderScene> scene(const LocalApp& app);
+  // Builds the scenes that scene() would build for `apps` side by side on `engine`'s
+  // workers and keeps them, so that many apps' stills cost about one's time; returns when
+  // all are built. The build must be callable from any thread.
+  void prepare(const std::vector<LocalApp>& apps, ShaderEngine& engine);
 
  private:
+  // The cached scene of `app` while it matches; else the end of the entries.
+  std::list<std::pair<QUuid, std::shared_ptr<IconShaderScene>>>::iterator find(const LocalApp& app);
+  // Keeps `built` as `app`'s scene, in place of any stale one.
+  void keep(const LocalApp& app, std::shared_ptr<IconShaderScene> built);
+
   Build build_;
   std::list<std::pair<QUuid, std::shared_ptr<IconShaderScene>>> entries_;  // most recent first
 };

@@ -167,6 +167,9 @@ void IconShaderView::prepareLiveOutput(int side, std::optional<double> canvasSca
   KD_ASSERT_MAIN_THREAD();
   bitmap_ = ShaderBitmap::make(scene_, side);
   output_ = bitmap_ != nullptr;
+  // The scene's own picture is drawn with the first tick, so no owner keeps a copy of it
+  // to hand in again.
+  liveInputDirty_ = output_;
   liveCanvasScale_ = canvasScale.value_or(scene_->settings().canvasScale());
 }
 

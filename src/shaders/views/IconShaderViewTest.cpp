@@ -287,6 +287,19 @@ TEST_F(IconShaderViewTest, NewInputShowsAtOnceInTheLastPose) {
   EXPECT_EQ(v->framesDrawn(), 4);
 }
 
+// The scene holds its picture from the start, so an owner need not keep a copy of it to
+// hand in with the first tick.
+TEST_F(IconShaderViewTest, AnOutputDrawsItsScenesPictureOnTheFirstTickUnasked) {
+  const auto v = view(ShaderEffect::chrome, ShaderMotion::still);
+  v->refreshLive(QImage(), false, false, kIconFrame);
+  v->finishPendingFrame();
+  EXPECT_EQ(v->framesDrawn(), 1);
+  EXPECT_NE(v->image().cacheKey(), v->scene().still().cacheKey());
+  v->refreshLive(QImage(), false, false, kIconFrame);
+  v->finishPendingFrame();
+  EXPECT_EQ(v->framesDrawn(), 1) << "nothing new after it";
+}
+
 TEST_F(IconShaderViewTest, StillFinishesRenderANewInputAtTheirRestingPhase) {
   for (const auto& [effect, phase] : {std::pair{ShaderEffect::water, 0.43f}, std::pair{ShaderEffect::chrome, 0.f}}) {
     const auto v = view(effect, ShaderMotion::still);
