@@ -42,8 +42,7 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t window, x
 }
 
 std::string textProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  return textOf(
-      own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 256), nullptr)).get());
+  return textOf(own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 256), nullptr)).get());
 }
 
 }  // namespace kd::platform
