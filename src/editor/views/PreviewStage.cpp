@@ -337,6 +337,7 @@ void PreviewStage::refresh() {
   for (const Part& each : parts_) each.part->composed(selection, card_->icon);
   card_->placeOverlays(model_.selection());
   for (const Part& each : parts_) each.part->refresh(lastSection_);
+  card_->placeSpokenParts();
   updateTimeline();
   card_->update();
 
@@ -379,6 +380,14 @@ void PreviewStage::paintParts(QPainter& painter, const StagePreview& preview) {
   for (const Part& each : parts_) each.part->paintOver(painter, preview);
 }
 
+QStringList PreviewStage::spokenParts() const {
+  QStringList spoken;
+  for (const Part& each : parts_) {
+    if (QString text = each.part->spokenOver(); !text.isEmpty()) spoken << text;
+  }
+  return spoken;
+}
+
 QImage PreviewStage::shownFrame() const {
   return playback_.frame(playbackState(), card_->icon, services_.clock.mediaTime());
 }
@@ -395,6 +404,7 @@ void PreviewStage::setSelectionReplay(int replay) {
 }
 
 void PreviewStage::followLiveChange() {
+  card_->placeSpokenParts();
   updateTimeline();
   card_->update();
 }

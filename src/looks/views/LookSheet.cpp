@@ -349,8 +349,11 @@ QWidget* LookSheet::preview() {
   column->addWidget(heading(QString::fromStdString(look_->name), panel));
   if (look_->shader) {
     auto* picker = new QHBoxLayout;
-    picker->addWidget(new QLabel(text(rawValue(look_->shader->effect)) + " motion", panel));
+    auto* title = new QLabel(text(rawValue(look_->shader->effect)) + " motion", panel);
+    picker->addWidget(title);
     auto* motion = new QComboBox(panel);
+    // Screen readers name a pop-up by its value; the label tells them which row it is.
+    title->setBuddy(motion);
     for (const EnumCase<ShaderMotion>& each : kShaderMotionCases) motion->addItem(text(each.raw));
     motion->setCurrentText(text(rawValue(look_->shader->motion)));
     connect(motion, &QComboBox::currentIndexChanged, this, [this](int index) {
