@@ -8,6 +8,8 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
