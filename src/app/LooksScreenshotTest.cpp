@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -160,6 +161,55 @@ TEST_F(LooksScreenshot, SavingPreviewingApplyingAndUndoingALook) {
   // Back in the inspector, the "Looks" menu now offers the saved look and the last batch.
   EXPECT_TRUE(controls->menuButton()->isVisibleTo(&window));
   keep(window, "inspector");
+}
+
+// Names of a hundred characters, with spaces and without, keep the sheet's columns: each
+// ends in an ellipsis where it shows, whole in its tooltip and for assistive tools.
+TEST_F(LooksScreenshot, LongNamesKeepTheSheetsColumns) {
+  const QString names[] = {
+      "Northwind Trading Company Inventory Management and Customer Relationship Suite Professional Editions",
+      "NorthwindTradingCompanyInventoryManagementAndCustomerRelationshipSuiteProfessionalEditionUltimate123"};
+  LocalApp editor = painted("Editor", QColor(40, 90, 200));
+  editor.style.setCurrentTreatment({.mode = ArtworkColorMode::inks, .dark = ink(0.1), .light = ink(0.95)});
+  configure({editor, painted(names[0].toStdString(), Qt::red), painted(names[1].toStdString(), Qt::green)});
+  const auto model = makeModel();
+  model->selectLocal(model->localApps().front());
+  ModelLooks looks(*model);
+  LookSheets sheets(looks, defaults, standIn.filePanels);
+  QWidget parent;
+  sheets.open(LookSheetRoute{}, &parent);
+  ASSERT_TRUE(sheets.shown());
+  LookSheet& sheet = *sheets.shown();
+  sheet.findChild<QLineEdit*>()->setText("Dusk");
+  click(sheet, "Save & Preview…");
+  ASSERT_TRUE(sheet.look());
+  const int width = sheet.width();
+  for (const QString& name : names) {
+    QCheckBox* box = nullptr;
+    for (QCheckBox* each : sheet.findChildren<QCheckBox*>()) {
+      if (each->accessibleName() == name) box = each;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toolTip(), name);
+    EXPECT_LT(box->text().size(), name.size());
+    EXPECT_LE(box->sizeHint().width(), 170) << "its column";
+    box->click();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(sheet.width(), width);
+  keep(sheet, "long-names");
+
+  click(sheet, "Apply to 2 Apps");
+  ASSERT_TRUE(sheet.result());
+  for (const QString& name : names) {
+    QLabel* shown = nullptr;
+    for (QLabel* label : sheet.findChildren<QLabel*>()) {
+      if (label->text() == name) shown = label;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->minimumSizeHint().width(), shown->parentWidget()->width());
+    EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry()));
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "testing/JsonPath.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -198,6 +199,33 @@ TEST_F(InspectorEndToEndScreenshot, AnAppAddedStyledAndExported) {
   const QImage expected = LocalAppArtwork(fresh->localApps()[0], renderers).icon();
   EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied),
             expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+// A screen reader names a pop-up by its value ("Automatic"); every pop-up of every row,
+// for an app and for a live profile, is labelled by its row's title ("Motion").
+TEST_F(ModelInspectorEndToEnd, EveryPopUpIsLabelledByItsRow) {
+  startWithClaudeAccount();
+  model_->addLocalApp(url(bundle("Applications/Editor.app", "com.example.Editor")), false);
+  EditorWindow& window = openEditorWithColumn();
+  window.show();
+  Style finished = model_->style();
+  finished.iconShader = IconShader{};
+  inspector_->setStyle(finished);
+  int popUps = 0;
+  for (const char* row : {"Editor", "Claude"}) {
+    SCOPED_TRACE(row);
+    QTest::mouseClick(window.sidebar().row(row), Qt::LeftButton);
+    for (InspectorRow* shown : column_->shownRows()) shown->setOpen(true);
+    for (QComboBox* popUp : column_->findChildren<QComboBox*>()) {
+      const auto labels = QAccessible::queryAccessibleInterface(popUp)->relations(QAccessible::Label);
+      EXPECT_EQ(labels.size(), 1) << popUp->accessibleName().toStdString();
+      if (labels.size() == 1) {
+        EXPECT_FALSE(labels[0].first->text(QAccessible::Name).isEmpty());
+      }
+      ++popUps;
+    }
+  }
+  EXPECT_GT(popUps, 5);
 }
 
 TEST_F(ModelInspectorEndToEnd, ADarkEditChangesOnlyTheDarkStyle) {

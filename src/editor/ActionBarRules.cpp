@@ -70,4 +70,6 @@ std::string actionTitle(ActionButton button, const std::string& name) {
   return {};
 }
 
+bool namesItem(ActionButton button) { return button == ActionButton::openProfile || button == ActionButton::openApp; }
+
 }  // namespace kd

@@ -37,5 +37,7 @@ std::vector<ActionButton> actionButtons(const ActionSelection& selection);
 
 // The button's text; "Open " buttons name the app or profile.
 std::string actionTitle(ActionButton button, const std::string& name);
+// Whether the button's title holds the app's or profile's name.
+bool namesItem(ActionButton button);
 
 }  // namespace kd

@@ -81,6 +81,9 @@ class StagePart : public QObject {
   virtual QWidget* controls(QWidget*) { return nullptr; }
   // Paints over one preview, after the preview and its editing handles.
   virtual void paintOver(QPainter&, const StagePreview&) {}
+  // What assistive tools meet over each preview for what the part paints there; empty:
+  // nothing.
+  virtual QString spokenOver() const { return {}; }
   // The stage reads the store again. First: whether the previews start over for what the
   // part watches, asked on every reading (on the stage's first one nothing starts over).
   virtual bool restarts() { return false; }

@@ -10,12 +10,14 @@ namespace {
 // (the web engine's), which a check would fault on.
 QAccessibleInterface* accessibleGroup(const QString& className, QObject* object) {
   if (className != QLatin1String(AccessibleGroup::staticMetaObject.className())) return nullptr;
-  return new QAccessibleWidget(static_cast<AccessibleGroup*>(object), QAccessible::Grouping);
+  auto* element = static_cast<AccessibleGroup*>(object);
+  return new QAccessibleWidget(element, element->role());
 }
 
 }  // namespace
 
-AccessibleGroup::AccessibleGroup(const QString& name, QWidget* parent) : QWidget(parent) {
+AccessibleGroup::AccessibleGroup(const QString& name, QWidget* parent, QAccessible::Role role)
+    : QWidget(parent), role_(role) {
   static const bool factory = [] {
     QAccessible::installFactory(accessibleGroup);
     return true;

@@ -172,20 +172,18 @@ void DressUpControls::buildLights(QVBoxLayout& column) {
   auto* wireLayout = new QVBoxLayout(wire);
   wireLayout->setContentsMargins(0, 0, 0, 0);
   wireLayout->setSpacing(8);
-  auto* drapeRow = new QWidget(wire);
-  auto* drapeLayout = new QHBoxLayout(drapeRow);
-  drapeLayout->setContentsMargins(0, 0, 0, 0);
-  QComboBox* drape = popUpPicker<LightDrape>(QStringLiteral("Drape"), drapeRow);
+  QComboBox* drape = popUpPicker<LightDrape>(QStringLiteral("Drape"), wire);
   connect(drape, &QComboBox::activated, this, [this](int index) {
     edit([index](DressUp& d) {
       d.drape = caseAt<LightDrape>(index);
       d.resetWire();
     });
   });
-  drapeLayout->addWidget(drape, 1);
-  drapeLayout->addWidget(makeButton(
+  // The pop-up beside its label, so that the label names it.
+  QWidget* drapeRow = labelledRow(QStringLiteral("Drape"), drape, wire);
+  drapeRow->layout()->addWidget(makeButton(
       QStringLiteral("Rehang"), [](DressUp& d) { d.rehang(); }, drapeRow));
-  wireLayout->addWidget(labelledRow(QStringLiteral("Drape"), drapeRow, wire));
+  wireLayout->addWidget(drapeRow);
   auto* side = new SegmentedPicker(
       caseLabels<HangingSide>(), QStringLiteral("Hang from"),
       [this](int index) {
@@ -283,12 +281,10 @@ void DressUpControls::buildMotion(QVBoxLayout& column) {
   motion->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(motion, &QComboBox::activated, this,
           [this](int index) { edit([index](DressUp& d) { d.motion = caseAt<ShaderMotion>(index); }); });
-  auto* holder = new QWidget(body);
-  auto* holderLayout = new QHBoxLayout(holder);
-  holderLayout->setContentsMargins(0, 0, 0, 0);
-  holderLayout->addWidget(motion);
-  holderLayout->addStretch(1);
-  body->layout()->addWidget(labelledRow(QStringLiteral("Motion"), holder, body));
+  // The pop-up beside its label, so that the label names it; the row's end stays empty.
+  QWidget* row = labelledRow(QStringLiteral("Motion"), motion, body);
+  static_cast<QBoxLayout*>(row->layout())->addStretch(1);
+  body->layout()->addWidget(row);
   syncs_.push_back([motion](const DressUp& d) {
     const QSignalBlocker quiet(motion);
     motion->setCurrentIndex(caseIndex(d.motion));

@@ -25,6 +25,8 @@ QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent) {
   name->setPalette(secondary);
   name->setFixedWidth(66);
   name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  // Screen readers name a pop-up by its value; the label tells them which row it is.
+  name->setBuddy(control);
   layout->addWidget(name);
   layout->addWidget(control, 1);
   return row;

@@ -1,5 +1,6 @@
 #include "editor/views/ActionBar.h"
 
+#include "artwork/controls/ElidedText.h"
 #include "artwork/controls/LabelText.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,9 @@ void ActionBar::refresh() {
   buttons_.clear();
   while (QLayoutItem* item = row_->takeAt(0)) delete item;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    auto* button = new QPushButton(labelText(actionTitle(wanted[i], name)), this);
+    const QString title = labelText(actionTitle(wanted[i], name));
+    // Only a title that holds the item's name may narrow; the others keep their words.
+    auto* button = namesItem(wanted[i]) ? new ElidedButton(title, this) : new QPushButton(title, this);
     button->setFlat(true);
     const ActionButton action = wanted[i];
     connect(button, &QPushButton::clicked, this, [this, action] { run(action); });

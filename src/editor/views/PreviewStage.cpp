@@ -334,6 +334,7 @@ void PreviewStage::refresh() {
   for (const Part& each : parts_) each.part->composed(selection, card_->icon);
   card_->placeOverlays(model_.selection());
   for (const Part& each : parts_) each.part->refresh(lastSection_);
+  card_->placeSpokenParts();
   updateTimeline();
   card_->redraw();
 
@@ -376,6 +377,14 @@ void PreviewStage::paintParts(QPainter& painter, const StagePreview& preview) {
   for (const Part& each : parts_) each.part->paintOver(painter, preview);
 }
 
+QStringList PreviewStage::spokenParts() const {
+  QStringList spoken;
+  for (const Part& each : parts_) {
+    if (QString text = each.part->spokenOver(); !text.isEmpty()) spoken << text;
+  }
+  return spoken;
+}
+
 QImage PreviewStage::shownFrame() const {
   return playback_.frame(playbackState(), card_->icon, services_.clock.mediaTime());
 }
@@ -392,6 +401,7 @@ void PreviewStage::setSelectionReplay(int replay) {
 }
 
 void PreviewStage::followLiveChange() {
+  card_->placeSpokenParts();
   updateTimeline();
   card_->redraw();
 }

@@ -121,6 +121,8 @@ class PreviewStage : public QWidget {
   ArrivalDip arrivalDip() const;
   // The rooms' parts paint over one preview of the card.
   void paintParts(QPainter& painter, const StagePreview& preview);
+  // What assistive tools meet over each preview for what the parts paint there.
+  QStringList spokenParts() const;
   // The card's share button; shown while the selection has base artwork of its own.
   QAbstractButton* shareButton() const { return share_; }
 

@@ -62,6 +62,8 @@ QLabel* SectionBody::addRow(const QString& label, QWidget* control) {
   const int row = grid_->rowCount();
   auto* title = new QLabel(label, this);
   title->setTextFormat(Qt::PlainText);
+  // Screen readers name a pop-up by its value; the label tells them which row it is.
+  title->setBuddy(control);
   grid_->addWidget(title, row, 0);
   grid_->addWidget(control, row, 1);
   return title;

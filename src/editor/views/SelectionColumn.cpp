@@ -2,6 +2,7 @@
 
 #include "artwork/controls/AccessNeededCard.h"
 #include "artwork/controls/CardIntroduction.h"
+#include "artwork/controls/ElidedText.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/PermissionCard.h"
 #include "editor/EditorDefaults.h"
@@ -76,12 +77,12 @@ SelectionColumn::SelectionColumn(EditorModel& model, UserDefaults& defaults, QWi
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(20);
 
-  title_ = new QLabel(this);
+  // A long name ends in an ellipsis rather than widening the column past the window.
+  title_ = new ElidedLabel(QString(), this);
   QFont large = title_->font();
   large.setPointSizeF(large.pointSizeF() * 2.1);
   large.setBold(true);
   title_->setFont(large);
-  title_->setTextFormat(Qt::PlainText);
   column->addWidget(title_);
 
   suggestion_ = plate(this, "suggestion", 0.10);

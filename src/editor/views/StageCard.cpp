@@ -105,6 +105,7 @@ std::vector<QRectF> StageCard::editedTiles() const {
 void StageCard::placeOverlays(const std::optional<QUuid>& selection) {
   placeDecorations();
   placePanelGroups();
+  placeSpokenParts();
   const DressUpArtwork* laidOut = decoration ? decoration.get() : liveEyes.get();
   std::optional<QRectF> tile;
   for (const QRectF& each : laidOut ? previewTiles() : std::vector<QRectF>{}) {
@@ -155,6 +156,26 @@ void StageCard::placePanelGroups() {
   dockGroup_->setGeometry(layout.dockPanel.toAlignedRect());
   switcherGroup_->show();
   dockGroup_->show();
+}
+
+void StageCard::placeSpokenParts() {
+  const std::vector<QRectF> tiles = previewTiles();
+  const QStringList spoken = tiles.empty() ? QStringList() : stage_.spokenParts();
+  const std::size_t count = tiles.size() * static_cast<std::size_t>(spoken.size());
+  while (spokenParts_.size() > count) {
+    delete spokenParts_.back();
+    spokenParts_.pop_back();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const QString& name = spoken[static_cast<qsizetype>(i % static_cast<std::size_t>(spoken.size()))];
+    if (i == spokenParts_.size()) {
+      spokenParts_.push_back(new AccessibleGroup(name, this, QAccessible::StaticText));
+      spokenParts_.back()->show();
+    }
+    AccessibleGroup* element = spokenParts_[i];
+    if (element->accessibleName() != name) element->setAccessibleName(name);
+    element->setGeometry(tiles[i / static_cast<std::size_t>(spoken.size())].toAlignedRect());
+  }
 }
 
 void StageCard::placeDecorations() {

@@ -68,6 +68,10 @@ class StageCard final : public QWidget {
   // The mock panels as assistive technology meets them: a named group over each.
   void placePanelGroups();
 
+  // What the rooms' parts paint over the previews as assistive technology meets it: a
+  // named element over each preview for each part that says something.
+  void placeSpokenParts();
+
   // The animated decorations over the previews of an app that plays them.
   void placeDecorations();
 
@@ -140,6 +144,7 @@ class StageCard final : public QWidget {
   std::optional<QUuid> handlesFor_;
   AccessibleGroup* switcherGroup_ = nullptr;
   AccessibleGroup* dockGroup_ = nullptr;
+  std::vector<AccessibleGroup*> spokenParts_;
 };
 
 }  // namespace kd

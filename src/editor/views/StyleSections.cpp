@@ -142,8 +142,11 @@ ColorSection::ColorSection(InspectorModel& model, QWidget* parent)
       [this] { return model_.style().artworkBlend.value_or(ArtworkBlend::normal); },
       [this](const ArtworkBlend& mode) { model_.setStyle(chooseArtworkBlend(model_.style(), mode)); }};
   auto* blendRow = new QHBoxLayout;
-  blendRow->addWidget(new QLabel("Blend mode", tint));
-  blendRow->addWidget(picker("Blend mode", rawEntries<ArtworkBlend>(), blend), 1);
+  auto* blendTitle = new QLabel("Blend mode", tint);
+  blendRow->addWidget(blendTitle);
+  QComboBox* blendPicker = picker("Blend mode", rawEntries<ArtworkBlend>(), blend);
+  blendTitle->setBuddy(blendPicker);
+  blendRow->addWidget(blendPicker, 1);
   stack->addLayout(blendRow);
   addWide(tint);
   onRefresh([this, tint, paint] {

@@ -1,5 +1,6 @@
 #include "library/views/IconLibrarySheet.h"
 
+#include "artwork/controls/ElidedText.h"
 #include "artwork/controls/IconLibraryGlyph.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/SegmentedPicker.h"
@@ -132,6 +133,8 @@ namespace {
 constexpr int kSheetWidth = 760;
 constexpr int kSheetHeight = 630;
 constexpr int kOnlineColumns = 5;
+// The widest the app's own filter segment grows, about a third of the sheet.
+constexpr int kForAppWidth = 260;
 constexpr int kOnlineCellHeight = 124;
 // Enough to scroll back over several screens of results without fetching their previews again.
 constexpr qsizetype kKeptOnlineCells = 300;
@@ -257,7 +260,7 @@ QWidget* IconLibrarySheet::makeSearchControl(QVBoxLayout* into) {
   auto* control = new QWidget(this);
   auto* stack = new QVBoxLayout(control);
   stack->setContentsMargins(0, 0, 0, 0);
-  auto* button = new QPushButton(control);
+  auto* button = new ElidedButton(QString(), control);
   auto* busy = new QProgressBar(control);
   busy->setRange(0, 0);
   busy->setMaximumWidth(80);
@@ -265,9 +268,11 @@ QWidget* IconLibrarySheet::makeSearchControl(QVBoxLayout* into) {
   busy->setObjectName("searching");
   auto* error = secondary(control);
   error->setWordWrap(true);
+  // Across the whole width, so that its lines get the height they wrap to.
+  error->setAlignment(Qt::AlignHCenter);
   stack->addWidget(button, 0, Qt::AlignHCenter);
   stack->addWidget(busy, 0, Qt::AlignHCenter);
-  stack->addWidget(error, 0, Qt::AlignHCenter);
+  stack->addWidget(error);
   connect(button, &QPushButton::clicked, this, [this] { state_->searchOnline(); });
   searchControls_.emplace_back(button, error);
   into->addWidget(control);
@@ -281,9 +286,14 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   column->setSpacing(12);
 
   auto* toolbar = new QHBoxLayout;
+  // The app's segment keeps a width of its own: a long name ends in an ellipsis, whole in
+  // its tooltip and for assistive tools.
+  const QString forApp = "For " + state_->appName();
   filter_ = new SegmentedPicker(
-      {"For " + state_->appName(), QStringLiteral("All icons")}, "Icons",
+      {fontMetrics().elidedText(forApp, Qt::ElideRight, kForAppWidth), QStringLiteral("All icons")}, "Icons",
       [this](int index) { state_->setSuggested(index == 0); }, tab, SegmentedPicker::Look::pushButtons);
+  filter_->segment(0)->setAccessibleName(forApp);
+  if (filter_->segment(0)->text() != labelText(forApp)) filter_->segment(0)->setToolTip(forApp);
   toolbar->addWidget(filter_);
   toolbar->addStretch();
   auto* field = new QWidget(tab);
@@ -349,7 +359,7 @@ QWidget* IconLibrarySheet::makeIconsTab() {
   auto* emptyColumn = new QVBoxLayout(empty);
   emptyColumn->setSpacing(14);
   emptyColumn->addStretch();
-  emptyTitle_ = new QLabel(empty);
+  emptyTitle_ = new ElidedLabel(QString(), empty);
   QFont titleFont = emptyTitle_->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
   titleFont.setWeight(QFont::DemiBold);

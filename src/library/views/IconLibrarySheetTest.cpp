@@ -1,6 +1,7 @@
 #include "library/views/IconLibrarySheet.h"
 
 #include "artwork/import/ImportTestFiles.h"
+#include "library/LibraryRequest.h"
 #include "library/LibraryTesting.h"
 #include "library/views/DiscoverIconSets.h"
 #include "library/views/MacIconPreview.h"
@@ -98,6 +99,33 @@ TEST_F(IconLibrarySheetTest, TheSheetIs760WideAndFitsTheScreen) {
     int height;
   } cases[] = {{600, 510}, {720, 630}, {1200, 630}};
   for (const auto& c : cases) EXPECT_EQ(IconLibrarySheet::sheetSize(c.visible), QSize(760, c.height)) << c.visible;
+}
+
+// The reply to the search button shows whole under it: as tall as its lines need at the
+// width it is given, and not squeezed narrower than it asks.
+TEST_F(IconLibrarySheetTest, ASearchsFailureShowsWholeUnderItsButton) {
+  auto s = sheet();
+  server_.route("/macosicons/search?app=Mail&page=1", {.status = 500, .body = "{}"});
+  s->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s->state().online().busy(); }, kSheetWaitMs));
+  QPushButton* search = nullptr;
+  for (QPushButton* button : s->findChildren<QPushButton*>()) {
+    if (button->isVisible() && button->text() == "Search macOSicons for Mail") search = button;
+  }
+  ASSERT_NE(search, nullptr);
+  search->click();
+  QLabel* reply = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QLabel* label : s->findChildren<QLabel*>()) {
+          if (label->isVisible() && label->text() == kLibraryFailed) reply = label;
+        }
+        return reply != nullptr;
+      },
+      kSheetWaitMs));
+  QApplication::processEvents();
+  EXPECT_GE(reply->height(), reply->heightForWidth(reply->width()));
+  EXPECT_GE(reply->width(), reply->fontMetrics().horizontalAdvance(kLibraryFailed) / 2) << "a line or two";
 }
 
 TEST_F(IconLibrarySheetTest, ABuiltInPickFromTheDetailBarHandsOnItsFileAndCloses) {

@@ -1,6 +1,7 @@
 #include "looks/views/LookSheet.h"
 
 #include "artwork/controls/ControlFonts.h"
+#include "artwork/controls/ElidedText.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/ScrollWheelGuard.h"
 #include "platform/FilePanels.h"
@@ -349,8 +350,11 @@ QWidget* LookSheet::preview() {
   column->addWidget(heading(QString::fromStdString(look_->name), panel));
   if (look_->shader) {
     auto* picker = new QHBoxLayout;
-    picker->addWidget(new QLabel(text(rawValue(look_->shader->effect)) + " motion", panel));
+    auto* title = new QLabel(text(rawValue(look_->shader->effect)) + " motion", panel);
+    picker->addWidget(title);
     auto* motion = new QComboBox(panel);
+    // Screen readers name a pop-up by its value; the label tells them which row it is.
+    title->setBuddy(motion);
     for (const EnumCase<ShaderMotion>& each : kShaderMotionCases) motion->addItem(text(each.raw));
     motion->setCurrentText(text(rawValue(look_->shader->motion)));
     connect(motion, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -405,10 +409,17 @@ QWidget* LookSheet::preview() {
   const int columns = std::max(1, (570 - 2 * 22 - 8) / kGridColumn);
   int index = 0;
   for (const QUrl& url : urls_) {
-    auto* box = new QCheckBox(labelText(appName(url, targets_, configured)), cells);
+    auto* box = new QCheckBox(cells);
     const QImage icon = model_.appIcon(url, 48);
     if (!icon.isNull()) box->setIcon(QIcon(QPixmap::fromImage(icon)));
     box->setIconSize(QSize(24, 24));
+    // A name longer than its column ends in an ellipsis, whole in its tooltip.
+    const QString name = appName(url, targets_, configured);
+    const QString shown =
+        box->fontMetrics().elidedText(name, Qt::ElideRight, kGridColumn - 8 - box->sizeHint().width());
+    box->setText(labelText(shown));
+    box->setAccessibleName(name);
+    if (shown != name) box->setToolTip(name);
     box->setChecked(std::ranges::find(selected_, url) != selected_.end());
     // The sheet decides, not the box: a failed preview leaves it unticked.
     connect(box, &QCheckBox::clicked, this, [this, url] {
@@ -482,8 +493,7 @@ QWidget* LookSheet::results(const LookBatch& batch) {
     parts->setSpacing(4);
     const QImage icon = resultIcon(item, batch.look);
     if (!icon.isNull()) parts->addWidget(thumbnail(icon, tile), 0, Qt::AlignHCenter);
-    auto* name = new QLabel(QString::fromStdString(item.target.name()), tile);
-    name->setWordWrap(true);
+    auto* name = new ElidedLabel(QString::fromStdString(item.target.name()), tile);
     name->setAlignment(Qt::AlignHCenter);
     parts->addWidget(name);
     auto* outcome = new QLabel(text(rawValue(item.outcome)), tile);
@@ -492,7 +502,8 @@ QWidget* LookSheet::results(const LookBatch& batch) {
     outcome->setAlignment(Qt::AlignHCenter);
     parts->addWidget(outcome);
     tiles->addWidget(tile, 0, Qt::AlignTop);
-    // A long name or outcome wraps, and the strip is as tall as its tallest tile.
+    // A long name ends in an ellipsis, a long outcome wraps, and the strip is as tall as
+    // its tallest tile.
     row->setMinimumHeight(std::max(row->minimumHeight(), tile->heightForWidth(kResultTileWidth)));
   }
   tiles->addStretch();

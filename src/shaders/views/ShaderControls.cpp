@@ -211,8 +211,11 @@ ShaderControls::ShaderControls(LocalApp app, Binding<std::optional<IconShader>> 
   motionRow_ = new QWidget(this);
   auto* motionLayout = new QHBoxLayout(motionRow_);
   motionLayout->setContentsMargins(0, 0, 0, 0);
-  motionLayout->addWidget(new QLabel(QStringLiteral("Motion"), motionRow_));
+  auto* motionTitle = new QLabel(QStringLiteral("Motion"), motionRow_);
+  motionLayout->addWidget(motionTitle);
   motion_ = new QComboBox(motionRow_);
+  // Screen readers name a pop-up by its value; the label tells them which row it is.
+  motionTitle->setBuddy(motion_);
   for (const EnumCase<ShaderMotion>& motion : kShaderMotionCases) motion_->addItem(QString::fromUtf8(motion.raw));
   motion_->setAccessibleName(QStringLiteral("Motion"));
   motionLayout->addWidget(motion_, 1);

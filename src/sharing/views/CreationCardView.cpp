@@ -1,5 +1,6 @@
 #include "sharing/views/CreationCardView.h"
 
+#include "artwork/controls/ElidedText.h"
 #include "artwork/controls/LabelText.h"
 #include "artwork/controls/PaintPicker.h"
 #include "artwork/controls/SegmentedPicker.h"
@@ -49,6 +50,8 @@ QWidget* settingRow(const QString& label, QWidget* control) {
   auto* text = new QLabel(label);
   text->setFont(calloutFont(text->font()));
   text->setForegroundRole(QPalette::PlaceholderText);
+  // Screen readers name a pop-up by its value; the label tells them which row it is.
+  text->setBuddy(control);
   layout->addWidget(text);
   layout->addStretch();
   control->setFixedWidth(kControlWidth);
@@ -74,9 +77,11 @@ CreationCardView::CreationCardView(CreationCardEditor& editor, std::function<voi
 
   auto* header = new QHBoxLayout;
   header->setContentsMargins(18, 18, 18, 18);
-  title_ = titleLabel({}, QFont::Bold);
-  header->addWidget(title_);
-  header->addStretch();
+  // The card's width, not the name's, sets the sheet's: a long name ends in an ellipsis.
+  title_ = new ElidedLabel;
+  title_->setFont(titleFont(title_->font(), QFont::Bold));
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  header->addWidget(title_, 1);
   auto* done = new QPushButton("Done");
   done->setShortcut(Qt::Key_Escape);
   connect(done, &QPushButton::clicked, this, [this] {

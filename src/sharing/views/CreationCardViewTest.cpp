@@ -7,8 +7,10 @@
 #include "sharing/views/ShareCardView.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -180,6 +182,21 @@ CollectionSubject subject(const std::string& name, bool profile) {
     made.app = LocalApp{.id = made.id, .url = QUrl::fromLocalFile(QString::fromStdString("/A/" + name + ".app"))};
   }
   return made;
+}
+
+// While the icons are prepared the window may hold a progress bar alone; it stays wide
+// enough for a title bar to show its title whole beside its icon and buttons, here one
+// longer than anything the window shows.
+TEST_F(CreationCardViewTest, TheCollectionWindowFitsItsTitle) {
+  Store store;
+  store.subjects = {subject("Chat", true)};
+  ShareCardView card(store.source(), {}, fixture.services(), [] {});
+  const QString title = QString("Share Icon Card ").repeated(6);
+  card.setWindowTitle(title);
+  card.show();
+  const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title);
+  EXPECT_GE(card.width(), titleWidth + 150);
+  EXPECT_GE(card.minimumWidth(), titleWidth + 150) << "and is never made narrower";
 }
 
 TEST_F(CreationCardViewTest, CollectionCardKeepsItsChoicesAcrossSelections) {

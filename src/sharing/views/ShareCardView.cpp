@@ -4,17 +4,24 @@
 #include "sharing/views/CreationCardView.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace kd::sharing {
+
+namespace {
+// The room a title bar takes beside its title: the window's icon, its buttons and margins.
+constexpr int kTitleBarControls = 160;
+}  // namespace
 
 ShareCardView::ShareCardView(CollectionSource source, SnapshotRenderers renderers, CreationCardServices services,
                              std::function<void()> dismiss, ShareCardEditor::UnitDraw draw, QWidget* parent)
@@ -55,6 +62,8 @@ ShareCardView::ShareCardView(CollectionSource source, SnapshotRenderers renderer
   progress_->setFixedWidth(200);
   progress_->setAccessibleName("Preparing icons");
   layout_->addWidget(progress_, 0, Qt::AlignCenter);
+  titleRoom_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  layout_->addItem(titleRoom_);
 
   connect(examples_, &QCheckBox::toggled, cards_, &ShareCardEditor::setExamples);
   connect(shuffle_, &QPushButton::clicked, cards_, &ShareCardEditor::snapshot);
@@ -71,6 +80,14 @@ void ShareCardView::showEvent(QShowEvent* event) {
   if (appeared_) return;
   appeared_ = true;
   cards_->appear();
+}
+
+void ShareCardView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowTitleChange && event->type() != QEvent::FontChange) return;
+  titleRoom_->changeSize(fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarControls, 0, QSizePolicy::Fixed,
+                         QSizePolicy::Fixed);
+  layout_->invalidate();
 }
 
 void ShareCardView::render() {

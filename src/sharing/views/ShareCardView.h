@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace kd::sharing {
@@ -42,6 +43,7 @@ class ShareCardView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void render();
@@ -58,6 +60,9 @@ class ShareCardView : public QWidget {
   QPushButton* shuffle_;
   QLabel* hint_;
   QProgressBar* progress_;
+  // Keeps the window at least as wide as its title bar needs to show the title whole,
+  // however little the content asks for (a progress bar alone while icons are prepared).
+  QSpacerItem* titleRoom_;
   CreationCardView* cardView_ = nullptr;
   bool appeared_ = false;
   std::vector<QUuid> menuIds_;

@@ -157,6 +157,29 @@ TEST(AssistantTileFrames, HoverLabelsAreLeftOutOfTheStillAndTheStrip) {
   EXPECT_TRUE(scene.tile->previewFrame(scene.store.profile->style).isNull());
 }
 
+// The pointer over the tile reveals a hover label: under Reduce Motion at once, otherwise
+// fading in from nothing (the clock stands still here, so it is not yet seen).
+TEST(AssistantTileFrames, UnderReduceMotionAHoverLabelShowsAtOnce) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (const bool reduced : {false, true}) {
+    AssistantTileScene scene;
+    scene.parts.now = [now] { return now; };
+    scene.store.profile->style = hoverLabels();
+    reduceMotion(scene, reduced);
+    scene.start();
+    scene.store.reading = scene.reading(40);
+    scene.pass();
+    scene.scene.run(0.1);
+    scene.tile->draw(0);
+    const QImage resting = scene.tile->view(0).image();
+    const QRectF tile = scene.tile->panel(0).artworkScreenFrame();
+    ASSERT_FALSE(tile.isEmpty());
+    scene.scene.change([&](platform::DesktopState& s) { s.pointer = scene.scene.clock.toScreen(tile.center()); });
+    scene.tile->draw(0);
+    EXPECT_EQ(scene.tile->view(0).image() != resting, reduced) << (reduced ? "reduced" : "full motion");
+  }
+}
+
 TEST(AssistantTileFrames, ThePreviewBorrowsTheFrameOnlyForTheSameStyle) {
   AssistantTileScene scene;
   scene.start();

@@ -68,7 +68,7 @@ DockAssistantTile::DockAssistantTile(const PresenterServices& services, const As
       previewUntil_(kDistantPast),
       transitionStart_(kDistantPast) {
   KD_ASSERT_MAIN_THREAD();
-  for (auto& labels : usageLabels_) labels = std::make_unique<UsageLabelOverlay>();
+  resetLabels();
   loop_.setSingleShot(true);
   loop_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&loop_, &QTimer::timeout, [this] { poll(); });
@@ -289,12 +289,19 @@ void DockAssistantTile::hide() {
   usesCompositor_ = false;
   firstVisibleOpening_.reset();
   if (sensor_) setSensor(false);
-  for (auto& labels : usageLabels_) labels = std::make_unique<UsageLabelOverlay>();
+  resetLabels();
   rendered_.reset();
   StripCache::shared().remove(id_);
   frames_.reset();
   playback_.reset();
   transition_.reset();
+}
+
+void DockAssistantTile::resetLabels() {
+  // Under Reduce Motion labels revealed by the pointer show at once instead of fading in.
+  for (auto& labels : usageLabels_) {
+    labels = std::make_unique<UsageLabelOverlay>([this] { return services_.system.desktop.motion.reduceMotion(); });
+  }
 }
 
 void DockAssistantTile::setSensor(bool on) {

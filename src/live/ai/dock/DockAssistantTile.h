@@ -117,6 +117,8 @@ class DockAssistantTile final : public AssistantTile {
   bool stillCurrent(pid_t pid, const Style& style) const;
   void showStrip(std::optional<ThinkingStrip> strip, const AssistantRenderState& state);
   bool labelsConditional() const;
+  // Fresh label overlays for both surfaces, which forget the layers they kept.
+  void resetLabels();
   int stripSide() const;
   QImage labeledFrame(const QRectF& area, std::optional<bool> selected);
   void drawInto(Surface& surface);

@@ -4,6 +4,7 @@
 #include "editor/StageReadings.h"
 #include "live/badges/render/SampleBadge.h"
 #include "live/badges/views/BadgeAudition.h"
+#include "live/badges/views/BadgeView.h"
 #include "platform/MediaTime.h"
 #include "platform/MotionPreferences.h"
 #include "platform/ResolvedPath.h"
@@ -69,6 +70,8 @@ void BadgeStage::paintOver(QPainter& painter, const StagePreview& preview) {
   }
   paintSampleBadge(painter, square, sample, badgeTime());
 }
+
+QString BadgeStage::spokenOver() const { return badge_.count >= 1 ? badgeSpokenLabel(badge_) : QString(); }
 
 FireDraft& BadgeStage::draftOver(const QRectF& tile) {
   for (auto& [frame, draft] : drafts_) {

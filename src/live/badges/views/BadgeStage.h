@@ -62,6 +62,7 @@ class BadgeStage : public StagePart {
   bool switchedOn() const override;
   void setSwitchedOn(bool on) override;
   void paintOver(QPainter& painter, const StagePreview& preview) override;
+  QString spokenOver() const override;
   void refresh(const std::optional<std::string>& lastSection) override;
   void stageShown(bool shown) override;
 

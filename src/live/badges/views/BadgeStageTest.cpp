@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -49,6 +50,17 @@ class BadgeStageTest : public ::testing::Test {
                                        StageServices{wallpaper_, appearance_, clock_, desktop_.motion(), {}, {&part}});
     stage->resize(288, 700);
     return stage;
+  }
+
+  // The names of the card's accessible elements that speak of a badge.
+  static QStringList spokenBadges(PreviewStage& stage) {
+    QStringList names;
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(stage.card());
+    for (int i = 0; i < card->childCount(); ++i) {
+      const QString name = card->child(i)->text(QAccessible::Name);
+      if (name.contains("badge")) names << name;
+    }
+    return names;
   }
 
   // Saves the card as a test artifact and returns it.
@@ -106,9 +118,14 @@ TEST_F(BadgeStageTest, SampleBadgeOnThePreviews) {
     stage->setLastSection(c.section);
     EXPECT_EQ(part->badge().count, c.count);
     const QImage shot = shoot(*stage, c.count > 0 ? "badge" : "badge-none");
-    for (const StageTile& tile : previewColumn(QRectF(stage->card()->rect()))) {
+    const auto tiles = previewColumn(QRectF(stage->card()->rect()));
+    for (const StageTile& tile : tiles) {
       EXPECT_EQ(plateShows(shot, tile.frame), c.count > 0) << tile.frame.width();
     }
+    // A screen reader meets the painted badge over each preview as one element.
+    const QStringList expected(c.count > 0 ? static_cast<qsizetype>(tiles.size()) : 0,
+                               QString("Example badge, %1").arg(c.count));
+    EXPECT_EQ(spokenBadges(*stage), expected);
   }
   // The switch turned by hand shows the badge again.
   toggle->click();

@@ -275,8 +275,11 @@ QWidget* SafariInspector::picker(const QString& label, const QStringList& rows,
   auto* box = new QWidget(content_);
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel(label, box));
+  auto* name = new QLabel(label, box);
+  layout->addWidget(name);
   auto* combo = new QComboBox(box);
+  // Screen readers name a pop-up by its value; the label tells them which row it is.
+  name->setBuddy(combo);
   combo->setAccessibleName(label);
   combo->addItems(rows);
   layout->addWidget(combo, 1);

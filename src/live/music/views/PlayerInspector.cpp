@@ -176,8 +176,11 @@ QComboBox* PlayerInspector::addPicker(QVBoxLayout* layout, const QString& title,
   auto* row = new QWidget(layout->parentWidget());
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
-  line->addWidget(new QLabel(title, row));
+  auto* name = new QLabel(title, row);
+  line->addWidget(name);
   auto* picker = new QComboBox(row);
+  // Screen readers name a pop-up by its value; the label tells them which row it is.
+  name->setBuddy(picker);
   picker->addItems(items);
   picker->setAccessibleName(title);
   line->addWidget(picker, 1);
