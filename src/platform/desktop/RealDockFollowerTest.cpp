@@ -4,6 +4,7 @@
 #include "platform/desktop/RealDockFollower.h"
 
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/X11Desktop.h"
 #include "testing/FakePlank.h"
 #include "testing/LogCapture.h"
 #include "testing/PrivateBus.h"
@@ -39,6 +40,26 @@ std::ostream& operator<<(std::ostream& out, const FollowedTile& tile) {
         << tile.frame->height() << ")";
   }
   return out;
+}
+
+// A task bar's buttons are read only where the bar is: Plank sets the same property on the
+// windows it shows and leaves it behind when it quits, often still on screen.
+TEST(TaskBarButtons, AButtonIsTheTaskBarsOnlyWhereTheBarIs) {
+  const std::vector<QRect> screen{{0, 0, 1280, 800}};
+  const std::vector<QRect> bar{{0, 770, 1280, 30}};
+  const struct {
+    const char* name;
+    QRect button;
+    std::vector<QRect> bars;
+    bool taken;
+  } cases[] = {
+      {"on the bar", {115, 770, 150, 30}, bar, true},
+      {"Plank's, above the bar", {610, 704, 60, 66}, bar, false},
+      {"across the bar's edge", {1200, 770, 150, 30}, bar, false},
+      {"on screen, no bar known", {610, 704, 60, 66}, {}, true},
+      {"off screen, no bar known", {1300, 770, 150, 30}, {}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fromTaskBar(c.button, c.bars, screen), c.taken) << c.name;
 }
 
 class RealDockFollowerTest : public ::testing::Test {
