@@ -71,7 +71,7 @@ DockLayout taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid,
 struct RealDockFollower::Result {
   DockSource source = DockSource::none;
   std::optional<DockLayout> dock;
-  std::vector<std::string> problems;
+  std::vector<DockProblem> problems;
   std::size_t calls = 0;
   PlankHiding hiding;
 };
@@ -194,9 +194,11 @@ void RealDockFollower::startRead() {
 void RealDockFollower::received(Result result) {
   reading_ = false;
   calls_ += result.calls;
-  for (const std::string& problem : result.problems) {
+  for (const DockProblem& problem : result.problems) {
     if (logged_.size() >= kMaxLoggedProblems) logged_.clear();
-    if (logged_.insert(problem).second) qCWarning(lcRealDock, "%s", problem.c_str());
+    if (logged_.insert(problem.cause.empty() ? problem.text : problem.cause).second) {
+      qCWarning(lcRealDock, "%s", problem.text.c_str());
+    }
   }
   if (result.source != source_) {
     source_ = result.source;

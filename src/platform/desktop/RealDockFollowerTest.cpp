@@ -212,6 +212,25 @@ TEST_F(RealDockFollowerTest, AMisbehavingDockShowsNothingOfWhatItGarbled) {
   }
 }
 
+// A dock on the move places an item somewhere else on each read: that an item was placed
+// on no screen is said once for it, however often and wherever it is placed there.
+TEST_F(RealDockFollowerTest, AnItemPlacedOnNoScreenIsSaidOnceForIt) {
+  const QString mail = entry("mail"), notes = entry("notes");
+  const testing::LogCapture log;
+  plank.items = {{mail, QPoint(100000, -5)}};
+  follow();
+  ASSERT_TRUE(settled());
+  for (const int x : {100040, 100080}) {
+    plank.items = {{mail, QPoint(x, -5)}, {notes, QPoint(x + 60, -5)}};
+    follower->changed();
+    ASSERT_TRUE(settled());
+  }
+  const QStringList said = testing::LogCapture::take().filter("on no screen");
+  ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+  EXPECT_TRUE(said[0].contains("mail.desktop"));
+  EXPECT_TRUE(said[1].contains("notes.desktop"));
+}
+
 // Plank says "Changed" late, and never for a settings change: each starts a short run
 // of reads, after which the follower rests without a call.
 TEST_F(RealDockFollowerTest, AChangeIsFollowedThenTheFollowerRests) {
