@@ -94,6 +94,10 @@ EditorAssembly::EditorAssembly(ProgramServices& programServices, ProgramStore& p
   addSidebarAndShare();
 }
 
+EditorAssembly::~EditorAssembly() {
+  for (const char* scene : {"editor", "share-card"}) delete store.app.scenes().window(scene);
+}
+
 void EditorAssembly::fillStageRenderers() {
   Model& model = store.model;
   stageRenderers.finderFace = [this](const LocalApp& edited, const QImage& still, double) -> QImage {

@@ -40,6 +40,9 @@ struct EditorAssembly {
   // `programServices` and `programStore` must outlive the editor's parts; `libraryHost` is the icon
   // library service's address.
   EditorAssembly(ProgramServices& programServices, ProgramStore& programStore, const QUrl& libraryHost);
+  // The windows made of these parts go first: one still open when the event loop ended
+  // would otherwise outlive them.
+  ~EditorAssembly();
   EditorAssembly(const EditorAssembly&) = delete;
   EditorAssembly& operator=(const EditorAssembly&) = delete;
 

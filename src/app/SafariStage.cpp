@@ -4,6 +4,8 @@
 #include "live/browsers/tiles/SafariActivity.h"
 #include "live/browsers/views/SafariPreview.h"
 
+#include <vector>
+
 namespace kd {
 
 SafariStage::SafariStage(const platform::Clock& clock, platform::MotionPreferences& motion, const Renderers& renderers)
@@ -20,6 +22,7 @@ void SafariStage::fill(PreviewRenderers& stage) {
 
 void SafariStage::attach(PreviewStage& stage, SafariActivity* activity) {
   delete preview_;
+  stage_ = &stage;
   preview_ = new SafariPreview(activity, clock_, motion_, renderers_, stage.card());
   preview_->hide();
   if (activity == nullptr) return;
@@ -29,6 +32,13 @@ void SafariStage::attach(PreviewStage& stage, SafariActivity* activity) {
 
 bool SafariStage::show(const LocalApp& app, bool download, bool loading) {
   if (preview_ == nullptr || !app.safariCompass) return false;
+  // Where the stage shows the compass largest: its finish reads the pointer there, and it
+  // is drawn at that preview's pixels.
+  const std::vector<QRectF> tiles = stage_->previewTiles();
+  if (!tiles.empty()) {
+    preview_->setGeometry(tiles.front().toAlignedRect());
+    preview_->setSide(tiles.front().width());
+  }
   preview_->setFace(*app.safariCompass);
   preview_->setApp(app.hasLiveFinish() ? std::optional(app) : std::nullopt);
   preview_->setSamples(download, loading);

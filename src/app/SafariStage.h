@@ -1,6 +1,7 @@
 // The Safari compass on the editor's stage: one compass preview, hidden on the stage's
-// card, lends the stage its frames, set to the selected app's compass and the editor's
-// samples before each use; Safari's page and download changes redraw the stage.
+// card over its largest preview and of its size, lends the stage its frames, set to the
+// selected app's compass and the editor's samples before each use; Safari's page and
+// download changes redraw the stage.
 #pragma once
 
 #include "artwork/compositor/Renderers.h"
@@ -39,6 +40,8 @@ class SafariStage {
   const platform::Clock& clock_;
   platform::MotionPreferences& motion_;
   const Renderers& renderers_;
+  // The attached stage; alive while the preview, its card's child, is.
+  PreviewStage* stage_ = nullptr;
   QPointer<SafariPreview> preview_;
 };
 

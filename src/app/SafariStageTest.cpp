@@ -10,7 +10,10 @@
 #include "model/ModelHarness.h"
 #include "platform/desktop/AppSymbol.h"
 
+#include <QCursor>
 #include <QFile>
+
+#include <vector>
 
 namespace kd {
 namespace {
@@ -91,6 +94,60 @@ TEST_F(SafariStageTest, TheStageShowsTheSelectedCompassWithTheEditorsSamples) {
   EXPECT_EQ(safari.preview(), nullptr);
   EXPECT_TRUE(filled.safariCompass(app, false, false).isNull());
   EXPECT_FALSE(filled.safariMoving(app, false, true));
+}
+
+// The compass's finish reads the pointer over the stage's largest preview, where the user
+// sees the compass.
+TEST_F(SafariStageTest, TheCompassFinishFollowsThePointerOverTheLargestPreview) {
+  std::vector<ShaderFrameInput> shaded;
+  Renderers watched = renderers;
+  watched.shaderPass = [&shaded](const LocalApp&, const IconShader&, const QImage&, int, double) -> ShaderFrames {
+    return [&shaded](const ShaderFrameInput& frame) {
+      shaded.push_back(frame);
+      return QImage();
+    };
+  };
+  SafariStage safari(standIn.system.clock, standIn.system.desktop.motion, watched);
+  PreviewRenderers filled;
+  safari.fill(filled);
+  LocalApp app{.id = QUuid::createUuid(), .bundleID = "com.apple.Safari"};
+  app.safariCompass = SafariCompass::preset(SafariCompass::Preset::juice);
+  app.style.iconShader = IconShader{.effect = ShaderEffect::gold, .motion = ShaderMotion::automatic};
+  FakeStageModel stageModel;
+  FakeStageReadings readings;
+  FakeStageImport import;
+  stageModel.app = app;
+  PreviewStage stage(StageModels{stageModel, readings, import}, defaults,
+                     StageServices{standIn.system.wallpaper, standIn.system.appearance, standIn.system.clock,
+                                   standIn.system.desktop.motion, filled});
+  stage.resize(900, 700);
+  stage.setAreaHeight(700);
+  stage.show();
+  safari.attach(stage, nullptr);
+  ASSERT_EQ(stage.shownCase(), PreviewCase::safariCompass);
+  ASSERT_FALSE(stage.shownFrame().isNull());
+  const QRectF tile = stage.previewTiles().front();
+  ASSERT_EQ(tile.width(), 216);
+  const QRectF shown(stage.card()->mapToGlobal(tile.topLeft()), tile.size());
+
+  const struct {
+    const char* name;
+    QPointF pointer;
+    bool over;
+  } cases[] = {
+      {"over the preview's centre", shown.center(), true},
+      {"over the card's corner", QPointF(stage.card()->mapToGlobal(QPoint(20, 20))), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QCursor::setPos(c.pointer.toPoint());
+    shaded.clear();
+    standIn.clock.advance(0.1);
+    safari.preview()->tick();
+    ASSERT_FALSE(shaded.empty());
+    EXPECT_EQ(shaded.back().pointerFrame, shown);
+    EXPECT_EQ(shaded.back().interacting, c.over);
+  }
 }
 
 }  // namespace

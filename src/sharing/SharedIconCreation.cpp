@@ -296,8 +296,8 @@ SharedIconCreation::SharedIconCreation(const SnapshotRenderers& r, const Snapsho
     return;
   }
   if (s.app && s.app->messages) {
-    artworkMoves =
-        s.app->messages->typing || s.app->messages->arrivals || s.app->activeDressUp() || s.app->activeShader();
+    // Only the dots and the arrival move in the clip: its finish is drawn still.
+    artworkMoves = s.app->messages->typing || s.app->messages->arrivals;
     frame = messagesFrames(r, *s.app, stillOf(r, s, style));
     return;
   }

@@ -6,6 +6,7 @@
 #include "artwork/compositor/PixelRows.h"
 
 #include <QImage>
+#include <QPixmap>
 
 #include <algorithm>
 #include <array>
@@ -103,6 +104,44 @@ void drawLayer(QPainter& painter, const QImage& layer, QPoint at) {
   }
   const auto opacity = static_cast<std::uint32_t>(unitToByte(painter.opacity()));
   blendOver(*target, layer.size(), at, opacity, [&](int y) { return LayerRow{argbRow(layer, y)}; });
+}
+
+void paintOnPremultiplied(QPainter& painter, const std::function<void(QPainter&, QImage&)>& draw) {
+  QPaintDevice* device = painter.device();
+  auto* image = dynamic_cast<QImage*>(device);
+  if (image && isPremultipliedArgb(*image)) {
+    draw(painter, *image);
+    return;
+  }
+  const double ratio = device->devicePixelRatioF();
+  QImage copy;
+  if (image) {
+    copy = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  } else if (auto* pixmap = dynamic_cast<QPixmap*>(device)) {
+    copy = pixmap->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  const bool readable = !copy.isNull();
+  if (!readable) {
+    copy = QImage((QSizeF(device->width(), device->height()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    copy.fill(Qt::transparent);
+  }
+  copy.setDevicePixelRatio(1);
+  {
+    QPainter onCopy(&copy);
+    onCopy.setRenderHints(painter.renderHints());
+    onCopy.setOpacity(painter.opacity());
+    // The device's scale for its pixel ratio is not part of the painter's transform.
+    onCopy.setWorldTransform(painter.combinedTransform() * QTransform::fromScale(ratio, ratio));
+    draw(onCopy, copy);
+  }
+  copy.setDevicePixelRatio(ratio);
+  painter.save();
+  painter.resetTransform();
+  painter.setOpacity(1);
+  // A copy of the device's own pixels replaces them; a drawing over nothing goes over them.
+  if (readable) painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(0, 0), copy);
+  painter.restore();
 }
 
 void paintInPatch(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw) {

@@ -35,6 +35,12 @@ void paintWithShadow(QPainter& painter, const DropShadow& shadow, const QRectF& 
 // more than the blend of an icon-sized layer.
 void drawLayer(QPainter& painter, const QImage& layer, QPoint at);
 
+// Runs `draw` with a painter on a premultiplied ARGB32 picture of the painter's device, with
+// the painter's transform, hints and opacity: the device itself when it is such a picture,
+// else a converted copy of it (transparent where the device cannot be read, as a widget)
+// that is then drawn back over the device.
+void paintOnPremultiplied(QPainter& painter, const std::function<void(QPainter& onImage, QImage& image)>& draw);
+
 // Paints what `draw` paints (through the painter's current transform) onto a layer over
 // the device pixels of `bounds` (painter units) and blends that over the picture: a clip
 // that `draw` sets then spans only those pixels, where Qt would build it over the whole

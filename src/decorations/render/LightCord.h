@@ -61,6 +61,8 @@ class LightCord {
   const QImage& surface() const { return surface_; }
 
  private:
+  // `draw` on the picture `painter` paints on. Requires: premultiplied ARGB32.
+  void drawOn(QPainter& painter, QImage& target, double time) const;
   // What stays the same from frame to frame at one device transform: the masks at device
   // size and the two wire passes painted with their shadows (the one behind already
   // clipped to outside the icon). A Dock tile keeps its size, so one is kept.

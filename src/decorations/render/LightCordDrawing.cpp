@@ -183,11 +183,13 @@ std::shared_ptr<const LightCord::DeviceCache> LightCord::deviceCache(const QTran
 }
 
 void LightCord::draw(QPainter& painter, double time) const {
-  auto* target = dynamic_cast<QImage*>(painter.device());
-  Q_ASSERT(target && target->format() == QImage::Format_ARGB32_Premultiplied);
-  if (!target || target->format() != QImage::Format_ARGB32_Premultiplied) return;
+  paintOnPremultiplied(painter, [&](QPainter& onImage, QImage& image) { drawOn(onImage, image, time); });
+}
+
+void LightCord::drawOn(QPainter& painter, QImage& target, double time) const {
+  Q_ASSERT(painter.device() == &target && target.format() == QImage::Format_ARGB32_Premultiplied);
   if (!std::isfinite(time)) time = 0;
-  const std::shared_ptr<const DeviceCache> cache = deviceCache(painter.combinedTransform(), target->size());
+  const std::shared_ptr<const DeviceCache> cache = deviceCache(painter.combinedTransform(), target.size());
 
   // Each glow screened over the icon, d + glow·(1 − d) per channel, clipped to its
   // silhouette by the mask the cached glow already carries.
@@ -198,7 +200,7 @@ void LightCord::draw(QPainter& painter, double time) const {
     for (std::size_t y = 0; y < glow.rows.size(); ++y) {
       const auto [first, last] = glow.rows[y];
       const float* in = glow.light.data() + y * 4 * static_cast<std::size_t>(glow.width);
-      uchar* row = target->scanLine(static_cast<int>(y) + glow.at.y()) + static_cast<std::ptrdiff_t>(4) * glow.at.x();
+      uchar* row = target.scanLine(static_cast<int>(y) + glow.at.y()) + static_cast<std::ptrdiff_t>(4) * glow.at.x();
       // No branch inside, so the compiler works several bytes at once; where no light
       // falls the byte is written back unchanged.
       for (int c = first; c < last; ++c) {

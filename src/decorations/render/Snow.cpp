@@ -158,10 +158,12 @@ std::optional<SnowGlobe> SnowGlobe::make(const QImage& base, std::string_view bu
 }
 
 void SnowGlobe::draw(QPainter& painter, double phase) const {
+  paintOnPremultiplied(painter, [&](QPainter& onImage, QImage& image) { drawOn(onImage, image, phase); });
+}
+
+void SnowGlobe::drawOn(QPainter& painter, QImage& target, double phase) const {
+  Q_ASSERT(painter.device() == &target && target.format() == QImage::Format_ARGB32_Premultiplied);
   if (!std::isfinite(phase)) phase = 0;
-  auto* target = dynamic_cast<QImage*>(painter.device());
-  Q_ASSERT(target && target->format() == QImage::Format_ARGB32_Premultiplied);
-  if (!target || target->format() != QImage::Format_ARGB32_Premultiplied) return;
   const std::optional<DecorationMaterial>& snow = materials_->snow;
   // Where each flake is at this phase, in unit space, and the half side of its sprite.
   struct Placed {
@@ -187,7 +189,7 @@ void SnowGlobe::draw(QPainter& painter, double phase) const {
       placed.push_back({place, s});
     }
   }
-  AreaClip clip(*target, deviceMask_.at(toDevice, target->size()), drawn.toAlignedRect().adjusted(-1, -1, 1, 1));
+  AreaClip clip(target, deviceMask_.at(toDevice, target.size()), drawn.toAlignedRect().adjusted(-1, -1, 1, 1));
   const QColor indigo = QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.55f);
   paintedBed_.paint(painter, {{0, -0.6}, 1, indigo}, bed_.boundingRect(),
                     [&](QPainter& p) { p.fillPath(bed_, QColor::fromRgbF(0.84f, 0.92f, 0.98f, 0.96f)); });

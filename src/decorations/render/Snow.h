@@ -77,6 +77,9 @@ class SnowGlobe {
   const QPainterPath& bed() const { return bed_; }
 
  private:
+  // `draw` on the picture `painter` paints on. Requires: premultiplied ARGB32.
+  void drawOn(QPainter& painter, QImage& target, double phase) const;
+
   std::vector<Flake> flakes_;
   QImage mask_;  // 100 by 100 Grayscale8, row 0 at the top
   DeviceMask deviceMask_;

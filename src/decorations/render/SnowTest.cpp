@@ -1,10 +1,14 @@
 #include "decorations/render/Snow.h"
 
+#include "decorations/render/LightCord.h"
 #include "decorations/render/UnitTestCanvas.h"
 
 #include <gtest/gtest.h>
+#include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kd {
 namespace {
@@ -110,6 +114,51 @@ TEST(SnowGlobe, PaintsOnlyInsideTheSilhouette) {
     EXPECT_GT(canvas.alphaAt(50, 31.5), 200) << phase;  // on the bank inside the square
     EXPECT_EQ(canvas.alphaAt(50, 29), 0) << phase;      // its shadow below the square is cut
     EXPECT_EQ(canvas.alphaAt(20, 31), 0) << phase;
+  }
+}
+
+// The globe and the lights read and write the picture's pixels: on any other device they
+// paint on a premultiplied copy, and the device ends up as a premultiplied picture would.
+TEST(DecorationDevices, TheGlobeAndTheLightsPaintAlikeOnEveryDevice) {
+  const QImage base = centredSquareBase();
+  const auto globe = SnowGlobe::make(base, "app");
+  ASSERT_TRUE(globe);
+  DressUp settings;
+  settings.lights = true;
+  const LightCord cord(settings, "app", base);
+  const struct {
+    const char* name;
+    std::function<void(QPainter&)> paint;
+  } decorations[] = {
+      {"snow globe", [&](QPainter& painter) { globe->draw(painter, 0.4); }},
+      {"string lights", [&](QPainter& painter) { cord.draw(painter, 0.3); }},
+  };
+  constexpr int side = 120;
+  const auto painted = [&](QPaintDevice& device, const std::function<void(QPainter&)>& paint) {
+    QPainter painter(&device);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(yUpTransform({100, 100}, {double(side), double(side)}));
+    paint(painter);
+  };
+  const auto startingAs = [](QImage::Format format) {
+    QImage image(side, side, format);
+    image.fill(QColor(40, 90, 160));
+    return image;
+  };
+  for (const auto& decoration : decorations) {
+    QImage expected = startingAs(QImage::Format_ARGB32_Premultiplied);
+    painted(expected, decoration.paint);
+    ASSERT_NE(expected, startingAs(QImage::Format_ARGB32_Premultiplied)) << decoration.name;
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_RGBA8888}) {
+      SCOPED_TRACE(std::string(decoration.name) + " on format " + std::to_string(format));
+      QImage image = startingAs(format);
+      painted(image, decoration.paint);
+      EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+    QPixmap pixmap = QPixmap::fromImage(startingAs(QImage::Format_ARGB32_Premultiplied));
+    painted(pixmap, decoration.paint);
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+        << decoration.name << " on a pixmap";
   }
 }
 

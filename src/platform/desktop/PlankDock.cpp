@@ -160,8 +160,8 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       if (std::exchange(overBudget, true) == false) {
-        reading.problems.push_back("Plank's items took longer than " + std::to_string(budget.count()) +
-                                   " ms; the rest are left without a place");
+        reading.problems.push_back({"Plank's items took longer than " + std::to_string(budget.count()) +
+                                    " ms; the rest are left without a place"});
       }
       return std::nullopt;
     }
@@ -173,8 +173,8 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     pending.waitForFinished();
     const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage) {
-      reading.problems.push_back(std::string("Plank's ") + member +
-                                 " failed: " + shown(reply.errorMessage().toStdString()));
+      reading.problems.push_back(
+          {std::string("Plank's ") + member + " failed: " + shown(reply.errorMessage().toStdString())});
       return std::nullopt;
     }
     return reply.arguments();
@@ -200,13 +200,13 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     const auto list = call(itemsCall(member));
     if (!list) return reading;
     if (list->size() != 1 || list->front().userType() != QMetaType::QStringList) {
-      reading.problems.push_back(std::string("Plank's ") + member + " answered no list of addresses");
+      reading.problems.push_back({std::string("Plank's ") + member + " answered no list of addresses"});
       return reading;
     }
     uris += list->front().toStringList();
     if (static_cast<std::size_t>(uris.size()) > kMaxDockItems) {
-      reading.problems.push_back("Plank lists more than " + std::to_string(kMaxDockItems) +
-                                 " items; no dock holds that many, so none is followed");
+      reading.problems.push_back({"Plank lists more than " + std::to_string(kMaxDockItems) +
+                                  " items; no dock holds that many, so none is followed"});
       return reading;
     }
   }
@@ -218,7 +218,7 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     const QUrl url(uri);
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
     if (path.isEmpty() || !path.endsWith(".desktop") || !QFileInfo(path).isFile()) {
-      reading.problems.push_back("Plank's item " + shown(uri.toStdString()) + " names no desktop file; left out");
+      reading.problems.push_back({"Plank's item " + shown(uri.toStdString()) + " names no desktop file; left out"});
       continue;
     }
     const DesktopEntryReading entry = readDesktopEntry(path.toStdString());
@@ -236,7 +236,7 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
     const auto edge = hover && hover->size() == 4 ? edgeFromGtkPosition(hover->at(2).toInt()) : std::nullopt;
     const bool placed = edge && hover->at(3).toBool();
     // No answer at all is a problem said already.
-    if (hover && !placed) reading.problems.push_back("Plank gave no place for " + shown(item.path));
+    if (hover && !placed) reading.problems.push_back({"Plank gave no place for " + shown(item.path)});
     if (!placed) {
       hovers.emplace_back();
       continue;
@@ -265,8 +265,10 @@ PlankReading readPlank(const QDBusConnection& bus, const PlankSettings& settings
                                                                  : *screen;
       const QRectF frame = area.isNull() ? QRectF() : plankTileFrame(edge, point, area, iconSize, padding);
       if (!plausibleTileFrame(frame, screens.screens)) {
-        reading.problems.push_back("Plank placed " + shown(item.path) + " at (" + std::to_string(point.x()) + ", " +
-                                   std::to_string(point.y()) + "), on no screen; left without a place");
+        // Said once per item: a dock on the move places it somewhere else on each read.
+        reading.problems.push_back({"Plank placed " + shown(item.path) + " at (" + std::to_string(point.x()) + ", " +
+                                        std::to_string(point.y()) + "), on no screen; left without a place",
+                                    "on no screen: " + item.path});
       } else {
         item.frame = frame.translated(-QPointF(screens.primaryOrigin));
       }

@@ -96,11 +96,18 @@ struct ScreenLayout {
   QPoint primaryOrigin;
 };
 
+// A thing the dock garbled: its log line, said once per `cause` (the text itself when
+// empty), so that a garbling that varies from read to read is not said on each.
+struct DockProblem {
+  std::string text;
+  std::string cause = {};
+};
+
 struct PlankReading {
   // None when the dock gave nothing usable.
   std::optional<DockLayout> dock;
   // What went wrong, one line each, to be logged.
-  std::vector<std::string> problems;
+  std::vector<DockProblem> problems;
   // Calls sent on the bus.
   std::size_t calls = 0;
   // How the dock as read hides.

@@ -45,8 +45,9 @@ const char* sourceName(DockSource source) {
 }
 
 // A task bar as a dock: one item per window button that belongs to an installed
-// application.
-DockLayout taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid, const ScreenLayout& layout) {
+// application, placed where the bar's windows `bars` show its button.
+DockLayout taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid, const std::vector<QRect>& bars,
+                       const ScreenLayout& layout) {
   DockLayout dock;
   dock.pid = pid;
   const std::vector<LauncherApp> apps = launcherApps();
@@ -57,9 +58,8 @@ DockLayout taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid,
     item.desktopId = app->id;
     item.path = app->path;
     item.title = app->name;
-    const bool onScreen = std::any_of(layout.screens.begin(), layout.screens.end(),
-                                      [&](const QRect& s) { return s.contains(button.button); });
-    if (onScreen) item.frame = QRectF(button.button).translated(-QPointF(layout.primaryOrigin));
+    if (fromTaskBar(button.button, bars, layout.screens))
+      item.frame = QRectF(button.button).translated(-QPointF(layout.primaryOrigin));
     if (button.button.width() < button.button.height()) dock.edge = ScreenEdge::left;
     dock.items.push_back(std::move(item));
   }
@@ -71,7 +71,7 @@ DockLayout taskBarDock(const std::vector<TaskButton>& buttons, std::int32_t pid,
 struct RealDockFollower::Result {
   DockSource source = DockSource::none;
   std::optional<DockLayout> dock;
-  std::vector<std::string> problems;
+  std::vector<DockProblem> problems;
   std::size_t calls = 0;
   PlankHiding hiding;
 };
@@ -180,7 +180,8 @@ void RealDockFollower::startRead() {
       const std::vector<TaskButton> buttons = x11->taskButtons();
       if (!buttons.empty()) {
         result.source = DockSource::taskBar;
-        result.dock = taskBarDock(buttons, x11->panelPid().value_or(0), layout);
+        const std::int32_t panel = x11->panelPid().value_or(0);
+        result.dock = taskBarDock(buttons, panel, panel ? x11->windowFramesOf(panel) : std::vector<QRect>{}, layout);
       }
     }
     // The follower outlives its readers (it waits for them), and the call is queued to
@@ -193,9 +194,11 @@ void RealDockFollower::startRead() {
 void RealDockFollower::received(Result result) {
   reading_ = false;
   calls_ += result.calls;
-  for (const std::string& problem : result.problems) {
+  for (const DockProblem& problem : result.problems) {
     if (logged_.size() >= kMaxLoggedProblems) logged_.clear();
-    if (logged_.insert(problem).second) qCWarning(lcRealDock, "%s", problem.c_str());
+    if (logged_.insert(problem.cause.empty() ? problem.text : problem.cause).second) {
+      qCWarning(lcRealDock, "%s", problem.text.c_str());
+    }
   }
   if (result.source != source_) {
     source_ = result.source;

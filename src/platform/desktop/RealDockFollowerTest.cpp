@@ -4,6 +4,7 @@
 #include "platform/desktop/RealDockFollower.h"
 
 #include "platform/StandInDesktop.h"
+#include "platform/desktop/X11Desktop.h"
 #include "testing/FakePlank.h"
 #include "testing/LogCapture.h"
 #include "testing/PrivateBus.h"
@@ -39,6 +40,26 @@ std::ostream& operator<<(std::ostream& out, const FollowedTile& tile) {
         << tile.frame->height() << ")";
   }
   return out;
+}
+
+// A task bar's buttons are read only where the bar is: Plank sets the same property on the
+// windows it shows and leaves it behind when it quits, often still on screen.
+TEST(TaskBarButtons, AButtonIsTheTaskBarsOnlyWhereTheBarIs) {
+  const std::vector<QRect> screen{{0, 0, 1280, 800}};
+  const std::vector<QRect> bar{{0, 770, 1280, 30}};
+  const struct {
+    const char* name;
+    QRect button;
+    std::vector<QRect> bars;
+    bool taken;
+  } cases[] = {
+      {"on the bar", {115, 770, 150, 30}, bar, true},
+      {"Plank's, above the bar", {610, 704, 60, 66}, bar, false},
+      {"across the bar's edge", {1200, 770, 150, 30}, bar, false},
+      {"on screen, no bar known", {610, 704, 60, 66}, {}, true},
+      {"off screen, no bar known", {1300, 770, 150, 30}, {}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fromTaskBar(c.button, c.bars, screen), c.taken) << c.name;
 }
 
 class RealDockFollowerTest : public ::testing::Test {
@@ -189,6 +210,25 @@ TEST_F(RealDockFollowerTest, AMisbehavingDockShowsNothingOfWhatItGarbled) {
     EXPECT_TRUE(testing::LogCapture::take().join('\n').contains(c.logged));
     follower.reset();
   }
+}
+
+// A dock on the move places an item somewhere else on each read: that an item was placed
+// on no screen is said once for it, however often and wherever it is placed there.
+TEST_F(RealDockFollowerTest, AnItemPlacedOnNoScreenIsSaidOnceForIt) {
+  const QString mail = entry("mail"), notes = entry("notes");
+  const testing::LogCapture log;
+  plank.items = {{mail, QPoint(100000, -5)}};
+  follow();
+  ASSERT_TRUE(settled());
+  for (const int x : {100040, 100080}) {
+    plank.items = {{mail, QPoint(x, -5)}, {notes, QPoint(x + 60, -5)}};
+    follower->changed();
+    ASSERT_TRUE(settled());
+  }
+  const QStringList said = testing::LogCapture::take().filter("on no screen");
+  ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+  EXPECT_TRUE(said[0].contains("mail.desktop"));
+  EXPECT_TRUE(said[1].contains("notes.desktop"));
 }
 
 // Plank says "Changed" late, and never for a settings change: each starts a short run

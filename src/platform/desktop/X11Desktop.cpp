@@ -81,6 +81,12 @@ std::unique_ptr<X11Desktop> X11Desktop::open() {
   return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(impl)));
 }
 
+bool fromTaskBar(const QRect& button, const std::vector<QRect>& bars, const std::vector<QRect>& screens) {
+  const auto holds = [&button](const QRect& area) { return area.contains(button); };
+  return bars.empty() ? std::any_of(screens.begin(), screens.end(), holds)
+                      : std::any_of(bars.begin(), bars.end(), holds);
+}
+
 X11Desktop::X11Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 X11Desktop::~X11Desktop() {
@@ -170,18 +176,24 @@ bool X11Desktop::hidden(std::int32_t pid) const {
   return true;
 }
 
-std::optional<QRect> X11Desktop::largestWindowOf(std::int32_t pid) const {
+std::vector<QRect> X11Desktop::windowFramesOf(std::int32_t pid) const {
   xcb_connection_t* c = impl_->queries;
-  std::optional<QRect> largest;
+  std::vector<QRect> frames;
   for (const xcb_window_t window : impl_->windowsOf(c, pid)) {
     const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     const auto origin =
         own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, impl_->root, 0, 0), nullptr));
-    if (!geometry || !origin) continue;
-    const QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    if (!largest || frame.width() * frame.height() > largest->width() * largest->height()) largest = frame;
+    if (geometry && origin) frames.emplace_back(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
   }
-  return largest;
+  return frames;
+}
+
+std::optional<QRect> X11Desktop::largestWindowOf(std::int32_t pid) const {
+  const std::vector<QRect> frames = windowFramesOf(pid);
+  const auto largest = std::max_element(frames.begin(), frames.end(), [](const QRect& a, const QRect& b) {
+    return a.width() * a.height() < b.width() * b.height();
+  });
+  return largest == frames.end() ? std::nullopt : std::optional(*largest);
 }
 
 std::optional<std::int32_t> X11Desktop::panelPid() const {

@@ -32,6 +32,11 @@ struct TaskButton {
   bool operator==(const TaskButton&) const = default;
 };
 
+// Whether a button's geometry is the task bar's own: inside one of `bars` (the task bar's
+// windows), or on one of `screens` while no bar is known. Plank sets the same property on
+// the windows it shows and leaves it behind when it quits.
+bool fromTaskBar(const QRect& button, const std::vector<QRect>& bars, const std::vector<QRect>& screens);
+
 class X11Desktop final : public QObject {
   Q_OBJECT
  public:
@@ -56,8 +61,9 @@ class X11Desktop final : public QObject {
   // Whether the windows of `pid` exist and every one takes input only in a strip at most
   // two pixels thick: a dock that hid.
   bool hidden(std::int32_t pid) const;
-  // The frame of the largest window of `pid` (root-window coordinates); none when it has
-  // none.
+  // The frames of the windows of `pid` (root-window coordinates).
+  std::vector<QRect> windowFramesOf(std::int32_t pid) const;
+  // The frame of the largest of them; none when it has none.
   std::optional<QRect> largestWindowOf(std::int32_t pid) const;
   // The process of the first dock-type window (a panel), if any.
   std::optional<std::int32_t> panelPid() const;

@@ -179,7 +179,9 @@ void FinderCharacterShelf::refresh() {
   const bool installed = app && app->finderFace && app->finderFace->usesInstalledArtwork == true;
   const bool classic = app && app->finderFace == FinderFace() && app->style == Style() && !app->badgeOptions;
   tiles_.front()->setSelected(unlinked && installed);
-  for (std::size_t i = 0; i < characters.size(); ++i) tiles_[i + 1]->setSelected(editing == characters[i].id);
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    tiles_[i + 1]->setSelected(edited != characters.end() && edited->id == characters[i].id);
+  }
   tiles_.back()->setSelected(unlinked && classic);
 }
 
