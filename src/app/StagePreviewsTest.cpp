@@ -107,8 +107,8 @@ TEST(StageRunningFinish, ASlidersStepsEditTheRunningFinish) {
     EXPECT_EQ(recording.sides.size(), started + (step.starts ? 1 : 0));
     ASSERT_FALSE(recording.handed.empty());
     const ShaderFrameInput& handed = recording.handed.back();
-    // A new finish is handed its first picture as it starts.
-    EXPECT_EQ(!handed.input.isNull(), step.newPicture || step.starts);
+    // A new finish draws its scene's own picture first; only a new picture is handed in.
+    EXPECT_EQ(!handed.input.isNull(), step.newPicture);
     EXPECT_EQ(handed.settings ? std::optional(handed.settings->strength) : std::nullopt, step.newStrength);
   }
 }

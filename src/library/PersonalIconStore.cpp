@@ -260,8 +260,9 @@ PersonalIconImport PersonalIconStore::importItems(const std::vector<fs::path>& i
 }
 
 // Links inside the walk are never followed, so a link to a system file, a loop or a
-// far folder costs nothing; files are read under CustomIcon's rules, so a FIFO, a
-// device or a huge file is an unreadable item, never a hang.
+// far folder costs nothing; files are read under CustomIcon's rules, so a FIFO or a
+// device is an unreadable item, never a hang, and a huge file is read only as far as
+// its image goes.
 void PersonalIconStore::walk(const fs::path& top, PersonalIconImport& tally) const {
   const std::string collection = top.filename().string();
   std::error_code error;

@@ -222,12 +222,15 @@ TEST_F(PersonalIconStoreTest, AHostileFolderEndsPromptlyWithItsFilesCountedAndNo
     }
     return sizes;
   };
+  fs::create_directories(store_.root());
   const auto before = tree();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(store_.importItems({hostile}), (PersonalIconImport{0, 0, 2}));
+  // The huge file is read only as far as its image goes, so it is imported; the FIFO
+  // fails and no link is followed.
+  EXPECT_EQ(store_.importItems({hostile}), (PersonalIconImport{1, 0, 1}));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(tree(), before);
-  EXPECT_TRUE(store_.entries().empty());
+  EXPECT_EQ(store_.entries().size(), 1u);
 }
 
 TEST_F(PersonalIconStoreTest, ListingKeepsOnlyWholeIconsInCodePointOrder) {
