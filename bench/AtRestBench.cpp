@@ -583,8 +583,8 @@ int atRest() {
     }
   }
 
-  measureOpenEditor(program, root.filePath("data/Metrigon/local-apps.json"), appList(applications), server.processId(),
-                    environment);
+  measureOpenEditor(program, root.filePath("data/Metrigon/local-apps.json"), appList(applications, Dressing::everyApp),
+                    server.processId(), environment);
 
   if (const QString refusal = onBatteryRefusal(); !refusal.isEmpty()) {
     std::printf("at rest on battery: skipped, %s\n", qPrintable(refusal));
