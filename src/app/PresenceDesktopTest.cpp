@@ -5,11 +5,8 @@
 #include "dock/views/testing/RealDesktop.h"
 
 #include <gtest/gtest.h>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -214,46 +211,6 @@ TEST_F(PresenceDesktop, HidingFromTheDockTakesTheButtonsAwayAndBackAgain) {
   ASSERT_TRUE(scenes.setPolicy(ActivationPolicy::regular));
   EXPECT_TRUE(QTest::qWaitFor([&] { return bothSkipped(false) && buttonsWidth() == bothButtons; }, kDesktopPatienceMs));
   keep(taskBar(), "task-bar-back.png");
-}
-
-// Plank lists a running application's window as an item of its own, and drops it at once
-// when the window is left out, as the task bar does; brought back, the item returns.
-TEST_F(PresenceDesktop, HidingFromTheDockTakesPlanksItemAwayAtOnce) {
-  if (dock::testing::missingProgram({"plank", "gsettings"})) GTEST_SKIP() << "Plank is not installed";
-  const QString settings = "net.launchpad.plank.dock.settings:/net/launchpad/plank/docks/dock1/";
-  ASSERT_EQ(desktop_->run("gsettings", {"set", settings, "dock-items", "[]"}), 0);
-  // The window of this program, which a desktop entry claims by its window class.
-  const QString entry = desktop_->home() + "/data/applications/presence-probe.desktop";
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
-  QFile file(entry);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Desktop Entry]\nType=Application\nName=Presence Probe\nExec=true\nStartupWMClass=" +
-             QGuiApplication::applicationName().toUtf8() + "\n");
-  file.close();
-  QProcess* plank = desktop_->launch("plank", {});
-  ASSERT_TRUE(plank);
-  const auto listed = [&] {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall("net.launchpad.plank", "/net/launchpad/plank/dock1", "net.launchpad.plank.Items",
-                                       "GetTransientApplications"),
-        QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().front().toStringList().join('\n').contains("presence-probe.desktop");
-  };
-  WindowScenes scenes([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
-  scenes.declare("editor", [] { return titledWindow("Probe Editor"); });
-  scenes.open("editor");
-  EXPECT_TRUE(QTest::qWaitFor(listed, kDesktopPatienceMs)) << "Plank lists the running window";
-
-  ASSERT_TRUE(scenes.setPolicy(ActivationPolicy::accessory));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(); }, kDesktopPatienceMs)) << "Plank drops the item";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return scenes.window("editor")->isVisible(); }, kDesktopPatienceMs))
-      << "the window is shown again";
-
-  ASSERT_TRUE(scenes.setPolicy(ActivationPolicy::regular));
-  EXPECT_TRUE(QTest::qWaitFor(listed, kDesktopPatienceMs)) << "the item returns";
-  plank->terminate();
-  plank->waitForFinished(5000);
 }
 
 // The stored choice holds from the start: the program's editor opens without a button, and

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace kd::platform {
@@ -69,26 +68,17 @@ void TaskBarPresence::setLeftOut(bool leftOut) {
     qGuiApp->removeEventFilter(this);
     unconfirmed_.clear();
   }
-  std::vector<QPointer<QWindow>> shown;
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (!window->handle() || !managedWindow(*window)) continue;
-    apply(*window);
-    if (window->isVisible()) shown.emplace_back(window);
+    if (window->handle() && managedWindow(*window)) apply(*window);
   }
   xcb_flush(x11_->connection);
-  // Plank drops a window's item only when the window is mapped with the states already set,
-  // and a task bar such as tint2 watches only the windows it once gave a button; so the
-  // windows on screen are shown anew when left out, and those first shown left out when
-  // brought back: the window manager lists them again, and the dock and the bar look.
-  showAnew(leftOut ? shown : std::exchange(shownLeftOut_, {}));
-}
-
-void TaskBarPresence::showAnew(const std::vector<QPointer<QWindow>>& windows) {
-  const bool filtering = !withdrawing_.empty();
-  for (const QPointer<QWindow>& window : windows) {
+  if (leftOut) return;
+  // A task bar such as tint2 watches only the windows it once gave a button, so one first
+  // shown left out is shown anew: the window manager lists it again, and the bar looks. It
+  // is shown once the window manager has let it go (WM_STATE withdrawn or removed), since a
+  // window mapped again before that stays as it was.
+  for (const QPointer<QWindow>& window : shownLeftOut_) {
     if (!window || !window->isVisible()) continue;
-    // Shown once the window manager has let it go (WM_STATE withdrawn or removed), since a
-    // window mapped again before that stays as it was.
     const bool managed = !windowProperty(window->winId(), x11_->wmState).empty();
     window->hide();
     if (managed) {
@@ -97,7 +87,8 @@ void TaskBarPresence::showAnew(const std::vector<QPointer<QWindow>>& windows) {
       window->show();
     }
   }
-  if (!filtering && !withdrawing_.empty()) qGuiApp->installNativeEventFilter(this);
+  shownLeftOut_.clear();
+  if (!withdrawing_.empty()) qGuiApp->installNativeEventFilter(this);
 }
 
 bool TaskBarPresence::nativeEventFilter(const QByteArray&, void* message, qintptr*) {

@@ -1,8 +1,7 @@
 // Whether the program's windows show in task bars, docks and pagers. Left out, every
 // top-level window the window manager handles carries `_NET_WM_STATE_SKIP_TASKBAR` and
 // `_NET_WM_STATE_SKIP_PAGER` on X11, which Plank, tint2 and pagers honour: a window gets
-// them as it is shown, and the window manager is asked to change those already on screen,
-// which are then shown anew, since Plank reads them only as a window is mapped.
+// them as it is shown, and the window manager is asked to change those already on screen.
 // Elsewhere (Wayland, offscreen) it changes nothing. Main thread only.
 #pragma once
 
@@ -35,8 +34,6 @@ class TaskBarPresence final : public QObject, public QAbstractNativeEventFilter 
  private:
   struct X11;
   void apply(QWindow& window) const;
-  // Hides `windows` and shows them again once the window manager has withdrawn them.
-  void showAnew(const std::vector<QPointer<QWindow>>& windows);
   // The 32-bit values of a window's property; empty when it has none.
   std::vector<std::uint32_t> windowProperty(WId window, std::uint32_t property) const;
 
