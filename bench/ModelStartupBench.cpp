@@ -73,12 +73,12 @@ struct StartupServices {
   const Renderers renderers;
   dock::QtScreens screens;
   dock::DockBadgeAlignment badgeAlignment{defaults};
-  dock::DockOverlayClock overlayClock{dock::OverlayServices{
-      .desktop = system.desktop,
-      .clock = system.clock,
-      .screens = screens,
-      .badgeAlignment = badgeAlignment,
-      .makeWindow = [](dock::PanelArtwork& artwork) { return std::make_unique<dock::OverlayWindow>(artwork); }}};
+  dock::DockOverlayClock overlayClock{
+      dock::OverlayServices{.desktop = system.desktop,
+                            .clock = system.clock,
+                            .screens = screens,
+                            .badgeAlignment = badgeAlignment,
+                            .makeWindow = dock::OverlayWindow::maker(system.compositing)}};
   const PresenterServices presenterServices{.system = system,
                                             .nativeTiles = nativeTiles,
                                             .rendering = rendering,
