@@ -423,6 +423,18 @@ struct Launch {
   std::optional<double> dockArtwork;
 };
 
+// The program of `launch` at rest once its editor is closed, measured as `label`.
+void measureEditorClosed(const Launch& launch, const char* label, qint64 server,
+                         const QProcessEnvironment& environment) {
+  if (launch.pid <= 0) {
+    std::printf("%s: skipped, the program did not start\n", label);
+    return;
+  }
+  closeEditor(launch.pid, environment);
+  QThread::sleep(kSettleSeconds);
+  measure(label, launch.pid, server, environment);
+}
+
 // The editor open and idle on the first app, clicked in its sidebar once the card of the
 // earned app icons is put off: first with every finish and decoration moving only while
 // pointed at and no badge effect (which the stage's sample badge plays), so nothing on
@@ -593,27 +605,15 @@ int atRest() {
     writeFile(supplies + "/AC/type", "Mains\n");
     writeFile(supplies + "/AC/online", "0\n");
     writeFile(supplies + "/BAT0/type", "Battery\n");
-    Launch launch(program, batteryWrapper(supplies), environment);
-    if (launch.pid > 0) {
-      closeEditor(launch.pid, environment);
-      QThread::sleep(kSettleSeconds);
-      measure("at rest on battery", launch.pid, server.processId(), environment);
-    } else {
-      std::printf("at rest on battery: skipped, the program did not start\n");
-    }
+    measureEditorClosed(Launch(program, batteryWrapper(supplies), environment), "at rest on battery",
+                        server.processId(), environment);
   }
 
   {
     dress(Dressing::fiveFinishes);
-    Launch launch(program, {}, environment);
-    if (launch.pid > 0) {
-      launch.printStartup("start-up with five finishes");
-      closeEditor(launch.pid, environment);
-      QThread::sleep(kSettleSeconds);
-      measure("at rest with five finishes", launch.pid, server.processId(), environment);
-    } else {
-      std::printf("at rest with five finishes: skipped, the program did not start\n");
-    }
+    const Launch launch(program, {}, environment);
+    if (launch.pid > 0) launch.printStartup("start-up with five finishes");
+    measureEditorClosed(launch, "at rest with five finishes", server.processId(), environment);
     dress(Dressing::everyApp);
   }
 

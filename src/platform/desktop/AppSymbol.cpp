@@ -25,7 +25,7 @@ QImage appSymbol(int side) {
 }
 
 QImage genericAppIcon(int side) {
-  // The name the icon naming specification gives a program's generic icon.
+  // The freedesktop icon themes' name for a program's generic icon.
   const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
   const QImage image = themed.isNull() ? QImage() : squareIcon(themed.pixmap(QSize(side, side)).toImage(), side);
   return image.isNull() ? appSymbol(side) : image;
